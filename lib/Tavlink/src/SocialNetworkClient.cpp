@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 namespace
@@ -9,6 +10,8 @@ namespace
 
 constexpr std::size_t CREDENTIAL_LENGTH = 32;
 constexpr std::size_t MAX_LINE_BYTES = 256;
+/// The configuration holds two short lines; anything larger is not one.
+constexpr std::uintmax_t MAX_FILE_BYTES = 4096;
 
 bool IsCredential(const std::string& value)
 {
@@ -37,10 +40,18 @@ bool SocialNetworkCredentialsValid(const SocialNetworkCredentials& credentials)
 
 bool LoadSocialNetworkCredentials(const std::string& path, SocialNetworkCredentials& out)
 {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
     std::ifstream file(path);
-    if (!file)
+    if (error || !file)
     {
         std::fprintf(stderr, "social network: %s cannot be read\n", path.c_str());
+        return false;
+    }
+    if (size > MAX_FILE_BYTES)
+    {
+        std::fprintf(stderr, "social network: %s: the file is larger than %ju bytes\n",
+                     path.c_str(), MAX_FILE_BYTES);
         return false;
     }
     SocialNetworkCredentials read;

@@ -2,10 +2,12 @@
 
 #include "lib/ferrix/io/IoTestSupport.h"
 #include "support/FakeSocialNetwork.h"
+#include "support/MemoryLimitedChild.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 namespace
@@ -208,9 +210,9 @@ TEST_F(FaceBookSessionViewControllerTest, CredentialsComeFromTheConfigurationAnd
     };
     const Case cases[] = {
         {std::string("api_key=") + KEY + "\napi_secret=" + SECRET + "\n", true},
+        {std::string("api_secret=") + SECRET + "\r\napi_key=" + KEY, false},
         {std::string("api_key=") + KEY + "\n", false},
         {std::string("api_key=") + KEY + "x\napi_secret=" + SECRET + "\n", false},
-        {std::string("api_key=") + std::string(300, 'a') + "\n", false},
     };
     for (const Case& c : cases)
     {
@@ -233,6 +235,43 @@ TEST_F(FaceBookSessionViewControllerTest, CredentialsComeFromTheConfigurationAnd
     }
     SocialNetworkCredentials none;
     EXPECT_FALSE(LoadSocialNetworkCredentials(folder.path + "/missing.cfg", none));
+}
+
+TEST_F(FaceBookSessionViewControllerTest, HostileConfigurationFilesAreRefusedWithinAMemoryBudget)
+{
+    testing_support::TempDir folder;
+    const std::string path = folder.path + "/social.cfg";
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        std::uintmax_t sparseBytes;
+    };
+    const Case cases[] = {
+        {"a line far too long", "api_key=" + std::string(300, 'a') + "\n", 0},
+        {"zero bytes", std::string("api_key=") + '\0' + KEY + "\napi_secret=" + SECRET, 0},
+        {"no separator", std::string(2000, 'k'), 0},
+        // A gigabyte of nothing: refused by its size before a byte is read.
+        {"a huge file", "", 1ull << 30},
+    };
+    for (const Case& c : cases)
+    {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.text;
+        if (c.sparseBytes != 0)
+        {
+            std::filesystem::resize_file(path, c.sparseBytes);
+        }
+        const testing_support::ChildOutcome outcome = testing_support::RunWithMemoryLimit(
+            32u * 1024u * 1024u,
+            [&path]
+            {
+                SocialNetworkCredentials read{"kept", "kept"};
+                const bool loaded = LoadSocialNetworkCredentials(path, read);
+                return std::string(loaded ? "loaded " : "refused ") + read.apiKey;
+            });
+        EXPECT_TRUE(outcome.returned) << c.name << " " << outcome.ending;
+        EXPECT_EQ(outcome.text, "refused kept") << c.name;
+    }
 }
 
 }  // namespace
