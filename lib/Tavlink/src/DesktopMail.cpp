@@ -41,8 +41,8 @@ std::string DesktopMail::Find(const std::string& searchPath)
 
 bool DesktopMail::Hand(const std::string& program, const DesktopMailMessage& mail)
 {
-    std::vector<std::string> arguments = {program, "--utf8", "--subject", mail.subject, "--body",
-                                          mail.body};
+    std::vector<std::string> arguments = {program,      "--utf8", "--subject",
+                                          mail.subject, "--body", mail.body};
     arguments.insert(arguments.end(), mail.addresses.begin(), mail.addresses.end());
     std::vector<char*> argv;
     for (std::string& argument : arguments)

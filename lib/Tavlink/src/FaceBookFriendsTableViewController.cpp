@@ -16,8 +16,8 @@ void FaceBookFriendsTableViewController::loadView()
     m_shown = true;
 }
 
-FaceBookFriendsTableViewController::Cell FaceBookFriendsTableViewController::cellForRow(int section,
-                                                                                        int row) const
+FaceBookFriendsTableViewController::Cell FaceBookFriendsTableViewController::cellForRow(
+    int section, int row) const
 {
     Cell cell;
     const int entry = m_sections.EntryAt(section, row);
@@ -27,7 +27,7 @@ FaceBookFriendsTableViewController::Cell FaceBookFriendsTableViewController::cel
     }
     const FaceBookUsersFields& user = m_listOfItems[static_cast<std::size_t>(entry)];
     cell.name = user.name;
-    cell.picture =
-        ChooseAvatarViewController::ResizeImage(user.pictureImage, PICTURE_SIZE_PT, PICTURE_SIZE_PT);
+    cell.picture = ChooseAvatarViewController::ResizeImage(user.pictureImage, PICTURE_SIZE_PT,
+                                                           PICTURE_SIZE_PT);
     return cell;
 }

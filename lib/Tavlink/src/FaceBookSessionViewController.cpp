@@ -35,7 +35,8 @@ bool usersSortByName(const FaceBookUsersFields& a, const FaceBookUsersFields& b)
 }
 
 FaceBookSessionViewController::FaceBookSessionViewController(
-    FacebookPortal& portal, SocialNetworkClient* client, const SocialNetworkCredentials& credentials)
+    FacebookPortal& portal, SocialNetworkClient* client,
+    const SocialNetworkCredentials& credentials)
     : m_portal(portal)
 {
     if (client == nullptr)

@@ -176,17 +176,17 @@ void InteractViewController::actionSheetClickedButtonAtIndex(int index)
 
 void InteractViewController::ShowRateAlert()
 {
-    m_alert = InteractChoices{TavlinkText(TXT_RATE, m_language),
-                              {TavlinkText(TXT_RATE_UP, m_language),
-                               TavlinkText(TXT_RATE_DOWN, m_language),
-                               TavlinkText(TXT_TAVLINK_CANCEL, m_language)}};
+    m_alert = InteractChoices{
+        TavlinkText(TXT_RATE, m_language),
+        {TavlinkText(TXT_RATE_UP, m_language), TavlinkText(TXT_RATE_DOWN, m_language),
+         TavlinkText(TXT_TAVLINK_CANCEL, m_language)}};
 }
 
 void InteractViewController::ShowDeleteAlert()
 {
-    m_alert = InteractChoices{TavlinkText(TXT_DELETE_FRIEND, m_language),
-                              {TavlinkText(TXT_TAVLINK_CANCEL, m_language),
-                               TavlinkText(TXT_TAVLINK_OK, m_language)}};
+    m_alert = InteractChoices{
+        TavlinkText(TXT_DELETE_FRIEND, m_language),
+        {TavlinkText(TXT_TAVLINK_CANCEL, m_language), TavlinkText(TXT_TAVLINK_OK, m_language)}};
 }
 
 void InteractViewController::alertViewClickedButtonAtIndex(int index)

@@ -36,8 +36,9 @@ RecipientBoxRules MessageRecipientBox()
 int TavlinkTextWidthPt(std::string_view text)
 {
     // One width per character: UTF-8 continuation bytes add nothing.
-    const auto characters = std::count_if(text.begin(), text.end(), [](char c)
-                                          { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    const auto characters =
+        std::count_if(text.begin(), text.end(),
+                      [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
     return static_cast<int>(std::min<std::ptrdiff_t>(characters, 10000)) * CHARACTER_WIDTH_PT;
 }
 

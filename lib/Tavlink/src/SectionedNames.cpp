@@ -75,7 +75,6 @@ std::string FoldForSearch(std::string_view text)
     return folded;
 }
 
-
 void SectionedNames::Build(const std::vector<std::string>& names)
 {
     m_folded.clear();

@@ -44,9 +44,12 @@ int TextLines(std::string_view text)
 bool SameIgnoringCase(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y)
-                      { return std::tolower(static_cast<unsigned char>(x)) ==
-                               std::tolower(static_cast<unsigned char>(y)); });
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](char x, char y)
+                      {
+                          return std::tolower(static_cast<unsigned char>(x)) ==
+                                 std::tolower(static_cast<unsigned char>(y));
+                      });
 }
 
 }  // namespace

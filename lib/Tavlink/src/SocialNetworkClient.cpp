@@ -75,8 +75,8 @@ bool LoadSocialNetworkCredentials(const std::string& path, SocialNetworkCredenti
             read.apiSecret = value;
         }
     }
-    for (const auto& [field, value] : {std::pair{"api_key", &read.apiKey},
-                                       std::pair{"api_secret", &read.apiSecret}})
+    for (const auto& [field, value] :
+         {std::pair{"api_key", &read.apiKey}, std::pair{"api_secret", &read.apiSecret}})
     {
         if (!IsCredential(*value))
         {

@@ -247,7 +247,7 @@ bool tavlinkViewController::RunCommand(const std::string& url, bool fromPlayer)
         m_mainThread.Post(
             [this]
             {
-                const std::string invite = EvaluateOnTop("strFacebookInvite");
+                const std::string invite = m_isInTavlink ? EvaluateOnTop("strFacebookInvite") : "";
                 if (!invite.empty())
                 {
                     setFaceBookStatus(invite);
@@ -255,8 +255,14 @@ bool tavlinkViewController::RunCommand(const std::string& url, bool fromPlayer)
             });
         return true;
     }
-    m_mainThread.Post([this, login = IsCommand(url, FACEBOOK_LOGIN_COMMAND)]
-                      { facebookLogin(login); });
+    m_mainThread.Post(
+        [this, login = IsCommand(url, FACEBOOK_LOGIN_COMMAND)]
+        {
+            if (m_isInTavlink)
+            {
+                facebookLogin(login);
+            }
+        });
     return true;
 }
 

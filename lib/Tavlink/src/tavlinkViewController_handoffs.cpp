@@ -158,7 +158,8 @@ void tavlinkViewController::PostInTopPage(const std::string& path, const std::st
     }
 }
 
-void tavlinkViewController::sendForSearchFacebookData(const std::vector<FaceBookUsersFields>& friends)
+void tavlinkViewController::sendForSearchFacebookData(
+    const std::vector<FaceBookUsersFields>& friends)
 {
     std::string body;
     for (const FaceBookUsersFields& user : friends)
@@ -220,7 +221,8 @@ FaceBookSessionViewController& tavlinkViewController::FacebookSession()
     if (m_facebookSessionViewController == nullptr)
     {
         m_facebookSessionViewController = std::make_unique<FaceBookSessionViewController>(
-            static_cast<FacebookPortal&>(*this), m_setup.socialNetwork, m_setup.socialNetworkCredentials);
+            static_cast<FacebookPortal&>(*this), m_setup.socialNetwork,
+            m_setup.socialNetworkCredentials);
     }
     m_browserHaveActivity = false;
     return *m_facebookSessionViewController;

@@ -34,7 +34,8 @@ FaceBookFriendsTableViewController Table(std::vector<std::string> names)
 
 using List = std::vector<std::string>;
 
-TEST(FaceBookFriendsTableViewControllerTest, FriendsAreSectionedByTheirInitialIgnoringCaseAndAccents)
+TEST(FaceBookFriendsTableViewControllerTest,
+     FriendsAreSectionedByTheirInitialIgnoringCaseAndAccents)
 {
     const FaceBookFriendsTableViewController table = Table({"Bob", "Émile", "adam", "bert"});
     EXPECT_EQ(table.title(), "Facebook friends");
@@ -59,7 +60,8 @@ TEST(FaceBookFriendsTableViewControllerTest, SearchFindsTextInsideNamesAndTheOve
         const char* text;
         List found;
     };
-    const Case cases[] = {{"bo", {"Bob"}}, {"er", {"bert"}}, {"emi", {"Émile"}}, {"EMI", {"Émile"}}};
+    const Case cases[] = {
+        {"bo", {"Bob"}}, {"er", {"bert"}}, {"emi", {"Émile"}}, {"EMI", {"Émile"}}};
     for (const Case& c : cases)
     {
         search.searchBarTextDidChange(c.text);

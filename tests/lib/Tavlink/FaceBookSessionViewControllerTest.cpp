@@ -81,14 +81,13 @@ protected:
 TEST_F(FaceBookSessionViewControllerTest, AStoredSessionInFriendsModeGoesStraightToTheFriendsList)
 {
     network.storedSession = true;
-    network.friends = {{"7", "bert", "http://127.0.0.1/b.png"}, {"8", "adam", ""}, {"9", "Bob", ""}};
+    network.friends = {
+        {"7", "bert", "http://127.0.0.1/b.png"}, {"8", "adam", ""}, {"9", "Bob", ""}};
     const auto session = Run(false, false, true, false);
 
-    const std::vector<std::string> expected = {"resume",
-                                               "send facebook.fql.query",
-                                               "send facebook.friends.get",
-                                               "send facebook.users.getinfo",
-                                               "picture http://127.0.0.1/b.png"};
+    const std::vector<std::string> expected = {
+        "resume", "send facebook.fql.query", "send facebook.friends.get",
+        "send facebook.users.getinfo", "picture http://127.0.0.1/b.png"};
     EXPECT_EQ(network.calls, expected);
     EXPECT_EQ(network.parameters[0].at("query"), "select uid,name from user where uid == 42");
     EXPECT_EQ(network.parameters[2].at("uids"), "7,8,9,");

@@ -38,9 +38,14 @@ struct UserCase
 TEST(InteractViewControllerTest, TheSheetOffersWhatThePageAllows)
 {
     const UserCase cases[] = {
-        {true, false, true,
+        {true,
+         false,
+         true,
          {"Invite to play", "Send Message", "Compare Games", "Rate", "Delete Friend", "Cancel"}},
-        {true, true, false, {"Invite to play", "Send Message", "Compare Games", "Delete Friend", "Cancel"}},
+        {true,
+         true,
+         false,
+         {"Invite to play", "Send Message", "Compare Games", "Delete Friend", "Cancel"}},
         {false, true, true, {"Send Message", "Compare Games", "Add as friend", "Cancel"}},
         {false, false, true, {"Send Message", "Compare Games", "Cancel"}},
     };
@@ -78,8 +83,8 @@ TEST(InteractViewControllerTest, EachButtonOpensItsPageOrComposer)
         bool alert;
     };
     const Case cases[] = {
-        {true, false, true, 0, "open /tavlink/challenges/create-challenge?challenged_user_id=5%26x\n",
-         false},
+        {true, false, true, 0,
+         "open /tavlink/challenges/create-challenge?challenged_user_id=5%26x\n", false},
         {true, false, true, 1, "message 5&x zed\n", false},
         {true, false, true, 2, "open /tavlink/games/compare/uid/5%26x\n", false},
         {true, false, true, 3, "", true},
@@ -117,9 +122,15 @@ TEST(InteractViewControllerTest, TheRatingAndDeleteAlertsOpenTheirPages)
         const char* call;
     };
     const Case cases[] = {
-        {true, 3, {"Thumbs up", "Thumbs down", "Cancel"}, 0,
+        {true,
+         3,
+         {"Thumbs up", "Thumbs down", "Cancel"},
+         0,
          "open /tavlink/friends/evaluate/fid/5/value/1/iDelete=1\n"},
-        {true, 3, {"Thumbs up", "Thumbs down", "Cancel"}, 1,
+        {true,
+         3,
+         {"Thumbs up", "Thumbs down", "Cancel"},
+         1,
          "open /tavlink/friends/evaluate/fid/5/value/0/iDelete=1\n"},
         {true, 3, {"Thumbs up", "Thumbs down", "Cancel"}, 2, ""},
         {true, 4, {"Cancel", "OK"}, 1, "open /tavlink/friends/delete-friend/uid/5\n"},

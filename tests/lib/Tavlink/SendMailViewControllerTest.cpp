@@ -65,11 +65,11 @@ TEST_F(SendMailViewControllerTest, TypedTextBecomesARecipientOnlyWhenItIsOneAddr
         bool added;
     };
     const Case cases[] = {
-        {"ann@example.com,", true},     {"ann@example.com ", true},
-        {"ann@example.com;x", true},    {"bob,", false},
-        {"-x@y.org,", false},           {"a@b@c.org,", false},
-        {"\"a\"@b.org,", false},        {"a@org,", false},
-        {"a@b..org,", false},           {"<a@b.org>,", false},
+        {"ann@example.com,", true},  {"ann@example.com ", true},
+        {"ann@example.com;x", true}, {"bob,", false},
+        {"-x@y.org,", false},        {"a@b@c.org,", false},
+        {"\"a\"@b.org,", false},     {"a@org,", false},
+        {"a@b..org,", false},        {"<a@b.org>,", false},
     };
     const auto composer = Open();
     EXPECT_EQ(composer->subject(), "Try Cragfall");
@@ -205,8 +205,7 @@ TEST_F(SendMailViewControllerTest, SendHandsTheMailToTheDesktopMailProgram)
     composer->doneSendMail();
     EXPECT_FALSE(composer->isOpen());
     EXPECT_EQ(host.calls, "");
-    EXPECT_EQ(Arguments(),
-              "--utf8\n--subject\nTry Cragfall\n--body\nCome and play.\nann@x.org\n");
+    EXPECT_EQ(Arguments(), "--utf8\n--subject\nTry Cragfall\n--body\nCome and play.\nann@x.org\n");
 }
 
 TEST_F(SendMailViewControllerTest, WithoutAWorkingMailProgramMailIsUnavailable)

@@ -82,7 +82,8 @@ private:
     void sessionDidLogout() override;
     void dialogFailed(int code, const std::string& description) override;
     void requestLoaded(const std::string& method, const SocialNetworkResult& result) override;
-    void requestFailed(const std::string& method, int code, const std::string& description) override;
+    void requestFailed(const std::string& method, int code,
+                       const std::string& description) override;
     void pictureLoaded(const std::string& url, const TavlinkImage& picture) override;
 
     void Send(const std::string& method, const std::map<std::string, std::string>& parameters);

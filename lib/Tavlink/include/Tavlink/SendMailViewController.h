@@ -81,7 +81,8 @@ public:
     [[nodiscard]] platform::WebView* preview() const { return m_myWebView.get(); }
 
 private:
-    bool shouldStartLoad(platform::WebView& view, const platform::NavigationRequest& request) override;
+    bool shouldStartLoad(platform::WebView& view,
+                         const platform::NavigationRequest& request) override;
     void didStartLoad(platform::WebView&) override {}
     void didFinishLoad(platform::WebView& view) override;
     void didFailLoad(platform::WebView& view, const std::string& reason) override;

@@ -67,7 +67,8 @@ public:
     void cancel();
 
 private:
-    bool shouldStartLoad(platform::WebView& view, const platform::NavigationRequest& request) override;
+    bool shouldStartLoad(platform::WebView& view,
+                         const platform::NavigationRequest& request) override;
     void didStartLoad(platform::WebView&) override {}
     void didFinishLoad(platform::WebView& view) override;
     void didFailLoad(platform::WebView& view, const std::string& reason) override;

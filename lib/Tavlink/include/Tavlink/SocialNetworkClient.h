@@ -79,9 +79,8 @@ public:
     virtual ~SocialNetworkClient() = default;
     /// A session for the application's credentials reporting to delegate (not owned; it must
     /// outlive the session); null when the network cannot be used (logged).
-    [[nodiscard]] virtual std::unique_ptr<SocialNetworkSession>
-    MakeSession(const SocialNetworkCredentials& credentials,
-                SocialNetworkSessionDelegate& delegate) = 0;
+    [[nodiscard]] virtual std::unique_ptr<SocialNetworkSession> MakeSession(
+        const SocialNetworkCredentials& credentials, SocialNetworkSessionDelegate& delegate) = 0;
 };
 
 /// The client of this platform, which has no social network: it makes no sessions.

@@ -52,7 +52,11 @@ public:
     void fetchPicture(const std::string& url) override
     {
         m_network.calls.push_back("picture " + url);
-        Later([this, url] { m_delegate.pictureLoaded(url, TavlinkImage{2, 2, std::vector<std::uint8_t>(16, 200)}); });
+        Later(
+            [this, url] {
+                m_delegate.pictureLoaded(url,
+                                         TavlinkImage{2, 2, std::vector<std::uint8_t>(16, 200)});
+            });
     }
 
 private:

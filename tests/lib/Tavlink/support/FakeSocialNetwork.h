@@ -21,8 +21,9 @@ public:
         std::string picture;
     };
 
-    std::unique_ptr<SocialNetworkSession> MakeSession(const SocialNetworkCredentials& credentials,
-                                                      SocialNetworkSessionDelegate& delegate) override;
+    std::unique_ptr<SocialNetworkSession> MakeSession(
+        const SocialNetworkCredentials& credentials,
+        SocialNetworkSessionDelegate& delegate) override;
 
     /// Runs the answers waiting, including the ones they cause; how many ran.
     int Deliver();
