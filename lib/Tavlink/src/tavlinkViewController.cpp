@@ -134,6 +134,7 @@ void tavlinkViewController::quitTAVLINK()
     {
         m_interactViewController->reinit();
     }
+    m_uploadingPhoto = false;
     m_tavlinkTimer.valid = false;
     m_connectionTimer.valid = false;
     m_activityNotificationTimer.valid = false;
@@ -467,6 +468,8 @@ void tavlinkViewController::startAlert(const char* text)
 
 void tavlinkViewController::reloadPage()
 {
+    // The social state reloads the page once the avatar is up.
+    endUploadingPhoto();
     if (!m_webViews.empty())
     {
         m_webViews.back()->view->reload();

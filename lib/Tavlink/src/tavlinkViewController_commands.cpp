@@ -277,13 +277,7 @@ void tavlinkViewController::OpenAvatarChooser(bool camera)
             m_alerts.push_back({message, button, false});
         };
         setup.upload = [this](std::vector<std::uint8_t> png)
-        {
-            TavlinkStateTAVLINK* state = State("the avatar upload");
-            if (state != nullptr)
-            {
-                state->RequestAvatarUpload(std::move(png));
-            }
-        };
+        { startUploadingPhoto(std::move(png)); };
         m_avatarViewController = std::make_unique<ChooseAvatarViewController>(std::move(setup));
     }
     m_avatarViewController->setMakePhoto(camera);

@@ -5,6 +5,7 @@
 #include "tavlinkViewController_page.h"
 
 #include "Tavlink/TavlinkAddress.h"
+#include "Tavlink/TavlinkStateTAVLINK.h"
 #include "Tavlink/TavlinkTexts.h"
 #include "Tavlink/ZnpFetch.h"
 #include "Tavlink/tavlinkViewController.h"
@@ -344,4 +345,33 @@ void tavlinkViewController::sendNewMessageToFriend(const std::string& userId,
     m_sendSmsViewController->recipientsUsersIdArray().push_back(userId);
     m_sendSmsViewController->addTextFieldWithString(userName);
     m_sendSmsViewController->refreshRecipientsList();
+}
+
+// ---- The avatar upload ----
+
+void tavlinkViewController::startUploadingPhoto(std::vector<std::uint8_t> png)
+{
+    TavlinkStateTAVLINK* state = State("the avatar upload");
+    if (state == nullptr)
+    {
+        return;
+    }
+    m_chrome.headerButtons.erase(PortalControl::Edit);
+    m_chrome.editLabel.clear();
+    m_chrome.spinnerShown = false;
+    setBrowserActivity(true);
+    m_uploadingPhoto = true;
+    state->RequestAvatarUpload(std::move(png));
+}
+
+void tavlinkViewController::endUploadingPhoto()
+{
+    if (!m_uploadingPhoto)
+    {
+        return;
+    }
+    m_uploadingPhoto = false;
+    setBrowserActivity(false);
+    m_chrome.headerButtons.insert(PortalControl::Edit);
+    m_chrome.editLabel = TavlinkText(TXT_EDIT, m_gamelanguage);
 }

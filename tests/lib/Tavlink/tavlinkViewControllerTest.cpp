@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sys/stat.h>
 
 namespace
@@ -607,6 +608,37 @@ TEST_F(tavlinkViewControllerHandOffTest, TheMailSearchPostsTheFirstAddressOfEach
     Follow(portal, std::string(HOST) + "/tavlink/friends/signal-email-search",
            NavigationType::Link, false);
     EXPECT_EQ(Top(portal).posted.size(), 1u);
+}
+
+TEST_F(tavlinkViewControllerHandOffTest, AnAvatarUploadTakesTheEditButtonAwayUntilThePageReloads)
+{
+    const std::vector<std::uint8_t> png =
+        ChooseAvatarViewController::UIImageToPNGBuffer({2, 2, std::vector<std::uint8_t>(16, 90)});
+    setup.photoLibraryImage = folder.path + "/photo.png";
+    std::ofstream(setup.photoLibraryImage, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    factory.site["/tavlink/edit"] = {"Account", {{"sButton", "edit-account"}}};
+    tavlinkViewController portal(setup);
+    Open(portal);
+    Follow(portal, std::string(HOST) + "/tavlink/edit");
+    ASSERT_EQ(portal.chrome().headerButtons.count(PortalControl::Edit), 1u);
+    Follow(portal, std::string(HOST) + "/tavlink/account/signal-choose-photo");
+    ASSERT_NE(portal.avatarViewController(), nullptr);
+    portal.avatarViewController()->choosePicture();
+
+    EXPECT_TRUE(portal.uploadingPhoto());
+    EXPECT_EQ(portal.chrome().headerButtons.count(PortalControl::Edit), 0u);
+    EXPECT_EQ(portal.chrome().editLabel, "");
+    clock.now += tavlinkViewController::ACTIVITY_DELAY_US;
+    portal.Update();
+    EXPECT_TRUE(portal.chrome().spinnerShown);
+
+    // The social state reloads the page once the avatar is up.
+    portal.reloadPage();
+    EXPECT_FALSE(portal.uploadingPhoto());
+    EXPECT_FALSE(portal.chrome().spinnerShown);
+    EXPECT_EQ(portal.chrome().headerButtons.count(PortalControl::Edit), 1u);
+    EXPECT_EQ(portal.chrome().editLabel, "Edit");
 }
 
 }  // namespace

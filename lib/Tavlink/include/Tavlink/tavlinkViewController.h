@@ -361,6 +361,13 @@ public:
     void sendForSaveFacebookDataFromAutoLogin(const std::string& uid,
                                               const std::string& name) override;
 
+    /// The avatar chooser's upload of png: the Edit button and its caption go and the activity
+    /// timer runs until the social state's reload of the page after the upload ends it with
+    /// endUploadingPhoto, which puts them back.
+    void startUploadingPhoto(std::vector<std::uint8_t> png);
+    void endUploadingPhoto();
+    [[nodiscard]] bool uploadingPhoto() const { return m_uploadingPhoto; }
+
     /// The views (null before their first use).
     [[nodiscard]] SendMailViewController* sendMailViewController() const
     {
@@ -494,6 +501,7 @@ private:
     bool m_isInGC = false;
     bool m_isPortrait = true;
     bool m_isGameCenterAvailable = false;
+    bool m_uploadingPhoto = false;
     // Last: its thread goes before anything its results would reach.
     TavlinkBackgroundWork m_backgroundWork{m_mainThread};
 };
