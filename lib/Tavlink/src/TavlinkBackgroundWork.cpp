@@ -7,7 +7,7 @@ TavlinkBackgroundWork::~TavlinkBackgroundWork()
     {
         const std::lock_guard<std::mutex> guard(m_lock);
         m_stopping = true;
-        m_pieces.clear();
+        m_jobs.clear();
     }
     m_changed.notify_all();
     if (m_worker.joinable())
@@ -20,9 +20,9 @@ void TavlinkBackgroundWork::Run(std::function<bool()> work, std::function<void(b
 {
     {
         const std::lock_guard<std::mutex> guard(m_lock);
-        m_pieces.push_back({std::move(work), std::move(done)});
+        m_jobs.push_back({std::move(work), std::move(done)});
     }
-    // The thread starts with the first piece: a portal that never sends has none.
+    // The thread starts with the first job: a portal that never sends has none.
     if (!m_worker.joinable())
     {
         m_worker = std::thread([this] { Loop(); });
@@ -33,7 +33,7 @@ void TavlinkBackgroundWork::Run(std::function<bool()> work, std::function<void(b
 void TavlinkBackgroundWork::WaitIdle()
 {
     std::unique_lock<std::mutex> guard(m_lock);
-    m_changed.wait(guard, [this] { return m_pieces.empty() && !m_busy; });
+    m_changed.wait(guard, [this] { return m_jobs.empty() && !m_busy; });
 }
 
 void TavlinkBackgroundWork::Loop()
@@ -41,19 +41,19 @@ void TavlinkBackgroundWork::Loop()
     std::unique_lock<std::mutex> guard(m_lock);
     while (true)
     {
-        m_changed.wait(guard, [this] { return m_stopping || !m_pieces.empty(); });
+        m_changed.wait(guard, [this] { return m_stopping || !m_jobs.empty(); });
         if (m_stopping)
         {
             return;
         }
-        Piece piece = std::move(m_pieces.front());
-        m_pieces.pop_front();
+        Job job = std::move(m_jobs.front());
+        m_jobs.pop_front();
         m_busy = true;
         guard.unlock();
-        const bool result = piece.work();
-        if (piece.done)
+        const bool result = job.work();
+        if (job.done)
         {
-            m_mainThread.Post([done = std::move(piece.done), result] { done(result); });
+            m_mainThread.Post([done = std::move(job.done), result] { done(result); });
         }
         guard.lock();
         m_busy = false;

@@ -11,7 +11,7 @@
 namespace
 {
 
-TEST(TavlinkBackgroundWorkTest, PiecesRunInTurnOffTheMainThreadAndReportOnIt)
+TEST(TavlinkBackgroundWorkTest, JobsRunInTurnOffTheMainThreadAndReportOnIt)
 {
     TavlinkMainThreadQueue mainThread;
     const std::thread::id main = std::this_thread::get_id();
@@ -19,17 +19,17 @@ TEST(TavlinkBackgroundWorkTest, PiecesRunInTurnOffTheMainThreadAndReportOnIt)
     std::vector<std::string> reported;
     {
         TavlinkBackgroundWork work(mainThread);
-        for (int piece = 0; piece < 3; ++piece)
+        for (int job = 0; job < 3; ++job)
         {
             work.Run(
-                [piece, main, &ran]
+                [job, main, &ran]
                 {
-                    ran.push_back(std::this_thread::get_id() == main ? -1 : piece);
-                    return piece != 1;
+                    ran.push_back(std::this_thread::get_id() == main ? -1 : job);
+                    return job != 1;
                 },
-                [piece, main, &reported](bool result)
+                [job, main, &reported](bool result)
                 {
-                    reported.push_back(std::to_string(piece) + (result ? " ok" : " failed") +
+                    reported.push_back(std::to_string(job) + (result ? " ok" : " failed") +
                                        (std::this_thread::get_id() == main ? "" : " off main"));
                 });
         }
@@ -42,7 +42,7 @@ TEST(TavlinkBackgroundWorkTest, PiecesRunInTurnOffTheMainThreadAndReportOnIt)
     EXPECT_EQ(reported, std::vector<std::string>({"0 ok", "1 failed", "2 ok"}));
 }
 
-TEST(TavlinkBackgroundWorkTest, ClosingLetsTheRunningPieceEndAndDropsTheWaitingOnes)
+TEST(TavlinkBackgroundWorkTest, ClosingLetsTheRunningJobEndAndDropsTheWaitingOnes)
 {
     TavlinkMainThreadQueue mainThread;
     std::atomic<bool> started{false};
@@ -74,7 +74,7 @@ TEST(TavlinkBackgroundWorkTest, ClosingLetsTheRunningPieceEndAndDropsTheWaitingO
         {
             std::this_thread::yield();
         }
-        // The first piece ends well after the close has begun.
+        // The first job ends well after the close has begun.
         releaser = std::thread(
             [&release]
             {

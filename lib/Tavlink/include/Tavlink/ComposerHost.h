@@ -20,7 +20,7 @@ public:
     [[nodiscard]] virtual std::string ServiceAddress(const std::string& path) const = 0;
     /// The portal's activity flag and its spinner timer.
     virtual void setBrowserActivity(bool active) = 0;
-    /// Runs work on a background thread, one piece of work after the other; done (may be empty)
+    /// Runs work on a background thread, one job after the other; done (may be empty)
     /// gets its result on the main thread. work must not touch the caller's objects.
     virtual void RunInBackground(std::function<bool()> work, std::function<void(bool)> done) = 0;
     /// Opens url in the portal over the current page, or instead of every page (clearStack).

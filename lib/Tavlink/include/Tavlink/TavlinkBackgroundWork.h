@@ -8,9 +8,9 @@
 
 class TavlinkMainThreadQueue;
 
-/// Runs the portal's slow work (requests, the mail program) on one thread of its own, one piece
+/// Runs the portal's slow work (requests, the mail program) on one thread of its own, one job
 /// after the other, and hands each result to the main thread. The destructor lets the running
-/// piece finish, drops the waiting ones and joins. Main thread.
+/// job finish, drops the waiting ones and joins. Main thread.
 class TavlinkBackgroundWork
 {
 public:
@@ -22,11 +22,11 @@ public:
 
     /// Queues work; done (may be empty) gets its result through the main-thread queue.
     void Run(std::function<bool()> work, std::function<void(bool)> done);
-    /// Blocks until every queued piece has run (its result is posted). Tests.
+    /// Blocks until every queued job has run (its result is posted). Tests.
     void WaitIdle();
 
 private:
-    struct Piece
+    struct Job
     {
         std::function<bool()> work;
         std::function<void(bool)> done;
@@ -36,7 +36,7 @@ private:
     TavlinkMainThreadQueue& m_mainThread;
     std::mutex m_lock;
     std::condition_variable m_changed;
-    std::deque<Piece> m_pieces;
+    std::deque<Job> m_jobs;
     bool m_busy = false;
     bool m_stopping = false;
     std::thread m_worker;
