@@ -98,6 +98,20 @@ bool ChromiumWebView::loadUrl(const std::string& url)
         return false;
     }
     m_pendingReason.clear();
+    m_postUrl.clear();
+    return m_connection.Post("Page.navigate", {{"url", url}}, m_sessionId, this) >= 0;
+}
+
+bool ChromiumWebView::loadPost(const std::string& url, const std::string& body)
+{
+    if (!Ready())
+    {
+        return false;
+    }
+    // The browser navigates by GET; the paused request of this address becomes the POST.
+    m_postUrl = url;
+    m_postBody = body;
+    m_pendingReason.clear();
     return m_connection.Post("Page.navigate", {{"url", url}}, m_sessionId, this) >= 0;
 }
 
@@ -405,11 +419,23 @@ void ChromiumWebView::OnPicture(const nlohmann::json& answer)
     }
 }
 
-void ChromiumWebView::Answer(const std::string& requestId, const std::string& url, bool local)
+void ChromiumWebView::Answer(const std::string& requestId, const std::string& url, bool local,
+                             bool ownDocument)
 {
     if (local)
     {
         FulfilLocal(requestId, url);
+    }
+    else if (ownDocument && !m_postUrl.empty() && url == m_postUrl)
+    {
+        m_postUrl.clear();
+        const std::string body = std::move(m_postBody);
+        m_postBody.clear();
+        (void)m_connection.Post("Fetch.continueRequest",
+                                {{"requestId", requestId},
+                                 {"method", "POST"},
+                                 {"postData", tavlink::Base64Encode(body.data(), body.size())}},
+                                m_sessionId, nullptr);
     }
     else
     {
@@ -452,7 +478,7 @@ void ChromiumWebView::OnRequestPaused(const nlohmann::json& params)
     }
     if (!ownDocument || m_delegate == nullptr)
     {
-        Answer(requestId, url, local);
+        Answer(requestId, url, local, ownDocument);
         return;
     }
     NavigationRequest navigation;
@@ -466,7 +492,7 @@ void ChromiumWebView::OnRequestPaused(const nlohmann::json& params)
     m_asking = false;
     if (allow)
     {
-        Answer(requestId, url, local);
+        Answer(requestId, url, local, ownDocument);
     }
     else
     {

@@ -29,6 +29,7 @@ public:
 
     void setDelegate(WebViewDelegate* delegate) override { m_delegate = delegate; }
     bool loadUrl(const std::string& url) override;
+    bool loadPost(const std::string& url, const std::string& body) override;
     bool loadHtml(const std::string& html) override;
     std::string evaluate(const std::string& script) override;
     void stopLoading() override;
@@ -55,7 +56,8 @@ private:
     /// Answers the paused request for url of the local site from its files.
     void FulfilLocal(const std::string& requestId, const std::string& url);
     /// Lets the allowed paused request go on: to the network, or to the local site's files.
-    void Answer(const std::string& requestId, const std::string& url, bool local);
+    void Answer(const std::string& requestId, const std::string& url, bool local,
+                bool ownDocument);
     /// Lets the paused request go on (failure null) or fails it with that reason.
     void Continue(const std::string& requestId, const char* failure);
 
@@ -82,6 +84,9 @@ private:
     /// The command id of the picture asked for, 0 none; takes since the last request.
     int m_pictureRequest = 0;
     int m_takesSinceAsked = 0;
+    /// The address and body of the page's own POST load until its request goes.
+    std::string m_postUrl;
+    std::string m_postBody;
     /// The local site: its origin ("" none) and its files.
     std::string m_localOrigin;
     LocalFiles m_localFiles;

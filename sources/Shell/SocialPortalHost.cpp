@@ -2,13 +2,26 @@
 
 #include "Core/TrophyManager/TrophyManager.h"
 
+#include "Tavlink/DesktopMail.h"
+#include "Tavlink/SocialNetworkClient.h"
+#include "Tavlink/TableViewController.h"
 #include "Tavlink/TavlinkPaths.h"
 #include "Tavlink/tavlinkViewController.h"
 #include "ferrix/SEvent.h"
 #include "ferrix/os/Printer.h"
 #include "platform/ChromiumBrowser.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <sys/utsname.h>
+
+namespace
+{
+
+constexpr const char* SOCIAL_NETWORK_CONFIGURATION = "/social_network.cfg";
+constexpr const char* ADDRESS_BOOK = "/address_book.txt";
+
+}  // namespace
 
 SocialPortalHost::SocialPortalHost(std::string portalHost, std::string browser,
                                    const std::string& bundleFolder, const std::string& saveFolder)
@@ -31,6 +44,24 @@ SocialPortalHost::SocialPortalHost(std::string portalHost, std::string browser,
         setup.device = system.machine;
         setup.firmware = system.release;
     }
+    // This platform has no social network: its views say so. The credentials are still read,
+    // from the configuration only, for a client that can use them.
+    m_socialNetwork = CreateUnavailableSocialNetwork();
+    setup.socialNetwork = m_socialNetwork.get();
+    std::error_code error;
+    if (std::filesystem::exists(saveFolder + SOCIAL_NETWORK_CONFIGURATION, error) &&
+        !LoadSocialNetworkCredentials(saveFolder + SOCIAL_NETWORK_CONFIGURATION,
+                                      setup.socialNetworkCredentials))
+    {
+        setup.socialNetworkCredentials = SocialNetworkCredentials();
+    }
+    if (std::filesystem::exists(saveFolder + ADDRESS_BOOK, error) &&
+        !LoadAddressBook(saveFolder + ADDRESS_BOOK, setup.addressBook))
+    {
+        setup.addressBook.clear();
+    }
+    const char* path = std::getenv("PATH");
+    setup.mailProgram = DesktopMail::Find(path != nullptr ? path : "");
     m_portal = std::make_unique<tavlinkViewController>(std::move(setup));
     TrophyManager::s_reportToService = [this](int serviceIndex)
     { (void)m_portal->NotifyTrophy(serviceIndex); };

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+class SocialNetworkClient;
 class tavlinkViewController;
 
 /// The game's social portal and the browser its pages run in (started at the first opening and
@@ -16,7 +17,9 @@ class SocialPortalHost
 public:
     /// portalHost: the service's web host, an http address on this machine ("": no portal);
     /// browser: the Chromium program; bundleFolder and saveFolder: where the portal's resources
-    /// and its stored login are.
+    /// and its stored login are. The social network's key and secret are read from
+    /// "social_network.cfg" and the address book from "address_book.txt" in saveFolder when
+    /// present; mails go to the desktop's mail program when it is on the PATH.
     SocialPortalHost(std::string portalHost, std::string browser, const std::string& bundleFolder,
                      const std::string& saveFolder);
     ~SocialPortalHost();
@@ -53,6 +56,7 @@ private:
     std::string m_portalHost;
     std::string m_browserProgram;
     platform::SteadyClock m_clock;
+    std::unique_ptr<SocialNetworkClient> m_socialNetwork;
     std::unique_ptr<platform::WebViewFactory> m_browser;
     std::unique_ptr<tavlinkViewController> m_portal;
     std::function<void(const std::string& user)> m_invitationStart;

@@ -15,6 +15,16 @@ link i (see LINKS). Pages:
   /tavlink/login-done         "Welcome": strUserName "ann", strPassword "pw", blnRememberMe 1
   /tavlink/script-login       navigates by script, on load, to /tavlink/login-done
   /tavlink/account/...        command paths: served as "Command" (the portal must not load them)
+  /tavlink/friends/?select=yes
+                              "Choose friends": its links are SELECT_LINKS, the friend
+                              selections the message composer reads
+  /tavlink/games/recommend-via-mail/id/N
+                              "Recommend": the mail preview, sSubject "Try game N"
+  /tavlink/messages/sent/...  "Sent"
+
+POST requests (any path) are logged as "POST path body"; the friend search
+(/tavlink/friends/search-friends) answers "Friend search" with iIdsNo and aNotFoundIds listing
+every id[] posted, any other path "Posted". Bodies above MAX_POST_BYTES are refused.
   /scripts/leaderboards/common.php
                               "Leaderboard": publishes its query values as page variables
                               (lbUser, lbCountry, lbLanguage, lbQgi, lbDevice)
@@ -46,6 +56,11 @@ LINKS = [
     "/tavlink/login-done",
     "/tavlink/script-login",
 ]
+SELECT_LINKS = [
+    "/tavlink/signal-back?user_name=Ann%20Lee&user_id=17",
+    "/tavlink/signal-back",
+]
+MAX_POST_BYTES = 64 * 1024
 TAB_TITLES = {"messages": "Inbox", "friends": "Friends", "games": "Games"}
 # The registration replies by Game Center player id: three words, two and four.
 GAMECENTER_REPLIES = {
@@ -73,11 +88,11 @@ class PortalHandler(LoopbackHandler):
     lock = threading.Lock()
     gamecenter_key = ""
 
-    def page(self, title, variables, script=""):
+    def page(self, title, variables, script="", links=None):
         links = "".join(
             f'<a href="{html.escape(link)}" style="display:block;height:{LINK_HEIGHT_PX}px;'
             f'margin:0;padding:0">{html.escape(link)}</a>'
-            for link in LINKS
+            for link in (LINKS if links is None else links)
         )
         declarations = "".join(f"var {name} = {value!r};" for name, value in variables.items())
         return (
@@ -114,6 +129,12 @@ class PortalHandler(LoopbackHandler):
                     "iGamesMessages": "100",
                 },
             )
+        elif path == "/tavlink/friends/" and query.get("select") == "yes":
+            body = self.page("Choose friends", {}, links=SELECT_LINKS)
+        elif len(parts) == 5 and parts[1:4] == ["games", "recommend-via-mail", "id"]:
+            body = self.page("Recommend", {"sSubject": "Try game " + parts[4]})
+        elif len(parts) >= 3 and parts[1:3] == ["messages", "sent"]:
+            body = self.page("Sent", {})
         elif len(parts) == 2 and parts[1] in TAB_TITLES:
             body = self.page(TAB_TITLES[parts[1]], {"iServed": str(served)})
         elif len(parts) == 3 and parts[1] == "page":
@@ -132,6 +153,22 @@ class PortalHandler(LoopbackHandler):
             self.send_error(404)
             return
         self.reply(200, body.encode("utf-8"))
+
+    def do_POST(self):  # noqa: N802 - the base class's name
+        length = self.headers.get("Content-Length", "")
+        if not length.isdigit() or int(length) > MAX_POST_BYTES:
+            self.send_error(413)
+            return
+        body = self.rfile.read(int(length)).decode("utf-8", "replace")
+        path = urllib.parse.urlsplit(self.path).path
+        self.record(f"POST {path} {body}")
+        if path == "/tavlink/friends/search-friends":
+            fields = urllib.parse.parse_qsl(body, keep_blank_values=True)
+            ids = [value for name, value in fields if name == "id[]"]
+            page = self.page("Friend search", {"iIdsNo": str(len(ids)), "aNotFoundIds": ids})
+        else:
+            page = self.page("Posted", {})
+        self.reply(200, page.encode("utf-8"))
 
     def gamecenter_reply(self, query):
         key = hashlib.md5((PortalHandler.gamecenter_key + query.get("udid", "")).encode("utf-8"))

@@ -1,6 +1,8 @@
 #include "Tavlink/TavlinkAddress.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <utility>
 
 namespace
@@ -42,6 +44,77 @@ const char* TavlinkPageTemplate(TavlinkPage page)
             return INFO.c_str();
     }
     return HOME.c_str();
+}
+
+std::string TavlinkFormField(std::string_view name, std::string_view value)
+{
+    return "&" + std::string(name) + "=" + TavlinkPercentEncode(value);
+}
+
+std::string TavlinkQueryValue(std::string_view query, std::string_view name)
+{
+    std::size_t start = 0;
+    while (start <= query.size())
+    {
+        const std::size_t end = std::min(query.find('&', start), query.size());
+        const std::string_view field = query.substr(start, end - start);
+        if (field.size() > name.size() && field.substr(0, name.size()) == name &&
+            field[name.size()] == '=')
+        {
+            std::string value;
+            const std::string_view raw = field.substr(name.size() + 1);
+            for (std::size_t i = 0; i < raw.size(); ++i)
+            {
+                if (raw[i] != '%')
+                {
+                    value += raw[i];
+                    continue;
+                }
+                const auto digit = [](char c)
+                { return std::string_view(HEX_DIGITS).find(static_cast<char>(std::toupper(c))); };
+                if (i + 2 >= raw.size())
+                {
+                    return "";
+                }
+                const std::size_t high = digit(raw[i + 1]);
+                const std::size_t low = digit(raw[i + 2]);
+                if (high == std::string_view::npos || low == std::string_view::npos)
+                {
+                    return "";
+                }
+                value += static_cast<char>(high * 16 + low);
+                i += 2;
+            }
+            return value;
+        }
+        start = end + 1;
+    }
+    return "";
+}
+
+bool TavlinkIsOneMailAddress(std::string_view text)
+{
+    const std::size_t at = text.find('@');
+    if (at == std::string_view::npos || at == 0 || text.find('@', at + 1) != std::string_view::npos)
+    {
+        return false;
+    }
+    const std::string_view domain = text.substr(at + 1);
+    const std::size_t dot = domain.find('.');
+    if (text.front() == '-' || dot == std::string_view::npos || dot == 0 ||
+        domain.back() == '.' || domain.find("..") != std::string_view::npos)
+    {
+        return false;
+    }
+    for (const char c : text)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= ' ' || byte == 0x7F || std::string_view(",;:<>\"()[]").find(c) != std::string_view::npos)
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::string TavlinkPercentEncode(std::string_view text)

@@ -130,8 +130,11 @@ void tavlinkViewController::quitTAVLINK()
     m_chrome = PortalChrome();
     m_IdsFromFBFriends.clear();
     m_avatarViewController.reset();
-    m_interactionSheet = false;
-    m_interactionUser.clear();
+    if (m_interactViewController != nullptr)
+    {
+        m_interactViewController->reinit();
+    }
+    m_uploadingPhoto = false;
     m_tavlinkTimer.valid = false;
     m_connectionTimer.valid = false;
     m_activityNotificationTimer.valid = false;
@@ -283,6 +286,27 @@ void tavlinkViewController::SelectTab(int tab)
 
 void tavlinkViewController::openLink(PortalControl control)
 {
+    if (m_isInTavlink && m_chrome.headerButtons.count(control) != 0)
+    {
+        // The buttons that open native views over the page.
+        switch (control)
+        {
+            case PortalControl::Interact:
+                friendInteract();
+                return;
+            case PortalControl::Recommend:
+                recommendGame();
+                return;
+            case PortalControl::NewMessage:
+                sendNewMessage();
+                return;
+            case PortalControl::FacebookFriends:
+                viewFacebookFriends();
+                return;
+            default:
+                break;
+        }
+    }
     TavlinkPage page = TavlinkPage::Info;
     if (control == PortalControl::Edit)
     {
@@ -444,6 +468,8 @@ void tavlinkViewController::startAlert(const char* text)
 
 void tavlinkViewController::reloadPage()
 {
+    // The social state reloads the page once the avatar is up.
+    endUploadingPhoto();
     if (!m_webViews.empty())
     {
         m_webViews.back()->view->reload();
@@ -512,10 +538,4 @@ TavlinkStateTAVLINK& tavlinkViewController::EnsureState()
     environment.gameKit = m_setup.gameKit;
     m_ownState = std::make_unique<TavlinkStateTAVLINK>(environment);
     return *m_ownState;
-}
-
-void tavlinkViewController::SetInteractionUser(const std::string& name)
-{
-    m_interactionSheet = true;
-    m_interactionUser = name;
 }

@@ -23,9 +23,9 @@ constexpr const char* DOWNLOAD_COMMAND = "/tavlink/account/signal-download";
 constexpr const char* FACEBOOK_LOGIN_COMMAND = "/tavlink/account/facebook-login";
 constexpr const char* FACEBOOK_LOGOUT_COMMAND = "/tavlink/account/facebook-logout";
 constexpr const char* FACEBOOK_INVITE_COMMAND = "/tavlink/friends/signal-facebook-invite";
-constexpr const char* LINK_ONLY_COMMANDS[] = {"/tavlink/friends/show-invite-email",
-                                              "/tavlink/friends/signal-email-search",
-                                              "/tavlink/friends/signal-facebook-search"};
+constexpr const char* INVITE_MAIL_COMMAND = "/tavlink/friends/show-invite-email";
+constexpr const char* MAIL_SEARCH_COMMAND = "/tavlink/friends/signal-email-search";
+constexpr const char* FACEBOOK_SEARCH_COMMAND = "/tavlink/friends/signal-facebook-search";
 /// The friend-search address cut by its last ten characters.
 constexpr const char* FRIEND_SEARCH_PREFIX = "/tavlink/friends/sear";
 constexpr std::size_t LOGIN_BUFFER_BYTES = 16;
@@ -173,14 +173,28 @@ bool tavlinkViewController::shouldStartLoad(platform::WebView& view,
         page.loadingTrusted = fromPlayer;
         return true;
     }
-    for (const char* path : LINK_ONLY_COMMANDS)
+    if (IsCommand(url, INVITE_MAIL_COMMAND) || IsCommand(url, MAIL_SEARCH_COMMAND) ||
+        IsCommand(url, FACEBOOK_SEARCH_COMMAND))
     {
-        if (IsCommand(url, path))
+        m_isStillConnected = true;
+        if (!fromPlayer)
         {
-            std::fprintf(stderr, "social portal: %s has no service on this platform\n", path);
-            m_isStillConnected = true;
-            return false;
+            std::fprintf(stderr, "social portal: command without a tap refused: %s\n",
+                         TavlinkMaskPassword(url).c_str());
         }
+        else if (IsCommand(url, INVITE_MAIL_COMMAND))
+        {
+            sendMail("1", INVITE_MAIL_COMMAND);
+        }
+        else if (IsCommand(url, MAIL_SEARCH_COMMAND))
+        {
+            sendMails();
+        }
+        else
+        {
+            getFacebookFriends();
+        }
+        return false;
     }
     // A followed link opens as a new page over this one.
     view.setDelegate(nullptr);
@@ -225,7 +239,29 @@ bool tavlinkViewController::RunCommand(const std::string& url, bool fromPlayer)
         }
         return true;
     }
-    std::fprintf(stderr, "social portal: no social network on this platform\n");
+    // The page that asked waits for this answer and runs no script meanwhile: its variables are
+    // read once it has been answered.
+    if (IsCommand(url, FACEBOOK_INVITE_COMMAND))
+    {
+        m_mainThread.Post(
+            [this]
+            {
+                const std::string invite = m_isInTavlink ? EvaluateOnTop("strFacebookInvite") : "";
+                if (!invite.empty())
+                {
+                    setFaceBookStatus(invite);
+                }
+            });
+        return true;
+    }
+    m_mainThread.Post(
+        [this, login = IsCommand(url, FACEBOOK_LOGIN_COMMAND)]
+        {
+            if (m_isInTavlink)
+            {
+                facebookLogin(login);
+            }
+        });
     return true;
 }
 
@@ -240,13 +276,7 @@ void tavlinkViewController::OpenAvatarChooser(bool camera)
             m_alerts.push_back({message, button, false});
         };
         setup.upload = [this](std::vector<std::uint8_t> png)
-        {
-            TavlinkStateTAVLINK* state = State("the avatar upload");
-            if (state != nullptr)
-            {
-                state->RequestAvatarUpload(std::move(png));
-            }
-        };
+        { startUploadingPhoto(std::move(png)); };
         m_avatarViewController = std::make_unique<ChooseAvatarViewController>(std::move(setup));
     }
     m_avatarViewController->setMakePhoto(camera);
@@ -302,14 +332,24 @@ void tavlinkViewController::ReadPageVariables(platform::WebView& view, bool trus
                          "is not stored\n");
         }
     }
-    if (!view.evaluate("strFacebookMessage").empty())
+    const std::string facebookMessage = view.evaluate("strFacebookMessage");
+    if (!facebookMessage.empty())
     {
-        std::fprintf(stderr, "social portal: no social network on this platform\n");
+        if (trusted)
+        {
+            setFaceBookStatus(facebookMessage);
+        }
+        else
+        {
+            std::fprintf(stderr, "social portal: a status from a page the player did not open "
+                                 "is not posted\n");
+        }
     }
     m_chrome.inboxBadge.drawWithCount(LeadingNumber(view.evaluate("iInboxMessages")));
     m_chrome.gamesBadge.drawWithCount(LeadingNumber(view.evaluate("iGamesMessages")));
     m_chrome.friendsBadge.drawWithCount(LeadingNumber(view.evaluate("iFriendsMessages")));
-    if (view.evaluate("bHasSentInvitation") == "1" && m_interactionSheet)
+    if (view.evaluate("bHasSentInvitation") == "1" && m_interactViewController != nullptr &&
+        m_interactViewController->bInteractFriend())
     {
         if (!trusted)
         {
@@ -318,7 +358,7 @@ void tavlinkViewController::ReadPageVariables(platform::WebView& view, bool trus
                          "open is ignored\n");
             return;
         }
-        const std::string user = m_interactionUser;
+        const std::string user = m_interactViewController->userNameString();
         if (m_setup.autoStartGame)
         {
             m_setup.autoStartGame(user);

@@ -61,6 +61,14 @@ public:
     virtual void setDelegate(WebViewDelegate* delegate) = 0;
     /// Starts loading url; false when the browser refused the command (logged).
     [[nodiscard]] virtual bool loadUrl(const std::string& url) = 0;
+    /// Starts loading url by a form POST of body (sent as it is); false when refused (logged).
+    /// Views that cannot post keep this default and refuse.
+    [[nodiscard]] virtual bool loadPost(const std::string& url, const std::string& body)
+    {
+        (void)url;
+        (void)body;
+        return false;
+    }
     /// Shows html as the page's document; false when refused (logged).
     [[nodiscard]] virtual bool loadHtml(const std::string& html) = 0;
     /// Evaluates script in the page and returns its value as text: "" for undefined, null, a

@@ -4,11 +4,13 @@
 #include "Tavlink/TavlinkStateTAVLINK.h"
 #include "lib/ferrix/io/IoTestSupport.h"
 #include "platform/FrameClock.h"
+#include "support/FakeSocialNetwork.h"
 #include "support/ScriptedWebView.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sys/stat.h>
 
 namespace
@@ -72,7 +74,23 @@ protected:
         return std::string(user) + "/" + password;
     }
 
+    /// The top page as the scripted site's view.
+    static ScriptedWebView& Top(tavlinkViewController& portal)
+    {
+        return *static_cast<ScriptedWebView*>(portal.page(portal.pageCount() - 1));
+    }
+    /// Lets the social network and the portal answer until neither has anything left.
+    void Settle(tavlinkViewController& portal)
+    {
+        for (int round = 0; round < 10; ++round)
+        {
+            network.Deliver();
+            portal.Update();
+        }
+    }
+
     testing_support::TempDir folder;
+    FakeSocialNetwork network;
     ScriptedWebViewFactory factory;
     ManualClock clock;
     TavlinkPortalSetup setup;
@@ -323,7 +341,8 @@ TEST_F(tavlinkViewControllerTest, PageVariablesSetTheBadgesAndAnInvitationStarts
     factory.site["/tavlink/a"].variables = {{"iInboxMessages", "3"},
                                             {"iFriendsMessages", "12"},
                                             {"iGamesMessages", "x"},
-                                            {"bHasSentInvitation", "1"}};
+                                            {"bHasSentInvitation", "1"},
+                                            {"sUserName", "zed"}};
     tavlinkViewController portal(setup);
     Open(portal);
     // Without the interaction sheet the invitation changes nothing.
@@ -334,7 +353,7 @@ TEST_F(tavlinkViewControllerTest, PageVariablesSetTheBadgesAndAnInvitationStarts
     EXPECT_EQ(portal.chrome().gamesBadge.imageName(), "");
     EXPECT_EQ(started, "");
 
-    portal.SetInteractionUser("zed");
+    portal.friendInteract();
     Follow(portal, std::string(HOST) + "/tavlink/a", NavigationType::Script, false);
     EXPECT_TRUE(portal.isInTavlink());
     Follow(portal, std::string(HOST) + "/tavlink/a");
@@ -424,6 +443,202 @@ TEST_F(tavlinkViewControllerTest, ReopeningBuildsANewChromeInTheNewLanguage)
     EXPECT_EQ(portal.chrome().tabs[0].caption, "Accueil");
     EXPECT_EQ(portal.chrome().tabs[1].caption, "Messagerie");
     EXPECT_NE(portal.page(0)->currentUrl().find("&lg=FR&"), std::string::npos);
+}
+
+// ---- The native views' hand-offs ----
+
+class tavlinkViewControllerHandOffTest : public tavlinkViewControllerTest
+{
+protected:
+    tavlinkViewControllerHandOffTest()
+    {
+        setup.socialNetwork = &network;
+        setup.socialNetworkCredentials = {"0123456789abcdef0123456789abcdef",
+                                          "fedcba9876543210fedcba9876543210"};
+        factory.site["/tavlink/friends/search-friends"] = {
+            "Found", {{"iIdsNo", "1"}, {"aNotFoundIds[0]", "8"}}};
+        factory.site["/tavlink/user"] = {"Zed",
+                                         {{"sButton", "interact-friend"},
+                                          {"iUserId", "5"},
+                                          {"sUserName", "zed"},
+                                          {"bIsFriend", "1"},
+                                          {"bShowEvaluate", "1"}}};
+    }
+};
+
+TEST_F(tavlinkViewControllerHandOffTest, AFriendSearchPostsTheIdsOfTheFriendsInTheTopPage)
+{
+    struct Case
+    {
+        std::vector<FakeSocialNetwork::Friend> friends;
+        const char* body;
+    };
+    const Case cases[] = {
+        {{}, ""},
+        {{{"7", "adam", ""}}, "&id[]=7"},
+        {{{"7", "adam", ""}, {"8", "Bob", ""}}, "&id[]=7&id[]=8"},
+    };
+    for (const Case& c : cases)
+    {
+        network = FakeSocialNetwork();
+        network.storedSession = true;
+        network.friends = c.friends;
+        tavlinkViewController portal(setup);
+        Open(portal);
+        portal.getFacebookFriends();
+        Settle(portal);
+        ScriptedWebView& top = Top(portal);
+        ASSERT_EQ(top.posted.size(), 1u);
+        EXPECT_EQ(top.posted[0], c.body);
+        EXPECT_EQ(top.loaded.back(), std::string(HOST) + "/tavlink/friends/search-friends");
+        EXPECT_EQ(portal.chrome().title, "Found");
+        EXPECT_EQ(std::count(network.calls.begin(), network.calls.end(), "login dialog"), 0);
+    }
+}
+
+TEST_F(tavlinkViewControllerHandOffTest, TheFriendsListShowsTheFriendsTheServiceDidNotFind)
+{
+    network.storedSession = true;
+    network.friends = {{"7", "adam", ""}, {"8", "Bob", "http://127.0.0.1/bob.png"}};
+    tavlinkViewController portal(setup);
+    Open(portal);
+    portal.getFacebookFriends();
+    Settle(portal);
+    ASSERT_EQ(portal.chrome().headerButtons.count(PortalControl::FacebookFriends), 1u);
+    portal.openLink(PortalControl::FacebookFriends);
+    FaceBookFriendsTableViewController* table = portal.facebookFriendsTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(table->shown());
+    ASSERT_EQ(table->listOfItems().size(), 1u);
+    EXPECT_EQ(table->listOfItems()[0].name, "Bob");
+    EXPECT_EQ(table->cellForRow(1, 0).picture.width, 40);
+}
+
+TEST_F(tavlinkViewControllerHandOffTest, ALoginOpensTheLoginPageWithUnderscoresForSpaces)
+{
+    network.userName = "Ann Marie Lee";
+    factory.site["/tavlink/a"].variables = {{"strFacebookLoginStatus", ""}};
+    tavlinkViewController portal(setup);
+    Open(portal);
+    Follow(portal, std::string(HOST) + "/tavlink/a");
+    // The page's command runs once the page has been answered.
+    Follow(portal, std::string(HOST) + "/tavlink/account/facebook-login");
+    Settle(portal);
+    EXPECT_EQ(std::count(network.calls.begin(), network.calls.end(), "login dialog"), 1);
+    EXPECT_EQ(Top(portal).loaded.back(),
+              std::string(HOST) + "/tavlink/account/facebook-login/id/42/name/Ann_Marie_Lee");
+    EXPECT_EQ(portal.pageCount(), 2u);
+    EXPECT_FALSE(portal.facebookSessionViewController()->viewShown());
+}
+
+TEST_F(tavlinkViewControllerHandOffTest, LoggingOutWithoutASessionOpensTheLogoutPageOverThePageBelow)
+{
+    tavlinkViewController portal(setup);
+    Open(portal);
+    Follow(portal, std::string(HOST) + "/tavlink/a");
+    ASSERT_EQ(portal.pageCount(), 2u);
+    portal.facebookLogin(false);
+    Settle(portal);
+    EXPECT_EQ(network.calls, std::vector<std::string>({"resume"}));
+    // The logout page took the place of page a once it had loaded.
+    ASSERT_EQ(portal.pageCount(), 2u);
+    EXPECT_EQ(portal.page(1)->currentUrl(),
+              std::string(HOST) + "/tavlink/account/facebook-logout/after=yes");
+    EXPECT_EQ(portal.webPagesTitles().size(), 1u);
+}
+
+TEST_F(tavlinkViewControllerHandOffTest, TheInteractionButtonOpensTheSheetOfThePagesUser)
+{
+    tavlinkViewController portal(setup);
+    Open(portal);
+    Follow(portal, std::string(HOST) + "/tavlink/user");
+    ASSERT_EQ(portal.chrome().headerButtons.count(PortalControl::Interact), 1u);
+    portal.openLink(PortalControl::Interact);
+    InteractViewController* sheet = portal.interactViewController();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(sheet->actionSheet());
+    EXPECT_EQ(sheet->actionSheet()->buttons.size(), 6u);
+
+    // Invite to play opens the invitation page over the user's page.
+    sheet->actionSheetClickedButtonAtIndex(0);
+    portal.Update();
+    EXPECT_EQ(portal.pageCount(), 3u);
+    EXPECT_EQ(Top(portal).loaded.back(),
+              std::string(HOST) + "/tavlink/challenges/create-challenge?challenged_user_id=5");
+
+    // Send message opens the message composer for this user only.
+    portal.goBack();
+    portal.openLink(PortalControl::Interact);
+    sheet->actionSheetClickedButtonAtIndex(1);
+    SendSmsViewController* composer = portal.sendSmsViewController();
+    ASSERT_NE(composer, nullptr);
+    EXPECT_TRUE(composer->isOpen());
+    EXPECT_FALSE(composer->allowAddRecipients());
+    EXPECT_EQ(composer->recipientsNamesArray(), std::vector<std::string>({"zed"}));
+    EXPECT_EQ(composer->recipientsUsersIdArray(), std::vector<std::string>({"5"}));
+    ASSERT_EQ(composer->bubbles().bubbles().size(), 1u);
+    EXPECT_EQ(composer->bubbles().bubbles()[0].text, "zed");
+}
+
+TEST_F(tavlinkViewControllerHandOffTest, WithoutASocialNetworkItsViewsSaySoAndClose)
+{
+    setup.socialNetwork = nullptr;
+    tavlinkViewController portal(setup);
+    Open(portal);
+    portal.getFacebookFriends();
+    Settle(portal);
+    ASSERT_EQ(portal.alerts().size(), 1u);
+    EXPECT_EQ(portal.alerts().front().message,
+              "The social network is not available on this computer.");
+    EXPECT_FALSE(portal.facebookSessionViewController()->viewShown());
+    EXPECT_EQ(Top(portal).posted.size(), 0u);
+}
+
+TEST_F(tavlinkViewControllerHandOffTest, TheMailSearchPostsTheFirstAddressOfEachPerson)
+{
+    setup.addressBook = {{"Ann", "Lee", {"ann+1@x.org", "ann@y.org"}, {}},
+                         {"Bo", "", {}, {"555"}},
+                         {"Cy", "", {"cy@z.org"}, {}}};
+    tavlinkViewController portal(setup);
+    Open(portal);
+    Follow(portal, std::string(HOST) + "/tavlink/friends/signal-email-search");
+    ASSERT_EQ(Top(portal).posted.size(), 1u);
+    EXPECT_EQ(Top(portal).posted[0], "&mail[]=ann%2B1%40x.org&mail[]=cy%40z.org");
+    // Not from a page's own script.
+    Follow(portal, std::string(HOST) + "/tavlink/friends/signal-email-search",
+           NavigationType::Link, false);
+    EXPECT_EQ(Top(portal).posted.size(), 1u);
+}
+
+TEST_F(tavlinkViewControllerHandOffTest, AnAvatarUploadTakesTheEditButtonAwayUntilThePageReloads)
+{
+    const std::vector<std::uint8_t> png =
+        ChooseAvatarViewController::UIImageToPNGBuffer({2, 2, std::vector<std::uint8_t>(16, 90)});
+    setup.photoLibraryImage = folder.path + "/photo.png";
+    std::ofstream(setup.photoLibraryImage, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    factory.site["/tavlink/edit"] = {"Account", {{"sButton", "edit-account"}}};
+    tavlinkViewController portal(setup);
+    Open(portal);
+    Follow(portal, std::string(HOST) + "/tavlink/edit");
+    ASSERT_EQ(portal.chrome().headerButtons.count(PortalControl::Edit), 1u);
+    Follow(portal, std::string(HOST) + "/tavlink/account/signal-choose-photo");
+    ASSERT_NE(portal.avatarViewController(), nullptr);
+    portal.avatarViewController()->choosePicture();
+
+    EXPECT_TRUE(portal.uploadingPhoto());
+    EXPECT_EQ(portal.chrome().headerButtons.count(PortalControl::Edit), 0u);
+    EXPECT_EQ(portal.chrome().editLabel, "");
+    clock.now += tavlinkViewController::ACTIVITY_DELAY_US;
+    portal.Update();
+    EXPECT_TRUE(portal.chrome().spinnerShown);
+
+    // The social state reloads the page once the avatar is up.
+    portal.reloadPage();
+    EXPECT_FALSE(portal.uploadingPhoto());
+    EXPECT_FALSE(portal.chrome().spinnerShown);
+    EXPECT_EQ(portal.chrome().headerButtons.count(PortalControl::Edit), 1u);
+    EXPECT_EQ(portal.chrome().editLabel, "Edit");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "lib/ferrix/io/IoTestSupport.h"
 #include "platform/ChromiumBrowser.h"
 #include "platform/FrameClock.h"
+#include "support/FakeSocialNetwork.h"
 #include "support/TestServerProcess.h"
 
 #include <gtest/gtest.h>
@@ -229,6 +230,144 @@ TEST_F(tavlinkViewControllerChromiumTest, TheSampleBundlesTrophyPageMarksTheComp
     EXPECT_EQ(page->evaluate("document.getElementById('trophy-1001').className"), "");
     EXPECT_EQ(page->evaluate("document.body.lang"), "JP");
     portal.backFromAchivements();
+}
+
+// ---- The native views' hand-offs through the browser ----
+
+class tavlinkViewControllerHandOffChromiumTest : public tavlinkViewControllerChromiumTest
+{
+protected:
+    void SetUp() override
+    {
+        tavlinkViewControllerChromiumTest::SetUp();
+        setup.socialNetwork = &network;
+        setup.socialNetworkCredentials = {"0123456789abcdef0123456789abcdef",
+                                          "fedcba9876543210fedcba9876543210"};
+        network.storedSession = true;
+    }
+    /// Runs the portal and the social network until done holds.
+    bool Settle(tavlinkViewController& portal, const std::function<bool()>& done)
+    {
+        return RunUntil(portal,
+                        [this, &done]
+                        {
+                            network.Deliver();
+                            return done();
+                        });
+    }
+    bool Logged(const std::string& line)
+    {
+        return ServerLog().find(line + "\n") != std::string::npos;
+    }
+    /// A background POST of body to path: the service client adds its version field last.
+    bool Posted(const std::string& path, const std::string& body)
+    {
+        return ServerLog().find("POST " + path + " " + body + "&v=") != std::string::npos;
+    }
+
+    FakeSocialNetwork network;
+};
+
+TEST_F(tavlinkViewControllerHandOffChromiumTest, AFriendSearchPostsTheFriendsIdsAndShowsTheAnswer)
+{
+    struct Case
+    {
+        std::vector<FakeSocialNetwork::Friend> friends;
+        const char* body;
+        const char* found;
+    };
+    const Case cases[] = {{{}, "", "0"}, {{{"7", "adam", ""}}, "&id[]=7", "1"}};
+    for (const Case& c : cases)
+    {
+        network.friends = c.friends;
+        tavlinkViewController portal(setup);
+        portal.startTAVLINK(0, nullptr);
+        ASSERT_TRUE(ShowsPage(portal, "Home"));
+        portal.getFacebookFriends();
+        ASSERT_TRUE(Settle(portal, [&portal] { return portal.chrome().title == "Friend search"; }));
+        EXPECT_EQ(portal.EvaluateOnTop("iIdsNo"), c.found);
+        EXPECT_TRUE(Logged(std::string("POST /tavlink/friends/search-friends ") + c.body))
+            << ServerLog();
+        // The login records go in the background with their values encoded.
+        portal.backgroundWork().WaitIdle();
+        EXPECT_TRUE(Posted("/tavlink/friends/save-facebook-data", "&id=42&name=Ann%20Lee"))
+            << ServerLog();
+        EXPECT_TRUE(Posted("/tavlink/account/facebook-login", "&id=42&name=Ann%20Lee"));
+        portal.quitTAVLINK();
+    }
+}
+
+TEST_F(tavlinkViewControllerHandOffChromiumTest, ALoginLoadsTheLoginPageWithUnderscores)
+{
+    network.storedSession = false;
+    network.userName = "Ann Marie Lee";
+    tavlinkViewController portal(setup);
+    portal.startTAVLINK(0, nullptr);
+    ASSERT_TRUE(ShowsPage(portal, "Home"));
+    portal.facebookLogin(true);
+    ASSERT_TRUE(Settle(portal, [this]
+                       { return Logged("/tavlink/account/facebook-login/id/42/name/Ann_Marie_Lee"); }))
+        << ServerLog();
+    EXPECT_TRUE(ShowsPage(portal, "Command"));
+}
+
+TEST_F(tavlinkViewControllerHandOffChromiumTest, AMessageGoesToTheFriendPickedOnTheFriendsPage)
+{
+    tavlinkViewController portal(setup);
+    portal.startTAVLINK(0, nullptr);
+    ASSERT_TRUE(ShowsPage(portal, "Home"));
+    portal.sendNewMessage();
+    SendSmsViewController* composer = portal.sendSmsViewController();
+    ASSERT_NE(composer, nullptr);
+    composer->showFriends();
+    platform::WebView* friends = composer->friendsPage();
+    ASSERT_NE(friends, nullptr);
+    ASSERT_TRUE(RunUntil(portal, [friends] { return friends->evaluate("document.title") ==
+                                                    "Choose friends"; }));
+    friends->tap(20, LinkY(0));
+    ASSERT_TRUE(RunUntil(portal, [composer] { return composer->friendsPage() == nullptr; }));
+    EXPECT_EQ(composer->recipientsNamesArray(), std::vector<std::string>({"Ann Lee"}));
+    EXPECT_EQ(composer->recipientsUsersIdArray(), std::vector<std::string>({"17"}));
+    EXPECT_FALSE(Logged("/tavlink/signal-back?user_name=Ann%20Lee&user_id=17"));
+
+    composer->smsContentView().setText("hi & bye");
+    composer->done();
+    EXPECT_FALSE(composer->isOpen());
+    ASSERT_TRUE(ShowsPage(portal, "Sent"));
+    EXPECT_TRUE(Posted("/tavlink/messages/send-message", "&user_id[]=17&message=hi%20%26%20bye"))
+        << ServerLog();
+    EXPECT_EQ(portal.pageCount(), 1u);
+}
+
+TEST_F(tavlinkViewControllerHandOffChromiumTest, AMailIsPostedAndHandedToTheMailProgram)
+{
+    const std::string program = folder.path + "/xdg-email";
+    std::ofstream(program) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > " << folder.path << "/args.txt\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    setup.mailProgram = program;
+    tavlinkViewController portal(setup);
+    portal.startTAVLINK(0, nullptr);
+    ASSERT_TRUE(ShowsPage(portal, "Home"));
+    portal.sendMail("12", "/tavlink/games/recommend-via-mail/id/%@");
+    SendMailViewController* composer = portal.sendMailViewController();
+    ASSERT_NE(composer, nullptr);
+    ASSERT_TRUE(RunUntil(portal, [composer] { return composer->subject() == "Try game 12"; }));
+    ASSERT_TRUE(composer->startAddMail());
+    composer->typeAddress("ann@x.org,");
+    ASSERT_TRUE(composer->startAddMail());
+    composer->typeAddress("bo@y.org,");
+    composer->doneSendMail();
+    EXPECT_FALSE(composer->isOpen());
+    portal.backgroundWork().WaitIdle();
+    EXPECT_TRUE(Posted("/tavlink/games/recommend-via-mail/id/12",
+                       "&email[]=ann%40x.org&email[]=bo%40y.org"
+                       "&name[]=ann%40x.org&name[]=bo%40y.org"))
+        << ServerLog();
+    std::ifstream arguments(folder.path + "/args.txt");
+    std::stringstream text;
+    text << arguments.rdbuf();
+    EXPECT_EQ(text.str().rfind("--utf8\n--subject\nTry game 12\n--body\n", 0), 0u) << text.str();
+    EXPECT_NE(text.str().find("\nann@x.org\nbo@y.org\n"), std::string::npos) << text.str();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Tavlink/SectionedNames.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,9 +21,6 @@ struct AddressBookPerson
 /// three separators.
 [[nodiscard]] bool LoadAddressBook(const std::string& path, std::vector<AddressBookPerson>& out);
 
-/// text lower-cased with the accents of Latin letters removed, for comparing names.
-[[nodiscard]] std::string FoldForSearch(std::string_view text);
-
 /// The searchable, alphabetically sectioned list of address-book people with check-mark
 /// selection that the mail composer picks recipients from. Main thread only.
 class TableViewController
@@ -36,7 +35,7 @@ public:
         bool checked = false;
     };
 
-    static constexpr int SECTION_COUNT = 27;
+    static constexpr int SECTION_COUNT = SectionedNames::SECTION_COUNT;
 
     /// The entries, sorted by name, before the view loads.
     void setListOfItems(std::vector<AddressBookPerson> items) { m_listOfItems = std::move(items); }
@@ -45,45 +44,47 @@ public:
     /// Builds the sections; selection empty, searching off.
     void viewDidLoad();
 
-    [[nodiscard]] int numberOfSectionsInTableView() const;
-    [[nodiscard]] int numberOfRowsInSection(int section) const;
+    [[nodiscard]] int numberOfSectionsInTableView() const { return m_sections.numberOfSections(); }
+    [[nodiscard]] int numberOfRowsInSection(int section) const
+    {
+        return m_sections.numberOfRows(section);
+    }
     /// "A" to "Z" and "#"; "" while searching.
-    [[nodiscard]] std::string titleForHeaderInSection(int section) const;
+    [[nodiscard]] std::string titleForHeaderInSection(int section) const
+    {
+        return m_sections.titleForHeaderInSection(section);
+    }
     /// The alphabet; empty while searching.
-    [[nodiscard]] std::vector<std::string> sectionIndexTitles() const;
+    [[nodiscard]] std::vector<std::string> sectionIndexTitles() const
+    {
+        return m_sections.sectionIndexTitles();
+    }
     /// The row's cell; an empty cell outside the table.
     [[nodiscard]] Cell cellForRow(int section, int row) const;
     /// Whether the row may be selected now.
-    [[nodiscard]] bool willSelectRow() const { return m_letUserSelectRow; }
+    [[nodiscard]] bool willSelectRow() const { return m_sections.letUserSelectRow(); }
     /// Ticks or unticks the row's entry.
     void didSelectRow(int section, int row);
 
-    void searchBarTextDidBeginEditing();
-    void searchBarTextDidChange(std::string_view text);
-    void searchBarTextDidEndEditing();
-    void searchBarCancelButtonClicked();
+    /// The search bar (see SectionedNames).
+    void searchBarTextDidBeginEditing() { m_sections.searchBarTextDidBeginEditing(); }
+    void searchBarTextDidChange(std::string_view text) { m_sections.searchBarTextDidChange(text); }
+    void searchBarTextDidEndEditing() { m_sections.searchBarTextDidEndEditing(); }
+    void searchBarCancelButtonClicked() { m_sections.searchBarCancelButtonClicked(); }
 
     /// The ticked entries, as indexes into the list, in the order they were ticked.
     [[nodiscard]] const std::vector<int>& selectedItems() const { return m_selectedItems; }
-    [[nodiscard]] bool searching() const { return m_searching; }
+    [[nodiscard]] bool searching() const { return m_sections.searching(); }
     /// The grey veil over the list is on screen.
-    [[nodiscard]] bool overlayShown() const { return m_overlayShown; }
-    [[nodiscard]] bool scrollEnabled() const { return m_scrollEnabled; }
+    [[nodiscard]] bool overlayShown() const { return m_sections.overlayShown(); }
+    [[nodiscard]] bool scrollEnabled() const { return m_sections.scrollEnabled(); }
 
     /// The name of person as the list shows it: first and last name, "No Name" without either.
     [[nodiscard]] static std::string EntryName(const AddressBookPerson& person);
 
 private:
-    /// The list index of a row; -1 outside the table.
-    [[nodiscard]] int EntryAt(int section, int row) const;
-
     std::vector<AddressBookPerson> m_listOfItems;
-    std::vector<std::vector<int>> m_listOfItemsBySections;
-    std::vector<int> m_tableData;
+    SectionedNames m_sections;
     std::vector<int> m_selectedItems;
     int m_cellDetailField = 0;
-    bool m_searching = false;
-    bool m_letUserSelectRow = true;
-    bool m_scrollEnabled = true;
-    bool m_overlayShown = false;
 };

@@ -58,6 +58,18 @@ struct TavlinkPlaceholder
 /// text with every byte outside the unreserved set (letters, digits, "-._~") as %XX.
 [[nodiscard]] std::string TavlinkPercentEncode(std::string_view text);
 
+/// The value of the first name=value field of query (fields separated by "&"), percent-decoded
+/// ("+" stays); "" when the field is missing or its escapes are broken.
+[[nodiscard]] std::string TavlinkQueryValue(std::string_view query, std::string_view name);
+
+/// One field of a form body as the social service reads it: "&", name, "=" and value
+/// percent-encoded.
+[[nodiscard]] std::string TavlinkFormField(std::string_view name, std::string_view value);
+
+/// Whether text is exactly one plain mail address: one "@" between a non-empty local part that
+/// does not start with "-" and a dotted domain, with no spaces, quotes, brackets or separators.
+[[nodiscard]] bool TavlinkIsOneMailAddress(std::string_view text);
+
 /// url with the value of every "pass", "password" and "key" query parameter replaced by "***",
 /// for logs.
 [[nodiscard]] std::string TavlinkMaskPassword(std::string_view url);

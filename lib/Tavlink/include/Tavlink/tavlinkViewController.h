@@ -3,6 +3,13 @@
 #include "Orbnet/OrbnetSettings.h"
 #include "Tavlink/BadgeNumber.h"
 #include "Tavlink/ChooseAvatarViewController.h"
+#include "Tavlink/ComposerHost.h"
+#include "Tavlink/FaceBookFriendsTableViewController.h"
+#include "Tavlink/FaceBookSessionViewController.h"
+#include "Tavlink/InteractViewController.h"
+#include "Tavlink/SendMailViewController.h"
+#include "Tavlink/SendSmsViewController.h"
+#include "Tavlink/TavlinkBackgroundWork.h"
 #include "Tavlink/TavlinkAddress.h"
 #include "Tavlink/TavlinkMainThreadQueue.h"
 #include "Tavlink/TavlinkPortal.h"
@@ -140,6 +147,14 @@ struct TavlinkPortalSetup
     bool hasCamera = false;
     /// Starts a game with an invited user (the game's autoStartGame with mode 1).
     std::function<void(const std::string&)> autoStartGame;
+    /// The social network's client (not owned; null: there is none) and the application's key
+    /// and secret from the game's configuration.
+    SocialNetworkClient* socialNetwork = nullptr;
+    SocialNetworkCredentials socialNetworkCredentials;
+    /// The address book the mail composer and the friend search read, sorted by name.
+    std::vector<AddressBookPerson> addressBook;
+    /// The desktop's mail program ("" none).
+    std::string mailProgram;
 };
 
 /// The social portal: the service's pages in a stack of web views under a native header and a
@@ -148,7 +163,11 @@ struct TavlinkPortalSetup
 /// startTAVLINK and polls isInTavlink; Update runs its timers and page events once a frame
 /// (the game's own update is suspended meanwhile). The game keeps one for its whole run. Main
 /// thread only.
-class tavlinkViewController : public TavlinkPortal, private platform::WebViewDelegate
+class tavlinkViewController : public TavlinkPortal,
+                              private platform::WebViewDelegate,
+                              private InteractPortal,
+                              private ComposerHost,
+                              private FacebookPortal
 {
 public:
     static constexpr int PAGE_WIDTH_PT = 320;
@@ -245,7 +264,8 @@ public:
 
     /// A press on control, as the touch ends inside it.
     void footerActionMethod(PortalControl control);
-    /// The Edit, Add and Info buttons: opens their page over the current one.
+    /// The header buttons: Edit, Add and Info open their page over the current one; Interact,
+    /// Recommend, New message and the social-network friends open their native view.
     void openLink(PortalControl control);
     void goBack();
     /// A touch going down on / coming up from the close button or a tab.
@@ -259,7 +279,7 @@ public:
     [[nodiscard]] int nTransition() const { return m_nTransition; }
     [[nodiscard]] int nPagesToRemove() const { return m_nPagesToRemove; }
     [[nodiscard]] bool bNoBackground() const { return m_bNoBackground; }
-    [[nodiscard]] int language() const { return m_gamelanguage; }
+    [[nodiscard]] int language() const override { return m_gamelanguage; }
 
     // ---- Pages ----
 
@@ -309,8 +329,68 @@ public:
     {
         return m_avatarViewController.get();
     }
-    /// The user the interaction sheet is about ("" while the sheet was never made).
-    void SetInteractionUser(const std::string& name);
+
+    // ---- Native views over the portal (tavlinkViewController_handoffs.cpp) ----
+
+    /// The header's recommend and interaction buttons: the sheet for the top page's game or user.
+    void recommendGame();
+    void friendInteract();
+    /// The interaction sheet (null before its first showing).
+    [[nodiscard]] InteractViewController* interactViewController() const
+    {
+        return m_interactViewController.get();
+    }
+    /// Logs in to the social network (login) or out.
+    void facebookLogin(bool login);
+    /// Posts status as the social-network status.
+    void setFaceBookStatus(const std::string& status) override;
+    /// Finds the social-network friends on the service.
+    void getFacebookFriends();
+    /// The header's social-network friends button: the friends the service did not find.
+    void viewFacebookFriends();
+    /// Finds the address book's people on the service by their mail addresses.
+    void sendMails();
+    /// Opens the mail composer for gameId; urlFormat is the preview and send path ("%@" the id).
+    void sendMail(const std::string& gameId, const std::string& urlFormat) override;
+    /// Opens the message composer: empty, with text, or addressed to one user only.
+    void sendNewMessage();
+    void sendNewMessageWithText(const std::string& text);
+    void sendNewMessageToFriend(const std::string& userId, const std::string& userName) override;
+    /// POSTs the friends' ids to the friend search and loads the answer in the top page.
+    void sendForSearchFacebookData(const std::vector<FaceBookUsersFields>& friends) override;
+    /// Loads the social-network login page for the user in the top page.
+    void gotoUrlForSaveFacebookData(const std::string& uid, const std::string& name) override;
+    /// Record the social-network login with the service in the background (reply discarded).
+    void sendForSaveFacebookData(const std::string& uid, const std::string& name) override;
+    void sendForSaveFacebookDataFromAutoLogin(const std::string& uid,
+                                              const std::string& name) override;
+
+    /// The avatar chooser's upload of png: the Edit button and its caption go and the activity
+    /// timer runs until the social state's reload of the page after the upload ends it with
+    /// endUploadingPhoto, which puts them back.
+    void startUploadingPhoto(std::vector<std::uint8_t> png);
+    void endUploadingPhoto();
+    [[nodiscard]] bool uploadingPhoto() const { return m_uploadingPhoto; }
+
+    /// The views (null before their first use).
+    [[nodiscard]] SendMailViewController* sendMailViewController() const
+    {
+        return m_sendMailViewController.get();
+    }
+    [[nodiscard]] SendSmsViewController* sendSmsViewController() const
+    {
+        return m_sendSmsViewController.get();
+    }
+    [[nodiscard]] FaceBookSessionViewController* facebookSessionViewController() const
+    {
+        return m_facebookSessionViewController.get();
+    }
+    [[nodiscard]] FaceBookFriendsTableViewController* facebookFriendsTable() const
+    {
+        return m_facebookFriendsTable.get();
+    }
+    /// The views' background work (tests wait for it).
+    [[nodiscard]] TavlinkBackgroundWork& backgroundWork() { return m_backgroundWork; }
 
 private:
     struct Page;
@@ -359,6 +439,27 @@ private:
     void OpenGameCenterScreen(bool achievements);
     void OnRegistrationReply(const std::string& reply);
 
+    // ComposerHost and FacebookPortal
+    std::unique_ptr<platform::WebView> MakeViewPage() override;
+    std::string ServiceAddress(const std::string& path) const override;
+    void setBrowserActivity(bool active) override;
+    void RunInBackground(std::function<bool()> work, std::function<void(bool)> done) override;
+    void OpenPortalAddress(const std::string& url, bool clearStack) override;
+    void ShowViewAlert(const std::string& message) override;
+    void openFacebookLogoutPage() override;
+    // InteractPortal
+    void openServicePath(const std::string& path) override;
+
+    InteractViewController& Interaction();
+    FaceBookSessionViewController& FacebookSession();
+    /// The top page loads the service's path by a POST of body.
+    void PostInTopPage(const std::string& path, const std::string& body);
+    /// The top page loads url as the portal's own load.
+    void LoadInTopPage(const std::string& url);
+    void PostRecordInBackground(const std::string& path, const std::string& uid,
+                                const std::string& name);
+    void OpenMessageComposer(bool allowAdd);
+
     TavlinkPortalSetup m_setup;
     // Declared first, so the workers that post to it go before it.
     TavlinkMainThreadQueue m_mainThread;
@@ -377,8 +478,11 @@ private:
     std::unique_ptr<ChooseAvatarViewController> m_avatarViewController;
     std::deque<PortalAlert> m_alerts;
     std::vector<std::string> m_IdsFromFBFriends;
-    std::string m_interactionUser;
-    bool m_interactionSheet = false;
+    std::unique_ptr<InteractViewController> m_interactViewController;
+    std::unique_ptr<SendMailViewController> m_sendMailViewController;
+    std::unique_ptr<SendSmsViewController> m_sendSmsViewController;
+    std::unique_ptr<FaceBookSessionViewController> m_facebookSessionViewController;
+    std::unique_ptr<FaceBookFriendsTableViewController> m_facebookFriendsTable;
     std::string m_deviceToken;
     std::string m_saveFileName;
     std::string m_mUsername;
@@ -402,4 +506,7 @@ private:
     bool m_isInGC = false;
     bool m_isPortrait = true;
     bool m_isGameCenterAvailable = false;
+    bool m_uploadingPhoto = false;
+    // Last: its thread goes before anything its results would reach.
+    TavlinkBackgroundWork m_backgroundWork{m_mainThread};
 };

@@ -32,6 +32,12 @@ bool ScriptedWebView::loadUrl(const std::string& url)
     return true;
 }
 
+bool ScriptedWebView::loadPost(const std::string& url, const std::string& body)
+{
+    posted.push_back(body);
+    return loadUrl(url);
+}
+
 bool ScriptedWebView::loadHtml(const std::string& text)
 {
     html = text;

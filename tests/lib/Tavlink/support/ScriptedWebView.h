@@ -29,6 +29,7 @@ public:
 
     void setDelegate(platform::WebViewDelegate* delegate) override { m_delegate = delegate; }
     bool loadUrl(const std::string& url) override;
+    bool loadPost(const std::string& url, const std::string& body) override;
     bool loadHtml(const std::string& html) override;
     std::string evaluate(const std::string& script) override;
     void stopLoading() override { m_pending.clear(); }
@@ -47,6 +48,8 @@ public:
     /// Every address the view was allowed to load, in order.
     std::vector<std::string> loaded;
     std::string html;
+    /// The bodies of the view's own POST loads, in order.
+    std::vector<std::string> posted;
 
 private:
     ScriptedWebViewFactory& m_factory;
