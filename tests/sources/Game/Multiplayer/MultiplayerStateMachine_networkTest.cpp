@@ -55,6 +55,10 @@ int RunHost(int connectionType, int toParent, int fromParent)
     Report(toParent, 'S');
     if (connectionType == OnlineGameState::CONNECTION_WIFI)
     {
+        // Only once the client is in game too: a kick before the start reached it would end
+        // its session first.
+        check(device.RunUntil([&] { return Await(fromParent, 'K', 0); }),
+              "the parent has both devices in game");
         check(matching->KickMember(matching->GetMemberIdList().back()) == 0,
               "the host kicks the client");
     }
@@ -147,6 +151,7 @@ int RunSession(int connectionType)
           "both devices are in game");
     if (connectionType == OnlineGameState::CONNECTION_WIFI)
     {
+        Report(hosts[0].commands, 'K');
         check(Await(hosts[1].reports, 'K', TIMEOUT_MS), "the client saw itself kicked");
     }
     Report(hosts[0].commands, 'E');
@@ -228,30 +233,16 @@ int RunFourMembers()
     return check.Result();
 }
 
-/// A session of two devices over connection in a namespace of its own, run a second time in a
-/// fresh namespace when the first fails: under a loaded machine the networking library's member
-/// list can miss the host for a while (a known race in its member bookkeeping), and a lost
-/// announcement is told from a broken session by a second try. Both failing fails the test.
-int RunSessionWithOneRetry(int connection)
-{
-    const int first = RunInNetworkNamespace([connection] { return RunSession(connection); });
-    if (first == 0 || first == NAMESPACE_UNAVAILABLE)
-    {
-        return first;
-    }
-    std::fprintf(stderr, "the first session failed (%d); a second one in a fresh namespace\n",
-                 first);
-    return RunInNetworkNamespace([connection] { return RunSession(connection); });
-}
-
 TEST(MultiplayerStateMachineNetworkTest, OverTheLocalNetworkTwoDevicesMeetInTheSameLevel)
 {
-    ExpectHostsSucceeded(RunSessionWithOneRetry(OnlineGameState::CONNECTION_WIFI));
+    ExpectHostsSucceeded(
+        RunInNetworkNamespace([] { return RunSession(OnlineGameState::CONNECTION_WIFI); }));
 }
 
 TEST(MultiplayerStateMachineNetworkTest, OverAPeerSessionTwoDevicesMeetInTheSameLevel)
 {
-    ExpectHostsSucceeded(RunSessionWithOneRetry(OnlineGameState::CONNECTION_BLUETOOTH));
+    ExpectHostsSucceeded(
+        RunInNetworkNamespace([] { return RunSession(OnlineGameState::CONNECTION_BLUETOOTH); }));
 }
 
 }  // namespace
