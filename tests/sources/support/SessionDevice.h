@@ -29,17 +29,16 @@ public:
     {
         m_calls.push_back(std::string(path != nullptr ? path : "_root") + " " + function);
     }
-    [[nodiscard]] bool Called(const std::string& call) const
+    [[nodiscard]] int Count(const std::string& call) const
     {
+        int count = 0;
         for (const std::string& made : m_calls)
         {
-            if (made == call)
-            {
-                return true;
-            }
+            count += made == call ? 1 : 0;
         }
-        return false;
+        return count;
     }
+    [[nodiscard]] bool Called(const std::string& call) const { return Count(call) > 0; }
     std::vector<std::string> m_calls;
 };
 

@@ -14,18 +14,18 @@
 #include "support/HostingPlayers.h"
 #include "support/NetNamespace.h"
 #include "support/SessionDevice.h"
+#include "support/SessionPeerHub.h"
 
 #include "Netlink/CMatching.h"
 #include "Netlink/CNetPlayerManager.h"
 #include "Netlink/COnline.h"
-#include "platform/HubPeerSession.h"
-#include "platform/PeerHub.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -52,6 +52,12 @@ struct Survival
     /// The main menu's reason the survivor returns with; 0 when the session goes on.
     int reason;
 };
+
+/// The test's name tells the case; its parameter prints as the reason.
+void PrintTo(const Survival& survival, std::ostream* out)
+{
+    *out << "reason " << survival.reason;
+}
 
 /// The survivor's checks once its peer is gone.
 void CheckSurvivor(Checks& check, SessionDevice& device, const Survival& survival)
@@ -136,7 +142,7 @@ int RunKilledPeer(const Survival& survival)
         return [&survival, peerSession, device, host](int up, int down)
         {
             JoinBridge(device);
-            if (peerSession && !platform::UsePeerHub(ReadLine(down)))
+            if (peerSession && !JoinPeerHub(down))
             {
                 return -1;
             }
@@ -149,17 +155,9 @@ int RunKilledPeer(const Survival& survival)
         return NAMESPACE_UNAVAILABLE;
     }
     platform::PeerHub hub;
-    if (peerSession)
+    if (peerSession && !StartPeerHub(hub, hosts))
     {
-        if (!hub.Start())
-        {
-            return -1;
-        }
-        const std::string line = hub.GetPath() + "\n";
-        for (const BridgeHost& host : hosts)
-        {
-            static_cast<void>(write(host.commands, line.data(), line.size()));
-        }
+        return -1;
     }
     Checks check;
     check(Await(hosts[0].reports, 'L', SessionDevice::TIMEOUT_MS) &&

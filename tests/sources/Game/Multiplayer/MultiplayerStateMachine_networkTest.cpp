@@ -13,11 +13,10 @@
 #include "support/HostChecks.h"
 #include "support/NetNamespace.h"
 #include "support/SessionDevice.h"
+#include "support/SessionPeerHub.h"
 
 #include "Netlink/CMatching.h"
 #include "Netlink/COnline.h"
-#include "platform/HubPeerSession.h"
-#include "platform/PeerHub.h"
 
 #include <gtest/gtest.h>
 
@@ -102,7 +101,7 @@ int RunSession(int connectionType)
     {
         if (peerSession)
         {
-            check(platform::UsePeerHub(ReadLine(down)), "the peer hub is known");
+            check(JoinPeerHub(down), "the peer hub is known");
         }
     };
     std::vector<BridgeHost> hosts;
@@ -127,17 +126,9 @@ int RunSession(int connectionType)
         return NAMESPACE_UNAVAILABLE;
     }
     platform::PeerHub hub;
-    if (peerSession)
+    if (peerSession && !StartPeerHub(hub, hosts))
     {
-        if (!hub.Start())
-        {
-            return -1;
-        }
-        const std::string line = hub.GetPath() + "\n";
-        for (const BridgeHost& host : hosts)
-        {
-            static_cast<void>(write(host.commands, line.data(), line.size()));
-        }
+        return -1;
     }
     Checks check;
     check(Await(hosts[0].reports, 'R', TIMEOUT_MS), "the host created its room");

@@ -6,12 +6,12 @@
 // players chosen beforehand, as the platform's game kit reports them): the hosting player's room
 // is made on the lobby under its match id; a guest that never comes times the start out.
 #include "Core/Application/Application.h"
-#include "Game/Menus/MenuManager.h"
 #include "Game/Multiplayer/GCSingleton.h"
 #include "Game/Multiplayer/GameCenter.h"
 #include "Game/Multiplayer/OnlineGameState.h"
 #include "OrbnetTestPaths.h"
 #include "Utils/Singleton.h"
+#include "support/SessionDevice.h"
 #include "support/TestServerProcess.h"
 #include "support/WebServiceProcess.h"
 
@@ -22,7 +22,6 @@
 #include "ferrix/os/IRealTimeClock.h"
 #include "ferrix/os/Timer.h"
 #include "lib/ferrix/io/IoTestSupport.h"
-#include "quire/as_value.h"
 
 #include <gtest/gtest.h>
 
@@ -36,30 +35,6 @@
 
 namespace
 {
-
-constexpr int FRAME_MS = 5;
-constexpr int STEP_MS = 20000;
-
-/// The menus, recording the functions the session calls on the main menus movie.
-class LobbyMenus : public MenuManager
-{
-public:
-    void InvokeMenusClipCallback(const char* path, const char* function, const quire::as_value*,
-                                 int) override
-    {
-        m_calls.push_back(std::string(path != nullptr ? path : "_root") + " " + function);
-    }
-    [[nodiscard]] int Count(const std::string& call) const
-    {
-        int count = 0;
-        for (const std::string& made : m_calls)
-        {
-            count += made == call ? 1 : 0;
-        }
-        return count;
-    }
-    std::vector<std::string> m_calls;
-};
 
 class ManualClock : public ferrix::os::IRealTimeClock
 {
@@ -89,7 +64,6 @@ protected:
         CMatchingTavlink::SetOrbnetSettings(settings);
         CSignIn::s_SignInProvider = 1;
         static_cast<void>(GetOnline()->Initialize());
-        m_state = OnlineGameState::GetInstance();
         ferrix::os::Timer::setRealTimeClock(&m_clock);
     }
     void TearDown() override
@@ -109,42 +83,9 @@ protected:
         ferrix::os::Timer::setRealTimeClock(nullptr);
     }
 
-    /// The application's frame around the state machine.
-    void Frame()
-    {
-        COnline* online = GetOnline();
-        if (online->m_isOnlineGame)
-        {
-            online->ReceivePackets();
-            COnlineImpl::Update(static_cast<float>(FRAME_MS));
-        }
-        m_state->Update();
-        if (online->m_isOnlineGame)
-        {
-            online->SendPackets();
-        }
-        const timespec pause = {0, FRAME_MS * 1000000};
-        nanosleep(&pause, nullptr);
-    }
-    bool RunUntil(const std::function<bool()>& done)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(STEP_MS);
-        while (!done())
-        {
-            if (std::chrono::steady_clock::now() > end)
-            {
-                return false;
-            }
-            Frame();
-        }
-        return true;
-    }
-
     testing_support::TempDir m_folder;
     std::unique_ptr<TestServerProcess> m_lobby;
     std::unique_ptr<WebServiceProcess> m_web;
-    OnlineGameState* m_state = nullptr;
-    LobbyMenus m_menus;
     ManualClock m_clock;
 };
 
@@ -152,16 +93,17 @@ TEST_F(OnlineGameStateLobbyTest, SignInCreateARoomAndReturnWhenTheLobbyIsLost)
 {
     Application& application = Singleton<Application>::s_inst;
     application.m_verificationShown = true;
-    m_state->Init(OnlineGameState::CONNECTION_ONLINE_LOBBY);
-    ASSERT_EQ(m_state->m_connectionType, OnlineGameState::CONNECTION_ONLINE_LOBBY);
+    SessionDevice device(OnlineGameState::CONNECTION_ONLINE_LOBBY);
+    OnlineGameState* state = device.m_state;
+    ASSERT_EQ(state->m_connectionType, OnlineGameState::CONNECTION_ONLINE_LOBBY);
     ASSERT_NE(dynamic_cast<CMatchingTavlink*>(CMatching::GetIfExists()), nullptr);
     EXPECT_TRUE(GetOnline()->m_isOnlineGame);
-    EXPECT_FALSE(m_state->m_loggedIn);
+    EXPECT_FALSE(state->m_loggedIn);
 
-    ASSERT_TRUE(RunUntil([&] { return m_state->isCommLibInitialized(); }))
+    ASSERT_TRUE(device.RunUntil([&] { return state->isCommLibInitialized(); }))
         << "the lobby provider reports itself ready";
-    EXPECT_EQ(m_menus.Count("menu_VerificationLoading LoadingFinished"), 1);
-    ASSERT_TRUE(RunUntil([&] { return m_state->m_serverConfigReady; }))
+    EXPECT_EQ(device.m_menus.Count("menu_VerificationLoading LoadingFinished"), 1);
+    ASSERT_TRUE(device.RunUntil([&] { return state->m_serverConfigReady; }))
         << "the server configuration arrives";
 
     // The login menu's sign-in.
@@ -170,20 +112,21 @@ TEST_F(OnlineGameStateLobbyTest, SignInCreateARoomAndReturnWhenTheLobbyIsLost)
     CSignInCredentials credentials(user.data(), password.data(), nullptr);
     ASSERT_NE(CSignIn::Get(), nullptr);
     static_cast<void>(CSignIn::Get()->SignIn(credentials));
-    ASSERT_TRUE(RunUntil([&] { return m_state->m_loggedIn; })) << "the player signs in";
-    EXPECT_EQ(m_menus.Count("menu_VerificationLoading LoadingFinished"), 2);
+    ASSERT_TRUE(device.RunUntil([&] { return state->m_loggedIn; })) << "the player signs in";
+    EXPECT_EQ(device.m_menus.Count("menu_VerificationLoading LoadingFinished"), 2);
 
     // The create-room native.
-    m_state->m_currentState = OnlineGameState::STATE_CREATE_ROOM;
-    ASSERT_TRUE(RunUntil([&] { return m_state->m_currentState == OnlineGameState::STATE_LOBBY; }))
+    state->m_currentState = OnlineGameState::STATE_CREATE_ROOM;
+    ASSERT_TRUE(
+        device.RunUntil([&] { return state->m_currentState == OnlineGameState::STATE_LOBBY; }))
         << "the room is made and this device is in it";
-    EXPECT_TRUE(m_state->m_isRoomHost);
-    EXPECT_TRUE(m_state->m_roomCreationTimeoutArmed);
+    EXPECT_TRUE(state->m_isRoomHost);
+    EXPECT_TRUE(state->m_roomCreationTimeoutArmed);
     EXPECT_TRUE(CMatching::Get()->IsInRoom());
     EXPECT_EQ(application.GetGoToMainMenuEvent(false), 0);
 
     m_lobby.reset();
-    ASSERT_TRUE(RunUntil([] { return !GetOnline()->m_isOnlineGame; }))
+    ASSERT_TRUE(device.RunUntil([] { return !GetOnline()->m_isOnlineGame; }))
         << "losing the lobby ends the session";
     EXPECT_EQ(application.GetGoToMainMenuEvent(true), 3);
 }
@@ -198,24 +141,25 @@ TEST_F(OnlineGameStateLobbyTest, APlatformMatchWhoseGuestNeverComesTimesOut)
     gameCenter->m_startTime = OnlineGameState::Now();
     Application& application = Singleton<Application>::s_inst;
     application.m_verificationShown = true;
-    m_state->m_isRoomHost = false;
-    m_state->Init(OnlineGameState::CONNECTION_GAME_CENTER);
-    EXPECT_EQ(m_state->m_connectionType, OnlineGameState::CONNECTION_GAME_CENTER);
-    EXPECT_TRUE(m_state->m_isRoomHost) << "the match's host hosts the room";
+    OnlineGameState::GetInstance()->m_isRoomHost = false;
+    SessionDevice device(OnlineGameState::CONNECTION_GAME_CENTER);
+    OnlineGameState* state = device.m_state;
+    EXPECT_EQ(state->m_connectionType, OnlineGameState::CONNECTION_GAME_CENTER);
+    EXPECT_TRUE(state->m_isRoomHost) << "the match's host hosts the room";
     EXPECT_EQ(CMatchingTavlink::s_GameCenterInfo.userUid, "gc-host");
     EXPECT_EQ(CMatchingTavlink::s_GameCenterInfo.playerCount, 2);
-    ASSERT_TRUE(RunUntil([] { return CMatching::Get()->IsInRoom(); }))
+    ASSERT_TRUE(device.RunUntil([] { return CMatching::Get()->IsInRoom(); }))
         << "the host's room is made on the lobby";
     EXPECT_EQ(static_cast<unsigned>(CMatching::Get()->GetRoomAttributes().GetAttributeInt(1)),
               0xFEEDABBAu)
         << "the room carries this game's attributes";
-    EXPECT_TRUE(m_state->isCommLibInitialized());
+    EXPECT_TRUE(state->isCommLibInitialized());
 
     m_clock.m_micros += 30000u * 1000u;
-    Frame();
+    device.Frame();
     EXPECT_TRUE(GetOnline()->m_isOnlineGame) << "30 s after the start is still in time";
     m_clock.m_micros += 1000u;
-    Frame();
+    device.Frame();
     EXPECT_FALSE(GetOnline()->m_isOnlineGame);
     EXPECT_EQ(application.GetGoToMainMenuEvent(true), 6);
 }
