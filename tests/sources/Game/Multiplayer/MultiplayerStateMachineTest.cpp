@@ -12,11 +12,11 @@
 #include "Utils/Singleton.h"
 #include "support/HostingPlayers.h"
 #include "support/RecordingMenus.h"
+#include "support/SessionClock.h"
 
 #include "Netlink/CMatching.h"
 #include "Netlink/CNetPlayerManager.h"
 #include "Netlink/COnline.h"
-#include "ferrix/os/IRealTimeClock.h"
 #include "ferrix/os/Timer.h"
 #include "quire/as_value.h"
 
@@ -42,13 +42,6 @@ public:
             std::string(path != nullptr ? path : "_root") + " " + function, args, count));
     }
     std::vector<std::string> m_calls;
-};
-
-class ManualClock : public ferrix::os::IRealTimeClock
-{
-public:
-    ferrix::core::u64 getMicroSeconds() const override { return m_micros; }
-    ferrix::core::u64 m_micros = 1000000;
 };
 
 class MultiplayerStateMachineTest : public testing::Test
@@ -91,7 +84,7 @@ protected:
         m_state->m_currentState = OnlineGameState::STATE_IDLE;
     }
 
-    ManualClock m_clock;
+    SessionClock m_clock;
     OnlineGameState* m_state = nullptr;
     SessionMenus m_menus;
 };

@@ -11,6 +11,7 @@
 #include "Game/Multiplayer/OnlineGameState.h"
 #include "OrbnetTestPaths.h"
 #include "Utils/Singleton.h"
+#include "support/SessionClock.h"
 #include "support/SessionDevice.h"
 #include "support/TestServerProcess.h"
 #include "support/WebServiceProcess.h"
@@ -19,7 +20,6 @@
 #include "Netlink/COnline.h"
 #include "Netlink/CSignIn.h"
 #include "Orbnet/OrbnetSettings.h"
-#include "ferrix/os/IRealTimeClock.h"
 #include "ferrix/os/Timer.h"
 #include "lib/ferrix/io/IoTestSupport.h"
 
@@ -35,13 +35,6 @@
 
 namespace
 {
-
-class ManualClock : public ferrix::os::IRealTimeClock
-{
-public:
-    ferrix::core::u64 getMicroSeconds() const override { return m_micros; }
-    ferrix::core::u64 m_micros = 1000000;
-};
 
 class OnlineGameStateLobbyTest : public testing::Test
 {
@@ -86,7 +79,7 @@ protected:
     testing_support::TempDir m_folder;
     std::unique_ptr<TestServerProcess> m_lobby;
     std::unique_ptr<WebServiceProcess> m_web;
-    ManualClock m_clock;
+    SessionClock m_clock;
 };
 
 TEST_F(OnlineGameStateLobbyTest, SignInCreateARoomAndReturnWhenTheLobbyIsLost)
