@@ -13,9 +13,9 @@
 #include "quire/as_value.h"
 
 #include <chrono>
-#include <ctime>
 #include <functional>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -81,8 +81,7 @@ public:
         m_sessionMicros += std::chrono::duration<double, std::micro>(sessionEnd - session).count();
         m_frameMicros += std::chrono::duration<double, std::micro>(Clock::now() - start).count();
         ++m_frames;
-        const timespec pause = {0, FRAME_MS * 1000000};
-        nanosleep(&pause, nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(FRAME_MS));
     }
     bool RunUntil(const std::function<bool()>& done, int timeoutMs = TIMEOUT_MS)
     {
