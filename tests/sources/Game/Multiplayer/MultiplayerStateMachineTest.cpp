@@ -404,4 +404,30 @@ TEST_F(MultiplayerStateMachineTest, APlatformMatchThatDoesNotStartInTimeReturnsT
     EXPECT_EQ(application.GetGoToMainMenuEvent(true), 6);
 }
 
+TEST_F(MultiplayerStateMachineTest, AMemberLeavingWaitsForTheLoadingScreenAndNeedsTheNetwork)
+{
+    StartQuietSession(OnlineGameState::CONNECTION_WIFI);
+    Application& application = Singleton<Application>::s_inst;
+    HostingPlayers players;
+    application.m_playerManager = &players;
+    Level level;
+    level.m_loadStep = Level::LOAD_STEP_END_OF_LOADING_SCREEN - 1;
+    GSLevel::s_level = &level;
+    const int member = 17;
+    CMatching::m_eventQueue.AddEvent(CMatching::MATCHING_EVENT_MEMBER_LEFT, &member,
+                                     sizeof(member));
+    m_state->processEvents();
+    EXPECT_TRUE(
+        CMatching::m_eventQueue.HasEventOccured(CMatching::MATCHING_EVENT_MEMBER_LEFT, false))
+        << "held back while the level loads";
+    EXPECT_TRUE(GetOnline()->m_isOnlineGame);
+    level.m_loadStep = Level::LOAD_STEP_END_OF_LOADING_SCREEN;
+    m_state->processEvents();
+    // The tests' device has no wireless network: a member lost without it ends the session.
+    EXPECT_FALSE(GetOnline()->m_isOnlineGame);
+    EXPECT_EQ(application.GetGoToMainMenuEvent(true), 3);
+    application.m_playerManager = nullptr;
+    GSLevel::s_level = nullptr;
+}
+
 }  // namespace
