@@ -238,6 +238,10 @@ CConnection* CConnectionManager::ObtainConnection(int memberId)
 
 int CConnectionManager::Connect(int memberId, CNetworkId& id)
 {
+    {
+        CNetLock lock(m_connections_mutex);
+        m_closedServerMemberId = -1;
+    }
     CConnection* connection = ObtainConnection(memberId);
     if (connection == nullptr)
     {

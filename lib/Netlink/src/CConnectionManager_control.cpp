@@ -119,12 +119,21 @@ void CConnectionManager::ProcessDisconnectMember(CNetworkId& from, int memberId,
     CMemberDirectory* directory = CMemberDirectory::Get();
     CConnection* sender =
         directory != nullptr ? ConnectionOf(from, directory->GetServerMemberId()) : nullptr;
-    if (sender == nullptr || directory->IsServer() ||
-        sender->m_state != CConnection::CONNECTION_STATE_CONNECTED)
+    const bool fromServer = sender != nullptr && !directory->IsServer() &&
+                            sender->m_state == CConnection::CONNECTION_STATE_CONNECTED;
+    if (!fromServer && !IsOvertakenKick(from, memberId, kicked))
     {
         return;
     }
+    m_closedServerMemberId = -1;
     static_cast<void>(Disconnect(memberId, kicked));
+}
+
+bool CConnectionManager::IsOvertakenKick(const CNetworkId& from, int memberId, bool kicked) const
+{
+    CMemberDirectory* directory = CMemberDirectory::Get();
+    return kicked && directory != nullptr && memberId == directory->GetMemberId() &&
+           m_closedServerMemberId >= 0 && m_closedServerNetworkId.Matches(from);
 }
 
 void CConnectionManager::ProcessDisconnectPeer(CNetworkId& from, int memberId)
@@ -138,11 +147,14 @@ void CConnectionManager::ProcessDisconnectPeer(CNetworkId& from, int memberId)
     if (directory != nullptr && directory->IsServer())
     {
         static_cast<void>(Disconnect(memberId, false));
+        return;
     }
-    else
+    if (directory != nullptr && memberId == directory->GetServerMemberId())
     {
-        static_cast<void>(connection->Disconnect());
+        m_closedServerNetworkId = connection->m_networkId;
+        m_closedServerMemberId = memberId;
     }
+    static_cast<void>(connection->Disconnect());
 }
 
 int CConnectionManager::Disconnect(int memberId, bool kicked)

@@ -5,6 +5,7 @@
 #include "Core/Application/Application.h"
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
+#include "Data/PyData/PyDataTables.h"
 #include "Game/Controllers/PlayerControllers.h"
 #include "Game/Level/Level.h"
 #include "Game/Objects/Characters/Character.h"
@@ -76,8 +77,11 @@ void ResendLoadingRecords(PlayerInfo& local)
 void PlayerManager::_AddCharacter(int internalID)
 {
     PlayerInfo& player = GetPlayerByInternalID(internalID, false);
+    // A peer's class is used only once it names a row of the class table.
+    const int peerClass =
+        player.GetCheckedClass(static_cast<int>(Arrays::CharacterTable::size));
     if (&player == &m_defaultPlayer || player.m_character != nullptr ||
-        (!player.m_isLocal && player.m_class.GetValue() == -1))
+        (!player.m_isLocal && peerClass == -1))
     {
         return;
     }
@@ -96,7 +100,7 @@ void PlayerManager::_AddCharacter(int internalID)
     character->m_playerInternalId = internalID;
     if (!player.m_isLocal)
     {
-        character->SG_SetPlayerClass(player.m_class.GetValue());
+        character->SG_SetPlayerClass(peerClass);
     }
     PlayerInfo& host = GetHostingPlayer();
     if (IsNetworkRoster() && &host != &player && host.m_character != nullptr)

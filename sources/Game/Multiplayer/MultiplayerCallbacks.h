@@ -3,6 +3,8 @@
 #include "Netlink/CRoomAttributes.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class CMsgDropLoot;
 class CMsgSpawnObject;
@@ -78,8 +80,8 @@ struct MultiplayerCallback
     static int HandlePlayerLeft(void*);
     static int HandleMenuBackButton(void*);
     /// Takes out of the level the player characters of room member memberId and of player
-    /// internalId (-1: any).
-    static void RemovePlayerCharacters(int memberId, int internalId);
+    /// internalId (-1: any); answers the names of the players taken out.
+    static std::vector<std::string> RemovePlayerCharacters(int memberId, int internalId);
     /// Applies a "CMsgSpawnObject" while the level runs: deletes the object it names when asked
     /// to, or makes the non-player character of its character-table row beside its spawner,
     /// unless the object exists already. False, with one log line, for a row outside the table,

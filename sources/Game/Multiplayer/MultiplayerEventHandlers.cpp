@@ -3,11 +3,15 @@
 // whose condition does not hold yet (a member leaving or a host change during a level load)
 // are only peeked and stay queued for a later frame. Two checks end the pass early.
 #include "Core/Application/Application.h"
+#include "Core/InputManager/InputManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Data/Text/StringManager.h"
 #include "Game/Level/Level.h"
 #include "Game/Menus/MenuBase.h"
 #include "Game/Menus/MenuManager.h"
+#include "Game/Menus/MenuMessageManager.h"
+#include "Game/Multiplayer/GCSingleton.h"
+#include "Game/Multiplayer/GameCenter.h"
 #include "Game/Multiplayer/MultiplayerCallbacks.h"
 #include "Game/Multiplayer/OnlineGameState.h"
 #include "Online/COrbnetManager.h"
@@ -42,6 +46,8 @@ constexpr std::int32_t TEXT_NETWORK_ERROR = 0x1C00D9;
 constexpr std::int32_t TEXT_LOGIN_REFUSED = 0x1C00DA;
 constexpr std::int32_t TEXT_LOGIN_FAILED = 0x1C00DB;
 constexpr std::int32_t TEXT_ROOM_CREATION_TIMEOUT = 0x1C00DC;
+/// The online status line naming a player who left.
+constexpr std::int32_t TEXT_PLAYER_LEFT = 0x1C0134;
 
 /// Events polled although no provider raises them.
 constexpr int UNRAISED_EVENTS[] = {0x400000, 0x400005, 0x40000b, 0x400015};
@@ -114,19 +120,51 @@ void SendIsHost()
     CMessaging::Get()->SendMsg(message);
 }
 
-/// Gives this member's first player a network player record, as the player manager does once
-/// the device is in a room; an added one stays.
-void AddLocalNetworkPlayer(int memberId)
+/// Gives this member's player of localIndex a network player record; an added one stays.
+void AddLocalNetworkPlayer(int memberId, int localIndex)
 {
     if (memberId < 0 || !CNetPlayerManager::IsInitialized())
     {
         return;
     }
-    const int added = GetNetPlayerMgr()->AddPlayer(memberId, 0);
+    const int added = GetNetPlayerMgr()->AddPlayer(memberId, localIndex);
     if (added != 0 && added != CNetPlayerManager::ADD_PRESENT)
     {
-        CNetLog::Warning("multiplayer: member %d's player was not added (%d)", memberId, added);
+        CNetLog::Warning("multiplayer: member %d's player %d was not added (%d)", memberId,
+                         localIndex, added);
     }
+}
+
+/// The first player of this member, as the player manager has it once the device is in a
+/// room, and one more for every further gamepad that is connected.
+void AddLocalNetworkPlayers(int memberId)
+{
+    AddLocalNetworkPlayer(memberId, 0);
+    InputManager* input = InputManager::GetInstance();
+    for (int pad = 1; input != nullptr && pad < input->GetNumGamepads(); ++pad)
+    {
+        const Gamepad* gamepad = input->GetGamepad(pad);
+        if (gamepad != nullptr && gamepad->m_connected)
+        {
+            AddLocalNetworkPlayer(memberId, pad);
+        }
+    }
+}
+
+/// Shows on the HUD's online status line that the player called name left.
+void AnnounceDeparture(const std::string& name)
+{
+    StringManager* strings = App().m_stringManager;
+    const char* format = strings != nullptr ? strings->getString(TEXT_PLAYER_LEFT) : nullptr;
+    if (format == nullptr)
+    {
+        return;
+    }
+    std::string text;
+    static_cast<void>(
+        strings->parse(text, format, strings->formatForMulti(name.c_str(), false).c_str()));
+    Singleton<MenuMessageManager<OnlineStatusMsg, 1>>::s_inst.EnqueueMessage(
+        OnlineStatusMsg{std::move(text)}, 0, true);
 }
 
 /// A return to the main menu ended the session and destroyed matching.
@@ -254,7 +292,7 @@ void OnlineGameState::processEvents()
             m_currentState = STATE_LOBBY;
             return;
         }
-        AddLocalNetworkPlayer(matching->GetMemberId());
+        AddLocalNetworkPlayers(matching->GetMemberId());
         const bool lobbyStarting = m_connectionType == CONNECTION_ONLINE_LOBBY &&
                                    CMatchingTavlink::s_IsGameStarting.load();
         if (m_connectionType == CONNECTION_GAME_CENTER || lobbyStarting)
@@ -307,7 +345,10 @@ void OnlineGameState::processEvents()
         }
         else if (member >= 0 && application.m_playerManager != nullptr)
         {
-            MC::RemovePlayerCharacters(member, -1);
+            for (const std::string& name : MC::RemovePlayerCharacters(member, -1))
+            {
+                AnnounceDeparture(name);
+            }
         }
     }
 
@@ -411,6 +452,14 @@ void OnlineGameState::processEvents()
     {
         m_roomCreationTimeoutArmed = false;
         MC::VerificationFailure(TEXT_ROOM_CREATION_TIMEOUT);
+    }
+
+    // 24. The platform's match did not start in time.
+    const GameCenter* gameCenter = GCSingleton<GameCenter>::GetInstance();
+    if (m_connectionType == CONNECTION_GAME_CENTER && application.m_verificationShown &&
+        !gameCenter->m_gameStarted && gameCenter->GCStartGameTimeoutExpired())
+    {
+        GoToMainMenu(REASON_NO_ROOM);
     }
 }
 
@@ -552,6 +601,10 @@ void OnlineGameState::processHostChange()
         else if (host >= 0 && manager != nullptr)
         {
             manager->OnHostChangedNotification(host);
+            if (Level* running = application.GetCurrentLevel())
+            {
+                running->PlaceFaeryAndFollowers(manager->GetHostingPlayer().m_character);
+            }
         }
         static_cast<void>(playerEvents.ConsumeEvent(CNetPlayerManager::PLAYER_EVENT_HOST_CHANGED));
         if (m_connectionType == CONNECTION_BLUETOOTH)

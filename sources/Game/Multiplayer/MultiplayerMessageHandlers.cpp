@@ -573,7 +573,7 @@ int MultiplayerCallback::HandlePlayerLeft(void*)
                                                      &playerId, sizeof(playerId)));
     if (playerId >= 0)
     {
-        RemovePlayerCharacters(-1, playerId);
+        static_cast<void>(RemovePlayerCharacters(-1, playerId));
     }
     if (players->GetPlayerCount() < 4)
     {
@@ -586,12 +586,13 @@ int MultiplayerCallback::HandlePlayerLeft(void*)
     return 0;
 }
 
-void MultiplayerCallback::RemovePlayerCharacters(int memberId, int internalId)
+std::vector<std::string> MultiplayerCallback::RemovePlayerCharacters(int memberId, int internalId)
 {
     Application& application = App();
+    std::vector<std::string> names;
     if (application.m_objectManager == nullptr || application.m_playerManager == nullptr)
     {
-        return;
+        return names;
     }
     std::vector<Character*> leaving;
     for (Character* character : application.m_objectManager->GetCharacters())
@@ -605,8 +606,11 @@ void MultiplayerCallback::RemovePlayerCharacters(int memberId, int internalId)
     }
     for (Character* character : leaving)
     {
+        const char* name = character->SG_GetPlayerName();
+        names.emplace_back(name != nullptr ? name : "");
         application.m_playerManager->RemoveCharacter(character);
     }
+    return names;
 }
 
 int MultiplayerCallback::HandleMenuBackButton(void*)

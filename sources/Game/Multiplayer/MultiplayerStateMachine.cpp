@@ -208,9 +208,12 @@ void OnlineGameState::StartProvider(int connectionType)
             info.isHost = gameCenter->IsHost();
             info.playerCount = gameCenter->GetPlayerCount();
             info.playerIds = gameCenter->GetJoinPlayerList();
-            if (info.isHost && matching != nullptr)
+            // The platform's host creates its room from these once the lobby is reached; the
+            // provider's current room attributes are cleared when it starts.
+            auto* lobby = dynamic_cast<CMatchingTavlink*>(matching);
+            if (info.isHost && lobby != nullptr)
             {
-                matching->GetRoomAttributes() =
+                lobby->m_gcRoomAttributes =
                     MultiplayerCallback::BuildRoomAttributes(LocalSaveSlot(), false);
                 m_isRoomHost = true;
             }

@@ -318,6 +318,49 @@ TEST_F(ConnectionManagerTest, RemovalsAndNoticesAreObeyedOnlyFromTheirOwnConnect
     EXPECT_FALSE(manager->m_events.HasEvents());
 }
 
+TEST_F(ConnectionManagerTest, AKickOvertakenByTheServersClosingNoticeIsStillBelieved)
+{
+    CConnectionManager* manager = GetConnectionMgr();
+    m_directory.m_memberId = 2;
+    ConnectedMember(0, SERVER_PEER);
+    ConnectedMember(3, OTHER_PEER);
+    const CNetworkId fromServer = OneTransport(TRANSPORT_BT_UNRELIABLE, SERVER_PEER);
+    const CNetworkId fromOther = OneTransport(TRANSPORT_BT_UNRELIABLE, OTHER_PEER);
+    // The server kicks this member: its closing notice arrives before the kick.
+    Deliver(PACKET_TYPE_CONNECTION, fromServer, Encode(CONNECTION_MSG_DISCONNECT_PEER, 0));
+    EXPECT_FALSE(manager->IsConnected(0));
+    int member = -1;
+    const struct
+    {
+        const char* what;
+        const CNetworkId& from;
+        int memberId;
+        bool kicked;
+    } ignored[] = {
+        {"another member's claim", fromOther, 2, true},
+        {"a removal that is no kick", fromServer, 2, false},
+        {"another member's kick", fromServer, 3, true},
+    };
+    for (const auto& removal : ignored)
+    {
+        Deliver(PACKET_TYPE_CONNECTION, removal.from,
+                Encode(CONNECTION_MSG_DISCONNECT_MEMBER, removal.memberId, 0, 0, removal.kicked));
+        EXPECT_FALSE(TakeEvent(CConnectionManager::CONNECTION_EVENT_MEMBER_KICKED, member))
+            << removal.what;
+    }
+    EXPECT_TRUE(manager->IsConnected(3));
+    Deliver(PACKET_TYPE_CONNECTION, fromServer,
+            Encode(CONNECTION_MSG_DISCONNECT_MEMBER, 2, 0, 0, true));
+    EXPECT_TRUE(TakeEvent(CConnectionManager::CONNECTION_EVENT_MEMBER_KICKED, member));
+    EXPECT_EQ(member, 2);
+    EXPECT_FALSE(manager->IsConnected(3)) << "kicked: every connection closes";
+
+    // Believed once: the same kick again is not.
+    Deliver(PACKET_TYPE_CONNECTION, fromServer,
+            Encode(CONNECTION_MSG_DISCONNECT_MEMBER, 2, 0, 0, true));
+    EXPECT_FALSE(TakeEvent(CConnectionManager::CONNECTION_EVENT_MEMBER_KICKED, member));
+}
+
 TEST_F(ConnectionManagerTest, ServerRemovingAMemberTellsEveryConnectedMember)
 {
     CConnectionManager* manager = GetConnectionMgr();

@@ -182,9 +182,17 @@ private:
     void ProcessConnectResponse(CNetworkId& from, int senderId, int assignedId);
     void ProcessDisconnectMember(CNetworkId& from, int memberId, bool kicked);
     void ProcessDisconnectPeer(CNetworkId& from, int memberId);
+    /// A kick of this client from the server whose connection a closing notice closed before
+    /// the kick came.
+    [[nodiscard]] bool IsOvertakenKick(const CNetworkId& from, int memberId, bool kicked) const;
 
     /// The newest accepted ping sequence, shared by every connection.
     std::int32_t m_lastPingSequence = 0;
+    /// On a client, the server connection its closing notice closed last: the server tells a
+    /// member it kicks before it closes the connection, and a kick overtaken by the notice is
+    /// still believed from there. Forgotten at the next dial. Mutex held.
+    CNetworkId m_closedServerNetworkId;
+    int m_closedServerMemberId = -1;
 };
 
 /// The connection manager; null when none exists.

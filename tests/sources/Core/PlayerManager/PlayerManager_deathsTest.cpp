@@ -152,8 +152,9 @@ int RunDeathsInARoom(PlayerManager& players, Character& hero, Character& second)
                         { return room.m_state->m_currentState == OnlineGameState::STATE_LOBBY; }),
           "the room is made");
     CMatching* matching = CMatching::Get();
-    check(GetNetPlayerMgr()->AddPlayer(matching->GetMemberId(), 1) == 0,
-          "the second gamepad's player joins");
+    check(GetNetPlayerMgr()->AddPlayer(matching->GetMemberId(), 1) ==
+              CNetPlayerManager::ADD_PRESENT,
+          "entering the room gave the second gamepad's player a record");
     check(room.RunUntil(&players, [&] { return players.GetNumLocalPlayers(false) == 2; }),
           "both local players come from the network player manager");
     check(PlayerManager::IsNetworkRoster(), "the records are the network's");

@@ -2,15 +2,21 @@
 // time-outs, and the event pass's reactions to library events queued by hand (the provider is
 // made but never started, so nothing listens).
 #include "Core/Application/Application.h"
+#include "Game/Level/Level.h"
 #include "Game/Menus/MenuManager.h"
+#include "Game/Multiplayer/GCSingleton.h"
+#include "Game/Multiplayer/GameCenter.h"
 #include "Game/Multiplayer/MultiplayerCallbacks.h"
 #include "Game/Multiplayer/OnlineGameState.h"
+#include "Game/States/GSLevel.h"
 #include "Utils/Singleton.h"
+#include "support/HostingPlayers.h"
 #include "support/RecordingMenus.h"
+#include "support/SessionClock.h"
 
 #include "Netlink/CMatching.h"
+#include "Netlink/CNetPlayerManager.h"
 #include "Netlink/COnline.h"
-#include "ferrix/os/IRealTimeClock.h"
 #include "ferrix/os/Timer.h"
 #include "quire/as_value.h"
 
@@ -36,13 +42,6 @@ public:
             std::string(path != nullptr ? path : "_root") + " " + function, args, count));
     }
     std::vector<std::string> m_calls;
-};
-
-class ManualClock : public ferrix::os::IRealTimeClock
-{
-public:
-    ferrix::core::u64 getMicroSeconds() const override { return m_micros; }
-    ferrix::core::u64 m_micros = 1000000;
 };
 
 class MultiplayerStateMachineTest : public testing::Test
@@ -85,7 +84,7 @@ protected:
         m_state->m_currentState = OnlineGameState::STATE_IDLE;
     }
 
-    ManualClock m_clock;
+    SessionClock m_clock;
     OnlineGameState* m_state = nullptr;
     SessionMenus m_menus;
 };
@@ -291,6 +290,144 @@ TEST_F(MultiplayerStateMachineTest, TheBackButtonOfTheVerificationMenuReturnsToT
     EXPECT_EQ(m_state->m_lastBackMenu, reinterpret_cast<std::intptr_t>(menu));
     EXPECT_EQ(Singleton<Application>::s_inst.GetGoToMainMenuEvent(true), 0);
     EXPECT_FALSE(GetOnline()->m_isOnlineGame);
+}
+
+TEST_F(MultiplayerStateMachineTest, AHostChangeWaitsForTheLevelToLoadOrEndsTheSession)
+{
+    struct Case
+    {
+        const char* what;
+        int type;
+        /// Room attribute 7: the room's game runs.
+        int started;
+        /// The level's loading step; -1 for no level.
+        int loadStep;
+        /// The player manager waits for the level to start and the local player is not ready.
+        bool loadPending;
+        /// The change is handled (consumed) this pass.
+        bool handled;
+        /// The main menu's reason; 0 for none.
+        int reason;
+        /// Without a main menus movie the local network's lobby is not told who hosts.
+        std::vector<std::string> calls;
+    };
+    const std::vector<Case> cases = {
+        {"in the lobby", OnlineGameState::CONNECTION_WIFI, 0, -1, false, true, 0, {}},
+        {"the game runs, no level yet",
+         OnlineGameState::CONNECTION_WIFI,
+         1,
+         -1,
+         false,
+         false,
+         0,
+         {}},
+        {"the level loads", OnlineGameState::CONNECTION_WIFI, 1, 30, false, false, 0, {}},
+        {"the host is lost before this device is ready",
+         OnlineGameState::CONNECTION_WIFI,
+         1,
+         30,
+         true,
+         true,
+         3,
+         {}},
+        {"the level left its loading screen",
+         OnlineGameState::CONNECTION_WIFI,
+         1,
+         36,
+         false,
+         true,
+         0,
+         {}},
+        {"a peer session", OnlineGameState::CONNECTION_BLUETOOTH, 0, -1, false, true, 6, {}},
+        {"the online lobby's lobby",
+         OnlineGameState::CONNECTION_ONLINE_LOBBY,
+         0,
+         -1,
+         false,
+         true,
+         0,
+         {"menu_MultiplayerLobby PlayerBecameHost"}},
+    };
+    Application& application = Singleton<Application>::s_inst;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        StartQuietSession(c.type);
+        m_state->m_inMatching = true;
+        ASSERT_EQ(CNetPlayerManager::Initialize(4), 0);
+        CMatching::Get()->GetRoomAttributes().SetAttributeInt(MC::ATTRIBUTE_STARTED, c.started);
+        Level level;
+        level.m_loadStep = c.loadStep;
+        GSLevel::s_level = c.loadStep >= 0 ? &level : nullptr;
+        HostingPlayers players;
+        players.m_levelLoadPending = c.loadPending;
+        application.m_playerManager = &players;
+        const int newHost = 2;
+        GetNetPlayerMgr()->m_events.AddEvent(CNetPlayerManager::PLAYER_EVENT_HOST_CHANGED, &newHost,
+                                             sizeof(newHost));
+        m_menus.m_calls.clear();
+        m_state->processEvents();
+        EXPECT_EQ(application.GetGoToMainMenuEvent(true), c.reason);
+        EXPECT_EQ(GetOnline()->m_isOnlineGame, c.reason == 0);
+        EXPECT_EQ(m_menus.m_calls, c.calls);
+        if (c.reason == 0)
+        {
+            EXPECT_EQ(GetNetPlayerMgr()->m_events.HasEventOccured(
+                          CNetPlayerManager::PLAYER_EVENT_HOST_CHANGED, false),
+                      !c.handled);
+        }
+        application.m_playerManager = nullptr;
+        GSLevel::s_level = nullptr;
+        CNetPlayerManager::Terminate();
+        CMatching::Destroy();
+    }
+}
+
+TEST_F(MultiplayerStateMachineTest, APlatformMatchThatDoesNotStartInTimeReturnsToTheMainMenu)
+{
+    StartQuietSession(OnlineGameState::CONNECTION_GAME_CENTER);
+    GameCenter* gameCenter = GCSingleton<GameCenter>::GetInstance();
+    gameCenter->m_gameStarted = false;
+    gameCenter->m_startTime = OnlineGameState::Now();
+    Application& application = Singleton<Application>::s_inst;
+    application.m_verificationShown = true;
+    m_clock.m_micros += 30000u * 1000u;
+    m_state->processEvents();
+    EXPECT_TRUE(GetOnline()->m_isOnlineGame) << "exactly 30 s is still in time";
+    application.m_verificationShown = false;
+    m_clock.m_micros += 1000u;
+    m_state->processEvents();
+    EXPECT_TRUE(GetOnline()->m_isOnlineGame) << "only while the verification screen shows";
+    application.m_verificationShown = true;
+    m_state->processEvents();
+    EXPECT_FALSE(GetOnline()->m_isOnlineGame);
+    EXPECT_EQ(application.GetGoToMainMenuEvent(true), 6);
+}
+
+TEST_F(MultiplayerStateMachineTest, AMemberLeavingWaitsForTheLoadingScreenAndNeedsTheNetwork)
+{
+    StartQuietSession(OnlineGameState::CONNECTION_WIFI);
+    Application& application = Singleton<Application>::s_inst;
+    HostingPlayers players;
+    application.m_playerManager = &players;
+    Level level;
+    level.m_loadStep = Level::LOAD_STEP_END_OF_LOADING_SCREEN - 1;
+    GSLevel::s_level = &level;
+    const int member = 17;
+    CMatching::m_eventQueue.AddEvent(CMatching::MATCHING_EVENT_MEMBER_LEFT, &member,
+                                     sizeof(member));
+    m_state->processEvents();
+    EXPECT_TRUE(
+        CMatching::m_eventQueue.HasEventOccured(CMatching::MATCHING_EVENT_MEMBER_LEFT, false))
+        << "held back while the level loads";
+    EXPECT_TRUE(GetOnline()->m_isOnlineGame);
+    level.m_loadStep = Level::LOAD_STEP_END_OF_LOADING_SCREEN;
+    m_state->processEvents();
+    // The tests' device has no wireless network: a member lost without it ends the session.
+    EXPECT_FALSE(GetOnline()->m_isOnlineGame);
+    EXPECT_EQ(application.GetGoToMainMenuEvent(true), 3);
+    application.m_playerManager = nullptr;
+    GSLevel::s_level = nullptr;
 }
 
 }  // namespace

@@ -7,28 +7,20 @@
 // same level with the same seed. Then over the local network the host kicks the client, which
 // has no level running (a kick in the lobby).
 #include "Core/Application/Application.h"
-#include "Data/PyData/PyDataTables.h"
-#include "Game/Menus/MenuManager.h"
 #include "Game/Multiplayer/OnlineGameState.h"
-#include "Game/States/GSLevel.h"
 #include "Utils/Singleton.h"
 #include "support/BridgeHosts.h"
 #include "support/HostChecks.h"
 #include "support/NetNamespace.h"
+#include "support/SessionDevice.h"
+#include "support/SessionPeerHub.h"
 
 #include "Netlink/CMatching.h"
-#include "Netlink/CNetPlayerManager.h"
 #include "Netlink/COnline.h"
-#include "platform/HubPeerSession.h"
-#include "platform/PeerHub.h"
-#include "quire/as_value.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
-#include <ctime>
-#include <functional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -36,122 +28,7 @@
 namespace
 {
 
-constexpr int FRAME_MS = 5;
-constexpr int TIMEOUT_MS = 30000;
-
-char g_levelA[] = "Catacombs";
-char g_levelB[] = "Forest";
-char* g_levels[] = {g_levelA, g_levelB};
-
-/// The menus the devices have: they record what the session calls on the main menus movie.
-class LobbyMenus : public MenuManager
-{
-public:
-    void InvokeMenusClipCallback(const char* path, const char* function, const quire::as_value*,
-                                 int) override
-    {
-        m_calls.push_back(std::string(path != nullptr ? path : "_root") + " " + function);
-    }
-    bool Called(const std::string& call) const
-    {
-        for (const std::string& made : m_calls)
-        {
-            if (made == call)
-            {
-                return true;
-            }
-        }
-        return false;
-    }
-    std::vector<std::string> m_calls;
-};
-
-/// One device: the application's frame around the state machine.
-class SessionDevice
-{
-public:
-    explicit SessionDevice(int connectionType)
-    {
-        Arrays::LevelList::m_memberNames = g_levels;
-        Arrays::LevelList::size = 2;
-        m_state = OnlineGameState::GetInstance();
-        m_state->Init(connectionType);
-    }
-
-    void Frame()
-    {
-        using Clock = std::chrono::steady_clock;
-        const Clock::time_point start = Clock::now();
-        COnline* online = GetOnline();
-        if (online->m_isOnlineGame)
-        {
-            online->ReceivePackets();
-            COnlineImpl::Update(static_cast<float>(FRAME_MS));
-        }
-        const Clock::time_point session = Clock::now();
-        m_state->Update();
-        const Clock::time_point sessionEnd = Clock::now();
-        if (online->m_isOnlineGame)
-        {
-            online->SendPackets();
-        }
-        m_sessionMicros += std::chrono::duration<double, std::micro>(sessionEnd - session).count();
-        m_frameMicros += std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-        ++m_frames;
-        const timespec pause = {0, FRAME_MS * 1000000};
-        nanosleep(&pause, nullptr);
-    }
-    bool RunUntil(const std::function<bool()>& done, int timeoutMs = TIMEOUT_MS)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        while (!done())
-        {
-            if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(timeoutMs))
-            {
-                return false;
-            }
-            Frame();
-        }
-        return true;
-    }
-    /// The players the lobby lists: those of the network player manager.
-    static int PlayerCount()
-    {
-        return CNetPlayerManager::IsInitialized() ? GetNetPlayerMgr()->GetPlayerCount() : 0;
-    }
-    /// The members of the room.
-    static std::size_t MemberCount()
-    {
-        CMatching* matching = CMatching::GetIfExists();
-        return matching != nullptr && matching->IsInRoom() ? matching->GetMemberIdList().size() : 0;
-    }
-    /// The loaded level and seed as one line for the parent.
-    static void ReportLoad(int pipe)
-    {
-        const std::string line =
-            GSLevel::s_lastLoad.name + " " + std::to_string(GSLevel::s_lastLoad.seed) + "\n";
-        static_cast<void>(write(pipe, line.data(), line.size()));
-    }
-
-    LobbyMenus m_menus;
-    OnlineGameState* m_state = nullptr;
-    /// Time spent in the state machine's update and in the whole frame (the pause excluded),
-    /// over m_frames frames.
-    double m_sessionMicros = 0;
-    double m_frameMicros = 0;
-    int m_frames = 0;
-};
-
-std::string ReadLine(int pipe)
-{
-    std::string line;
-    char c = 0;
-    while (read(pipe, &c, 1) == 1 && c != '\n')
-    {
-        line += c;
-    }
-    return line;
-}
+constexpr int TIMEOUT_MS = SessionDevice::TIMEOUT_MS;
 
 /// The host: creates the room, starts when both members are listed, kicks the client over the
 /// local network, then plays on until the parent ends it.
@@ -161,14 +38,10 @@ int RunHost(int connectionType, int toParent, int fromParent)
     SessionDevice device(connectionType);
     OnlineGameState* state = device.m_state;
     check(GetOnline()->m_isOnlineGame, "choosing multiplayer starts the online game");
-    state->m_currentState = OnlineGameState::STATE_CREATE_ROOM;
-    check(device.RunUntil([&] { return state->m_currentState == OnlineGameState::STATE_LOBBY; }),
-          "the host is in its room's lobby");
-    check(state->m_isRoomHost, "the creator hosts");
+    device.CreateRoom(check);
     Report(toParent, 'R');
     CMatching* matching = CMatching::Get();
-    check(device.RunUntil([&] { return device.MemberCount() == 2; }),
-          "the lobby lists both players");
+    check(device.RunUntilListed(2), "the lobby lists both players");
     check(device.m_menus.Called("menu_MultiplayerLobby UpdateLobbyInfos"),
           "the lobby menu was told of the new member");
     // The start native: in game, then the level load that tells every device.
@@ -181,14 +54,15 @@ int RunHost(int connectionType, int toParent, int fromParent)
     Report(toParent, 'S');
     if (connectionType == OnlineGameState::CONNECTION_WIFI)
     {
+        // Only once the client is in game too: a kick before the start reached it would end
+        // its session first.
+        check(device.RunUntil([&] { return Await(fromParent, 'K', 0); }),
+              "the parent has both devices in game");
         check(matching->KickMember(matching->GetMemberIdList().back()) == 0,
               "the host kicks the client");
     }
     // Plays on until the parent ends it.
-    while (!Await(fromParent, 'E', 0))
-    {
-        device.Frame();
-    }
+    device.RunUntilEnded(fromParent);
     return check.Result();
 }
 
@@ -198,29 +72,8 @@ int RunClient(int connectionType, int toParent)
     Checks check;
     SessionDevice device(connectionType);
     OnlineGameState* state = device.m_state;
-    const auto searchAndJoin = [&](const char* what)
-    {
-        state->m_roomList.clear();
-        state->m_currentState = OnlineGameState::STATE_SEARCH_ROOM;
-        const bool listed = device.RunUntil(
-            [&]
-            {
-                return connectionType == OnlineGameState::CONNECTION_BLUETOOTH
-                           ? !CMatching::Get()->GetRoomList().empty()
-                           : !state->m_roomList.empty();
-            });
-        check(listed, what);
-        check(!state->m_isRoomHost, "a searcher does not host");
-        // The connect-to-room native: the first listed room.
-        state->m_param = 0;
-        state->m_currentState = OnlineGameState::STATE_JOIN_ROOM;
-        check(device.RunUntil([&] { return CMatching::Get()->IsInRoom(); }), "the client joined");
-    };
-    searchAndJoin("the host's room is listed");
-    // The room's member list or the network players: under load the library sometimes leaves
-    // one of the two without the host for a while (a known fault of its member bookkeeping).
-    check(device.RunUntil([&] { return device.PlayerCount() == 2 || device.MemberCount() == 2; }),
-          "the lobby lists both players");
+    device.SearchAndJoin(check);
+    check(device.RunUntilListed(2), "the lobby lists both players");
     check(device.RunUntil([&] { return state->m_currentState == OnlineGameState::STATE_IN_GAME; }),
           "the host's start puts the client in game");
     SessionDevice::ReportLoad(toParent);
@@ -248,7 +101,7 @@ int RunSession(int connectionType)
     {
         if (peerSession)
         {
-            check(platform::UsePeerHub(ReadLine(down)), "the peer hub is known");
+            check(JoinPeerHub(down), "the peer hub is known");
         }
     };
     std::vector<BridgeHost> hosts;
@@ -273,17 +126,9 @@ int RunSession(int connectionType)
         return NAMESPACE_UNAVAILABLE;
     }
     platform::PeerHub hub;
-    if (peerSession)
+    if (peerSession && !StartPeerHub(hub, hosts))
     {
-        if (!hub.Start())
-        {
-            return -1;
-        }
-        const std::string line = hub.GetPath() + "\n";
-        for (const BridgeHost& host : hosts)
-        {
-            static_cast<void>(write(host.commands, line.data(), line.size()));
-        }
+        return -1;
     }
     Checks check;
     check(Await(hosts[0].reports, 'R', TIMEOUT_MS), "the host created its room");
@@ -297,6 +142,7 @@ int RunSession(int connectionType)
           "both devices are in game");
     if (connectionType == OnlineGameState::CONNECTION_WIFI)
     {
+        Report(hosts[0].commands, 'K');
         check(Await(hosts[1].reports, 'K', TIMEOUT_MS), "the client saw itself kicked");
     }
     Report(hosts[0].commands, 'E');
@@ -320,9 +166,8 @@ int RunFourMembers()
             JoinBridge(1);
             Checks check;
             SessionDevice device(OnlineGameState::CONNECTION_WIFI);
-            device.m_state->m_currentState = OnlineGameState::STATE_CREATE_ROOM;
-            check(device.RunUntil([] { return SessionDevice::MemberCount() == MEMBERS; }),
-                  "four members are in the room");
+            device.CreateRoom(check);
+            check(device.RunUntilListed(MEMBERS), "four members are in the room");
             device.RunUntil([] { return false; }, 500);
             device.m_sessionMicros = device.m_frameMicros = 0;
             device.m_frames = 0;
@@ -331,10 +176,7 @@ int RunFourMembers()
                                      " " + std::to_string(device.m_frameMicros / device.m_frames) +
                                      "\n";
             static_cast<void>(write(up, line.data(), line.size()));
-            while (!Await(down, 'E', 0))
-            {
-                device.Frame();
-            }
+            device.RunUntilEnded(down);
             return check.Result();
         }};
     for (int client = 2; client <= MEMBERS; ++client)
@@ -345,19 +187,9 @@ int RunFourMembers()
                 JoinBridge(client);
                 Checks check;
                 SessionDevice device(OnlineGameState::CONNECTION_WIFI);
-                OnlineGameState* state = device.m_state;
-                state->m_currentState = OnlineGameState::STATE_SEARCH_ROOM;
-                check(device.RunUntil([&] { return !state->m_roomList.empty(); }),
-                      "the room is listed");
-                state->m_param = 0;
-                state->m_currentState = OnlineGameState::STATE_JOIN_ROOM;
-                check(device.RunUntil([] { return CMatching::Get()->IsInRoom(); }),
-                      "the client joined");
+                device.SearchAndJoin(check);
                 Report(up, 'J');
-                while (!Await(down, 'E', 0))
-                {
-                    device.Frame();
-                }
+                device.RunUntilEnded(down);
                 return check.Result();
             });
     }
@@ -392,30 +224,16 @@ int RunFourMembers()
     return check.Result();
 }
 
-/// A session of two devices over connection in a namespace of its own, run a second time in a
-/// fresh namespace when the first fails: under a loaded machine the networking library's member
-/// list can miss the host for a while (a known race in its member bookkeeping), and a lost
-/// announcement is told from a broken session by a second try. Both failing fails the test.
-int RunSessionWithOneRetry(int connection)
-{
-    const int first = RunInNetworkNamespace([connection] { return RunSession(connection); });
-    if (first == 0 || first == NAMESPACE_UNAVAILABLE)
-    {
-        return first;
-    }
-    std::fprintf(stderr, "the first session failed (%d); a second one in a fresh namespace\n",
-                 first);
-    return RunInNetworkNamespace([connection] { return RunSession(connection); });
-}
-
 TEST(MultiplayerStateMachineNetworkTest, OverTheLocalNetworkTwoDevicesMeetInTheSameLevel)
 {
-    ExpectHostsSucceeded(RunSessionWithOneRetry(OnlineGameState::CONNECTION_WIFI));
+    ExpectHostsSucceeded(
+        RunInNetworkNamespace([] { return RunSession(OnlineGameState::CONNECTION_WIFI); }));
 }
 
 TEST(MultiplayerStateMachineNetworkTest, OverAPeerSessionTwoDevicesMeetInTheSameLevel)
 {
-    ExpectHostsSucceeded(RunSessionWithOneRetry(OnlineGameState::CONNECTION_BLUETOOTH));
+    ExpectHostsSucceeded(
+        RunInNetworkNamespace([] { return RunSession(OnlineGameState::CONNECTION_BLUETOOTH); }));
 }
 
 }  // namespace
