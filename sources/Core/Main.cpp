@@ -8,6 +8,7 @@
 #include "Core/Verizude/IrrFactory.h"
 #include "Game/Level/Level.h"
 #include "Game/Menus/MenuBase.h"
+#include "Game/Menus/MenuManager.h"
 #include "Game/Menus/NativeCommandFunctions.h"
 #include "Game/Multiplayer/OnlineGameState.h"
 #include "Game/Multiplayer/OnlineSingleton.h"
@@ -27,6 +28,7 @@
 #include "Shell/SocialPortalHost.h"
 
 #include "Netlink/CMatchingTavlink.h"
+#include "Netlink/CNetPlayerManager.h"
 #include "Netlink/COnline.h"
 #include "ferrix/IDevice.h"
 #include "ferrix/ILogger.h"
@@ -80,7 +82,8 @@ void Tap(platform::IShellListener& view, float xPt, float yPt)
     view.onTouch(platform::TouchPhase::Ended, xPt, yPt, platform::MOUSE_TOUCH_ID);
 }
 
-/// The multiplayer session's part of the summary line: its state and players; "" offline.
+/// The multiplayer session's part of the summary line: its state, the players of the session
+/// and the player manager's records of them; "" offline.
 std::string MultiplayerSummary(const Application& application)
 {
     const OnlineGameState* session = OnlineSingleton<OnlineGameState>::m_instance;
@@ -88,10 +91,14 @@ std::string MultiplayerSummary(const Application& application)
     {
         return "";
     }
-    const int players =
-        application.m_playerManager != nullptr ? application.m_playerManager->GetNumPlayers() : 0;
-    return ", multiplayer state " + std::to_string(session->m_currentState) + " with " +
-           std::to_string(players) + " players";
+    const int players = application.m_playerManager != nullptr
+                            ? application.m_playerManager->GetNumPlayers()
+                            : 0;
+    const int networkPlayers =
+        CNetPlayerManager::IsInitialized() ? GetNetPlayerMgr()->GetPlayerCount() : 0;
+    return ", multiplayer state " + std::to_string(session->m_currentState) + ", " +
+           std::to_string(networkPlayers) + " network players, " + std::to_string(players) +
+           " player records";
 }
 
 /// The state on top of the stack for the summary line, with the menu a menu state shows.
@@ -122,8 +129,16 @@ std::string TopStateName(const Application& application)
     if (top == &GSFlashMenu::s_inst)
     {
         const MenuBase* menu = GSFlashMenu::s_inst.m_currentMenu;
-        return std::string("GSFlashMenu, menu ") + (menu != nullptr ? menu->GetName() : "none") +
-               MultiplayerSummary(application);
+        std::string name =
+            std::string("GSFlashMenu, menu ") + (menu != nullptr ? menu->GetName() : "none");
+        // The screen on top of the menu stack, when another menu was pushed over that one.
+        const MenuManager* menus = MenuManager::GetInstance();
+        const MenuBase* shown = menus != nullptr ? menus->m_multiMenuManager.GetTop() : nullptr;
+        if (shown != nullptr && shown != menu)
+        {
+            name += ", showing " + shown->GetName();
+        }
+        return name + MultiplayerSummary(application);
     }
     return "other";
 }

@@ -6,7 +6,7 @@ link). Each game taps the main menu's "Multiplayer" and "Local network"; the hos
 and taps "Start" again and again, which its lobby refuses until it lists a second player; the
 guest looks for rooms and taps the first one listed until it is in the lobby. Both games must
 end in the same level, loaded and running, with the multiplayer session in its in-game state and
-both players known. Exit 77 when namespaces cannot be made on this machine.
+both players in the session. Exit 77 when namespaces cannot be made on this machine.
 
   MultiplayerMenus_runTest.py --program CRAGFALL --data BUNDLE
 """
@@ -31,8 +31,8 @@ CREATE_ROOM = (240, 126)
 FIND_ROOM = (240, 171)
 FIRST_ROOM = (240, 116)
 START = (390, 301)
-SUMMARY = re.compile(r"state GSLevel, step 38, level row (\d+), multiplayer state (\d+) "
-                     r"with (\d+) players")
+SUMMARY = re.compile(r"state GSLevel, step 38, level row (\d+), multiplayer state (\d+), "
+                     r"(\d+) network players")
 
 
 def taps(*steps):
@@ -127,7 +127,8 @@ def run_games(args):
                     failures.append("the %s's session is in state %s, not in game" %
                                     (name, match.group(2)))
                 if match.group(3) != "2":
-                    failures.append("the %s knows %s players, not 2" % (name, match.group(3)))
+                    failures.append("the %s's session has %s players, not 2" %
+                                    (name, match.group(3)))
             if host.group(1) != guest.group(1):
                 failures.append("the host runs level row %s, the guest %s" %
                                 (host.group(1), guest.group(1)))

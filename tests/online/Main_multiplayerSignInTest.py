@@ -1,0 +1,119 @@
+"""The whole program, headless, signs in to the online lobby from its multiplayer menus.
+
+Starts the lobby and web-service test servers on loopback and a game with --service-host and
+--service-port whose save folder holds a kept lobby login ("profile.sav", the player's name and
+password). Taps the main menu's "Multiplayer", "Online" and, on the sign-in screen the kept
+login filled, "Sign in": the web service sees the login request with that name, the lobby its
+socket login, and the game ends on the screen that creates or finds a room, with the password
+never in its output. A second game whose kept password is wrong stays on the verification screen
+and the web service refuses it.
+
+  Main_multiplayerSignInTest.py --webservice WEBSERVICE_PY --lobby LOBBY_PY -- CRAGFALL ARGS...
+"""
+
+import argparse
+import os
+import pathlib
+import signal
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+
+from Main_onlineServicesTest import ALPHABET  # noqa: E402
+
+FRAMES = 700
+MENU_FRAME = 450
+MULTIPLAYER = (105, 225)
+ONLINE = (240, 171)
+SIGN_IN = (240, 241)
+USER = "hero"
+PASSWORD = "secret"
+PROFILE_HEADER = b"_Tavlink_Profile_Head_V_0.0.0.1\0"
+PROFILE_TEXT_BYTES = 16
+# The login request of the web service's log: function 15 with the user name.
+LOGIN = "f|15|"
+
+
+def server(command, folder, name):
+    """A test server on a free loopback port: (process, port)."""
+    log = open(folder / (name + ".out"), "w")
+    process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=log, text=True)
+    return process, int(process.stdout.readline().split()[1])
+
+
+def write_profile(saves, password):
+    saves.mkdir(parents=True)
+    path = saves / "profile.sav"
+    fd = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o600)
+    with os.fdopen(fd, "wb") as out:
+        out.write(PROFILE_HEADER + b"\1" + USER.encode().ljust(PROFILE_TEXT_BYTES, b"\0") +
+                  password.encode().ljust(PROFILE_TEXT_BYTES, b"\0"))
+
+
+def run_game(command, saves, port):
+    taps = ",".join("%d:%d:%d" % (frame, x, y) for frame, (x, y) in
+                    ((MENU_FRAME, MULTIPLAYER), (MENU_FRAME + 30, ONLINE),
+                     (MENU_FRAME + 90, SIGN_IN)))
+    env = dict(os.environ)
+    env.setdefault("SDL_AUDIODRIVER", "dummy")
+    result = subprocess.run(command + ["--frames", str(FRAMES), "--save-dir", str(saves),
+                                       "--service-host", "127.0.0.1", "--service-port",
+                                       str(port), "--taps", taps],
+                            capture_output=True, text=True, env=env, timeout=600, check=False)
+    lines = [line for line in result.stderr.splitlines() if line.strip()]
+    return result.returncode, (lines[-1] if lines else ""), result.stdout + result.stderr
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--webservice", required=True)
+    parser.add_argument("--lobby", required=True)
+    parser.add_argument("command", nargs=argparse.REMAINDER)
+    args = parser.parse_args(argv)
+    command = args.command[1:] if args.command[:1] == ["--"] else args.command
+    failures = []
+    with tempfile.TemporaryDirectory() as temp:
+        folder = pathlib.Path(temp)
+        (folder / "alphabet").write_text(ALPHABET)
+        requests = folder / "requests.log"
+        lobby, lobby_port = server([sys.executable, args.lobby, "--port", "0", "--record",
+                                    str(folder / "lobby.log")], folder, "lobby")
+        web, web_port = server([sys.executable, args.webservice, "--port", "0",
+                                "--alphabet-file", str(folder / "alphabet"), "--config", "game",
+                                "--lobby", "127.0.0.1:%d" % lobby_port, "--request-log",
+                                str(requests)], folder, "webservice")
+        try:
+            for name, password, screen in (
+                    ("the kept login", PASSWORD, "showing menu_Multiplayer_Game_Type"),
+                    ("a wrong password", "Wr0ngPass", "showing menu_VerificationLoading")):
+                saves = folder / name.replace(" ", "_")
+                write_profile(saves, password)
+                code, summary, output = run_game(command, saves, web_port)
+                seen = requests.read_text().splitlines() if requests.exists() else []
+                requests.unlink(missing_ok=True)
+                logins = [line for line in seen if line.startswith(LOGIN)]
+                print("%s: exit %d, %s; logins %s" % (name, code, summary, logins))
+                if code != 0:
+                    failures.append("%s: the run failed" % name)
+                if screen not in summary:
+                    failures.append("%s: the game does not end %s" % (name, screen))
+                if not any("|u|%s|" % USER in line for line in logins):
+                    failures.append("%s: no login request for %s" % (name, USER))
+                if password in output:
+                    failures.append("%s: the password is in the game's output" % name)
+            lobby_log = (folder / "lobby.log")
+            if not lobby_log.exists() or not lobby_log.read_text().strip():
+                failures.append("the lobby saw no socket login")
+        finally:
+            for process in (web, lobby):
+                process.send_signal(signal.SIGINT)
+                process.wait(timeout=10)
+    for failure in failures:
+        print("FAIL: " + failure, file=sys.stderr)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
