@@ -438,12 +438,11 @@ void ChromiumWebView::OnRequestPaused(const nlohmann::json& params)
     const auto request = params.find("request");
     const std::string url =
         request != params.end() && request->is_object() ? Text(*request, "url") : "";
+    // Local content (pages of the bundle) comes only through the local site, never as files.
     const bool local = !m_localOrigin.empty() && url.rfind(m_localOrigin, 0) == 0;
-    // A local file (a page of the bundle) may be a page's own document, nothing else.
-    const bool localFile = url.rfind("file://", 0) == 0;
     const bool ownDocument =
         Text(params, "resourceType") == "Document" && Text(params, "frameId") == m_targetId;
-    if (!local && !IsLoopbackAddress(url) && !(localFile && ownDocument))
+    if (!local && !IsLoopbackAddress(url))
     {
         ferrix::os::Printer::logf(ferrix::ELL_WARNING,
                                   "web view: refused an address outside this machine: %s",

@@ -13,9 +13,10 @@ it), and shows the connection-failure alert in the saved language when the servi
 import argparse
 import os
 import re
-import subprocess
 import sys
 import tempfile
+
+from game_runs import expect, game_command, read_text as read, run_game, test_server
 
 OPEN_FRAME = 40
 TAP_FRAME = 110
@@ -28,37 +29,13 @@ REPORT = re.compile(r"GET \S*/redir/iphoneloading\.php\?game=TRU2&country=\w+&lg
                     r"d=\S+&f=\S+&udid=[0-9a-f]{32}&date_r=(\S+)&g_ver=\S+&dt=0")
 
 
-def run_game(xvfb_run, command, extra, path=None):
-    """The game's output (stdout and stderr) and exit status; path goes first on PATH."""
-    environment = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
-    if path:
-        environment["PATH"] = path + os.pathsep + environment.get("PATH", "")
-    run = subprocess.run([xvfb_run, "-a", "-s", "-screen 0 1280x800x24"] + command + extra,
-                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=environment,
-                         check=False, timeout=300)
-    return run.stdout.decode("utf-8", "replace"), run.returncode
-
-
-def expect(condition, message, output):
-    if not condition:
-        print(f"FAILED: {message}\n--- output ---\n{output}")
-        sys.exit(1)
-
-
-def read(path):
-    if not os.path.exists(path):
-        return ""
-    with open(path, encoding="utf-8") as file:
-        return file.read()
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--promotion-server", required=True)
     parser.add_argument("--xvfb-run", required=True)
     parser.add_argument("command", nargs=argparse.REMAINDER)
     args = parser.parse_args()
-    command = args.command[1:] if args.command[:1] == ["--"] else args.command
+    command = game_command(args.command)
 
     with tempfile.TemporaryDirectory() as folder:
         site = os.path.join(folder, "site")
@@ -67,10 +44,7 @@ def main():
             update.write(";;games.htm;;\n##\n??\n<SEPARATOR>updated" + "." * 90 + "<SEPARATOR>")
         log = os.path.join(folder, "requests.log")
         saves = os.path.join(folder, "saves")
-        server = subprocess.Popen([sys.executable, args.promotion_server, "--site", site,
-                                   "--request-log", log], stdout=subprocess.PIPE, text=True)
-        try:
-            port = int(server.stdout.readline().split()[1])
+        with test_server(args.promotion_server, "--site", site, "--request-log", log) as port:
             host = ["--promotion-host", f"http://127.0.0.1:{port}", "--save-dir", saves]
 
             output, status = run_game(args.xvfb_run, command, host + [
@@ -129,9 +103,6 @@ def main():
             expect("link request: connection failed: Cannot connect to server. No network "
                    "found. Please try again later." in output, "no failure alert", output)
             expect(read(opened) == link + "\n", "a failed request opened something", output)
-        finally:
-            server.terminate()
-            server.wait()
     print("ok")
     return 0
 

@@ -12,9 +12,10 @@ with a browser that does not exist, one log line says so and the portal closes a
 import argparse
 import os
 import pathlib
-import subprocess
 import sys
 import tempfile
+
+from game_runs import expect, game_command, run_game, test_server
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "sources" / "Core"))
 
@@ -42,35 +43,17 @@ TROPHY_OFFSET = 15 + 4
 TROPHY_NUMBERS = {0: 1, 1: 0, 2: 1}
 
 
-def run_game(xvfb_run, command, extra):
-    """The game's output (stdout and stderr) and exit status."""
-    environment = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
-    run = subprocess.run([xvfb_run, "-a", "-s", "-screen 0 1280x800x24"] + command + extra,
-                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=environment,
-                         check=False, timeout=300)
-    return run.stdout.decode("utf-8", "replace"), run.returncode
-
-
-def expect(condition, message, output):
-    if not condition:
-        print(f"FAILED: {message}\n--- game output ---\n{output}")
-        sys.exit(1)
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--portal-server", required=True)
     parser.add_argument("--xvfb-run", required=True)
     parser.add_argument("command", nargs=argparse.REMAINDER)
     args = parser.parse_args()
-    command = args.command[1:] if args.command[:1] == ["--"] else args.command
+    command = game_command(args.command)
 
     with tempfile.TemporaryDirectory() as folder:
         request_log = os.path.join(folder, "requests.log")
-        server = subprocess.Popen([sys.executable, args.portal_server, "--request-log",
-                                   request_log], stdout=subprocess.PIPE, text=True)
-        try:
-            port = int(server.stdout.readline().split()[1])
+        with test_server(args.portal_server, "--request-log", request_log) as port:
             saves = os.path.join(folder, "saves")
             os.makedirs(saves)
             with open(os.path.join(saves, "achievements.savegame"), "wb") as achievements:
@@ -121,9 +104,6 @@ def main():
                    output)
             expect(OPENED not in output and CLOSED in output,
                    "the portal did not close at once", output)
-        finally:
-            server.terminate()
-            server.wait()
     print("ok")
     return 0
 

@@ -30,10 +30,11 @@ Binds 127.0.0.1 only, on the port given (0: any free port), and prints "port N" 
 import argparse
 import hashlib
 import html
-import http.server
 import sys
 import threading
 import urllib.parse
+
+from loopback_http import LoopbackHandler, serve_http
 
 LINK_HEIGHT_PX = 40
 LINKS = [
@@ -67,14 +68,10 @@ LEADERBOARD_VARIABLES = {
 }
 
 
-class PortalHandler(http.server.BaseHTTPRequestHandler):
+class PortalHandler(LoopbackHandler):
     served = {}
     lock = threading.Lock()
-    request_log = None
     gamecenter_key = ""
-
-    def log_message(self, format, *args):  # noqa: A002 - the base class's name
-        pass
 
     def page(self, title, variables, script=""):
         links = "".join(
@@ -94,16 +91,15 @@ class PortalHandler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):  # noqa: N802 - the base class's name
         parsed = urllib.parse.urlsplit(self.path)
         path = parsed.path
-        if PortalHandler.request_log:
-            with PortalHandler.lock, open(PortalHandler.request_log, "a", encoding="utf-8") as log:
-                log.write(self.path + "\n")
+        self.record(self.path)
         with PortalHandler.lock:
             PortalHandler.served[path] = PortalHandler.served.get(path, 0) + 1
             served = PortalHandler.served[path]
         parts = [part for part in path.split("/") if part]
         query = dict(urllib.parse.parse_qsl(parsed.query, keep_blank_values=True))
         if path == "/scripts/gamecenter_adduser.php":
-            self.send_text(self.gamecenter_reply(query))
+            self.reply(200, self.gamecenter_reply(query).encode("utf-8"),
+                       "text/plain; charset=utf-8")
             return
         if path == "/scripts/leaderboards/common.php":
             variables = {name: query.get(key, "") for name, key in LEADERBOARD_VARIABLES.items()}
@@ -135,22 +131,13 @@ class PortalHandler(http.server.BaseHTTPRequestHandler):
         else:
             self.send_error(404)
             return
-        self.send_text(body, "text/html")
+        self.reply(200, body.encode("utf-8"))
 
     def gamecenter_reply(self, query):
         key = hashlib.md5((PortalHandler.gamecenter_key + query.get("udid", "")).encode("utf-8"))
         if query.get("key") != key.hexdigest():
             return "bad key"
         return GAMECENTER_REPLIES.get(query.get("player_id", ""), "")
-
-    def send_text(self, body, kind="text/plain"):
-        data = body.encode("utf-8")
-        self.send_response(200)
-        self.send_header("Content-Type", kind + "; charset=utf-8")
-        self.send_header("Content-Length", str(len(data)))
-        self.send_header("Cache-Control", "no-store")
-        self.end_headers()
-        self.wfile.write(data)
 
 
 def main():
@@ -161,13 +148,7 @@ def main():
     args = parser.parse_args()
     PortalHandler.request_log = args.request_log
     PortalHandler.gamecenter_key = args.gamecenter_key
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), PortalHandler)
-    print(f"port {server.server_address[1]}", flush=True)
-    try:
-        server.serve_forever()
-    except KeyboardInterrupt:
-        pass
-    return 0
+    return serve_http(PortalHandler, args.port)
 
 
 if __name__ == "__main__":

@@ -23,36 +23,17 @@ on the port given (0: any free port), and prints "port N" once listening.
 """
 
 import argparse
-import http.server
 import os
 import sys
-import threading
 import urllib.parse
+
+from loopback_http import LoopbackHandler, serve_http
 
 REPORT_KEYS = ["game", "country", "lg", "ver", "d", "f", "udid", "date_r", "g_ver", "dt"]
 
 
-class PromotionHandler(http.server.BaseHTTPRequestHandler):
+class PromotionHandler(LoopbackHandler):
     site = "."
-    request_log = None
-    lock = threading.Lock()
-
-    def log_message(self, format, *args):  # noqa: A002 - the base class's name
-        pass
-
-    def record(self, line):
-        if PromotionHandler.request_log:
-            with PromotionHandler.lock, open(PromotionHandler.request_log, "a",
-                                             encoding="utf-8") as log:
-                log.write(line + "\n")
-
-    def reply(self, status, data, content_type="text/html; charset=utf-8"):
-        self.send_response(status)
-        self.send_header("Content-Type", content_type)
-        self.send_header("Content-Length", str(len(data)))
-        self.send_header("Cache-Control", "no-store")
-        self.end_headers()
-        self.wfile.write(data)
 
     def site_file(self, *parts):
         """The bytes of a file under the site folder, or None."""
@@ -115,13 +96,7 @@ def main():
     args = parser.parse_args()
     PromotionHandler.site = args.site
     PromotionHandler.request_log = args.request_log
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), PromotionHandler)
-    print(f"port {server.server_address[1]}", flush=True)
-    try:
-        server.serve_forever()
-    except KeyboardInterrupt:
-        pass
-    return 0
+    return serve_http(PromotionHandler, args.port)
 
 
 if __name__ == "__main__":

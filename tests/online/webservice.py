@@ -45,6 +45,8 @@ import threading
 import time
 import urllib.parse
 
+from loopback_http import serve
+
 MAX_REQUEST_BYTES = 64 * 1024
 MAX_BODY_BYTES = 4 * 1024 * 1024
 HOLD_SECONDS = 60
@@ -367,12 +369,7 @@ def main():
     server.request_log = args.request_log
     server.store = {}
     server.store_lock = threading.Lock()
-    print("port %d" % server.server_address[1], flush=True)
-    try:
-        server.serve_forever()
-    except KeyboardInterrupt:
-        pass
-    return 0
+    return serve(server)
 
 
 if __name__ == "__main__":

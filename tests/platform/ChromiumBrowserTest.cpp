@@ -292,20 +292,15 @@ TEST_F(ChromiumBrowserTest, AddressesOffThisMachineAreRefusedBeforeTheDelegate)
         << log.text();
 }
 
-TEST_F(ChromiumBrowserTest, ALocalFileOpensOnlyAsThePagesOwnDocument)
+TEST_F(ChromiumBrowserTest, ALocalFileIsRefusedLikeAnAddressOffThisMachine)
 {
     const std::string page = folder.path + "/page.html";
-    std::ofstream(page) << "<html><head><title>Local</title></head><body>"
-                           "<iframe src='file://"
-                        << folder.path
-                        << "/inner.html'></iframe>"
-                           "</body></html>";
-    std::ofstream(folder.path + "/inner.html") << "<html><body>inner</body></html>";
+    std::ofstream(page) << "<html><head><title>Local</title></head><body>local</body></html>";
     ASSERT_TRUE(view->loadUrl("file://" + page));
-    ASSERT_TRUE(Loads(1)) << delegate.events;
-    EXPECT_EQ(view->evaluate("document.title"), "Local");
-    EXPECT_NE(log.text().find("refused an address outside this machine: file://" + folder.path +
-                              "/inner.html"),
+    ASSERT_TRUE(PumpUntil([this] { return delegate.failed > 0; })) << delegate.events;
+    EXPECT_EQ(delegate.events.find("ask"), std::string::npos) << delegate.events;
+    EXPECT_NE(view->evaluate("document.title"), "Local");
+    EXPECT_NE(log.text().find("refused an address outside this machine: file://" + page),
               std::string::npos)
         << log.text();
 }

@@ -1,11 +1,13 @@
 // The leaderboard and achievements views: one web view (the scores page) under a back button and
 // a Game Center button, laid out for portrait or landscape. The leaderboard page comes from the
 // service with the stored login in its address (logged masked); the achievements page is the
-// bundle's local trophy page, told the completed trophies from "save.txt".
+// bundle's local trophy page, told the completed trophies from "save.txt" and served with its
+// pictures from the bundle under a local origin.
 #include "Tavlink/OrbnetSereverConfig.h"
 #include "Tavlink/TavlinkPaths.h"
 #include "Tavlink/TavlinkStateTAVLINK.h"
 #include "Tavlink/TavlinkTexts.h"
+#include "Tavlink/ZnpFiles.h"
 #include "Tavlink/tavlinkViewController.h"
 
 #include <array>
@@ -18,6 +20,8 @@ namespace
 constexpr char LEADERBOARD_TEMPLATE[] =
     "/scripts/leaderboards/common.php?d=DEVICE&f=FIRMWARE&udid=UDIDPHONE&QGI=QGIGAME"
     "&username=USER_NAME&country=USERCOUNTRY&lg=USERLG&password=PASSWORD";
+/// The bundle's "TROPHIES_RES" folder as the achievements page sees it.
+constexpr char TROPHY_PAGES_ORIGIN[] = "http://trophies.localhost/";
 constexpr std::size_t LOGIN_BUFFER_BYTES = 16;
 /// The completed list's file holds at most a few thousand bytes; anything far larger is not it.
 constexpr std::size_t MAX_COMPLETED_BYTES = 64 * 1024;
@@ -125,6 +129,14 @@ void tavlinkViewController::OpenScoresView(bool achievements, const char* device
         CloseScoresView();
         return;
     }
+    if (achievements)
+    {
+        m_scoresPage->serveLocal(TROPHY_PAGES_ORIGIN,
+                                 [](const std::string& path, std::string& bytes) {
+                                     return ZnpReadFile(
+                                         TavlinkGetBundleFolder() + "/TROPHIES_RES/" + path, bytes);
+                                 });
+    }
     m_scoresPage->setDelegate(this);
     if (!m_scoresPage->loadUrl(url))
     {
@@ -230,8 +242,7 @@ std::string tavlinkViewController::LeaderboardAddress() const
 
 std::string tavlinkViewController::AchievementsAddress() const
 {
-    // A local page: the browser needs the file scheme to open it.
-    std::string url = "file://" + TavlinkGetBundleFolder() + "/TROPHIES_RES/index_" +
+    std::string url = std::string(TROPHY_PAGES_ORIGIN) + "index_" +
                       TavlinkText(TXT_TAVLINK_LANGUAGES, m_gamelanguage) + ".html";
     std::string completed;
     if (ReadCompletedList(completed))

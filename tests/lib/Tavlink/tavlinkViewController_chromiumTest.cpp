@@ -185,13 +185,15 @@ TEST_F(tavlinkViewControllerChromiumTest, TheLeaderboardPageOpensAndReportsItsPa
 
 TEST_F(tavlinkViewControllerChromiumTest, TheAchievementsPageReadsTheCompletedTrophies)
 {
-    // The local trophy page shows the completed list it was given, or "none".
+    // The local trophy page shows the completed list it was given, or "none"; its script comes
+    // from the bundle's folder beside it.
     std::filesystem::create_directories(folder.path + "/bundle/TROPHIES_RES");
     std::ofstream(folder.path + "/bundle/TROPHIES_RES/index_EN.html")
-        << "<!DOCTYPE html><html><head><title>Trophies</title><script>"
-           "var completed = new URLSearchParams(location.search).get('completed');"
-           "if (completed === null) { completed = 'none'; }"
-           "</script></head><body>Trophies</body></html>";
+        << "<!DOCTYPE html><html><head><title>Trophies</title>"
+           "<script src='trophies.js'></script></head><body>Trophies</body></html>";
+    std::ofstream(folder.path + "/bundle/TROPHIES_RES/trophies.js")
+        << "var completed = new URLSearchParams(location.search).get('completed');"
+           "if (completed === null) { completed = 'none'; }";
     for (const bool unlocked : {false, true})
     {
         tavlinkViewController portal(setup);

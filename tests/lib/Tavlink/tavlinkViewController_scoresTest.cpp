@@ -124,7 +124,7 @@ TEST_F(tavlinkViewControllerScoresTest, TheAchievementsPageIsToldTheCompletedTro
         ASSERT_TRUE(portal.isInAchivements());
         portal.Update();
         EXPECT_EQ(portal.scoresPage()->currentUrl(),
-                  "file://" + folder.path + "/bundle/TROPHIES_RES/index_FR.html" + c.query);
+                  "http://trophies.localhost/index_FR.html" + std::string(c.query));
         portal.backFromAchivements();
         EXPECT_FALSE(portal.isInAchivements());
     }

@@ -1,0 +1,49 @@
+"""What the whole-game runs against the loopback test servers share: starting a test server,
+running the game under xvfb-run and failing with its output."""
+
+import contextlib
+import os
+import subprocess
+import sys
+
+
+@contextlib.contextmanager
+def test_server(script, *arguments):
+    """Runs a test server script that prints "port N" once listening; yields N."""
+    server = subprocess.Popen([sys.executable, script, *arguments], stdout=subprocess.PIPE,
+                              text=True)
+    try:
+        yield int(server.stdout.readline().split()[1])
+    finally:
+        server.terminate()
+        server.wait()
+
+
+def run_game(xvfb_run, command, extra, path=None):
+    """The game's output (stdout and stderr) and exit status; path goes first on PATH."""
+    environment = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
+    if path:
+        environment["PATH"] = path + os.pathsep + environment.get("PATH", "")
+    run = subprocess.run([xvfb_run, "-a", "-s", "-screen 0 1280x800x24"] + command + extra,
+                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=environment,
+                         check=False, timeout=300)
+    return run.stdout.decode("utf-8", "replace"), run.returncode
+
+
+def expect(condition, message, output):
+    if not condition:
+        print(f"FAILED: {message}\n--- output ---\n{output}")
+        sys.exit(1)
+
+
+def read_text(path):
+    """The file's text, empty when it does not exist."""
+    if not os.path.exists(path):
+        return ""
+    with open(path, encoding="utf-8") as file:
+        return file.read()
+
+
+def game_command(arguments):
+    """The game's command line after the script's own "--"."""
+    return arguments[1:] if arguments[:1] == ["--"] else arguments
