@@ -472,6 +472,57 @@ function setVisible(clip, visible) {
   getvariable
   setmember
 }
+; Each screen's background takes the taps that miss its buttons, so that nothing below it acts.
+function blockTaps() {
+}
+push "menu_Multiplayer"
+getvariable
+push "blocker"
+getmember
+push "onPress"
+push "blockTaps"
+getvariable
+setmember
+push "menu_MultiLogin"
+getvariable
+push "blocker"
+getmember
+push "onPress"
+push "blockTaps"
+getvariable
+setmember
+push "menu_VerificationLoading"
+getvariable
+push "blocker"
+getmember
+push "onPress"
+push "blockTaps"
+getvariable
+setmember
+push "menu_Multiplayer_Game_Type"
+getvariable
+push "blocker"
+getmember
+push "onPress"
+push "blockTaps"
+getvariable
+setmember
+push "menu_MultiplayerJoin"
+getvariable
+push "blocker"
+getmember
+push "onPress"
+push "blockTaps"
+getvariable
+setmember
+push "menu_MultiplayerLobby"
+getvariable
+push "blocker"
+getmember
+push "onPress"
+push "blockTaps"
+getvariable
+setmember
 function mpShown(name) {
   push "_root"
   getvariable

@@ -14,7 +14,6 @@ and the web service refuses it.
 import argparse
 import os
 import pathlib
-import signal
 import subprocess
 import sys
 import tempfile
@@ -22,6 +21,7 @@ import tempfile
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 
 from Main_onlineServicesTest import ALPHABET  # noqa: E402
+from game_runs import game_command, read_text, test_server  # noqa: E402
 
 FRAMES = 700
 MENU_FRAME = 450
@@ -34,13 +34,6 @@ PROFILE_HEADER = b"_Tavlink_Profile_Head_V_0.0.0.1\0"
 PROFILE_TEXT_BYTES = 16
 # The login request of the web service's log: function 15 with the user name.
 LOGIN = "f|15|"
-
-
-def server(command, folder, name):
-    """A test server on a free loopback port: (process, port)."""
-    log = open(folder / (name + ".out"), "w")
-    process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=log, text=True)
-    return process, int(process.stdout.readline().split()[1])
 
 
 def write_profile(saves, password):
@@ -72,28 +65,27 @@ def main(argv=None):
     parser.add_argument("--lobby", required=True)
     parser.add_argument("command", nargs=argparse.REMAINDER)
     args = parser.parse_args(argv)
-    command = args.command[1:] if args.command[:1] == ["--"] else args.command
+    command = game_command(args.command)
     failures = []
     with tempfile.TemporaryDirectory() as temp:
         folder = pathlib.Path(temp)
         (folder / "alphabet").write_text(ALPHABET)
         requests = folder / "requests.log"
-        lobby, lobby_port = server([sys.executable, args.lobby, "--port", "0", "--record",
-                                    str(folder / "lobby.log")], folder, "lobby")
-        web, web_port = server([sys.executable, args.webservice, "--port", "0",
-                                "--alphabet-file", str(folder / "alphabet"), "--config", "game",
-                                "--lobby", "127.0.0.1:%d" % lobby_port, "--request-log",
-                                str(requests)], folder, "webservice")
-        try:
+        lobby_log = folder / "lobby.log"
+        with test_server(args.lobby, "--port", "0", "--record", str(lobby_log)) as lobby_port, \
+                test_server(args.webservice, "--port", "0", "--alphabet-file",
+                            str(folder / "alphabet"), "--config", "game", "--lobby",
+                            "127.0.0.1:%d" % lobby_port, "--request-log",
+                            str(requests)) as web_port:
             for name, password, screen in (
                     ("the kept login", PASSWORD, "showing menu_Multiplayer_Game_Type"),
                     ("a wrong password", "Wr0ngPass", "showing menu_VerificationLoading")):
                 saves = folder / name.replace(" ", "_")
                 write_profile(saves, password)
                 code, summary, output = run_game(command, saves, web_port)
-                seen = requests.read_text().splitlines() if requests.exists() else []
+                logins = [line for line in read_text(requests).splitlines()
+                          if line.startswith(LOGIN)]
                 requests.unlink(missing_ok=True)
-                logins = [line for line in seen if line.startswith(LOGIN)]
                 print("%s: exit %d, %s; logins %s" % (name, code, summary, logins))
                 if code != 0:
                     failures.append("%s: the run failed" % name)
@@ -103,13 +95,8 @@ def main(argv=None):
                     failures.append("%s: no login request for %s" % (name, USER))
                 if password in output:
                     failures.append("%s: the password is in the game's output" % name)
-            lobby_log = (folder / "lobby.log")
-            if not lobby_log.exists() or not lobby_log.read_text().strip():
+            if not read_text(lobby_log).strip():
                 failures.append("the lobby saw no socket login")
-        finally:
-            for process in (web, lobby):
-                process.send_signal(signal.SIGINT)
-                process.wait(timeout=10)
     for failure in failures:
         print("FAIL: " + failure, file=sys.stderr)
     return 1 if failures else 0

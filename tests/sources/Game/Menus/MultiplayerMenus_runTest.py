@@ -5,8 +5,8 @@ namespaces joined by a virtual cable (eth1 10.77.0.1 and eth2 10.77.0.2, each th
 link). Each game taps the main menu's "Multiplayer" and "Local network"; the host creates a room
 and taps "Start" again and again, which its lobby refuses until it lists a second player; the
 guest looks for rooms and taps the first one listed until it is in the lobby. Both games must
-end in the same level, loaded and running, with the multiplayer session in its in-game state and
-both players in the session. Exit 77 when namespaces cannot be made on this machine.
+end in the same level, loaded and running, with the multiplayer session in its in-game state; the
+guest, which ends first, with both players in the session. Exit 77 when namespaces cannot be made on this machine.
 
   MultiplayerMenus_runTest.py --program CRAGFALL --data BUNDLE
 """
@@ -22,6 +22,8 @@ import tempfile
 INSIDE = "MULTIPLAYER_MENUS_TEST_INSIDE_NAMESPACE"
 SKIP = 77
 FRAMES = 1800
+# The host runs on after the guest has ended, so that the guest's last frame still has it.
+HOST_EXTRA_FRAMES = 300
 # The main menu is up well before this frame.
 MENU_FRAME = 450
 # Tap points of the menus (the view's points, 480 x 320).
@@ -79,12 +81,12 @@ def make_network():
     return holders
 
 
-def start_game(args, work, holder, name, link, tap_list):
+def start_game(args, work, holder, name, link, frames, tap_list):
     folder = os.path.join(work, name)
     os.makedirs(folder)
     log = open(os.path.join(folder, "stderr.txt"), "w")
     command = ["nsenter", "-t", str(holder.pid), "-n", args.program, "--headless",
-               "--frames", str(FRAMES), "--data", args.data, "--save-dir",
+               "--frames", str(frames), "--data", args.data, "--save-dir",
                os.path.join(folder, "saves"), "--wifi-interface", link, "--taps", tap_list]
     env = dict(os.environ, SDL_AUDIODRIVER="dummy")
     return subprocess.Popen(command, stdout=log, stderr=subprocess.STDOUT, env=env), log
@@ -107,8 +109,9 @@ def run_games(args):
     work = tempfile.mkdtemp(prefix="multiplayer_menus_")
     games = []
     try:
-        games = [start_game(args, work, holders[0], "host", "eth1", host_taps()),
-                 start_game(args, work, holders[1], "guest", "eth2", guest_taps())]
+        games = [start_game(args, work, holders[0], "host", "eth1", FRAMES + HOST_EXTRA_FRAMES,
+                            host_taps()),
+                 start_game(args, work, holders[1], "guest", "eth2", FRAMES, guest_taps())]
         for game, log in games:
             game.wait(timeout=900)
             log.close()
@@ -126,9 +129,9 @@ def run_games(args):
                 if match.group(2) != "300":
                     failures.append("the %s's session is in state %s, not in game" %
                                     (name, match.group(2)))
-                if match.group(3) != "2":
-                    failures.append("the %s's session has %s players, not 2" %
-                                    (name, match.group(3)))
+            if guest.group(3) != "2":
+                failures.append("the guest's session has %s players in the level, not 2" %
+                                guest.group(3))
             if host.group(1) != guest.group(1):
                 failures.append("the host runs level row %s, the guest %s" %
                                 (host.group(1), guest.group(1)))
