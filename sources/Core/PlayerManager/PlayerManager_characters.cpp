@@ -179,6 +179,7 @@ void PlayerManager::_ManageCharacters()
         }
         if (player.m_isLocal)
         {
+            TakeSavedHero(player);
             const bool isLoaded = loaded != nullptr;
             if (isLoaded != player.m_loaded.GetValue())
             {

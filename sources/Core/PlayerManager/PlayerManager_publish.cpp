@@ -15,6 +15,7 @@
 #include "Game/Multiplayer/GameCenter.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
+#include "Game/SaveGames/PlayerSavegame.h"
 #include "Game/Scripts/ScriptManager.h"
 #include "Utils/Singleton.h"
 
@@ -22,6 +23,8 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <memory>
+#include <string>
 
 namespace
 {
@@ -128,6 +131,28 @@ void UnpackInventory(PlayerInfo& player)
 }
 
 }  // namespace
+
+void TakeSavedHero(PlayerInfo& player)
+{
+    // With a character its record is published from the character.
+    if (player.m_saveSlot < 0 || player.m_character != nullptr)
+    {
+        return;
+    }
+    if (player.m_savegame == nullptr)
+    {
+        player.m_savegame = std::make_unique<PlayerSavegame>(
+            static_cast<std::uint32_t>(player.m_saveSlot), PlayerSavegame::LOAD_HEADER, false);
+    }
+    const PlayerSavegame& save = *player.m_savegame;
+    const std::string name = save.m_playerName.substr(0, MAX_NAME_LENGTH);
+    if (player.m_name.GetValue() != name)
+    {
+        static_cast<void>(player.m_name.SetValue(name));
+    }
+    static_cast<void>(player.m_class.SetValue(save.m_playerClass));
+    static_cast<void>(player.m_level.SetValue(save.m_playerLevel));
+}
 
 void PublishPlayerRecord(PlayerInfo& player)
 {
