@@ -91,9 +91,8 @@ std::string MultiplayerSummary(const Application& application)
     {
         return "";
     }
-    const int players = application.m_playerManager != nullptr
-                            ? application.m_playerManager->GetNumPlayers()
-                            : 0;
+    const int players =
+        application.m_playerManager != nullptr ? application.m_playerManager->GetNumPlayers() : 0;
     const int networkPlayers =
         CNetPlayerManager::IsInitialized() ? GetNetPlayerMgr()->GetPlayerCount() : 0;
     return ", multiplayer state " + std::to_string(session->m_currentState) + ", " +

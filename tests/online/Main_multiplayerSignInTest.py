@@ -3,10 +3,10 @@
 Starts the lobby and web-service test servers on loopback and a game with --service-host and
 --service-port whose save folder holds a kept lobby login ("profile.sav", the player's name and
 password). Taps the main menu's "Multiplayer", "Online" and, on the sign-in screen the kept
-login filled, "Sign in": the web service sees the login request with that name, the lobby its
-socket login, and the game ends on the screen that creates or finds a room, with the password
-never in its output. A second game whose kept password is wrong stays on the verification screen
-and the web service refuses it.
+login filled, "Sign in": the web service sees the login request with that name; then "Create a
+room": the lobby sees the socket login and the room's creation, and the game ends in the room's
+lobby, with the password never in its output. A second game whose kept password is wrong stays
+on the verification screen and the web service refuses it.
 
   Main_multiplayerSignInTest.py --webservice WEBSERVICE_PY --lobby LOBBY_PY -- CRAGFALL ARGS...
 """
@@ -23,17 +23,20 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from Main_onlineServicesTest import ALPHABET  # noqa: E402
 from game_runs import game_command, read_text, test_server  # noqa: E402
 
-FRAMES = 700
+FRAMES = 800
 MENU_FRAME = 450
 MULTIPLAYER = (105, 225)
 ONLINE = (240, 171)
 SIGN_IN = (240, 241)
+CREATE_ROOM = (240, 126)
 USER = "hero"
 PASSWORD = "secret"
 PROFILE_HEADER = b"_Tavlink_Profile_Head_V_0.0.0.1\0"
 PROFILE_TEXT_BYTES = 16
 # The login request of the web service's log: function 15 with the user name.
 LOGIN = "f|15|"
+# The lobby's login and create-room requests, by message type.
+LOBBY_LOGIN, LOBBY_CREATE = 5, 11
 
 
 def write_profile(saves, password):
@@ -48,7 +51,7 @@ def write_profile(saves, password):
 def run_game(command, saves, port):
     taps = ",".join("%d:%d:%d" % (frame, x, y) for frame, (x, y) in
                     ((MENU_FRAME, MULTIPLAYER), (MENU_FRAME + 30, ONLINE),
-                     (MENU_FRAME + 90, SIGN_IN)))
+                     (MENU_FRAME + 90, SIGN_IN), (MENU_FRAME + 250, CREATE_ROOM)))
     env = dict(os.environ)
     env.setdefault("SDL_AUDIODRIVER", "dummy")
     result = subprocess.run(command + ["--frames", str(FRAMES), "--save-dir", str(saves),
@@ -78,7 +81,7 @@ def main(argv=None):
                             "127.0.0.1:%d" % lobby_port, "--request-log",
                             str(requests)) as web_port:
             for name, password, screen in (
-                    ("the kept login", PASSWORD, "showing menu_Multiplayer_Game_Type"),
+                    ("the kept login", PASSWORD, "showing menu_MultiplayerLobby"),
                     ("a wrong password", "Wr0ngPass", "showing menu_VerificationLoading")):
                 saves = folder / name.replace(" ", "_")
                 write_profile(saves, password)
@@ -95,8 +98,12 @@ def main(argv=None):
                     failures.append("%s: no login request for %s" % (name, USER))
                 if password in output:
                     failures.append("%s: the password is in the game's output" % name)
-            if not read_text(lobby_log).strip():
-                failures.append("the lobby saw no socket login")
+            # Each recorded message: 16-bit length, the bytes 1 and 2, the 32-bit type.
+            types = [int(line[8:16], 16) for line in read_text(lobby_log).split()]
+            print("lobby requests %s" % types)
+            for kind, what in ((LOBBY_LOGIN, "socket login"), (LOBBY_CREATE, "room creation")):
+                if kind not in types:
+                    failures.append("the lobby saw no %s" % what)
     for failure in failures:
         print("FAIL: " + failure, file=sys.stderr)
     return 1 if failures else 0
