@@ -8,6 +8,7 @@
 #include "Data/PyData/PyDataTables.h"
 #include "Data/Text/DesignDataSheetList.h"
 #include "Data/Text/StringManager.h"
+#include "Game/Menus/MenuBase.h"
 #include "Game/Menus/MenuFileSystem.h"
 #include "Game/Menus/MenuManager.h"
 #include "Game/Menus/NativeCommands.h"
