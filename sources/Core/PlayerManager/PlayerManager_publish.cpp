@@ -13,11 +13,14 @@
 #include "Game/Level/Level.h"
 #include "Game/Multiplayer/GCSingleton.h"
 #include "Game/Multiplayer/GameCenter.h"
+#include "Game/Multiplayer/OnlineGameState.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Game/Scripts/ScriptManager.h"
 #include "Utils/Singleton.h"
+
+#include "Netlink/CSignIn.h"
 
 #include <algorithm>
 #include <array>
@@ -130,6 +133,26 @@ void UnpackInventory(PlayerInfo& player)
     }
 }
 
+/// The name the other players see: the Game Center alias when signed in there, else in a
+/// started game the signed-in account's user name, else the name in the player's save.
+std::string PublishedName(const Character& character)
+{
+    const GameCenter* gameCenter = GCSingleton<GameCenter>::m_instance;
+    if (gameCenter != nullptr && gameCenter->m_authenticated)
+    {
+        return gameCenter->m_playerAlias;
+    }
+    const OnlineGameState* state = OnlineGameState::m_instance;
+    const CSignIn* signIn = state != nullptr && state->m_gameStarted ? CSignIn::s_SignIn : nullptr;
+    if (signIn != nullptr && signIn->m_credentials.m_userName != nullptr &&
+        signIn->m_credentials.m_userName[0] != '\0')
+    {
+        return signIn->m_credentials.m_userName;
+    }
+    const char* saved = character.SG_GetPlayerName();
+    return saved != nullptr ? saved : "";
+}
+
 }  // namespace
 
 void TakeSavedHero(PlayerInfo& player)
@@ -157,13 +180,7 @@ void TakeSavedHero(PlayerInfo& player)
 void PublishPlayerRecord(PlayerInfo& player)
 {
     Character& character = *player.m_character;
-    // The name the others see: the Game Center alias when signed in there, else the save's.
-    const GameCenter* gameCenter = GCSingleton<GameCenter>::m_instance;
-    const char* saved = character.SG_GetPlayerName();
-    const std::string name = gameCenter != nullptr && gameCenter->m_authenticated
-                                 ? gameCenter->m_playerAlias
-                                 : std::string(saved != nullptr ? saved : "");
-    static_cast<void>(player.m_name.SetValue(name.substr(0, MAX_NAME_LENGTH)));
+    static_cast<void>(player.m_name.SetValue(PublishedName(character).substr(0, MAX_NAME_LENGTH)));
     if (LevelRunning())
     {
         PackInventory(player);

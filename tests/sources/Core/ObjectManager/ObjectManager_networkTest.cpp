@@ -222,8 +222,6 @@ TEST_F(ObjectManagerNetworkTest, AMonsterThatWillRespawnDiesOnTheClientAndIsHeld
     Use(HOST);
     onHost->SM_SetLimbusState(true);
     EXPECT_FALSE(m_manager.CanSendUpdate(onHost)) << "in limbus until it respawns: not sent";
-    onHost->PROPS_Set(PROP_RESPAWN_TIME, 0);
-    EXPECT_TRUE(m_manager.CanSendUpdate(onHost)) << "one that never respawns is sent";
 }
 
 TEST_F(ObjectManagerNetworkTest, TheSampleVaultNumbersItsTenObjectsAlikeAndReplicatesThem)

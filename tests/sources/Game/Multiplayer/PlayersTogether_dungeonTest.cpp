@@ -4,13 +4,15 @@
 // creates a room and starts the crypt; the guest finds the room, joins and follows into the
 // crypt with the host's seed. Then: the guest's hero appears on the host where the guest moved
 // it; a monster the host kills dies on the guest too; the guest's lone death counts down and
-// revives it beside the host. While the host's hero fights, each device's link counts the
+// revives it beside the host; when both die, both fade out, the host reloads the checkpoint and
+// both stand again. While the host's hero fights, each device's link counts the
 // bytes it sends (the benchmark of bytes per second per member).
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Game/Controllers/v2Controller.h"
 #include "Game/Multiplayer/OnlineGameState.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/Objects/Characters/Properties/CharPropertyIds.h"
 #include "support/BridgeHosts.h"
 #include "support/HostChecks.h"
 #include "support/LevelGame.h"
@@ -47,6 +49,9 @@ class DungeonDevice : public LevelGame
 public:
     explicit DungeonDevice(const char* wifi) : LevelGame(true, nullptr, Network(wifi)) {}
     void TestBody() override {}
+    using LevelGame::App;
+    using LevelGame::Frame;
+    using LevelGame::FRAME_MS;
 
     /// Runs game frames until done holds, at most MAX_FRAMES; whether it holds.
     bool RunUntil(const std::function<bool()>& done)
@@ -57,12 +62,15 @@ public:
         }
         return done();
     }
-    void RunFrames(int count)
+    /// Runs the game to its first menu and chooses the local network there, the session
+    /// starting in state (creating or searching a room).
+    OnlineGameState* StartSession(Checks& check, int state)
     {
-        for (int frame = 0; frame < count; ++frame)
-        {
-            Frame();
-        }
+        check(StartToFirstMenu(), "the game reaches its first menu");
+        OnlineGameState* session = OnlineGameState::GetInstance();
+        session->Init(OnlineGameState::CONNECTION_WIFI);
+        session->m_currentState = state;
+        return session;
     }
     static PlayerManager& Players() { return *App().m_playerManager; }
     static Character* Hero() { return LocalPlayerCharacter(App().m_playerManager, true); }
@@ -157,14 +165,38 @@ std::string MeasureSending(DungeonDevice& game, const char* link,
            std::to_string(wallMs) + " " + std::to_string(FIGHT_FRAMES);
 }
 
+/// Everybody dead: the hero dies, the fade menu's native reports the black screen once the fade
+/// starts, and the hero stands again once the common revive is over; "revived" to the parent.
+/// Then plays on until the parent ends the run.
+void DieTogetherAndPlayOn(Checks& check, DungeonDevice& game, int toParent, int fromParent)
+{
+    check(AwaitLine(game, fromParent) == "die", "everybody dies now");
+    PlayerManager& players = DungeonDevice::Players();
+    Character* hero = DungeonDevice::Hero();
+    hero->Kill(nullptr, true);
+    check(game.RunUntil([&]
+                        { return players.m_globalDeathState == PlayerManager::GLOBAL_DEATH_FADING; }),
+          "everybody dead: the screen fades");
+    players.OnScreenBlack();
+    check(game.RunUntil(
+              [&]
+              {
+                  return !hero->IsDead() &&
+                         players.m_globalDeathState == PlayerManager::GLOBAL_DEATH_NONE;
+              }),
+          "the checkpoint is reloaded and everybody stands again");
+    SendLine(toParent, "revived");
+    while (ReadLine(fromParent, 0) != "end")
+    {
+        game.Frame();
+    }
+}
+
 int RunHost(int toParent, int fromParent)
 {
     Checks check;
     DungeonDevice game("eth1");
-    check(game.StartToFirstMenu(), "the host's game reaches its first menu");
-    OnlineGameState* state = OnlineGameState::GetInstance();
-    state->Init(OnlineGameState::CONNECTION_WIFI);
-    state->m_currentState = OnlineGameState::STATE_CREATE_ROOM;
+    OnlineGameState* state = game.StartSession(check, OnlineGameState::STATE_CREATE_ROOM);
     check(game.RunUntil([&] { return state->m_currentState == OnlineGameState::STATE_LOBBY; }),
           "the host is in its room's lobby");
     check(game.RunUntil([] { return CMatching::Get()->GetMemberIdList().size() == 2; }),
@@ -174,6 +206,7 @@ int RunHost(int toParent, int fromParent)
     state->m_gameStarted = true;
     DungeonDevice::App().LoadLevel("dungeon_crypt.mlx", 0, 0, false, true, 0, false, 0, 0);
     check(game.RunUntil(DungeonDevice::InCrypt), "the host plays the crypt");
+    DungeonDevice::Hero()->SG_SetPlayerName("Hostess");
     SendLine(toParent, "seed " + std::to_string(GSLevel::s_lastLoad.seed));
 
     // The guest's hero appears on the host where the guest moved it.
@@ -196,9 +229,10 @@ int RunHost(int toParent, int fromParent)
     const Character* guest = players.GetRemotePlayer(0, true).m_character;
     check(guest != nullptr && guest->GetName().rfind("PlayerCharacter_", 0) == 0,
           "it is the guest player's character");
-    check(!players.GetRemotePlayer(0, false).m_name.GetValue().empty() &&
-              players.GetRemotePlayer(0, false).m_class.GetValue() >= 0,
-          "with the guest's name and class");
+    check(game.RunUntil([&] { return players.GetRemotePlayer(0, false).m_name.GetValue() == "Guest"; }),
+          "with the guest's name");
+    check(guest != nullptr && guest->SG_GetPlayerClass() == players.GetRemotePlayer(0, false).m_class.GetValue(),
+          "and class");
 
     // A monster the host kills dies on both.
     Character* victim = nullptr;
@@ -236,16 +270,14 @@ int RunHost(int toParent, int fromParent)
     SendLine(toParent, MeasureSending(game, "eth1",
                                       [&]
                                       {
+                                          // The host's hero outlives the fight.
+                                          hero->PROPS_Set(PROP_HP, hero->PROPS_Get(PROP_MAX_HP));
                                           if (v2Controller* controller = hero->GetController())
                                           {
                                               controller->Cmd_Attack(nullptr);
                                           }
                                       }));
-    // Plays on until the parent ends it.
-    while (ReadLine(fromParent, 0) != "end")
-    {
-        game.Frame();
-    }
+    DieTogetherAndPlayOn(check, game, toParent, fromParent);
     return check.Result();
 }
 
@@ -253,15 +285,13 @@ int RunGuest(int toParent, int fromParent)
 {
     Checks check;
     DungeonDevice game("eth2");
-    check(game.StartToFirstMenu(), "the guest's game reaches its first menu");
-    OnlineGameState* state = OnlineGameState::GetInstance();
-    state->Init(OnlineGameState::CONNECTION_WIFI);
-    state->m_currentState = OnlineGameState::STATE_SEARCH_ROOM;
+    OnlineGameState* state = game.StartSession(check, OnlineGameState::STATE_SEARCH_ROOM);
     check(game.RunUntil([&] { return !state->m_roomList.empty(); }), "the host's room is listed");
     state->m_param = 0;
     state->m_currentState = OnlineGameState::STATE_JOIN_ROOM;
     check(game.RunUntil([] { return CMatching::Get()->IsInRoom(); }), "the guest joined");
     check(game.RunUntil(DungeonDevice::InCrypt), "the host's start brings the guest to the crypt");
+    DungeonDevice::Hero()->SG_SetPlayerName("Guest");
     SendLine(toParent, "seed " + std::to_string(GSLevel::s_lastLoad.seed));
     PlayerManager& players = DungeonDevice::Players();
     check(game.RunUntil([&] { return players.m_initialSetupReceived; }),
@@ -293,6 +323,12 @@ int RunGuest(int toParent, int fromParent)
     hero->Kill(nullptr, true);
     check(game.RunUntil([&] { return players.m_localDeath; }), "the countdown starts");
     check(game.RunUntil([&] { return !hero->IsDead(); }), "the hero revives alone");
+    if (hero->IsDead())
+    {
+        std::fprintf(stderr, "guest: common death state %d, countdown %d ms\n",
+                     players.m_globalDeathState,
+                     players.GetLocalPlayer(0, false).m_deathTimer.GetValue());
+    }
     const Character* host = players.GetHostingPlayer().m_character;
     check(host != nullptr, "the host's hero is in the guest's crypt");
     if (host != nullptr)
@@ -300,7 +336,8 @@ int RunGuest(int toParent, int fromParent)
         const Point3D<float> off = hero->GetPosition() - host->GetPosition();
         check(std::hypot(off.x, off.y) < 30.0f, "revived where the host stands");
     }
-    SendLine(toParent, "done");
+    SendLine(toParent, "alone");
+    DieTogetherAndPlayOn(check, game, toParent, fromParent);
     return check.Result();
 }
 
@@ -317,7 +354,7 @@ void PrintRate(const char* member, const std::string& line)
         std::printf("%s: no measure (%s)\n", member, line.c_str());
         return;
     }
-    const double gameSeconds = frames * static_cast<double>(LevelGame::FRAME_MS) / 1000.0;
+    const double gameSeconds = frames * static_cast<double>(DungeonDevice::FRAME_MS) / 1000.0;
     std::printf("%s sends %lld bytes in %d frames: %.0f bytes/s of game time, %.0f bytes/s of "
                 "wall time\n",
                 member, bytes, frames, static_cast<double>(bytes) / gameSeconds,
@@ -355,8 +392,17 @@ int RunSession()
     SendLine(hosts[1].commands, ReadLine(host, TIMEOUT_MS));  // the fight
     PrintRate("host", ReadLine(host, TIMEOUT_MS));
     PrintRate("guest", ReadLine(guest, TIMEOUT_MS));
-    check(ReadLine(guest, TIMEOUT_MS) == "done", "the guest played to its end");
-    SendLine(hosts[0].commands, "end");
+    check(ReadLine(guest, TIMEOUT_MS) == "alone", "the guest died alone and came back");
+    for (const BridgeHost& device : hosts)
+    {
+        SendLine(device.commands, "die");
+    }
+    check(ReadLine(host, TIMEOUT_MS) == "revived", "the host stands again after the common death");
+    check(ReadLine(guest, TIMEOUT_MS) == "revived", "so does the guest");
+    for (const BridgeHost& device : hosts)
+    {
+        SendLine(device.commands, "end");
+    }
     const int guestResult = WaitForChild(hosts[1].pid);
     const int hostResult = WaitForChild(hosts[0].pid);
     std::fprintf(stderr, "host result %d, guest result %d\n", hostResult, guestResult);
