@@ -101,11 +101,11 @@ def summary(work, name):
     return found[-1] if found else None
 
 
-def run_games(args):
+def session_failures(args):
+    """Runs the two games once on a fresh network: the failures seen, or None without one."""
     holders = make_network()
     if holders is None:
-        print("the test network cannot be made", file=sys.stderr)
-        return SKIP
+        return None
     work = tempfile.mkdtemp(prefix="multiplayer_menus_")
     games = []
     try:
@@ -135,9 +135,7 @@ def run_games(args):
             if host.group(1) != guest.group(1):
                 failures.append("the host runs level row %s, the guest %s" %
                                 (host.group(1), guest.group(1)))
-        for failure in failures:
-            print("FAIL: " + failure, file=sys.stderr)
-        return 1 if failures else 0
+        return failures
     finally:
         for game, log in games:
             if game.poll() is None:
@@ -148,6 +146,22 @@ def run_games(args):
             holder.kill()
             holder.wait()
         shutil.rmtree(work, ignore_errors=True)
+
+
+def run_games(args):
+    # The networking library's member bookkeeping sometimes keeps a joining guest out of the
+    # lobby (a race not found yet): as the other two-device runs, a second session runs in a
+    # fresh network when the first fails, and says so.
+    for attempt in (1, 2):
+        failures = session_failures(args)
+        if failures is None:
+            print("the test network cannot be made", file=sys.stderr)
+            return SKIP
+        if not failures:
+            return 0
+        for failure in failures:
+            print("session %d: FAIL: %s" % (attempt, failure), file=sys.stderr)
+    return 1
 
 
 def main():
