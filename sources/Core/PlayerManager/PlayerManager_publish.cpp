@@ -157,8 +157,14 @@ std::string PublishedName(const Character& character)
 
 void TakeSavedHero(PlayerInfo& player)
 {
-    // With a character its record is published from the character.
-    if (player.m_saveSlot < 0 || player.m_character != nullptr)
+    // With a character its record is published from the character, and the save read here
+    // is read again once the character has gone (the level may have changed it).
+    if (player.m_character != nullptr)
+    {
+        player.m_savegame.reset();
+        return;
+    }
+    if (player.m_saveSlot < 0)
     {
         return;
     }

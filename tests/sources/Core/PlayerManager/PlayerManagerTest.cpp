@@ -13,6 +13,8 @@
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "support/CharacterWorld.h"
+#include "support/HeroSlots.h"
+#include "support/SaveFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -291,4 +293,32 @@ TEST_F(PlayerManagerRecordTest, ValuesAPeerCannotMeanLeaveTheHeroAsItWas)
         EXPECT_EQ(m_copy->SG_GetSkillInSlot(0), -1) << "a slot byte below -1 is an empty slot";
         EXPECT_EQ(m_copy->SG_GetSkillInSlot(2), -1) << "a skill beyond the list is an empty slot";
     }
+}
+
+TEST_F(PlayerManagerRecordTest,
+       WithoutACharacterTheRecordNamesTheSavedHeroAndReadsItAgainAfterALevel)
+{
+    testing_support::SaveFolder folder;
+    const std::int32_t slot = testing_support::CreateHeroSlot("Rowan", "MagePlayerBase");
+    ASSERT_GE(slot, 0);
+    PlayerInfo& record = Record();
+    record.m_saveSlot = slot;
+    // While the hero plays, its character names it.
+    TakeSavedHero(record);
+    EXPECT_EQ(record.m_name.GetValue(), "");
+
+    record.m_character = nullptr;
+    TakeSavedHero(record);
+    EXPECT_EQ(record.m_name.GetValue(), "Rowan");
+    EXPECT_EQ(record.m_class.GetValue(),
+              Arrays::GetMemberIDByString<Arrays::CharacterTable>("MagePlayerBase"));
+    EXPECT_EQ(record.m_level.GetValue(), 1);
+
+    // A level played in between changed the save: it is read again.
+    testing_support::EditHeroSlot(slot, [](PlayerSavegame& save) { save.m_playerLevel = 7; });
+    record.m_character = m_hero;
+    TakeSavedHero(record);
+    record.m_character = nullptr;
+    TakeSavedHero(record);
+    EXPECT_EQ(record.m_level.GetValue(), 7);
 }
