@@ -446,4 +446,1055 @@ function () {
   fscommand "PopMenu", ""
 }
 setmember
+; The multiplayer road. The main menu's "Multiplayer" plays with the hero of the chosen save
+; slot (a new knight named "Hero" when there is none yet), then the player picks the local
+; network or the online lobby (signing in first), creates a room or finds one, and waits in the
+; lobby, whose host starts the game once another player is listed. _root.mpScreen names the
+; multiplayer screen on top ("" when none), so that work done every frame runs only there.
+push "_root"
+getvariable
+push "mpScreen"
+push ""
+setmember
+function setText(clip, value) {
+  push "clip"
+  getvariable
+  push "text"
+  push "value"
+  getvariable
+  setmember
+}
+function setVisible(clip, visible) {
+  push "clip"
+  getvariable
+  push "_visible"
+  push "visible"
+  getvariable
+  setmember
+}
+; Each screen's background takes the taps that miss its buttons, so that nothing below it acts.
+function blockTaps() {
+}
+push "menu_Multiplayer"
+getvariable
+push "blocker"
+getmember
+push "onPress"
+push "blockTaps"
+getvariable
+setmember
+push "menu_MultiLogin"
+getvariable
+push "blocker"
+getmember
+push "onPress"
+push "blockTaps"
+getvariable
+setmember
+push "menu_VerificationLoading"
+getvariable
+push "blocker"
+getmember
+push "onPress"
+push "blockTaps"
+getvariable
+setmember
+push "menu_Multiplayer_Game_Type"
+getvariable
+push "blocker"
+getmember
+push "onPress"
+push "blockTaps"
+getvariable
+setmember
+push "menu_MultiplayerJoin"
+getvariable
+push "blocker"
+getmember
+push "onPress"
+push "blockTaps"
+getvariable
+setmember
+push "menu_MultiplayerLobby"
+getvariable
+push "blocker"
+getmember
+push "onPress"
+push "blockTaps"
+getvariable
+setmember
+function mpShown(name) {
+  push "_root"
+  getvariable
+  push "mpScreen"
+  push "name"
+  getvariable
+  setmember
+}
+function mpHidden() {
+  push "_root"
+  getvariable
+  push "mpScreen"
+  push ""
+  setmember
+}
+function mpBack(menu) {
+  push "menu"
+  getvariable
+  push 1
+  push "NativeMultiplayerBack"
+  callfunction
+  pop
+  fscommand "PopMenu", ""
+}
+function startMultiplayer() {
+  fscommand "GetSaveSlot", ""
+  push 0
+  push "_root"
+  getvariable
+  push "retval"
+  getmember
+  push ""
+  strictequals
+  if newHero
+  push "_root"
+  getvariable
+  push "retval"
+  getmember
+  jump assign
+newHero:
+  push "KnightPlayerBase", "Hero", 2, "NativeCreateSaveSlot"
+  callfunction
+assign:
+  push 2, "NativeAssignSaveSlotToPlayer"
+  callfunction
+  pop
+  fscommand "PushMenu", "menu_Multiplayer"
+}
+push "menu_MainMenu"
+getvariable
+push "btn_multiplayer"
+getmember
+push "on_clicked"
+function () {
+  call startMultiplayer()
+  pop
+}
+setmember
+; The connection kind.
+push "menu_Multiplayer"
+getvariable
+push "btn_wireless"
+getmember
+push "on_clicked"
+function () {
+  call NativeConectionType("Wireless")
+  pop
+  fscommand "PushMenu", "menu_Multiplayer_Game_Type"
+}
+setmember
+push "menu_Multiplayer"
+getvariable
+push "btn_online"
+getmember
+push "on_clicked"
+function () {
+  call NativeConectionType("Online")
+  pop
+  fscommand "PushMenu", "menu_MultiLogin"
+}
+setmember
+push "menu_Multiplayer"
+getvariable
+push "btn_back"
+getmember
+push "on_clicked"
+function () {
+  call mpBack("menu_Multiplayer")
+  pop
+}
+setmember
+; The online sign-in: the stored login fills the fields; "Sign in" sends it and waits on the
+; verification screen, which the multiplayer session tells the outcome.
+push "menu_MultiLogin"
+getvariable
+push "OnShow"
+function () {
+  push "_root"
+  getvariable
+  push "mpLogin"
+  push 0
+  push "Object"
+  newobject
+  setmember
+  push "_root"
+  getvariable
+  push "mpKeepPassword"
+  push "_root"
+  getvariable
+  push "mpLogin"
+  getmember
+  push 1
+  push "NativeLoginInfos"
+  callfunction
+  setmember
+  push "_root"
+  getvariable
+  push "mpLogin"
+  getmember
+  push "Username"
+  getmember
+  push "menu_MultiLogin"
+  getvariable
+  push "name_text"
+  getmember
+  push 2
+  push "setText"
+  callfunction
+  pop
+  push "********"
+  push "_root"
+  getvariable
+  push "mpLogin"
+  getmember
+  push "Password"
+  getmember
+  push ""
+  strictequals
+  not
+  if masked
+  pop
+  push ""
+masked:
+  push "menu_MultiLogin"
+  getvariable
+  push "password_text"
+  getmember
+  push 2
+  push "setText"
+  callfunction
+  pop
+}
+setmember
+push "menu_MultiLogin"
+getvariable
+push "btn_signin"
+getmember
+push "on_clicked"
+function () {
+  push "_root"
+  getvariable
+  push "mpKeepPassword"
+  getmember
+  push "_root"
+  getvariable
+  push "mpLogin"
+  getmember
+  push "Password"
+  getmember
+  push "_root"
+  getvariable
+  push "mpLogin"
+  getmember
+  push "Username"
+  getmember
+  push 3
+  push "NativeOrbnetSignin"
+  callfunction
+  pop
+  fscommand "PushMenu", "menu_VerificationLoading"
+}
+setmember
+push "menu_MultiLogin"
+getvariable
+push "btn_back"
+getmember
+push "on_clicked"
+function () {
+  call mpBack("menu_MultiLogin")
+  pop
+}
+setmember
+push "menu_VerificationLoading"
+getvariable
+push "OnShow"
+function () {
+  push "Signing in to the online lobby..."
+  push "menu_VerificationLoading"
+  getvariable
+  push "message"
+  getmember
+  push 2
+  push "setText"
+  callfunction
+  pop
+}
+setmember
+push "menu_VerificationLoading"
+getvariable
+push "LoadingFinished"
+function (ok, message, code) {
+  push "message"
+  getvariable
+  push "menu_VerificationLoading"
+  getvariable
+  push "message"
+  getmember
+  push 2
+  push "setText"
+  callfunction
+  pop
+  push "ok"
+  getvariable
+  not
+  if failed
+  fscommand "PopMenu", ""
+  fscommand "PushMenu", "menu_Multiplayer_Game_Type"
+failed:
+}
+setmember
+push "menu_VerificationLoading"
+getvariable
+push "btn_back"
+getmember
+push "on_clicked"
+function () {
+  call mpBack("menu_VerificationLoading")
+  pop
+}
+setmember
+; Create a room or look for one.
+push "menu_Multiplayer_Game_Type"
+getvariable
+push "btn_create"
+getmember
+push "on_clicked"
+function () {
+  push "_root"
+  getvariable
+  push "mpHosting"
+  push true
+  setmember
+  call NativeCreateMultiplayerLobby()
+  pop
+  fscommand "PushMenu", "menu_MultiplayerLobby"
+}
+setmember
+push "menu_Multiplayer_Game_Type"
+getvariable
+push "btn_join"
+getmember
+push "on_clicked"
+function () {
+  push "_root"
+  getvariable
+  push "mpHosting"
+  push false
+  setmember
+  fscommand "PushMenu", "menu_MultiplayerJoin"
+}
+setmember
+push "menu_Multiplayer_Game_Type"
+getvariable
+push "btn_back"
+getmember
+push "on_clicked"
+function () {
+  call mpBack("menu_Multiplayer_Game_Type")
+  pop
+}
+setmember
+; The rooms found. The search runs again every three seconds while none is listed; a search
+; that ends refreshes the list.
+function showRoom(index, rooms) {
+  push "button"
+  push "menu_MultiplayerJoin"
+  getvariable
+  push "btn_room_"
+  push "index"
+  getvariable
+  add2
+  getmember
+  definelocal
+  push "index"
+  getvariable
+  push "rooms"
+  getvariable
+  push "length"
+  getmember
+  less2
+  dup
+  push "button"
+  getvariable
+  push 2
+  push "setVisible"
+  callfunction
+  pop
+  not
+  if done
+  push "room"
+  push "rooms"
+  getvariable
+  push "index"
+  getvariable
+  getmember
+  definelocal
+  push "room"
+  getvariable
+  push "name"
+  getmember
+  push "  level "
+  add2
+  push "room"
+  getvariable
+  push "level"
+  getmember
+  add2
+  push "  "
+  add2
+  push "room"
+  getvariable
+  push "playerCount"
+  getmember
+  add2
+  push "/"
+  add2
+  push "room"
+  getvariable
+  push "maxPlayercount"
+  getmember
+  add2
+  push "button"
+  getvariable
+  push "text"
+  getmember
+  push 2
+  push "setText"
+  callfunction
+  pop
+done:
+}
+function listRooms() {
+  push "rooms"
+  push 0
+  push "Array"
+  newobject
+  definelocal
+  push "rooms"
+  getvariable
+  push 1
+  push "NativeGetMultiplayerGameRooms"
+  callfunction
+  pop
+  push "_root"
+  getvariable
+  push "mpRooms"
+  push "rooms"
+  getvariable
+  push "length"
+  getmember
+  setmember
+  push "rooms"
+  getvariable
+  push 0
+  push 2
+  push "showRoom"
+  callfunction
+  pop
+  push "rooms"
+  getvariable
+  push 1
+  push 2
+  push "showRoom"
+  callfunction
+  pop
+  push "rooms"
+  getvariable
+  push 2
+  push 2
+  push "showRoom"
+  callfunction
+  pop
+  push "rooms"
+  getvariable
+  push 3
+  push 2
+  push "showRoom"
+  callfunction
+  pop
+  push "Tap a room to join it"
+  push "_root"
+  getvariable
+  push "mpRooms"
+  getmember
+  push 0
+  greater
+  if some
+  pop
+  push "No room yet, still looking"
+some:
+  push "menu_MultiplayerJoin"
+  getvariable
+  push "status"
+  getmember
+  push 2
+  push "setText"
+  callfunction
+  pop
+}
+function joinRoom(index) {
+  push "index"
+  getvariable
+  push "_root"
+  getvariable
+  push "mpRooms"
+  getmember
+  less2
+  not
+  if unlisted
+  push "index"
+  getvariable
+  push 1
+  push "NativeConnectToServer"
+  callfunction
+  pop
+  fscommand "PushMenu", "menu_MultiplayerLobby"
+unlisted:
+}
+push "menu_MultiplayerJoin"
+getvariable
+push "OnShow"
+function () {
+  call mpShown("join")
+  pop
+  push "_root"
+  getvariable
+  push "mpSearchFrames"
+  push 0
+  setmember
+  push 0
+  push "Array"
+  newobject
+  push 0
+  push 2
+  push "showRoom"
+  callfunction
+  pop
+  push 0
+  push "Array"
+  newobject
+  push 1
+  push 2
+  push "showRoom"
+  callfunction
+  pop
+  push 0
+  push "Array"
+  newobject
+  push 2
+  push 2
+  push "showRoom"
+  callfunction
+  pop
+  push 0
+  push "Array"
+  newobject
+  push 3
+  push 2
+  push "showRoom"
+  callfunction
+  pop
+  push "_root"
+  getvariable
+  push "mpRooms"
+  push 0
+  setmember
+  push "Looking for rooms..."
+  push "menu_MultiplayerJoin"
+  getvariable
+  push "status"
+  getmember
+  push 2
+  push "setText"
+  callfunction
+  pop
+  call NativeSendRoomSearchRequest()
+  pop
+}
+setmember
+push "menu_MultiplayerJoin"
+getvariable
+push "OnHide"
+function () {
+  call mpHidden()
+  pop
+}
+setmember
+push "menu_MultiplayerJoin"
+getvariable
+push "onEnterFrame"
+function () {
+  push "_root"
+  getvariable
+  push "mpScreen"
+  getmember
+  push "join"
+  strictequals
+  not
+  if idle
+  push "_root"
+  getvariable
+  push "mpRooms"
+  getmember
+  push 0
+  greater
+  if idle
+  push "_root"
+  getvariable
+  push "mpSearchFrames"
+  push "_root"
+  getvariable
+  push "mpSearchFrames"
+  getmember
+  push 1
+  add2
+  setmember
+  push "_root"
+  getvariable
+  push "mpSearchFrames"
+  getmember
+  push 90
+  less2
+  if idle
+  push "_root"
+  getvariable
+  push "mpSearchFrames"
+  push 0
+  setmember
+  call NativeSendRoomSearchRequest()
+  pop
+idle:
+}
+setmember
+push "menu_MultiplayerJoin"
+getvariable
+push "RefreshServers"
+function () {
+  call listRooms()
+  pop
+}
+setmember
+push "menu_MultiplayerJoin"
+getvariable
+push "StopRoomLobbyLoading"
+function () {
+  call listRooms()
+  pop
+}
+setmember
+push "menu_MultiplayerJoin"
+getvariable
+push "btn_room_0"
+getmember
+push "on_clicked"
+function () {
+  call joinRoom(0)
+  pop
+}
+setmember
+push "menu_MultiplayerJoin"
+getvariable
+push "btn_room_1"
+getmember
+push "on_clicked"
+function () {
+  call joinRoom(1)
+  pop
+}
+setmember
+push "menu_MultiplayerJoin"
+getvariable
+push "btn_room_2"
+getmember
+push "on_clicked"
+function () {
+  call joinRoom(2)
+  pop
+}
+setmember
+push "menu_MultiplayerJoin"
+getvariable
+push "btn_room_3"
+getmember
+push "on_clicked"
+function () {
+  call joinRoom(3)
+  pop
+}
+setmember
+push "menu_MultiplayerJoin"
+getvariable
+push "btn_refresh"
+getmember
+push "on_clicked"
+function () {
+  push "Looking for rooms..."
+  push "menu_MultiplayerJoin"
+  getvariable
+  push "status"
+  getmember
+  push 2
+  push "setText"
+  callfunction
+  pop
+  call NativeSendRoomSearchRequest()
+  pop
+}
+setmember
+push "menu_MultiplayerJoin"
+getvariable
+push "btn_back"
+getmember
+push "on_clicked"
+function () {
+  call mpBack("menu_MultiplayerJoin")
+  pop
+}
+setmember
+; The lobby: one line a member, host first; the host may remove the others and starts once
+; someone else is listed.
+function showMember(index, members) {
+  push "member"
+  push "members"
+  getvariable
+  push "index"
+  getvariable
+  getmember
+  definelocal
+  push ""
+  push "index"
+  getvariable
+  push "members"
+  getvariable
+  push "length"
+  getmember
+  less2
+  not
+  if line
+  pop
+  push "member"
+  getvariable
+  push "name"
+  getmember
+  push "   level "
+  add2
+  push "member"
+  getvariable
+  push "level"
+  getmember
+  add2
+  push "   "
+  add2
+  push "member"
+  getvariable
+  push "Class"
+  getmember
+  add2
+line:
+  push "menu_MultiplayerLobby"
+  getvariable
+  push "player_"
+  push "index"
+  getvariable
+  add2
+  getmember
+  push 2
+  push "setText"
+  callfunction
+  pop
+  push "index"
+  getvariable
+  push 0
+  equals2
+  if done
+  push false
+  push "index"
+  getvariable
+  push "members"
+  getvariable
+  push "length"
+  getmember
+  less2
+  not
+  if kick
+  pop
+  push "member"
+  getvariable
+  push "Kick"
+  getmember
+  push true
+  strictequals
+kick:
+  push "menu_MultiplayerLobby"
+  getvariable
+  push "btn_kick_"
+  push "index"
+  getvariable
+  add2
+  getmember
+  push 2
+  push "setVisible"
+  callfunction
+  pop
+done:
+}
+function showHosting() {
+  push "_root"
+  getvariable
+  push "mpHosting"
+  getmember
+  push true
+  strictequals
+  push "menu_MultiplayerLobby"
+  getvariable
+  push "btn_start"
+  getmember
+  push 2
+  push "setVisible"
+  callfunction
+  pop
+}
+push "menu_MultiplayerLobby"
+getvariable
+push "updatePlayerList"
+function () {
+  push "members"
+  push 0
+  push "Array"
+  newobject
+  definelocal
+  push "members"
+  getvariable
+  push 1
+  push "NativeGetMultiplayerRoomInfo"
+  callfunction
+  pop
+  push "_root"
+  getvariable
+  push "mpMembers"
+  push "members"
+  getvariable
+  setmember
+  push "members"
+  getvariable
+  push 0
+  push 2
+  push "showMember"
+  callfunction
+  pop
+  push "members"
+  getvariable
+  push 1
+  push 2
+  push "showMember"
+  callfunction
+  pop
+  push "members"
+  getvariable
+  push 2
+  push 2
+  push "showMember"
+  callfunction
+  pop
+  push "members"
+  getvariable
+  push 3
+  push 2
+  push "showMember"
+  callfunction
+  pop
+  push "Waiting for the host to start"
+  push "_root"
+  getvariable
+  push "mpHosting"
+  getmember
+  push true
+  strictequals
+  not
+  if status
+  pop
+  push "Tap Start when everyone is here"
+  push "members"
+  getvariable
+  push "length"
+  getmember
+  push 1
+  greater
+  if status
+  pop
+  push "Waiting for other players"
+status:
+  push "menu_MultiplayerLobby"
+  getvariable
+  push "status"
+  getmember
+  push 2
+  push "setText"
+  callfunction
+  pop
+}
+setmember
+push "menu_MultiplayerLobby"
+getvariable
+push "OnShow"
+function () {
+  call mpShown("lobby")
+  pop
+  call showHosting()
+  pop
+  callmethod menu_MultiplayerLobby.updatePlayerList()
+  pop
+}
+setmember
+push "menu_MultiplayerLobby"
+getvariable
+push "OnHide"
+function () {
+  call mpHidden()
+  pop
+}
+setmember
+push "menu_MultiplayerLobby"
+getvariable
+push "onEnterFrame"
+function () {
+  push "_root"
+  getvariable
+  push "mpScreen"
+  getmember
+  push "lobby"
+  strictequals
+  not
+  if idle
+  callmethod menu_MultiplayerLobby.updatePlayerList()
+  pop
+idle:
+}
+setmember
+push "menu_MultiplayerLobby"
+getvariable
+push "UpdateLobbyInfos"
+function () {
+  callmethod menu_MultiplayerLobby.updatePlayerList()
+  pop
+}
+setmember
+push "menu_MultiplayerLobby"
+getvariable
+push "PlayerBecameHost"
+function () {
+  push "_root"
+  getvariable
+  push "mpHosting"
+  push true
+  setmember
+  call showHosting()
+  pop
+}
+setmember
+push "menu_MultiplayerLobby"
+getvariable
+push "PlayerIsClient"
+function () {
+  push "_root"
+  getvariable
+  push "mpHosting"
+  push false
+  setmember
+  call showHosting()
+  pop
+}
+setmember
+push "menu_MultiplayerLobby"
+getvariable
+push "PlayerIsKicked"
+function () {
+  fscommand "PopMenu", ""
+}
+setmember
+function kickMember(index) {
+  push "_root"
+  getvariable
+  push "mpMembers"
+  getmember
+  push "index"
+  getvariable
+  getmember
+  push "PlayerId"
+  getmember
+  push 1
+  push "NativeKickPlayerOut"
+  callfunction
+  pop
+}
+push "menu_MultiplayerLobby"
+getvariable
+push "btn_kick_1"
+getmember
+push "on_clicked"
+function () {
+  call kickMember(1)
+  pop
+}
+setmember
+push "menu_MultiplayerLobby"
+getvariable
+push "btn_kick_2"
+getmember
+push "on_clicked"
+function () {
+  call kickMember(2)
+  pop
+}
+setmember
+push "menu_MultiplayerLobby"
+getvariable
+push "btn_kick_3"
+getmember
+push "on_clicked"
+function () {
+  call kickMember(3)
+  pop
+}
+setmember
+push "menu_MultiplayerLobby"
+getvariable
+push "btn_start"
+getmember
+push "on_clicked"
+function () {
+  push "_root"
+  getvariable
+  push "mpMembers"
+  getmember
+  push "length"
+  getmember
+  push 2
+  less2
+  if alone
+  call NativeStartMultiplayerGame()
+  pop
+alone:
+}
+setmember
+push "menu_MultiplayerLobby"
+getvariable
+push "btn_back"
+getmember
+push "on_clicked"
+function () {
+  call mpBack("menu_MultiplayerLobby")
+  pop
+}
+setmember
 stop

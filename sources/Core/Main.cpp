@@ -3,11 +3,15 @@
 // the window closes, a termination signal arrives or the requested frames have run. Every way
 // out goes through the delegate's termination, so Application::Quit runs exactly once.
 #include "Core/Application/Application.h"
+#include "Core/PlayerManager/PlayerManager.h"
 #include "Core/StateMachine/StateMachine.h"
 #include "Core/Verizude/IrrFactory.h"
 #include "Game/Level/Level.h"
 #include "Game/Menus/MenuBase.h"
+#include "Game/Menus/MenuManager.h"
 #include "Game/Menus/NativeCommandFunctions.h"
+#include "Game/Multiplayer/OnlineGameState.h"
+#include "Game/Multiplayer/OnlineSingleton.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Game/States/GSFlashMenu.h"
 #include "Game/States/GSInit.h"
@@ -24,6 +28,8 @@
 #include "Shell/SocialPortalHost.h"
 
 #include "Netlink/CMatchingTavlink.h"
+#include "Netlink/CNetPlayerManager.h"
+#include "Netlink/COnline.h"
 #include "ferrix/IDevice.h"
 #include "ferrix/ILogger.h"
 #include "ferrix/initSteps.h"
@@ -77,6 +83,24 @@ void Tap(platform::IShellListener& view, float xPt, float yPt)
     view.onTouch(platform::TouchPhase::Ended, xPt, yPt, platform::MOUSE_TOUCH_ID);
 }
 
+/// The multiplayer session's part of the summary line: its state, the players of the session
+/// and the player manager's records of them; "" offline.
+std::string MultiplayerSummary(const Application& application)
+{
+    const OnlineGameState* session = OnlineSingleton<OnlineGameState>::m_instance;
+    if (session == nullptr || !GetOnline()->m_isOnlineGame)
+    {
+        return "";
+    }
+    const int players =
+        application.m_playerManager != nullptr ? application.m_playerManager->GetNumPlayers() : 0;
+    const int networkPlayers =
+        CNetPlayerManager::IsInitialized() ? GetNetPlayerMgr()->GetPlayerCount() : 0;
+    return ", multiplayer state " + std::to_string(session->m_currentState) + ", " +
+           std::to_string(networkPlayers) + " network players, " + std::to_string(players) +
+           " player records";
+}
+
 /// The state on top of the stack for the summary line, with the menu a menu state shows.
 std::string TopStateName(const Application& application)
 {
@@ -94,12 +118,27 @@ std::string TopStateName(const Application& application)
     if (top == &GSLevel::s_inst)
     {
         const Level* level = GSLevel::s_level;
-        return "GSLevel, step " + std::to_string(level != nullptr ? level->m_loadStep : -1);
+        std::string name =
+            "GSLevel, step " + std::to_string(level != nullptr ? level->m_loadStep : -1);
+        if (level != nullptr)
+        {
+            name += ", level row " + std::to_string(level->m_levelIndex);
+        }
+        return name + MultiplayerSummary(application);
     }
     if (top == &GSFlashMenu::s_inst)
     {
         const MenuBase* menu = GSFlashMenu::s_inst.m_currentMenu;
-        return std::string("GSFlashMenu, menu ") + (menu != nullptr ? menu->GetName() : "none");
+        std::string name =
+            std::string("GSFlashMenu, menu ") + (menu != nullptr ? menu->GetName() : "none");
+        // The screen on top of the menu stack, when another menu was pushed over that one.
+        const MenuManager* menus = MenuManager::GetInstance();
+        const MenuBase* shown = menus != nullptr ? menus->m_multiMenuManager.GetTop() : nullptr;
+        if (shown != nullptr && shown != menu)
+        {
+            name += ", showing " + shown->GetName();
+        }
+        return name + MultiplayerSummary(application);
     }
     return "other";
 }

@@ -17,6 +17,7 @@
 #include "Data/PyData/PyDataArrays.h"
 #include "Data/PyData/PyDataConstants.h"
 #include "Data/PyData/PyDataTables.h"
+#include "Data/PyData/TableRow.h"
 #include "Data/Text/StringManager.h"
 #include "Game/Cameras/ZoomHandler.h"
 #include "Game/Controllers/GamepadTweaker.h"
@@ -87,7 +88,8 @@ bool IsPlatformViewOpen()
            (delegate->m_tavlink || delegate->m_znp || delegate->m_gamecenter);
 }
 
-/// The row of the level list named name, without regard to case; the last match wins; -1 none.
+/// The row of the level list named name, or whose level file is name (the menus and scripts
+/// load levels by file), without regard to case; the last match wins; -1 none.
 std::int32_t FindLevelRow(const char* name)
 {
     std::int32_t found = -1;
@@ -98,7 +100,11 @@ std::int32_t FindLevelRow(const char* name)
     for (std::uint32_t row = 0; row < Arrays::LevelList::size; ++row)
     {
         const char* rowName = Arrays::LevelList::m_memberNames[row];
-        if (rowName != nullptr && strcasecmp(rowName, name) == 0)
+        const Structs::LevelDeclaration* level =
+            Arrays::RowAt<Arrays::LevelList>(static_cast<std::int32_t>(row));
+        const char* file = level != nullptr ? level->LevelFile : nullptr;
+        if ((rowName != nullptr && strcasecmp(rowName, name) == 0) ||
+            (file != nullptr && strcasecmp(file, name) == 0))
         {
             found = static_cast<std::int32_t>(row);
         }

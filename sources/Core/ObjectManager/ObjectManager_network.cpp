@@ -8,6 +8,7 @@
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Game/Level/Level.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/Objects/Characters/PlayerCharacterName.h"
 #include "Game/Scripts/ScriptManager.h"
 #include "Online/messages/GameMessages.h"
 #include "Utils/Random.h"
@@ -30,7 +31,6 @@
 namespace
 {
 
-constexpr std::string_view PLAYER_PREFIX = "PlayerCharacter_";
 /// First network id of each range.
 constexpr int FIRST_OBJECT_NETWORK_ID = 5;
 constexpr int FIRST_RUNTIME_CHARACTER_NETWORK_ID = 10001;
@@ -59,12 +59,12 @@ bool IsLocalPlayerCharacter(const ObjectBase* object)
 }
 
 /// A character that may not be sent now: it cannot update, sells, or lies dead in limbo until
-/// it respawns.
+/// it respawns. A dying character is still sent, so that its death reaches every member.
 bool IsCharacterHeldBack(ObjectBase* object)
 {
     auto* character = static_cast<Character*>(object);
     return !character->CanUpdate() || character->IsMerchant() ||
-           (character->IsDead() && character->CanRespawn());
+           (character->IsDead() && character->SM_IsInLimbus() && character->CanRespawn());
 }
 
 }  // namespace
@@ -98,9 +98,9 @@ void ObjectManager::AssignObjectNetworkId(ObjectBase* object)
     }
     const std::string& name = object->GetName();
     int playerIndex = -1;
-    if (name.rfind(PLAYER_PREFIX, 0) == 0)
+    if (name.rfind(PLAYER_CHARACTER_PREFIX, 0) == 0)
     {
-        const char* first = name.c_str() + PLAYER_PREFIX.size();
+        const char* first = name.c_str() + PLAYER_CHARACTER_PREFIX.size();
         const auto [end, error] = std::from_chars(first, name.c_str() + name.size(), playerIndex);
         if (error != std::errc() || end == first || playerIndex < 0 ||
             playerIndex >= FIRST_OBJECT_NETWORK_ID - 1)

@@ -178,8 +178,6 @@ private:
     void _CheckLocalControllers();
     void _CheckRemoteControllers();
     void _ManageCharacters();
-    /// Step 4 of _ManageCharacters for a local player online: its character into its record.
-    void PublishLocal(PlayerInfo& player);
     /// The host's initial set-up (step 6 of _ManageCharacters).
     void HostInitialSetup(bool clientEnteredLevel);
     /// A client's local player becomes ready to play once it holds its level, the quest record

@@ -5,10 +5,12 @@
 #include "Core/Application/Application.h"
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
+#include "Core/PlayerManager/PlayerRecords.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Game/Controllers/PlayerControllers.h"
 #include "Game/Level/Level.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/Objects/Characters/PlayerCharacterName.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Online/messages/GameMessages.h"
 #include "Utils/Assert.h"
@@ -19,13 +21,16 @@
 #include "Netlink/CNetPlayerManager.h"
 #include "Netlink/COnline.h"
 
-#include <cstdio>
 #include <string>
 
 namespace
 {
 
 constexpr int LOADING_SCREEN_STEP = 35;
+
+/// Appended to the names of removed player characters, so that a new character can take the
+/// player's name while the old one waits for its deletion.
+int g_deletedPlayerCharacters = 0;
 
 Application& App()
 {
@@ -85,11 +90,9 @@ void PlayerManager::_AddCharacter(int internalID)
     {
         return;
     }
-    char name[32];
-    std::snprintf(name, sizeof(name), "PlayerCharacter%d", internalID);
     Character* character =
         Character::CreatePlayer(static_cast<unsigned long>(std::max(player.m_saveSlot, 0)), 0, 0,
-                                name, !player.m_isLocal || player.m_saveSlot < 0, false);
+                                PlayerCharacterName(internalID).c_str(), !player.m_isLocal || player.m_saveSlot < 0, false);
     ASSERT(character != nullptr);
     if (character == nullptr)
     {
@@ -135,6 +138,10 @@ void PlayerManager::RemoveCharacter(Character* character)
     character->SetPosition(Point3D<float>(), true);
     character->SetVisible(false);
     character->Delete();
+    // The player's name is free again for the character that replaces this one.
+    const std::string deleted =
+        character->GetName() + "_Deleted_" + std::to_string(g_deletedPlayerCharacters++);
+    character->SetName(deleted.c_str());
     if (&player == &m_defaultPlayer)
     {
         return;
@@ -176,6 +183,7 @@ void PlayerManager::_ManageCharacters()
         }
         if (player.m_isLocal)
         {
+            TakeSavedHero(player);
             const bool isLoaded = loaded != nullptr;
             if (isLoaded != player.m_loaded.GetValue())
             {
@@ -211,12 +219,11 @@ void PlayerManager::_ManageCharacters()
             }
             if (roster && player.m_character != nullptr && player.m_isLocal)
             {
-                PublishLocal(player);
+                PublishPlayerRecord(player);
             }
-            if (player.m_character != nullptr && !player.m_isLocal &&
-                player.m_loaded.GetValue() != player.m_lastLoaded)
+            if (roster && player.m_character != nullptr && !player.m_isLocal)
             {
-                player.m_character->SetVisible(player.m_loaded.GetValue());
+                ApplyPlayerRecord(player);
             }
         }
         player.m_lastLoaded = player.m_loaded.GetValue();
@@ -259,14 +266,6 @@ void PlayerManager::_ManageCharacters()
         }
         m_numCreatedCharacters = 0;
     }
-}
-
-void PlayerManager::PublishLocal(PlayerInfo& player)
-{
-    Character& character = *player.m_character;
-    static_cast<void>(player.m_gold.SetValue(static_cast<int>(character.GetInventory().GetGold())));
-    static_cast<void>(player.m_potionCount.SetValue(character.GetInventory().GetNumPotions()));
-    static_cast<void>(player.m_class.SetValue(character.SG_GetPlayerClass()));
 }
 
 void PlayerManager::UpdateReadyToRoll(PlayerInfo& player)

@@ -7,6 +7,7 @@
 #include "Game/Lights/LightSetManager.h"
 #include "Game/Lights/PlayerLightTweaker.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/Objects/Characters/PlayerCharacterName.h"
 #include "Utils/Singleton.h"
 
 #include "ferrix/IDevice.h"
@@ -18,9 +19,6 @@
 
 namespace
 {
-
-/// The player's light follows this character when no local player has one yet.
-constexpr const char* FIRST_PLAYER_CHARACTER = "PlayerCharacter_0";
 
 ferrix::video::SColor Bytes(const Point3D<float>& colour)
 {
@@ -72,7 +70,7 @@ void LightPoint::RefreshAttachment()
                                        : nullptr;
         m_attachedTo = player != nullptr && player->m_character != nullptr
                            ? player->m_character->GetName()
-                           : FIRST_PLAYER_CHARACTER;
+                           : PlayerCharacterName(0);
         (void)AssignTweaker(0, 0);
     }
     if (!m_attachedTo.empty() && app.m_objectManager != nullptr)

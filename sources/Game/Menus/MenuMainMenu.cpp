@@ -14,6 +14,7 @@
 #include "Game/Multiplayer/GCSingleton.h"
 #include "Game/Multiplayer/GameCenter.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/Objects/Characters/PlayerCharacterName.h"
 #include "Game/ObjectsSub/Animations/AnimSetManager.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Utils/Assert.h"
@@ -44,8 +45,6 @@ constexpr float CAMERA_ASPECT = 1.5f;
 constexpr float CAMERA_FOV_RAD = 0.70889f;
 constexpr float CAMERA_NEAR = 10.0f;
 constexpr float CAMERA_FAR = 2000.0f;
-/// The name of the hero's level object.
-constexpr const char* HERO_OBJECT = "PlayerCharacter_0";
 
 using MenuScenes::Scene;
 
@@ -217,7 +216,7 @@ void MenuMainMenu::SetupCharacter()
     }
     const auto slot = static_cast<std::uint32_t>(mSavegameSlot);
     const bool isNew = !PlayerSavegame::SG_Exists(slot);
-    Character* hero = Character::CreatePlayer(slot, 0, 0, HERO_OBJECT, isNew, false);
+    Character* hero = Character::CreatePlayer(slot, 0, 0, PlayerCharacterName(0).c_str(), isNew, false);
     if (hero == nullptr)
     {
         return;

@@ -92,6 +92,7 @@ void TakeAndDrop(const char* name)
     }
 }
 
+/// What the level-list row loads: its level file, else (a row without one) its name.
 const char* LevelName(std::int32_t row)
 {
     if (row < 0 || Arrays::LevelList::m_memberNames == nullptr ||
@@ -99,7 +100,10 @@ const char* LevelName(std::int32_t row)
     {
         return nullptr;
     }
-    return Arrays::LevelList::m_memberNames[row];
+    const Structs::LevelDeclaration* level = Arrays::RowAt<Arrays::LevelList>(row);
+    return level != nullptr && level->LevelFile != nullptr && level->LevelFile[0] != '\0'
+               ? level->LevelFile
+               : Arrays::LevelList::m_memberNames[row];
 }
 
 bool LevelInAction(const Level* level)

@@ -6,6 +6,7 @@
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Core/Verizude/FileSystemIPhone.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/Objects/Characters/PlayerCharacterName.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Utils/Assert.h"
 #include "Utils/Savegame.h"
@@ -21,7 +22,6 @@ namespace
 {
 
 constexpr const char* PREFIX = "tr2_";
-constexpr const char* LOCAL_PLAYER_NAME = "PlayerCharacter_0";
 constexpr std::string_view LEVEL_SAVE_ENDING = "_level.savegame";
 
 std::uint32_t NotNegative(std::int32_t value)
@@ -223,7 +223,7 @@ void LevelSavegame::__SaveObjects(IStreamBase* stream, void* userData)
         ++count;
         WriteText(stream, object->GetGameType());
         WriteText(stream, object->IsCharacter() && object->IsPlayer()
-                              ? std::string(LOCAL_PLAYER_NAME)
+                              ? PlayerCharacterName(0)
                               : object->GetName());
         StreamReader::write(stream, static_cast<std::int32_t>(object->GetModuleIndex()));
         const std::uint32_t lengthAt = stream->tellWrite();
@@ -264,7 +264,7 @@ void LevelSavegame::__LoadObjects(IStreamBase* stream, void* userData)
         }
         const std::uint32_t start = stream->tell();
         ObjectBase* object = nullptr;
-        if (name == LOCAL_PLAYER_NAME)
+        if (name == PlayerCharacterName(0))
         {
             object = LocalPlayerCharacter(app.m_playerManager, true);
         }

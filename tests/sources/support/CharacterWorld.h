@@ -37,7 +37,7 @@ protected:
     /// A hero made as the game makes a player's, taken by local player 0; not owned.
     Character* MakeLocalHero()
     {
-        Character* hero = Character::CreatePlayer(0, 0, 0, "PlayerCharacter0", false, false);
+        Character* hero = Character::CreatePlayer(0, 0, 0, "PlayerCharacter_0", false, false);
         m_players.GetLocalPlayer(0, false).m_character = hero;
         return hero;
     }

@@ -35,8 +35,9 @@ protected:
     static constexpr int MAX_STARTUP_FRAMES = 1200;
 
     /// With debuggerAddress, the engine's remote debugger listens there (tests run it in a
-    /// network namespace of their own).
-    explicit LevelGame(bool headless = true, const char* debuggerAddress = nullptr)
+    /// network namespace of their own); network is the device's Wi-Fi and online service.
+    explicit LevelGame(bool headless = true, const char* debuggerAddress = nullptr,
+                       const NetworkSettings& network = NetworkSettings{})
     {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         // The menu movies come from the bundle too: the HUD movie's loading screen ends a
@@ -52,7 +53,7 @@ protected:
             config.bundleDir = m_bundleDir.c_str();
             config.debuggerAddress = debuggerAddress;
             m_view = std::make_unique<EAGLView>(m_glView.get(), m_frameClock, config);
-            m_delegate = std::make_unique<CragfallAppDelegate>(*m_view, NetworkSettings{});
+            m_delegate = std::make_unique<CragfallAppDelegate>(*m_view, network);
         }
     }
     ~LevelGame() override

@@ -11,6 +11,7 @@
 #include "Game/Helpers/VisualObject.h"
 #include "Game/Items/ItemObject.h"
 #include "Game/Objects/Characters/Character_NetStruct.h"
+#include "Game/Objects/Characters/PlayerCharacterName.h"
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
 #include "Game/ObjectsSub/Anchors/AnchorForward.h"
 #include "Game/ObjectsSub/Physical/POCharacter.h"
@@ -34,7 +35,6 @@ constexpr float ANCHOR_MAX_DISTANCE = 640.0f;
 constexpr float ANCHOR_STEP = 17.0f;
 constexpr float ANCHOR_THRESHOLD = 0.5f;
 /// The name that makes an undecided character a player.
-constexpr const char* PLAYER_NAME_PREFIX = "PlayerCharacter";
 /// Combo animation templates have this type.
 constexpr std::int32_t ANIM_TYPE_COMBO = 1;
 
@@ -113,7 +113,7 @@ bool Character::IsPlayer() const
     const std::int32_t type = AIType();
     return type == AI_PLAYER ||
            (type == AI_UNDECIDED &&
-            m_name.compare(0, std::strlen(PLAYER_NAME_PREFIX), PLAYER_NAME_PREFIX) == 0);
+            m_name.rfind(PLAYER_CHARACTER_PREFIX, 0) == 0);
 }
 
 bool Character::IsNPC() const

@@ -3,6 +3,7 @@
 // an object, and damaged packets in a child of limited memory.
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/Objects/Characters/Properties/CharPropertyIds.h"
 #include "Game/Objects/Doors/Door.h"
 #include "Game/Objects/Triggers/TriggerObject.h"
 #include "Utils/Random.h"
@@ -200,6 +201,27 @@ TEST_F(ObjectManagerNetworkTest, AClientTakesAnObjectOnlyFromTheHostOrTheMemberT
     m_clientDoors[0]->m_needsSending = true;
     EXPECT_TRUE(Deliver(CLIENT, HOST, 2));
     EXPECT_EQ(m_hostDoors[0]->m_senderPeer, -1);
+}
+
+TEST_F(ObjectManagerNetworkTest, AMonsterThatWillRespawnDiesOnTheClientAndIsHeldBackInLimbus)
+{
+    Character* onHost =
+        Place<Character>(HOST, "Character", "goblin", {{"charpropsname", "Goblin"}}, 0);
+    Character* onClient =
+        Place<Character>(CLIENT, "Character", "goblin", {{"charpropsname", "Goblin"}}, 0);
+    onHost->PROPS_Set(PROP_RESPAWN_TIME, 30);
+    ASSERT_TRUE(onHost->CanRespawn());
+    Use(HOST);
+    onHost->Kill(nullptr, true);
+    ASSERT_TRUE(onHost->IsDead());
+    ASSERT_FALSE(onHost->SM_IsInLimbus()) << "it dies before it waits for its respawn";
+    EXPECT_TRUE(m_manager.CanSendUpdate(onHost)) << "a dying monster is still sent";
+    EXPECT_TRUE(Deliver(HOST, CLIENT, 1));
+    EXPECT_TRUE(onClient->IsDead()) << "the host's kill reaches the client";
+
+    Use(HOST);
+    onHost->SM_SetLimbusState(true);
+    EXPECT_FALSE(m_manager.CanSendUpdate(onHost)) << "in limbus until it respawns: not sent";
 }
 
 TEST_F(ObjectManagerNetworkTest, TheSampleVaultNumbersItsTenObjectsAlikeAndReplicatesThem)

@@ -1,15 +1,24 @@
 // The player manager of a game without a room: records made from the input devices, the
 // friendly, local and remote orders with and without characters, the default record every
 // failed lookup answers, the class counts, character removal, the initial set-up and the
-// quest record a client waits for.
+// quest record a client waits for; a hero's state through its record onto the same player's
+// hero on another device, and the values a peer's record cannot mean.
 #include "Core/PlayerManager/PlayerManager.h"
+#include "Core/PlayerManager/PlayerRecords.h"
 
+#include "Data/PyData/PyDataTables.h"
+#include "Data/PyData/TableRow.h"
+#include "Game/Items/ItemInstance.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/Objects/Characters/Properties/CharPropertyIds.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "support/CharacterWorld.h"
+#include "support/HeroSlots.h"
+#include "support/SaveFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace
@@ -100,7 +109,7 @@ TEST_F(PlayerManagerTest, TheClassCountsLookOnlyAtTheCreatedCharacters)
 {
     Character* warrior = MakeLocalHero();
     warrior->SG_SetPlayerClass(PlayerManager::CLASS_WARRIOR);
-    Character* mage = Character::CreatePlayer(1, 0, 0, "PlayerCharacter1", true, false);
+    Character* mage = Character::CreatePlayer(1, 0, 0, "PlayerCharacter_1", true, false);
     mage->SG_SetPlayerClass(PlayerManager::CLASS_MAGE);
     static_cast<void>(AddLocalPlayer(m_players, mage));
     const struct
@@ -189,3 +198,127 @@ TEST_F(PlayerManagerTest, AHostQuestRecordIsKeptWhileTheLocalSaveNeedsOne)
 }
 
 }  // namespace
+
+class PlayerManagerRecordTest : public CharacterWorld
+{
+protected:
+    PlayerManagerRecordTest()
+    {
+        m_level.m_isLoaded = true;
+        m_hero = MakeLocalHero();
+        m_copy = Character::CreatePlayer(1, 0, 0, "PlayerCharacter_1", true, false);
+    }
+    static int ItemId(const char* name)
+    {
+        return Arrays::GetMemberIDByString<Arrays::ItemTable>(name);
+    }
+    /// The record of local player 0 applied onto the copy, as a remote player's would be.
+    void ApplyToCopy()
+    {
+        PlayerInfo& record = Record();
+        ASSERT_TRUE(record.m_loaded.SetValue(true) || record.m_loaded.GetValue());
+        record.m_character = m_copy;
+        ApplyPlayerRecord(record);
+        record.m_character = m_hero;
+    }
+    PlayerInfo& Record() { return m_players.GetLocalPlayer(0, false); }
+
+    Character* m_hero = nullptr;
+    Character* m_copy = nullptr;
+};
+
+TEST_F(PlayerManagerRecordTest, AHerosStateGoesThroughItsRecordOntoTheSamePlayersHeroElsewhere)
+{
+    std::unique_ptr<ItemInstance> sword = ItemInstance::Create(ItemId("Sword_Knight"), 1);
+    ASSERT_TRUE(m_hero->EquipItemAuto(m_hero->AddItemInstance(sword, true, false)));
+    ASSERT_TRUE(m_hero->GetInventory().SetGold(1234));
+    m_hero->PROPS_Set(PROP_XP, 77 << 8);
+    m_hero->PROPS_Set(PROP_HP, 55 << 8);
+    m_hero->SG_SetSkillLevel(1, 3);
+    m_hero->SG_SetSkillInSlot(2, 1);
+    m_hero->SG_SetPlayerName("Aldric");
+    PublishPlayerRecord(Record());
+    EXPECT_EQ(Record().m_gold.GetValue(), 1234);
+    EXPECT_EQ(Record().m_name.GetValue(), "Aldric");
+    EXPECT_EQ(Record().GetEquippedItem(1, static_cast<int>(Arrays::ItemTable::size)),
+              ItemId("Sword_Knight"));
+    EXPECT_EQ(Record().GetSlotSkill(2), 1);
+    EXPECT_EQ(Record().GetSkillLevel(1), 3);
+
+    ApplyToCopy();
+    EXPECT_EQ(m_copy->GetInventory().GetGold(), 1234);
+    EXPECT_EQ(m_copy->PROPS_Get(PROP_XP), 77 << 8);
+    EXPECT_EQ(m_copy->PROPS_Get(PROP_HP), 55 << 8);
+    EXPECT_EQ(m_copy->GetLevel(), m_hero->GetLevel());
+    EXPECT_EQ(m_copy->SG_GetPlayerClass(), m_hero->SG_GetPlayerClass());
+    EXPECT_STREQ(m_copy->SG_GetPlayerName(), "Aldric");
+    const ItemInstance* worn = m_copy->GetEquippedItem(1);
+    EXPECT_EQ(worn != nullptr ? worn->GetItemId() : -1, ItemId("Sword_Knight"));
+    EXPECT_EQ(m_copy->SG_GetSkillInSlot(2), 1);
+    EXPECT_EQ(m_copy->SG_GetSkillLevel(1), 3);
+    EXPECT_TRUE(m_copy->IsVisible()) << "a loaded player outside a cut scene is seen";
+
+    // Taking the sword off changes the checksum, and the copy follows.
+    m_hero->UnEquipItemFromSlot(1);
+    PublishPlayerRecord(Record());
+    ApplyToCopy();
+    EXPECT_EQ(m_copy->GetEquippedItem(1), nullptr);
+}
+
+TEST_F(PlayerManagerRecordTest, ValuesAPeerCannotMeanLeaveTheHeroAsItWas)
+{
+    PublishPlayerRecord(Record());
+    ApplyToCopy();
+    const std::int32_t level = m_copy->GetLevel();
+    const std::int32_t playerClass = m_copy->SG_GetPlayerClass();
+    const long long gold = m_copy->GetInventory().GetGold();
+    PlayerInfo& record = Record();
+    const std::int32_t badItem[ItemInventory::EQUIPMENT_SLOTS] = {
+        -1, static_cast<std::int32_t>(Arrays::ItemTable::size), -1, -1, -1, -1, -1, -1, -1};
+    ASSERT_TRUE(record.SetEquipment(badItem, ItemInventory::EQUIPMENT_SLOTS));
+    const std::uint8_t slots[PlayerInfo::SKILL_SLOTS] = {0x90, 0xFF, 0x7F};
+    ASSERT_TRUE(record.m_slotSkills.SetBuffer(slots, sizeof(slots)));
+    for (const int badLevel : {0, PlayerInfo::MAX_CHARACTER_LEVEL + 1})
+    {
+        m_copy->SG_SetSkillInSlot(0, 1);
+        m_copy->SG_SetSkillInSlot(2, 1);
+        ASSERT_TRUE(record.m_level.SetValue(badLevel));
+        ASSERT_TRUE(record.m_class.SetValue(static_cast<int>(Arrays::CharacterTable::size)));
+        ASSERT_TRUE(record.m_gold.SetValue(-5));
+        ApplyToCopy();
+        EXPECT_EQ(m_copy->GetLevel(), level) << badLevel;
+        EXPECT_EQ(m_copy->SG_GetPlayerClass(), playerClass);
+        EXPECT_EQ(m_copy->GetInventory().GetGold(), gold);
+        EXPECT_EQ(m_copy->GetEquippedItem(1), nullptr) << "an id outside the item table";
+        EXPECT_EQ(m_copy->SG_GetSkillInSlot(0), -1) << "a slot byte below -1 is an empty slot";
+        EXPECT_EQ(m_copy->SG_GetSkillInSlot(2), -1) << "a skill beyond the list is an empty slot";
+    }
+}
+
+TEST_F(PlayerManagerRecordTest,
+       WithoutACharacterTheRecordNamesTheSavedHeroAndReadsItAgainAfterALevel)
+{
+    testing_support::SaveFolder folder;
+    const std::int32_t slot = testing_support::CreateHeroSlot("Rowan", "MagePlayerBase");
+    ASSERT_GE(slot, 0);
+    PlayerInfo& record = Record();
+    record.m_saveSlot = slot;
+    // While the hero plays, its character names it.
+    TakeSavedHero(record);
+    EXPECT_EQ(record.m_name.GetValue(), "");
+
+    record.m_character = nullptr;
+    TakeSavedHero(record);
+    EXPECT_EQ(record.m_name.GetValue(), "Rowan");
+    EXPECT_EQ(record.m_class.GetValue(),
+              Arrays::GetMemberIDByString<Arrays::CharacterTable>("MagePlayerBase"));
+    EXPECT_EQ(record.m_level.GetValue(), 1);
+
+    // A level played in between changed the save: it is read again.
+    testing_support::EditHeroSlot(slot, [](PlayerSavegame& save) { save.m_playerLevel = 7; });
+    record.m_character = m_hero;
+    TakeSavedHero(record);
+    record.m_character = nullptr;
+    TakeSavedHero(record);
+    EXPECT_EQ(record.m_level.GetValue(), 7);
+}

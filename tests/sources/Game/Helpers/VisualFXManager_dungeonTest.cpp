@@ -147,7 +147,7 @@ TEST_F(VisualFXManagerDungeonTest, AHitShowsItsSparksAndALevelUpItsGlow)
 {
     ASSERT_TRUE(StartDungeon());
     ASSERT_TRUE(FX().IsBuilt()) << "built at loading step 4";
-    Character* hero = Named("PlayerCharacter0");
+    Character* hero = Named("PlayerCharacter_0");
     Character* skeleton = Named("skeleton_01");
     ASSERT_NE(hero, nullptr);
     ASSERT_NE(skeleton, nullptr);
@@ -278,7 +278,7 @@ TEST_F(VisualFXManagerDungeonTest, SetsPlayByTheirModesAndPoolsStopAtSix)
 TEST_F(VisualFXManagerDungeonTest, AGrabbedEffectFollowsItsOwnerUntilDropped)
 {
     ASSERT_TRUE(StartDungeon());
-    Character* hero = Named("PlayerCharacter0");
+    Character* hero = Named("PlayerCharacter_0");
     ASSERT_NE(hero, nullptr);
     AnimatedFX* fx = FX().GrabAnimFX(Row("portal_loop"), hero);
     ASSERT_NE(fx, nullptr);

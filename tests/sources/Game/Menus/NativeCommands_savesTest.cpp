@@ -388,7 +388,7 @@ TEST_F(NativeCommandsSavesTest, SavingRewardsTheSkillAchievements)
     for (const Case& c : cases)
     {
         ResetTrophies();
-        Character* hero = Character::CreatePlayer(0, 0, 0, "PlayerCharacter0", false, false);
+        Character* hero = Character::CreatePlayer(0, 0, 0, "PlayerCharacter_0", false, false);
         ASSERT_NE(hero, nullptr);
         ASSERT_NE(hero->m_playerSavegame, nullptr);
         m_players.GetLocalPlayer(0, false).m_character = hero;

@@ -30,7 +30,7 @@ void BM_SaveAFullPlayerSlot(benchmark::State& state)
     app.m_playerManager = &players;
     {
         testing_support::SaveFolder folder;
-        Character* hero = Character::CreatePlayer(0, 0, 0, "PlayerCharacter0", false, false);
+        Character* hero = Character::CreatePlayer(0, 0, 0, "PlayerCharacter_0", false, false);
         players.GetLocalPlayer(0, false).m_character = hero;
         if (hero == nullptr || hero->m_playerSavegame == nullptr)
         {

@@ -43,7 +43,7 @@ class ScriptCmdActorsTest : public ProjectileWorld, protected CommandCases
 {
 protected:
     ScriptCmdActorsTest()
-        : m_hero(Character::CreatePlayer(0, 0, 0, "PlayerCharacter0", false, false)),
+        : m_hero(Character::CreatePlayer(0, 0, 0, "PlayerCharacter_0", false, false)),
           m_goblin(Fighter("goblin", 0, 0, MONSTERS)),
           m_clips(FirstClips())
     {

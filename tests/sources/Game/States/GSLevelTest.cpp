@@ -180,9 +180,9 @@ TEST_F(GSLevelTest, TheConsolesLevelListStartsTheHubWhichLoadsStepByStepAndRuns)
     }
     std::sort(characters.begin(), characters.end());
     EXPECT_EQ(characters,
-              (std::vector<std::string>{"PlayerCharacter0", "elder", "goblin_scout", "merchant"}));
+              (std::vector<std::string>{"PlayerCharacter_0", "elder", "goblin_scout", "merchant"}));
     ASSERT_NE(LocalPlayerCharacter(App().m_playerManager, true), nullptr);
-    EXPECT_EQ(LocalPlayerCharacter(App().m_playerManager, true)->GetName(), "PlayerCharacter0")
+    EXPECT_EQ(LocalPlayerCharacter(App().m_playerManager, true)->GetName(), "PlayerCharacter_0")
         << "the level creates the local player's hero";
     for (const char* name : {"well", "crate_stack", "chest_square", "exit_to_crypt", "sun_hub"})
     {
@@ -283,7 +283,7 @@ TEST_F(GSLevelTest, TheStatePassesThroughItsSubStatesAndLeavingUnloadsInOrder)
     ASSERT_NE(GSLevel::s_level, nullptr);
     ASSERT_EQ(GSLevel::s_level->m_loadStep, Level::LOAD_STEP_DONE);
     ASSERT_NE(LocalPlayerCharacter(App().m_playerManager, true), nullptr);
-    EXPECT_EQ(LocalPlayerCharacter(App().m_playerManager, true)->GetName(), "PlayerCharacter0");
+    EXPECT_EQ(LocalPlayerCharacter(App().m_playerManager, true)->GetName(), "PlayerCharacter_0");
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ TEST_F(Character_InitializationTest, TheHubMakesTheHeroOfTheChosenClassAtItsSpaw
         ASSERT_TRUE(LoadLevel("data/scene/hub_village.mlx", c.row));
         Character* hero = Hero();
         ASSERT_NE(hero, nullptr);
-        EXPECT_EQ(hero->GetName(), std::string("PlayerCharacter0"));
+        EXPECT_EQ(hero->GetName(), std::string("PlayerCharacter_0"));
         EXPECT_TRUE(hero->IsPlayer());
         EXPECT_TRUE(hero->IsLocalPlayer());
         EXPECT_EQ(hero->GetCharacterRow(), Row(c.row));
@@ -101,7 +101,7 @@ TEST_F(Character_InitializationTest, EachKindOfCharacterGetsItsBodyGroupCategory
     };
     Character* fairy = Character::CreateNPC("Fairy_Fire", "fairy", false, false);
     ASSERT_NE(fairy, nullptr);
-    for (const Case& c : {Case{"PlayerCharacter0", -1, 0x4, 0xD7F},
+    for (const Case& c : {Case{"PlayerCharacter_0", -1, 0x4, 0xD7F},
                           Case{"merchant", -4, 0x400, 0xD1F}, Case{"elder", -4, 0x400, 0xD1F},
                           Case{"goblin_scout", 2, 0x10, 0xD3F}, Case{"fairy", 0, 0x100, 0}})
     {
@@ -115,7 +115,7 @@ TEST_F(Character_InitializationTest, EachKindOfCharacterGetsItsBodyGroupCategory
         EXPECT_EQ(filter.maskBits, c.mask) << c.name;
         EXPECT_EQ(body->getBody()->GetMass(), 0.0f) << c.name << " is pinned";
     }
-    EXPECT_EQ(Named<Character>("PlayerCharacter0")->GetCharacterRow(), Row("KnightPlayerBase"))
+    EXPECT_EQ(Named<Character>("PlayerCharacter_0")->GetCharacterRow(), Row("KnightPlayerBase"))
         << "a save without a class takes the default class";
     EXPECT_EQ(Hero()->SG_GetPlayerClass(), Row("KnightPlayerBase"))
         << "and keeps it";
@@ -172,7 +172,7 @@ TEST_F(Character_InitializationTest, BothStagesRunOnceAndAHeldInventoryIsKept)
     EXPECT_EQ(goblin->GetCharacterRow(), -1) << "the second InitPost resolves nothing";
 
     // A hero whose save brought an inventory (gold here) keeps it: no starting loot.
-    auto* hero = Make<Character>("Character", "PlayerCharacter7");
+    auto* hero = Make<Character>("Character", "PlayerCharacter_7");
     hero->InitializePlayerSavegame();
     hero->m_goldCap = 100;
     hero->AddGold(40);

@@ -157,7 +157,7 @@ TEST_F(Character_SkillsTest, FairiesOfTheListRiseChangeAndChargeTheTrophy)
 
     // A remote player's fairies earn this device no trophy.
     ResetTrophies();
-    Character* remote = Character::CreatePlayer(1, 0, 0, "PlayerCharacter1", false, false);
+    Character* remote = Character::CreatePlayer(1, 0, 0, "PlayerCharacter_1", false, false);
     remote->m_remotelyUpdated = true;
     EXPECT_TRUE(remote->IncFaeryLevel(0));
     EXPECT_TRUE(TrophyManager::s_instance->m_unlocked.empty());

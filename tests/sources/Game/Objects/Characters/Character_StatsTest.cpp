@@ -130,7 +130,7 @@ TEST_F(Character_StatsTest, ExperienceLevelsUpWithACarryThatNeverChains)
          {Case{"below", 49, 1, 49}, Case{"exactly the requirement", 50, 2, 0},
           Case{"carry kept", 70, 2, 20}, Case{"carry past the next requirement", 250, 2, 99}})
     {
-        Character* hero = Character::CreatePlayer(0, 0, 0, "PlayerCharacter9", false, false);
+        Character* hero = Character::CreatePlayer(0, 0, 0, "PlayerCharacter_9", false, false);
         ASSERT_EQ(hero->GetLevel(), 1) << c.name;
         ASSERT_EQ(hero->PROPS_GetInt(MAX_XP), 50) << c.name;
         EXPECT_TRUE(hero->_GiveXP(c.grantPoints * 256, true)) << c.name;
@@ -224,7 +224,7 @@ TEST_F(Character_StatsTest, AKillIsSharedBetweenThePlayersNearTheKiller)
         for (std::size_t i = 0; i < c.distances.size(); ++i)
         {
             Character* hero = Character::CreatePlayer(
-                0, 0, 0, ("PlayerCharacter" + std::to_string(i + 1)).c_str(), false, false);
+                0, 0, 0, ("PlayerCharacter_" + std::to_string(i + 1)).c_str(), false, false);
             hero->SetPosition({c.distances[i], 0, 0}, true);
             m_players.AddPlayer(hero);
             heroes.push_back(hero);

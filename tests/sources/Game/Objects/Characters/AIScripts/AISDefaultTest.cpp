@@ -96,7 +96,7 @@ protected:
 TEST_F(AISDefaultTest, AGoblinPicksAFightWithTheHeroByItsOwnAI)
 {
     Character* goblin = Placed("goblin_scout", "Goblin", {-300, 0, 0});
-    Character* hero = Placed("PlayerCharacter0", "KnightPlayerBase", {0, 0, 0});
+    Character* hero = Placed("PlayerCharacter_0", "KnightPlayerBase", {0, 0, 0});
     // The hero walks up to the goblin of the square.
     Stand(hero, goblin->GetPosition() + Point3D<float>(90.0f, 0.0f, 0.0f), 0.0f);
     bool attacked = false;
@@ -113,7 +113,7 @@ TEST_F(AISDefaultTest, AGoblinPicksAFightWithTheHeroByItsOwnAI)
 TEST_F(AISDefaultTest, TheHerosControllerKillsAGoblinForLootAndExperience)
 {
     Character* goblin = Placed("goblin_scout", "Goblin", {-300, 0, 0});
-    Character* hero = Placed("PlayerCharacter0", "KnightPlayerBase", {0, 0, 0});
+    Character* hero = Placed("PlayerCharacter_0", "KnightPlayerBase", {0, 0, 0});
     m_players.GetLocalPlayer(0, false).m_character = hero;
     m_manager.HandleNoRoomObjects();
     Frame();
@@ -359,7 +359,7 @@ TEST_F(AISDefaultTest, AStepLeavesAFootprintAndTheFloorsFootstepWhereTheFloorHas
 TEST_F(AISDefaultTest, TheGoblinsBlowsWoundTheLocalHero)
 {
     Character* goblin = Placed("goblin_scout", "Goblin", {-300, 0, 0});
-    Character* hero = Placed("PlayerCharacter0", "KnightPlayerBase", {-210, 0, 0});
+    Character* hero = Placed("PlayerCharacter_0", "KnightPlayerBase", {-210, 0, 0});
     // Damage counts while the local hero lives.
     m_players.GetLocalPlayer(0, false).m_character = hero;
     m_manager.HandleNoRoomObjects();
@@ -379,7 +379,7 @@ TEST_F(AISDefaultTest, BenchmarkTheThinkingAndCommandsOfFiftyCharactersFighting)
 {
     // A hero in a ring of 49 goblins that spot it and attack it through their own AI (no clip
     // raises its blow here: the figure is the thinking, the commands and the states).
-    Character* hero = Placed("PlayerCharacter0", "KnightPlayerBase", {0, 0, 0});
+    Character* hero = Placed("PlayerCharacter_0", "KnightPlayerBase", {0, 0, 0});
     m_players.GetLocalPlayer(0, false).m_character = hero;
     constexpr int GOBLINS = 49;
     for (int i = 0; i < GOBLINS; ++i)

@@ -1,0 +1,419 @@
+// Two players in the sample crypt, each game a whole process of its own (real GL context, the
+// sample bundle, its own save folder) on a device of a network the test makes: two network
+// namespaces on a bridge, each device's link its Wi-Fi. The host chooses the local network,
+// creates a room and starts the crypt; the guest finds the room, joins and follows into the
+// crypt with the host's seed. Then: the guest's hero appears on the host where the guest moved
+// it; a monster the host kills dies on the guest too; the guest's lone death counts down and
+// revives it beside the host; when both die, both fade out, the host reloads the checkpoint and
+// both stand again. While the host's hero fights, each device's link counts the
+// bytes it sends (the benchmark of bytes per second per member).
+#include "Core/ObjectManager/ObjectManager.h"
+#include "Core/PlayerManager/PlayerManager.h"
+#include "Game/Controllers/v2Controller.h"
+#include "Game/Multiplayer/OnlineGameState.h"
+#include "Game/Objects/Characters/Character.h"
+#include "Game/Objects/Characters/Properties/CharPropertyIds.h"
+#include "support/BridgeHosts.h"
+#include "support/HostChecks.h"
+#include "support/LevelGame.h"
+#include "support/NetNamespace.h"
+#include "support/SaveFolder.h"
+
+#include "Netlink/CMatching.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <poll.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+constexpr int TIMEOUT_MS = 240000;
+constexpr int MAX_FRAMES = 3000;
+/// The game frames the fight of the benchmark lasts.
+constexpr int FIGHT_FRAMES = 300;
+/// Where the guest moves its hero, from where the host's hero stands.
+const Point3D<float> GUEST_OFFSET(150.0f, 0.0f, 0.0f);
+
+/// One device: the whole game on its link's Wi-Fi.
+class DungeonDevice : public LevelGame
+{
+public:
+    explicit DungeonDevice(const char* wifi) : LevelGame(true, nullptr, Network(wifi)) {}
+    void TestBody() override {}
+    using LevelGame::App;
+    using LevelGame::Frame;
+    using LevelGame::FRAME_MS;
+
+    /// Runs game frames until done holds, at most MAX_FRAMES; whether it holds.
+    bool RunUntil(const std::function<bool()>& done)
+    {
+        for (int frame = 0; frame < MAX_FRAMES && !done(); ++frame)
+        {
+            Frame();
+        }
+        return done();
+    }
+    /// Runs the game to its first menu and chooses the local network there, the session
+    /// starting in state (creating or searching a room).
+    OnlineGameState* StartSession(Checks& check, int state)
+    {
+        check(StartToFirstMenu(), "the game reaches its first menu");
+        OnlineGameState* session = OnlineGameState::GetInstance();
+        session->Init(OnlineGameState::CONNECTION_WIFI);
+        session->m_currentState = state;
+        return session;
+    }
+    static PlayerManager& Players() { return *App().m_playerManager; }
+    static Character* Hero() { return LocalPlayerCharacter(App().m_playerManager, true); }
+    /// The crypt runs: loaded, at its last step, with the local hero in it.
+    static bool InCrypt()
+    {
+        const Level* level = App().GetCurrentLevel();
+        return level != nullptr && level->m_loadStep == Level::LOAD_STEP_DONE &&
+               level->m_isLoaded && Hero() != nullptr;
+    }
+    static Character* Named(const std::string& name)
+    {
+        for (Character* character : ObjectManager::GetInstance()->GetCharacters())
+        {
+            if (character->GetName() == name)
+            {
+                return character;
+            }
+        }
+        return nullptr;
+    }
+    /// The bytes the link has sent so far.
+    static long long SentBytes(const char* link)
+    {
+        std::ifstream counter(std::string("/sys/class/net/") + link + "/statistics/tx_bytes");
+        long long bytes = -1;
+        counter >> bytes;
+        return bytes;
+    }
+
+    testing_support::SaveFolder m_saves;
+
+private:
+    static NetworkSettings Network(const char* wifi)
+    {
+        NetworkSettings network;
+        network.wifiInterface = wifi;
+        return network;
+    }
+};
+
+void SendLine(int pipe, const std::string& line)
+{
+    const std::string text = line + "\n";
+    static_cast<void>(write(pipe, text.data(), text.size()));
+}
+
+/// A line from the pipe within timeoutMs (without its end); empty when none came.
+std::string ReadLine(int pipe, int timeoutMs)
+{
+    std::string line;
+    char c = 0;
+    pollfd input{pipe, POLLIN, 0};
+    while (poll(&input, 1, timeoutMs) > 0 && read(pipe, &c, 1) == 1 && c != '\n')
+    {
+        line += c;
+    }
+    return line;
+}
+
+/// A line from the pipe read between game frames, which keep the session going meanwhile.
+std::string AwaitLine(DungeonDevice& game, int pipe)
+{
+    for (int frame = 0; frame < MAX_FRAMES; ++frame)
+    {
+        pollfd input{pipe, POLLIN, 0};
+        if (poll(&input, 1, 0) > 0)
+        {
+            return ReadLine(pipe, 1000);
+        }
+        game.Frame();
+    }
+    return std::string();
+}
+
+/// The bytes the link sent over fightFrames frames in which fight runs before each, as one line:
+/// "bytes <count> <wall ms> <frames>".
+std::string MeasureSending(DungeonDevice& game, const char* link,
+                           const std::function<void()>& fight)
+{
+    const long long before = DungeonDevice::SentBytes(link);
+    const auto start = std::chrono::steady_clock::now();
+    for (int frame = 0; frame < FIGHT_FRAMES; ++frame)
+    {
+        fight();
+        game.Frame();
+    }
+    const auto wallMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now() - start)
+                            .count();
+    return "bytes " + std::to_string(DungeonDevice::SentBytes(link) - before) + " " +
+           std::to_string(wallMs) + " " + std::to_string(FIGHT_FRAMES);
+}
+
+/// Everybody dead: the hero dies, the fade menu's native reports the black screen once the fade
+/// starts, and the hero stands again once the common revive is over; "revived" to the parent.
+/// Then plays on until the parent ends the run.
+void DieTogetherAndPlayOn(Checks& check, DungeonDevice& game, int toParent, int fromParent)
+{
+    check(AwaitLine(game, fromParent) == "die", "everybody dies now");
+    PlayerManager& players = DungeonDevice::Players();
+    Character* hero = DungeonDevice::Hero();
+    hero->Kill(nullptr, true);
+    check(game.RunUntil([&]
+                        { return players.m_globalDeathState == PlayerManager::GLOBAL_DEATH_FADING; }),
+          "everybody dead: the screen fades");
+    players.OnScreenBlack();
+    check(game.RunUntil(
+              [&]
+              {
+                  return !hero->IsDead() &&
+                         players.m_globalDeathState == PlayerManager::GLOBAL_DEATH_NONE;
+              }),
+          "the checkpoint is reloaded and everybody stands again");
+    SendLine(toParent, "revived");
+    while (ReadLine(fromParent, 0) != "end")
+    {
+        game.Frame();
+    }
+}
+
+int RunHost(int toParent, int fromParent)
+{
+    Checks check;
+    DungeonDevice game("eth1");
+    OnlineGameState* state = game.StartSession(check, OnlineGameState::STATE_CREATE_ROOM);
+    check(game.RunUntil([&] { return state->m_currentState == OnlineGameState::STATE_LOBBY; }),
+          "the host is in its room's lobby");
+    check(game.RunUntil([] { return CMatching::Get()->GetMemberIdList().size() == 2; }),
+          "the guest joins the room");
+    // The start native, then the level load that tells every device.
+    state->m_currentState = OnlineGameState::STATE_IN_GAME;
+    state->m_gameStarted = true;
+    DungeonDevice::App().LoadLevel("dungeon_crypt.mlx", 0, 0, false, true, 0, false, 0, 0);
+    check(game.RunUntil(DungeonDevice::InCrypt), "the host plays the crypt");
+    DungeonDevice::Hero()->SG_SetPlayerName("Hostess");
+    SendLine(toParent, "seed " + std::to_string(GSLevel::s_lastLoad.seed));
+
+    // The guest's hero appears on the host where the guest moved it.
+    Character* hero = DungeonDevice::Hero();
+    const Point3D<float> meeting = hero->GetPosition() + GUEST_OFFSET;
+    SendLine(toParent, "meet " + std::to_string(meeting.x) + " " + std::to_string(meeting.y) +
+                           " " + std::to_string(meeting.z));
+    PlayerManager& players = DungeonDevice::Players();
+    const auto guestThere = [&]
+    {
+        const Character* guest = players.GetRemotePlayer(0, true).m_character;
+        if (guest == nullptr || !guest->IsVisible())
+        {
+            return false;
+        }
+        const Point3D<float> off = guest->GetPosition() - meeting;
+        return std::hypot(off.x, off.y) < 30.0f;
+    };
+    check(game.RunUntil(guestThere), "the guest's hero stands on the host where the guest put it");
+    const Character* guest = players.GetRemotePlayer(0, true).m_character;
+    check(guest != nullptr && guest->GetName().rfind("PlayerCharacter_", 0) == 0,
+          "it is the guest player's character");
+    check(game.RunUntil([&] { return players.GetRemotePlayer(0, false).m_name.GetValue() == "Guest"; }),
+          "with the guest's name");
+    check(guest != nullptr && guest->SG_GetPlayerClass() == players.GetRemotePlayer(0, false).m_class.GetValue(),
+          "and class");
+
+    // A monster the host kills dies on both.
+    Character* victim = nullptr;
+    for (Character* character : ObjectManager::GetInstance()->GetCharacters())
+    {
+        if (victim == nullptr && character->IsMonster() && !character->IsDead() &&
+            character->m_networkId > 0)
+        {
+            victim = character;
+        }
+    }
+    check(victim != nullptr, "the crypt has a living monster");
+    if (victim != nullptr)
+    {
+        victim->Kill(hero, false);
+        SendLine(toParent, "killed " + victim->GetName());
+    }
+    check(AwaitLine(game, fromParent) == "dead", "the guest saw it die");
+
+    // The benchmark: the host's hero fights the next monster.
+    Character* foe = nullptr;
+    for (Character* character : ObjectManager::GetInstance()->GetCharacters())
+    {
+        if (foe == nullptr && character->IsMonster() && !character->IsDead())
+        {
+            foe = character;
+        }
+    }
+    check(foe != nullptr, "a second monster to fight");
+    if (foe != nullptr)
+    {
+        hero->SetPosition(foe->GetPosition() + Point3D<float>(90.0f, 0.0f, 0.0f), true);
+    }
+    SendLine(toParent, "fight");
+    SendLine(toParent, MeasureSending(game, "eth1",
+                                      [&]
+                                      {
+                                          // The host's hero outlives the fight.
+                                          hero->PROPS_Set(PROP_HP, hero->PROPS_Get(PROP_MAX_HP));
+                                          if (v2Controller* controller = hero->GetController())
+                                          {
+                                              controller->Cmd_Attack(nullptr);
+                                          }
+                                      }));
+    DieTogetherAndPlayOn(check, game, toParent, fromParent);
+    return check.Result();
+}
+
+int RunGuest(int toParent, int fromParent)
+{
+    Checks check;
+    DungeonDevice game("eth2");
+    OnlineGameState* state = game.StartSession(check, OnlineGameState::STATE_SEARCH_ROOM);
+    check(game.RunUntil([&] { return !state->m_roomList.empty(); }), "the host's room is listed");
+    state->m_param = 0;
+    state->m_currentState = OnlineGameState::STATE_JOIN_ROOM;
+    check(game.RunUntil([] { return CMatching::Get()->IsInRoom(); }), "the guest joined");
+    check(game.RunUntil(DungeonDevice::InCrypt), "the host's start brings the guest to the crypt");
+    DungeonDevice::Hero()->SG_SetPlayerName("Guest");
+    SendLine(toParent, "seed " + std::to_string(GSLevel::s_lastLoad.seed));
+    PlayerManager& players = DungeonDevice::Players();
+    check(game.RunUntil([&] { return players.m_initialSetupReceived; }),
+          "the host's set-up arrives");
+
+    // Moves its hero where the host expects it.
+    const std::string meet = AwaitLine(game, fromParent);
+    Point3D<float> meeting;
+    check(std::sscanf(meet.c_str(), "meet %f %f %f", &meeting.x, &meeting.y, &meeting.z) == 3,
+          "the meeting point");
+    Character* hero = DungeonDevice::Hero();
+    hero->SetPosition(meeting, true);
+    const std::string killed = AwaitLine(game, fromParent);
+    check(killed.rfind("killed ", 0) == 0, "the host names its kill");
+    const std::string victimName = killed.size() > 7 ? killed.substr(7) : std::string();
+    check(game.RunUntil(
+              [&]
+              {
+                  const Character* victim = DungeonDevice::Named(victimName);
+                  return victim != nullptr && victim->IsDead();
+              }),
+          "the monster the host killed dies on the guest");
+    SendLine(toParent, "dead");
+
+    check(AwaitLine(game, fromParent) == "fight", "the host fights");
+    SendLine(toParent, MeasureSending(game, "eth2", [] {}));
+
+    // A lone death: 15 s on the game clock, then the hero stands again beside the host.
+    hero->Kill(nullptr, true);
+    check(game.RunUntil([&] { return players.m_localDeath; }), "the countdown starts");
+    check(game.RunUntil([&] { return !hero->IsDead(); }), "the hero revives alone");
+    if (hero->IsDead())
+    {
+        std::fprintf(stderr, "guest: common death state %d, countdown %d ms\n",
+                     players.m_globalDeathState,
+                     players.GetLocalPlayer(0, false).m_deathTimer.GetValue());
+    }
+    const Character* host = players.GetHostingPlayer().m_character;
+    check(host != nullptr, "the host's hero is in the guest's crypt");
+    if (host != nullptr)
+    {
+        const Point3D<float> off = hero->GetPosition() - host->GetPosition();
+        check(std::hypot(off.x, off.y) < 30.0f, "revived where the host stands");
+    }
+    SendLine(toParent, "alone");
+    DieTogetherAndPlayOn(check, game, toParent, fromParent);
+    return check.Result();
+}
+
+/// Bytes per second of a "bytes <count> <wall ms> <frames>" line, per wall second and per
+/// second of game time; -1 when the line is not one.
+void PrintRate(const char* member, const std::string& line)
+{
+    long long bytes = 0;
+    long long wallMs = 0;
+    int frames = 0;
+    if (std::sscanf(line.c_str(), "bytes %lld %lld %d", &bytes, &wallMs, &frames) != 3 ||
+        wallMs <= 0 || frames <= 0)
+    {
+        std::printf("%s: no measure (%s)\n", member, line.c_str());
+        return;
+    }
+    const double gameSeconds = frames * static_cast<double>(DungeonDevice::FRAME_MS) / 1000.0;
+    std::printf("%s sends %lld bytes in %d frames: %.0f bytes/s of game time, %.0f bytes/s of "
+                "wall time\n",
+                member, bytes, frames, static_cast<double>(bytes) / gameSeconds,
+                static_cast<double>(bytes) * 1000.0 / static_cast<double>(wallMs));
+}
+
+int RunSession()
+{
+    std::vector<BridgeHost> hosts;
+    const std::vector<BridgeBody> bodies = {
+        [](int up, int down)
+        {
+            JoinBridge(1);
+            return RunHost(up, down);
+        },
+        [](int up, int down)
+        {
+            JoinBridge(2);
+            return RunGuest(up, down);
+        },
+    };
+    if (!StartBridgeHosts(bodies, hosts))
+    {
+        return NAMESPACE_UNAVAILABLE;
+    }
+    Checks check;
+    const int host = hosts[0].reports;
+    const int guest = hosts[1].reports;
+    const std::string hostSeed = ReadLine(host, TIMEOUT_MS);
+    check(!hostSeed.empty() && hostSeed == ReadLine(guest, TIMEOUT_MS),
+          "both play the crypt with the same seed");
+    SendLine(hosts[1].commands, ReadLine(host, TIMEOUT_MS));  // the meeting point
+    SendLine(hosts[1].commands, ReadLine(host, TIMEOUT_MS));  // the kill
+    SendLine(hosts[0].commands, ReadLine(guest, TIMEOUT_MS)); // dead on the guest
+    SendLine(hosts[1].commands, ReadLine(host, TIMEOUT_MS));  // the fight
+    PrintRate("host", ReadLine(host, TIMEOUT_MS));
+    PrintRate("guest", ReadLine(guest, TIMEOUT_MS));
+    check(ReadLine(guest, TIMEOUT_MS) == "alone", "the guest died alone and came back");
+    for (const BridgeHost& device : hosts)
+    {
+        SendLine(device.commands, "die");
+    }
+    check(ReadLine(host, TIMEOUT_MS) == "revived", "the host stands again after the common death");
+    check(ReadLine(guest, TIMEOUT_MS) == "revived", "so does the guest");
+    for (const BridgeHost& device : hosts)
+    {
+        SendLine(device.commands, "end");
+    }
+    const int guestResult = WaitForChild(hosts[1].pid);
+    const int hostResult = WaitForChild(hosts[0].pid);
+    std::fprintf(stderr, "host result %d, guest result %d\n", hostResult, guestResult);
+    check(guestResult == 0, "the guest's checks held");
+    check(hostResult == 0, "the host's checks held");
+    return check.Result();
+}
+
+TEST(PlayersTogetherDungeonTest, TwoGamesPlayTheCryptTogether)
+{
+    ExpectHostsSucceeded(RunInNetworkNamespace(RunSession));
+}
+
+}  // namespace
