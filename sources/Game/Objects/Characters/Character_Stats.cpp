@@ -6,8 +6,10 @@
 #include "Data/Text/StringManager.h"
 #include "Game/Helpers/VisualFXManager.h"
 #include "Game/Level/Level.h"
+#include "Game/Menus/MenuManager.h"
 #include "Game/Menus/MenuMessageManager.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/Objects/Characters/CharacterTutorials.h"
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Game/SaveGames/SavegameManager.h"
@@ -17,6 +19,8 @@
 #include "Utils/Singleton.h"
 
 #include "ferrix/os/Printer.h"
+#include "folio/Folio.h"
+#include "quire/as_value.h"
 
 #include <algorithm>
 #include <array>
@@ -38,6 +42,13 @@ constexpr int LEVEL_UP_EFFECT_SET = 135;
 constexpr const char* LEVEL_UP_SCRIPT = "PlayerLevelUp";
 /// The level-up notice of the HUD's status line: string 48 of the menus sheet.
 constexpr std::int32_t LEVEL_UP_NOTICE_ID = StringManager::MakeStringId(28, 48);
+/// The settings' tutorial flags a level-up tests, and their level scripts.
+constexpr std::size_t TUTORIAL_CHARACTER_SHEET = 0;
+constexpr std::size_t TUTORIAL_LEVEL_UP = 5;
+constexpr const char* TUTORIAL_CHARACTER_SHEET_SCRIPT = "cinematic_Tuto_menuCharacterSheet";
+constexpr const char* TUTORIAL_LEVEL_UP_SCRIPT = "cinematic_Tuto_levelUp";
+/// The level from which a hero may choose its specialisation.
+constexpr std::int32_t SPECIALISATION_LEVEL = 12;
 constexpr const char* GOD_MANA_OPTION = "GOD_MANA";
 
 /// The running level, or null.
@@ -52,6 +63,18 @@ void StartLevelScript(const char* name)
     if (id >= 0)
     {
         ScriptManager::s_inst.StartScript(id, -1, false);
+    }
+}
+
+/// Tells the character menu that the hero may now choose its specialisation.
+void OfferSpecialisation()
+{
+    MenuManager* menus = MenuManager::GetInstance();
+    Folio* characterMenu = menus != nullptr ? menus->GetCharacterMenuRoot() : nullptr;
+    if (characterMenu != nullptr)
+    {
+        const quire::as_value due(true);
+        (void)characterMenu->InvokeASCallback("_root.menu_CharacterMenu", "IsSpecTime", &due, 1);
     }
 }
 
@@ -314,6 +337,17 @@ void Character::LevelUp(std::int32_t carry)
         StartLevelScript(LEVEL_UP_SCRIPT);
         // The glow rises on the hero: with an owner the position is an offset from it.
         Singleton<VisualFXManager>::s_inst.PlayAnimFXSet(LEVEL_UP_EFFECT_SET, this, nullptr);
+        if (newLevel == 2)
+        {
+            // The level-up tutorial once, then the character sheet's until the sheet clears it.
+            (void)StartTutorialOnce(*this, TUTORIAL_LEVEL_UP, TUTORIAL_LEVEL_UP_SCRIPT, true);
+            (void)StartTutorialOnce(*this, TUTORIAL_CHARACTER_SHEET,
+                                    TUTORIAL_CHARACTER_SHEET_SCRIPT, false);
+        }
+        if (newLevel == SPECIALISATION_LEVEL)
+        {
+            OfferSpecialisation();
+        }
         if (IsLocalPlayer() && newLevel % 10 == 0 && newLevel <= 100 &&
             TrophyManager::s_instance != nullptr)
         {

@@ -58,7 +58,10 @@ protected:
         m_view->onKey({code, 0, true, false, false});
         m_view->onKey({code, 0, false, false, false});
     }
-    static MenuBase* LoadingMenu() { return MenuManager::GetInstance()->GetMenuByName("menu_Loading"); }
+    static MenuBase* LoadingMenu()
+    {
+        return MenuManager::GetInstance()->GetMenuByName("menu_Loading");
+    }
     /// The progress values the loading screen (in the HUD movie) showed, each followed by ";".
     static std::string ShownProgress()
     {
@@ -233,7 +236,8 @@ TEST_F(GSLevelTest, TheConsolesLevelListStartsTheHubWhichLoadsStepByStepAndRuns)
     EXPECT_EQ(GSLevel::s_level->GetSpawnPoint()->GetName(), "spawn_throne");
     EXPECT_EQ(objects->GetObjectByName("well", -1, false).GetObject(), nullptr);
     EXPECT_NE(objects->GetObjectByName("skeleton_king", -1, false).GetObject(), nullptr);
-    EXPECT_EQ(objects->GetCharacters().size(), 5u);
+    EXPECT_EQ(objects->GetCharacters().size(), 6u)
+        << "the hero, two skeletons, the spider, the king and the caster";
 
     std::printf(
         "longest loading frame: hub %.1f ms (step %d), dungeon %.1f ms (step %d); "

@@ -1,12 +1,18 @@
 // Stat points, health and mana, experience and levels of characters made from the sample rows;
 // the kills of the sample dungeon's monsters level the hero up through the experience share.
+#include "Core/Device/Device.h"
 #include "Core/TrophyManager/TrophyManager.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Game/Helpers/VisualFXManager.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/SaveGames/PlayerSavegame.h"
+#include "Game/SaveGames/SavegameManager.h"
 #include "support/CharacterWorld.h"
+#include "support/FakeDevicePlatform.h"
 #include "support/SampleLevelWorld.h"
+#include "support/SaveFolder.h"
+
+#include "Netlink/COnline.h"
 
 #include <gtest/gtest.h>
 
@@ -195,6 +201,52 @@ TEST_F(Character_StatsTest, ALevelUpRebuildsTheSheetRefillsSavesAndRewards)
     EXPECT_EQ(TrophyManager::s_instance->m_unlocked,
               std::set<int>{Arrays::GetMemberIDByString<Arrays::TrophyTable>("epic_lvl10")});
     TrophyManager::DeleteInstance();
+}
+
+TEST_F(Character_StatsTest, OnlyTheFirstLevelUpOfAnOfflineFirstDifficultyGameShowsItsTutorial)
+{
+    const testing_support::SaveFolder folder;
+    FakeDevicePlatform platform;
+    Device::SetPlatform(&platform);
+    SavegameManager settings;
+    settings.loadSettings(true);
+    settings.loadSettings(false);
+    Singleton<Application>::s_inst.m_settings = &settings;
+    constexpr std::size_t LEVEL_UP_TUTORIAL = 5;
+    constexpr std::size_t CHARACTER_SHEET_TUTORIAL = 0;
+    const struct
+    {
+        const char* what;
+        bool online;
+        std::int32_t difficulty;
+        std::int32_t level;
+        bool shown;
+    } cases[] = {
+        {"online", true, 0, 1, false},
+        {"on the second difficulty", false, 1, 1, false},
+        {"reaching level 3", false, 0, 2, false},
+        {"reaching level 2 offline on the first difficulty", false, 0, 1, true},
+    };
+    for (const auto& c : cases)
+    {
+        settings.m_tutorialFlags.fill(1);
+        settings.saveSettings();
+        GetOnline()->SetIsOnlineGame(c.online);
+        PlayerSavegame::m_difficultyLevel = c.difficulty;
+        m_hero->PROPS_AddInt(LEVEL, c.level - m_hero->GetLevel());
+        m_hero->LevelUp(0);
+        EXPECT_EQ(settings.m_tutorialFlags[LEVEL_UP_TUTORIAL], c.shown ? 0 : 1) << c.what;
+        EXPECT_EQ(settings.m_tutorialFlags[CHARACTER_SHEET_TUTORIAL], 1)
+            << c.what << ": the character sheet clears its own";
+        SavegameManager stored;
+        stored.loadSettings(true);
+        stored.loadSettings(false);
+        EXPECT_EQ(stored.m_tutorialFlags, settings.m_tutorialFlags) << c.what << ": saved";
+    }
+    GetOnline()->SetIsOnlineGame(false);
+    PlayerSavegame::m_difficultyLevel = 0;
+    Singleton<Application>::s_inst.m_settings = nullptr;
+    Device::SetPlatform(nullptr);
 }
 
 TEST_F(Character_StatsTest, AKillIsSharedBetweenThePlayersNearTheKiller)
