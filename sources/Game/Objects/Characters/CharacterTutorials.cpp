@@ -7,6 +7,15 @@
 #include "Game/Scripts/ScriptManager.h"
 #include "Utils/Singleton.h"
 
+void StartLevelScript(const char* name)
+{
+    const int id = ScriptManager::s_inst.GetIDFromName(name, true);
+    if (id >= 0)
+    {
+        ScriptManager::s_inst.StartScript(id, -1, false);
+    }
+}
+
 bool StartTutorialOnce(const Character& player, std::size_t flag, const char* script, bool clear)
 {
     SavegameManager* settings = Singleton<Application>::s_inst.m_settings;
@@ -16,11 +25,7 @@ bool StartTutorialOnce(const Character& player, std::size_t flag, const char* sc
     {
         return false;
     }
-    const int id = ScriptManager::s_inst.GetIDFromName(script, true);
-    if (id >= 0)
-    {
-        ScriptManager::s_inst.StartScript(id, -1, false);
-    }
+    StartLevelScript(script);
     if (clear)
     {
         settings->m_tutorialFlags[flag] = 0;

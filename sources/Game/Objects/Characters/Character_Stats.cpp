@@ -6,21 +6,17 @@
 #include "Data/Text/StringManager.h"
 #include "Game/Helpers/VisualFXManager.h"
 #include "Game/Level/Level.h"
-#include "Game/Menus/MenuManager.h"
 #include "Game/Menus/MenuMessageManager.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Characters/CharacterTutorials.h"
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Game/SaveGames/SavegameManager.h"
-#include "Game/Scripts/ScriptManager.h"
 #include "Game/States/GSLevel.h"
 #include "Utils/Assert.h"
 #include "Utils/Singleton.h"
 
 #include "ferrix/os/Printer.h"
-#include "folio/Folio.h"
-#include "quire/as_value.h"
 
 #include <algorithm>
 #include <array>
@@ -47,35 +43,12 @@ constexpr std::size_t TUTORIAL_CHARACTER_SHEET = 0;
 constexpr std::size_t TUTORIAL_LEVEL_UP = 5;
 constexpr const char* TUTORIAL_CHARACTER_SHEET_SCRIPT = "cinematic_Tuto_menuCharacterSheet";
 constexpr const char* TUTORIAL_LEVEL_UP_SCRIPT = "cinematic_Tuto_levelUp";
-/// The level from which a hero may choose its specialisation.
-constexpr std::int32_t SPECIALISATION_LEVEL = 12;
 constexpr const char* GOD_MANA_OPTION = "GOD_MANA";
 
 /// The running level, or null.
 const Level* CurrentLevel()
 {
     return GSLevel::s_level;
-}
-
-void StartLevelScript(const char* name)
-{
-    const int id = ScriptManager::s_inst.GetIDFromName(name, true);
-    if (id >= 0)
-    {
-        ScriptManager::s_inst.StartScript(id, -1, false);
-    }
-}
-
-/// Tells the character menu that the hero may now choose its specialisation.
-void OfferSpecialisation()
-{
-    MenuManager* menus = MenuManager::GetInstance();
-    Folio* characterMenu = menus != nullptr ? menus->GetCharacterMenuRoot() : nullptr;
-    if (characterMenu != nullptr)
-    {
-        const quire::as_value due(true);
-        (void)characterMenu->InvokeASCallback("_root.menu_CharacterMenu", "IsSpecTime", &due, 1);
-    }
 }
 
 }  // namespace
@@ -343,10 +316,6 @@ void Character::LevelUp(std::int32_t carry)
             (void)StartTutorialOnce(*this, TUTORIAL_LEVEL_UP, TUTORIAL_LEVEL_UP_SCRIPT, true);
             (void)StartTutorialOnce(*this, TUTORIAL_CHARACTER_SHEET,
                                     TUTORIAL_CHARACTER_SHEET_SCRIPT, false);
-        }
-        if (newLevel == SPECIALISATION_LEVEL)
-        {
-            OfferSpecialisation();
         }
         if (IsLocalPlayer() && newLevel % 10 == 0 && newLevel <= 100 &&
             TrophyManager::s_instance != nullptr)

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -203,7 +205,7 @@ TEST_F(Character_StatsTest, ALevelUpRebuildsTheSheetRefillsSavesAndRewards)
     TrophyManager::DeleteInstance();
 }
 
-TEST_F(Character_StatsTest, OnlyTheFirstLevelUpOfAnOfflineFirstDifficultyGameShowsItsTutorial)
+TEST_F(Character_StatsTest, TutorialsOfTheFirstLevelUpAndFairyShowOnceOfflineOnTheFirstDifficulty)
 {
     const testing_support::SaveFolder folder;
     FakeDevicePlatform platform;
@@ -212,20 +214,35 @@ TEST_F(Character_StatsTest, OnlyTheFirstLevelUpOfAnOfflineFirstDifficultyGameSho
     settings.loadSettings(true);
     settings.loadSettings(false);
     Singleton<Application>::s_inst.m_settings = &settings;
+    constexpr std::size_t FAIRY_TUTORIAL = 2;
     constexpr std::size_t LEVEL_UP_TUTORIAL = 5;
-    constexpr std::size_t CHARACTER_SHEET_TUTORIAL = 0;
+    const auto reachLevel = [this](std::int32_t level)
+    {
+        return [this, level]
+        {
+            m_hero->PROPS_AddInt(LEVEL, level - 1 - m_hero->GetLevel());
+            m_hero->LevelUp(0);
+        };
+    };
+    const auto fairyState = [this](std::int32_t fairy, std::int32_t state)
+    { return [this, fairy, state] { EXPECT_TRUE(m_hero->SetFaeryState(fairy, state)); }; };
     const struct
     {
         const char* what;
         bool online;
         std::int32_t difficulty;
-        std::int32_t level;
+        std::function<void()> trigger;
+        std::size_t flag;
         bool shown;
     } cases[] = {
-        {"online", true, 0, 1, false},
-        {"on the second difficulty", false, 1, 1, false},
-        {"reaching level 3", false, 0, 2, false},
-        {"reaching level 2 offline on the first difficulty", false, 0, 1, true},
+        {"level 2 online", true, 0, reachLevel(2), LEVEL_UP_TUTORIAL, false},
+        {"level 2 on the second difficulty", false, 1, reachLevel(2), LEVEL_UP_TUTORIAL, false},
+        {"level 3", false, 0, reachLevel(3), LEVEL_UP_TUTORIAL, false},
+        {"level 2", false, 0, reachLevel(2), LEVEL_UP_TUTORIAL, true},
+        {"fairy 2 unlocked online", true, 0, fairyState(2, 1), FAIRY_TUTORIAL, false},
+        {"fairy 0 unlocked", false, 0, fairyState(0, 1), FAIRY_TUTORIAL, false},
+        {"fairy 2 locked", false, 0, fairyState(2, 0), FAIRY_TUTORIAL, false},
+        {"fairy 2 unlocked", false, 0, fairyState(2, 1), FAIRY_TUTORIAL, true},
     };
     for (const auto& c : cases)
     {
@@ -233,11 +250,12 @@ TEST_F(Character_StatsTest, OnlyTheFirstLevelUpOfAnOfflineFirstDifficultyGameSho
         settings.saveSettings();
         GetOnline()->SetIsOnlineGame(c.online);
         PlayerSavegame::m_difficultyLevel = c.difficulty;
-        m_hero->PROPS_AddInt(LEVEL, c.level - m_hero->GetLevel());
-        m_hero->LevelUp(0);
-        EXPECT_EQ(settings.m_tutorialFlags[LEVEL_UP_TUTORIAL], c.shown ? 0 : 1) << c.what;
-        EXPECT_EQ(settings.m_tutorialFlags[CHARACTER_SHEET_TUTORIAL], 1)
-            << c.what << ": the character sheet clears its own";
+        c.trigger();
+        std::array<std::uint8_t, SavegameManager::TUTORIAL_FLAG_COUNT> expected;
+        expected.fill(1);
+        expected[c.flag] = c.shown ? 0 : 1;
+        EXPECT_EQ(settings.m_tutorialFlags, expected)
+            << c.what << " (the character sheet clears its own flag)";
         SavegameManager stored;
         stored.loadSettings(true);
         stored.loadSettings(false);
