@@ -8,7 +8,8 @@ in the game's Z-up world, scales it to the game's units and lifts it so that the
 the origin; beside it the skinned body node "<character>_body" holds the body already so placed,
 its inverse binds taking it back to the skeleton's frame.
 Each arm bone holds a weapon anchor at its hand: "anchor_weapon_right_offset" on the right arm,
-"anchor_shield_left_offset" on the left. The knight is assembled from modules in the
+"anchor_shield_left_offset" on the left; each leg bone holds its foot, "Bip01_L_Foot" and
+"Bip01_R_Foot", at the leg's bottom. The knight is assembled from modules in the
 categories "body" and "head", each with its armoured module ("knight_body", "knight_head")
 shown by default and a bare one ("body__naked", "head__naked"). The body's material carries the
 character's colour:
@@ -62,9 +63,12 @@ MODULAR_CATEGORIES = [("body", [name for name, _, _ in BODY if name != "Bip01 He
 MODULE_SKIN = "mesh"
 BARE_SKIN = (0.9, 0.7, 0.55, 1.0)
 
-# Anchor name -> (arm bone, position in the bone's frame: the hand at the arm box's bottom).
+# Anchor name -> (bone, position in the bone's frame): the weapons' at the hands (the arm
+# boxes' bottoms), the feet where the game puts a step's footprint (the leg boxes' bottoms).
 ANCHORS = {"anchor_weapon_right_offset": ("Bip01 R Arm", (0.1, -0.8, 0.0)),
-           "anchor_shield_left_offset": ("Bip01 L Arm", (-0.1, -0.8, 0.0))}
+           "anchor_shield_left_offset": ("Bip01 L Arm", (-0.1, -0.8, 0.0)),
+           "Bip01_L_Foot": ("Bip01 L Leg", (0.0, -1.0, 0.0)),
+           "Bip01_R_Foot": ("Bip01 R Leg", (0.0, -1.0, 0.0))}
 
 # Weapon -> (colour, the blade's centre below the anchor, its size).
 WEAPONS = {"sword": ((0.85, 0.85, 0.95, 1.0), (0.0, -0.6, 0.0), (0.06, 1.2, 0.06))}

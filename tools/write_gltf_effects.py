@@ -15,6 +15,19 @@ drawn by an unlit, brightly coloured box or by particles:
   swoosh  a weapon's swing: a flat pale blue blade of light widening along the swing, 0.3 s
   fireball the caster's fireball in flight: a small orange-yellow box spinning a quarter turn,
           0.5 s, meant to loop (the projectile's model rather than an effect)
+  blood   a wound: dark red drops spraying from the hit, 0.4 s
+  blood_death a body's last blood: a flat dark red pool spreading on the ground, 1.5 s
+  heal    healing: green motes rising around the healed, 1 s
+  water   the water damage over time: blue drops falling from above the hurt, 1 s, meant to loop
+  lightning the lightning damage over time: a thin pale yellow bolt flickering taller, 0.2 s,
+          meant to loop
+  earth   the earth damage over time: a brown block heaving up from the ground, 0.6 s
+  air     the air damage over time: a pale cyan blade whirling a quarter turn, 0.5 s, meant to
+          loop
+  stun    stunned: a small yellow box turning above the head, 0.6 s, meant to loop
+  fear    feared: a dark violet box pulsing, 0.8 s, meant to loop
+  slow    slowed: a flat pale blue ring-like box shrinking round the feet, 1 s, meant to loop
+  marker  the quest marker over a quest giver: a gold box bobbing up, 1 s, meant to loop
 Sizes are in world units, where a hero is 180 units tall.
 """
 
@@ -45,6 +58,28 @@ EFFECTS = {
                ("scale", (0.3, 0.05, 0.1), (1.6, 0.05, 0.4))),
     "fireball": ((1.0, 0.7, 0.15, 1.0), 30.0, 0.5,
                  ("rotation", (0.0, 0.0, 0.0, 1.0), TURNED)),
+    "blood": ((0.6, 0.02, 0.02, 1.0), None, 0.4,
+              ("scale", (0.6, 0.6, 0.6), (1.0, 1.0, 1.0))),
+    "blood_death": ((0.45, 0.0, 0.0, 1.0), 80.0, 1.5,
+                    ("scale", (0.2, 0.02, 0.2), (1.0, 0.02, 1.0))),
+    "heal": ((0.3, 1.0, 0.35, 1.0), None, 1.0,
+             ("translation", (0.0, 0.0, 0.0), (0.0, 10.0, 0.0))),
+    "water": ((0.15, 0.4, 1.0, 1.0), None, 1.0,
+              ("translation", (0.0, 0.0, 0.0), (0.0, -5.0, 0.0))),
+    "lightning": ((1.0, 1.0, 0.6, 1.0), 40.0, 0.2,
+                  ("scale", (0.1, 2.0, 0.1), (0.15, 3.0, 0.15))),
+    "earth": ((0.45, 0.3, 0.12, 1.0), 40.0, 0.6,
+              ("translation", (0.0, -20.0, 0.0), (0.0, 10.0, 0.0))),
+    "air": ((0.8, 1.0, 1.0, 1.0), 70.0, 0.5,
+            ("rotation", (0.0, 0.0, 0.0, 1.0), TURNED)),
+    "stun": ((1.0, 0.9, 0.1, 1.0), 20.0, 0.6,
+             ("rotation", (0.0, 0.0, 0.0, 1.0), TURNED)),
+    "fear": ((0.4, 0.1, 0.55, 1.0), 40.0, 0.8,
+             ("scale", (0.8, 0.8, 0.8), (1.3, 1.3, 1.3))),
+    "slow": ((0.6, 0.8, 1.0, 1.0), 90.0, 1.0,
+             ("scale", (1.2, 0.03, 1.2), (0.8, 0.03, 0.8))),
+    "marker": ((1.0, 0.8, 0.1, 1.0), 30.0, 1.0,
+               ("translation", (0.0, 0.0, 0.0), (0.0, 15.0, 0.0))),
 }
 # The particles of the effects drawn by particles: which list of the document's "particles"
 # extras the emitter goes to, and the emitter (its id is the effect's name). Variations are
@@ -71,6 +106,21 @@ PARTICLES = {
         "life": 0.7, "life_variation": 0.3, "target_size": 22.0, "size_variation": 0.4,
         "size_fade_time": 0.4, "speed": 90.0, "speed_variation": 0.4,
         "direction": [0, 1, 0, 0.25], "shape": {"kind": "sprite"}}),
+    "blood": ("emitters", {
+        "domain": {"type": "sphere", "values": [6.0]}, "birth_rate": 90, "max_particles": 30,
+        "life": 0.4, "life_variation": 0.3, "target_size": 10.0, "size_variation": 0.5,
+        "size_fade_time": 0.2, "speed": 160.0, "speed_variation": 0.5,
+        "direction": [0, 1, 0, 0.8], "shape": {"kind": "sprite"}}),
+    "heal": ("fnps_emitters", {
+        "render": "sprites", "domain": {"type": "cylinder", "values": [50.0, 4.0]},
+        "birth_rate": 40, "max_particles": 50, "life": 1.2, "life_variation": 0.3,
+        "target_size": 14.0, "size_variation": 0.4, "speed": 80.0, "speed_variation": 0.3,
+        "direction": [0, 1, 0], "motion_random": 10.0, "spin_time": 2.0}),
+    "water": ("emitters", {
+        "domain": {"type": "sphere", "values": [20.0]}, "birth_rate": 50, "max_particles": 40,
+        "life": 0.6, "life_variation": 0.3, "target_size": 12.0, "size_variation": 0.4,
+        "size_fade_time": 0.3, "speed": 120.0, "speed_variation": 0.3,
+        "direction": [0, -1, 0, 0.2], "shape": {"kind": "sprite"}}),
 }
 
 

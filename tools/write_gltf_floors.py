@@ -3,7 +3,8 @@
 
 Each floor is a node named "floor_..." holding a flat mesh of square cells (two triangles each)
 laid out in level coordinates (z up, world units, so the level places it unscaled). A node's
-extras "user_properties" carry its "floortypes" line ("water", "wall", ...). The levels:
+extras "user_properties" carry its "floortypes" line ("water", "wall", and the footstep kinds
+"stone" and "dirt"). The levels:
   crypt  "floor_corridor"  an L-shaped corridor 200 wide from the entry (x -100..100,
                            y -400..400) turning east (x 100..700, y -400..-200)
          "floor_pool"      water at the corridor's east end (x 700..900)
@@ -26,16 +27,18 @@ from write_gltf_scene import BufferBuilder, write_reporting
 # Rectangles (min x, min y, max x, max y, height, cell) of each floor, and its floor types.
 LEVELS = {
     "crypt": [
-        ("floor_corridor", [(-100, -400, 100, 400, 0, 200), (100, -400, 700, -200, 0, 200)], None),
+        ("floor_corridor", [(-100, -400, 100, 400, 0, 200), (100, -400, 700, -200, 0, 200)],
+         "floortypes=stone"),
         ("floor_pool", [(700, -400, 900, -200, 0, 200)], "floortypes=water"),
         ("floor_hall", [(-400, 400, 400, 800, 0, 200), (-400, 800, -200, 1000, 0, 200),
-                        (200, 800, 400, 1000, 0, 200), (-400, 1000, 400, 1200, 0, 200)], None),
+                        (200, 800, 400, 1000, 0, 200), (-400, 1000, 400, 1200, 0, 200)],
+         "floortypes=stone"),
         ("floor_wall", [(-200, 800, 200, 1000, 0, 200)], "floortypes=wall"),
-        ("floor_door", [(-100, 1200, 100, 1400, 0, 200)], None),
-        ("floor_throne", [(-400, 1400, 400, 2000, 0, 200)], None),
+        ("floor_door", [(-100, 1200, 100, 1400, 0, 200)], "floortypes=stone"),
+        ("floor_throne", [(-400, 1400, 400, 2000, 0, 200)], "floortypes=stone"),
     ],
     "hub": [
-        ("floor_square", [(-600, -400, 1000, 1000, 0, 200)], None),
+        ("floor_square", [(-600, -400, 1000, 1000, 0, 200)], "floortypes=dirt"),
     ],
     "rnd_cell": [
         ("floor_cell", [(-500, -500, 500, 500, 0, 250)], None),
@@ -46,7 +49,8 @@ LEVELS = {
 }
 
 # The colour of each kind of floor, unlit so that the level and its minimap show the floors
-# whatever the level's lights: plain ground, then the floor types the levels use.
+# whatever the level's lights: plain ground (also the stone and dirt that only change the
+# footsteps), then the floor types that change where one may walk.
 FLOOR_KINDS = ["ground", "water", "wall"]
 FLOOR_MATERIALS = [
     {"name": "floor_" + kind, "pbrMetallicRoughness": {"baseColorFactor": colour},
@@ -95,7 +99,8 @@ def level_document(level, ground=False):
                 "nodes": [], "meshes": [], "materials": FLOOR_MATERIALS,
                 "extensionsUsed": ["KHR_materials_unlit"]}
     for name, rects, properties in LEVELS[level]:
-        kind = FLOOR_KINDS.index(properties.split("=")[1] if properties else "ground")
+        floor_type = properties.split("=")[1] if properties else "ground"
+        kind = FLOOR_KINDS.index(floor_type) if floor_type in FLOOR_KINDS else 0
         document["meshes"].append(floor_mesh(buffers, floor_triangles(rects), kind))
         node = {"name": name.replace("floor_", "ground_") if ground else name,
                 "mesh": len(document["meshes"]) - 1}

@@ -24,8 +24,10 @@ skeleton: "Bip01" (the root bone, which carries the root motion) with "Bip01 Spi
 and "Bip01 L Leg" and "Bip01 R Leg" 0.2 to the sides of the root. Every clip keys the
 translation and rotation of every bone (so any clip alone brings all the channels), from 0 s to
 its length: "idle" (1 s, the spine sways), "walk" (1 s, Bip01 moves forward from z 0 to z 2.5
-at an even pace while the legs and arms swing; +z is the game's facing), "attack" (0.8 s, the
-right arm strikes; the event "attack_mainhand" at 0.4 s), "hit" (0.4 s, the spine bends back),
+at an even pace while the legs and arms swing; +z is the game's facing; the events
+"ev_step_right" at 0.25 s and "ev_step_left" at 0.75 s, as each foot is furthest forward),
+"attack" (0.8 s, the right arm strikes; the event "attack_mainhand" at 0.4 s), "hit" (0.4 s,
+the spine bends back),
 "death" (1.2 s, Bip01 falls over backwards and sinks), "spawn" (0.8 s, Bip01 rises from y -1),
 "revive" (1 s, the death backwards) and "template" (the rest pose, one key).
 """
@@ -252,8 +254,11 @@ CLIP_LENGTHS = {"idle": 1.0, "walk": 1.0, "attack": 0.8, "hit": 0.4, "death": 1.
 CLIP_KEYS = 9
 
 
-# The events a clip raises, at seconds into it: the blow of "attack" lands half-way.
-CLIP_EVENTS = {"attack": [(0.4, "attack_mainhand")]}
+# The events a clip raises, at seconds into it: the blow of "attack" lands half-way; the walk
+# puts down its right foot a quarter in (the right leg swung furthest forward) and its left
+# foot three quarters in, each step reaching the character's AI script as a footstep.
+CLIP_EVENTS = {"attack": [(0.4, "attack_mainhand")],
+               "walk": [(0.25, "ev_step_right"), (0.75, "ev_step_left")]}
 
 
 def clip_events(clip):

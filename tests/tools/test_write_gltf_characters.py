@@ -115,7 +115,7 @@ class CharacterModelTest(ToolCase):
                 self.assertEqual([round(v, 4) for v in local], list(offset))
         self.assertEqual(write_gltf_characters.bone_rest_positions()[2], (0.0, 1.6, 0.0))
 
-    def test_the_anchors_hang_from_the_arms(self):
+    def test_the_anchors_hang_from_their_bones(self):
         document, _ = self.character("knight")
         for anchor, (bone, _) in write_gltf_characters.ANCHORS.items():
             with self.subTest(anchor):

@@ -19,13 +19,13 @@ class WriteGltfFloorsTest(ToolCase):
     def test_each_floor_is_a_named_node_of_two_triangles_a_cell(self):
         # (level, {floor: (triangles, user properties)})
         expected = {
-            "crypt": {"floor_corridor": (2 * (4 + 3), None),
+            "crypt": {"floor_corridor": (2 * (4 + 3), "floortypes=stone"),
                       "floor_pool": (2, "floortypes=water"),
-                      "floor_hall": (2 * 14, None),
+                      "floor_hall": (2 * 14, "floortypes=stone"),
                       "floor_wall": (4, "floortypes=wall"),
-                      "floor_door": (2, None),
-                      "floor_throne": (2 * 12, None)},
-            "hub": {"floor_square": (2 * 8 * 7, None)},
+                      "floor_door": (2, "floortypes=stone"),
+                      "floor_throne": (2 * 12, "floortypes=stone")},
+            "hub": {"floor_square": (2 * 8 * 7, "floortypes=dirt")},
         }
         for level, floors in expected.items():
             gltf = self.root / (level + ".gltf")
@@ -60,7 +60,7 @@ class WriteGltfFloorsTest(ToolCase):
                                                   ["material"]]["name"]
                  for n in document["nodes"]}
         self.assertEqual((kinds["ground_hall"], kinds["ground_pool"], kinds["ground_wall"]),
-                         ("floor_ground", "floor_water", "floor_wall"))
+                         ("floor_ground", "floor_water", "floor_wall"), "stone is plain ground")
         self.assertEqual(self.run_main(write_bdae.main, gltf, self.root / "ground.bdae")[0], 0)
 
     def test_a_cell_that_does_not_divide_its_rectangle_is_refused(self):

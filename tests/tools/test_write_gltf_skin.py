@@ -63,6 +63,29 @@ class CharacterClipTest(unittest.TestCase):
             self.assertEqual((x, y), (0.0, 0.0))
         self.assertAlmostEqual(read(sampler["input"])[-1][0], 1.0, places=5)
 
+    def test_each_step_of_the_walk_puts_down_the_foot_swung_furthest_forward(self):
+        document, read = self.clip("walk")
+        animation = document["animations"][0]
+        names = [n["name"] for n in document["nodes"]]
+
+        def foot_forward(leg, time):
+            """How far forward (+z) the leg's foot, 1 below its bone, is at time."""
+            channel = next(c for c in animation["channels"]
+                           if c["target"] == {"node": names.index(leg), "path": "rotation"})
+            sampler = animation["samplers"][channel["sampler"]]
+            times = [t for (t,) in read(sampler["input"])]
+            x, _, _, w = read(sampler["output"])[times.index(time)]
+            return -2.0 * x * w  # (0, -1, 0) turned about x: z = -sin(angle)
+
+        events = animation["extras"]["events"]
+        self.assertEqual(len(events), 2, "one step of each foot a loop")
+        for event in events:
+            side = {"ev_step_left": "L", "ev_step_right": "R"}[event["names"][0]]
+            other = "R" if side == "L" else "L"
+            with self.subTest(event["names"][0]):
+                self.assertGreater(foot_forward("Bip01 %s Leg" % side, event["time"]),
+                                   foot_forward("Bip01 %s Leg" % other, event["time"]))
+
     def test_an_unknown_clip_is_refused(self):
         with contextlib.redirect_stderr(io.StringIO()), self.assertRaises(SystemExit):
             write_gltf_skin.main([os.path.join(self.folder, "x.gltf"), "--clip", "dance"])

@@ -11,9 +11,8 @@
 #include "Game/Items/ItemObject.h"
 #include "Game/Menus/MenuMessageManager.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/Objects/Characters/CharacterTutorials.h"
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
-#include "Game/SaveGames/SavegameManager.h"
-#include "Game/Scripts/ScriptManager.h"
 #include "Online/messages/GameMessages.h"
 #include "Utils/Singleton.h"
 
@@ -147,12 +146,9 @@ bool ItemObject::TakeFirstItem(Character& picker)
         std::snprintf(colourText, sizeof(colourText), "%x", static_cast<unsigned>(colour));
         QueueStatus("<font color=\"#" + std::string(colourText) + "\">" + name + "</font>");
     }
-    const SavegameManager* settings = App().m_settings;
-    if (!isGold && !IsOnline() && picker.SG_GetGameDifficulty() == 0 && settings != nullptr &&
-        settings->m_tutorialFlags[TUTORIAL_INVENTORY] != 0)
+    if (!isGold)
     {
-        ScriptManager::s_inst.StartScript(
-            ScriptManager::s_inst.GetIDFromName(TUTORIAL_INVENTORY_SCRIPT, true), -1, false);
+        (void)StartTutorialOnce(picker, TUTORIAL_INVENTORY, TUTORIAL_INVENTORY_SCRIPT, false);
     }
     TransferInventoryTo(picker, false, true);
     picker.PROPS_Add(PROP_PICKED_UP_DROPS, 1);

@@ -51,7 +51,9 @@ void Script_CutSceneCmd::Execute(bool skip, int module)
     (void)module;
     Application& app = Singleton<Application>::s_inst;
     MenuManager* menus = MenuManager::GetInstance();
-    if (m_enter && app.GetCurrentLevel() != nullptr && MenuBase::s_igmOpened)
+    // A menu that covers the game view, or the in-game menu, closes for the cut scene.
+    if (m_enter && app.GetCurrentLevel() != nullptr &&
+        (!app.IsCurrentlyInGameView() || MenuBase::s_igmOpened))
     {
         if (menus != nullptr)
         {

@@ -28,6 +28,22 @@ const char* Script_FlashCmd::Name() const
     return record != nullptr ? record->Name : nullptr;
 }
 
+int Script_FlashCmd::LoopsToWaitFor() const
+{
+    if (m_show)
+    {
+        const auto* record = Data<Structs::ShowFlash>();
+        return record != nullptr && record->Wait ? record->Loop : 0;
+    }
+    const auto* record = Data<Structs::HideFlash>();
+    return record != nullptr && record->Wait ? record->Loop : 0;
+}
+
+bool Script_FlashCmd::IsBlocking() const
+{
+    return m_menu != nullptr && m_menu->GetAnimEndCount() < LoopsToWaitFor();
+}
+
 void Script_FlashCmd::Init()
 {
     const char* name = Name();

@@ -13,13 +13,15 @@ public:
     explicit Script_FlashCmd(bool show) : m_show(show) {}
     void Init() override;
     void Execute(bool skip, int module) override;
-    /// Menus do not count their finished animations yet: a shown or hidden menu never holds the
-    /// script.
-    bool IsBlocking() const override { return false; }
+    /// With Wait and a Loop above 0, holds the script until the menu has been updated Loop
+    /// times with its animation at its end; the HUD and unknown menus never hold it.
+    bool IsBlocking() const override;
 
 private:
     /// The record's Name; null without a record.
     const char* Name() const;
+    /// The record's Loop when its Wait is set, else 0.
+    int LoopsToWaitFor() const;
 
     bool m_show;
     /// The menu named Name; null for the HUD or a name no menu has. Owned by the menu manager.

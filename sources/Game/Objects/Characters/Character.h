@@ -598,6 +598,10 @@ public:
     /// Refunds every skill level but skill 0's first, empties the slots but skill 0's, reloads
     /// the AI script and saves; false without a save.
     bool ResetSkills();
+    /// Ends sneaking, as any blow, bump or busy state does: a player loses its sneaking buff
+    /// (when it holds one instance) and is targetable again; a character with a sneak strength
+    /// switches off its first sneaking skill.
+    void CancelSneaking();
     /// The fairy-list row (property 29), row 0 when out of range; owned by the table.
     const Structs::FaeryList* GetCharFaeryList() const;
     /// The fairy of type 0 to 4, null out of range or for a list that breaks the type order.

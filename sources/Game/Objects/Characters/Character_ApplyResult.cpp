@@ -481,6 +481,7 @@ void Character::F_ApplyResult(AttackResult& result, Character* attacker, Charact
             }
         }
     }
+    defender->CancelSneaking();
     ScrollingCombatText(*attacker, *defender, result);
     CombatSound(attacker, *defender, result);
     if ((result.attackFlags & A_DOT) == 0)
@@ -541,6 +542,7 @@ void Character::F_ApplyResult(AttackResult& result, GameObject* attacker, Charac
     {
         defender->SM_SetInjureState(nullptr, false);
     }
+    defender->CancelSneaking();
     if (!defender->IsFollower() && result.damage >= 256)
     {
         CharacterHooks::Get().PlayScrollingCombatValue("anim_sct_normaldamage",

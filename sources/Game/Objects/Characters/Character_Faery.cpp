@@ -2,6 +2,7 @@
 #include "Data/PyData/PyDataTables.h"
 #include "Data/PyData/TableRow.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/Objects/Characters/CharacterTutorials.h"
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Utils/Assert.h"
@@ -15,6 +16,9 @@ namespace
 
 constexpr std::int32_t FAERY_TYPES = 5;
 constexpr const char* ALL_CHARGED_TROPHY = "faery_charged";
+/// The settings' fairy tutorial flag and its level script.
+constexpr std::size_t TUTORIAL_FAERY = 2;
+constexpr const char* TUTORIAL_FAERY_SCRIPT = "cinematic_Tuto_faery";
 
 }  // namespace
 
@@ -77,6 +81,10 @@ bool Character::SetFaeryState(std::int32_t faery, std::int32_t state)
     if (!IsOwnedFaery(faery))
     {
         return false;
+    }
+    if (state == 1 && faery != 0)
+    {
+        (void)StartTutorialOnce(*this, TUTORIAL_FAERY, TUTORIAL_FAERY_SCRIPT, true);
     }
     m_playerSavegame->SG_SetFaerieState(faery, state, -1);
     return true;

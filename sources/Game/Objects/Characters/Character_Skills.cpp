@@ -16,6 +16,9 @@ namespace
 
 /// The skill list of a character whose list id lies outside the table.
 constexpr std::int32_t DEFAULT_SKILL_LIST = 3;
+/// The class row of the sneaking buff, and the skill flag of sneaking skills.
+constexpr std::int32_t SNEAKING_BUFF = 146;
+constexpr std::uint32_t SKILL_FLAG_SNEAKING = 1u << 25;
 
 }  // namespace
 
@@ -115,6 +118,30 @@ bool Character::IncSkill(std::int32_t skillId, bool dryRun)
     RecalcProperties(true);
     m_potionCap = std::max(PROPS_GetInt(PROP_MAX_POTIONS), 0);
     return true;
+}
+
+void Character::CancelSneaking()
+{
+    if (IsPlayer())
+    {
+        PROPS_DelBuff(SNEAKING_BUFF, nullptr);
+        m_targetable = true;
+    }
+    if (PROPS_Get(PROP_TARGET_RANK) <= 0)
+    {
+        return;
+    }
+    const Structs::SkillList* list = GetCharSkillList();
+    const std::uint32_t count = list != nullptr ? list->ListSize : 0;
+    for (std::uint32_t skill = 0; skill < count; ++skill)
+    {
+        const Structs::Skill* row = GetCharSkill(static_cast<std::int32_t>(skill));
+        if (row != nullptr && (row->Flags & SKILL_FLAG_SNEAKING) != 0)
+        {
+            AI_CancelSkill(skill);
+            return;
+        }
+    }
 }
 
 bool Character::ResetSkills()

@@ -8,10 +8,10 @@
 #include "Game/Level/Level.h"
 #include "Game/Menus/MenuMessageManager.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/Objects/Characters/CharacterTutorials.h"
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Game/SaveGames/SavegameManager.h"
-#include "Game/Scripts/ScriptManager.h"
 #include "Game/States/GSLevel.h"
 #include "Utils/Assert.h"
 #include "Utils/Singleton.h"
@@ -40,21 +40,17 @@ constexpr int LEVEL_UP_EFFECT_SET = 135;
 constexpr const char* LEVEL_UP_SCRIPT = "PlayerLevelUp";
 /// The level-up notice of the HUD's status line: string 48 of the menus sheet.
 constexpr std::int32_t LEVEL_UP_NOTICE_ID = StringManager::MakeStringId(28, 48);
+/// The settings' tutorial flags a level-up tests, and their level scripts.
+constexpr std::size_t TUTORIAL_CHARACTER_SHEET = 0;
+constexpr std::size_t TUTORIAL_LEVEL_UP = 5;
+constexpr const char* TUTORIAL_CHARACTER_SHEET_SCRIPT = "cinematic_Tuto_menuCharacterSheet";
+constexpr const char* TUTORIAL_LEVEL_UP_SCRIPT = "cinematic_Tuto_levelUp";
 constexpr const char* GOD_MANA_OPTION = "GOD_MANA";
 
 /// The running level, or null.
 const Level* CurrentLevel()
 {
     return GSLevel::s_level;
-}
-
-void StartLevelScript(const char* name)
-{
-    const int id = ScriptManager::s_inst.GetIDFromName(name, true);
-    if (id >= 0)
-    {
-        ScriptManager::s_inst.StartScript(id, -1, false);
-    }
 }
 
 }  // namespace
@@ -316,6 +312,13 @@ void Character::LevelUp(std::int32_t carry)
         StartLevelScript(LEVEL_UP_SCRIPT);
         // The glow rises on the hero: with an owner the position is an offset from it.
         Singleton<VisualFXManager>::s_inst.PlayAnimFXSet(LEVEL_UP_EFFECT_SET, this, nullptr);
+        if (newLevel == 2)
+        {
+            // The level-up tutorial once, then the character sheet's until the sheet clears it.
+            (void)StartTutorialOnce(*this, TUTORIAL_LEVEL_UP, TUTORIAL_LEVEL_UP_SCRIPT, true);
+            (void)StartTutorialOnce(*this, TUTORIAL_CHARACTER_SHEET,
+                                    TUTORIAL_CHARACTER_SHEET_SCRIPT, false);
+        }
         if (IsLocalPlayer() && newLevel % 10 == 0 && newLevel <= 100 &&
             TrophyManager::s_instance != nullptr)
         {

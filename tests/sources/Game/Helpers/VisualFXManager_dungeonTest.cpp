@@ -2,7 +2,7 @@
 // skeleton plays its sparks and the hero's level-up its glow where the player sees them; the
 // sample table's rows of each mode play in the order their modes give, pools stop at six
 // instances, grabbed effects come back, loops and timers end effects, and every play's data is
-// freed when it ends.
+// freed when it ends; every effect the dictionary names loads from the bundle with its clip.
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Game/Helpers/AnimatedFX.h"
@@ -22,7 +22,9 @@
 
 #include <array>
 #include <cstdlib>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -307,6 +309,49 @@ TEST_F(VisualFXManagerDungeonTest, AGrabbedEffectFollowsItsOwnerUntilDropped)
     AnimatedFX* none = nullptr;
     FX().DropAnimatedFX(none);
     EXPECT_EQ(FX().GrabAnimFX(Row("portal_loop"), hero), held) << "reused";
+}
+
+TEST_F(VisualFXManagerDungeonTest, EveryEffectTheDictionaryNamesLoadsWithItsClip)
+{
+    ASSERT_TRUE(StartDungeon());
+    Character* hero = Named("PlayerCharacter0");
+    ASSERT_NE(hero, nullptr);
+    // Each dictionary effect and a set row that plays it: hits, deaths, damage over time,
+    // states, markers and spells.
+    const std::pair<const char*, const char*> effects[] = {
+        {"blood", "blood_hit"},
+        {"blood_death", "blood_death"},
+        {"footprint", "footprint"},
+        {"swoosh", "swoosh"},
+        {"circle", "move_target"},
+        {"glow", "fairy_glow"},
+        {"fire", "AUTO_DOT_01_FIRE"},
+        {"water", "AUTO_DOT_02_WATER"},
+        {"lightning", "AUTO_DOT_03_LIGHTNING"},
+        {"earth", "AUTO_DOT_04_EARTH"},
+        {"air", "AUTO_DOT_05_AIR"},
+        {"stun", "state_stunned"},
+        {"fear", "state_feared"},
+        {"slow", "state_slowed"},
+        {"marker", "quest_marker"},
+        {"spark", "arrow_impact"},
+        {"smoke", "spawn_smoke"},
+        {"heal", "heal"},
+        {"portal", "portal_loop"},
+    };
+    ASSERT_EQ(std::size(effects), Arrays::EffectDict::size) << "every dictionary entry listed";
+    for (const auto& [effect, row] : effects)
+    {
+        SCOPED_TRACE(effect);
+        // A pool the level keeps full (the markers' circles) already holds its instances.
+        AnimatedFX* fx = FX().GrabAnimFX(Row(row), hero);
+        ASSERT_FALSE(Pool(effect).instances.empty()) << "the set plays the effect";
+        const AnimatedFX& made = *Pool(effect).instances.front();
+        ASSERT_NE(made.GetVisualObject(), nullptr);
+        EXPECT_NE(made.GetVisualObject()->GetSceneNode(), nullptr) << "its file is in the bundle";
+        EXPECT_NE(made.GetAnimController(), nullptr) << "with its clip";
+        FX().DropAnimatedFX(fx);
+    }
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // The whole game over the sample bundle: arriving in the hub by its gate starts the hub's intro
 // cut scene from the spawn point. The intro enters cut-scene mode, locks every controller, glides
 // the level camera to the well and back to the hero, then releases the hero; the menus' skip
-// ends it within one frame.
+// ends it within one frame; a menu covering the game view closes as the cut scene begins.
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Game/Cameras/CameraLevel.h"
 #include "Game/Controllers/v2Controller.h"
 #include "Game/Level/Level.h"
+#include "Game/Menus/MenuBase.h"
+#include "Game/Menus/MenuManager.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/ObjectsSub/Animations/AnimController.h"
 #include "Game/Scripts/ScriptManager.h"
@@ -96,6 +98,21 @@ TEST_F(LevelScriptsTest, TheMenusSkipEndsTheIntroInOneFrame)
     EXPECT_EQ(m_camera->GetTarget(), m_hero);
     EXPECT_LE(m_camera->GetTransitionLeftMs(), 0.0f) << "no glide in skip mode";
     EXPECT_EQ(ScriptManager::s_inst.GetPendingSkip(), -1) << "nothing runs any longer";
+}
+
+TEST_F(LevelScriptsTest, AMenuCoveringTheGameViewClosesAsTheIntroBegins)
+{
+    MenuManager* menus = MenuManager::GetInstance();
+    ASSERT_NE(menus, nullptr);
+    EXPECT_TRUE(GSLevel::s_level->m_inGameView) << "the running level shows its game view";
+    menus->PushMenu("menu_CharacterMenu");
+    MenuBase* sheet = menus->GetMenuByName("menu_CharacterMenu");
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(menus->m_multiMenuManager.GetTop(), sheet);
+    GSLevel::s_level->m_inGameView = false;  // as the HUD marks it when a sheet opens
+    Frame();
+    EXPECT_TRUE(InCutScene());
+    EXPECT_NE(menus->m_multiMenuManager.GetTop(), sheet) << "closed for the cut scene";
 }
 
 }  // namespace

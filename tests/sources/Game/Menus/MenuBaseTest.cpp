@@ -23,12 +23,15 @@
 #include "Game/SaveGames/SaveSlots.h"
 #include "Game/SaveGames/SavegameManager.h"
 #include "Utils/Singleton.h"
+#include "Game/Scripts/ScriptManager.h"
+#include "support/FlowCaseScripts.h"
 #include "support/MemoryLimitedChild.h"
 #include "support/SampleBundle.h"
 #include "support/SaveFolder.h"
 
 #include "folio/Folio.h"
 #include "quire/as_value.h"
+#include "quire/sprite_instance.h"
 #include "quire/edit_text_character.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +41,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -218,6 +222,46 @@ TEST_F(MenuBaseTest, TheOptionsMenuStepsTheLanguageAndItsLocalisedFieldsFollow)
     m_menus.PopMenu(confirm);
     m_menus.UnloadMenu(MenuManager::MOVIE_MAIN_MENUS);
     EXPECT_FALSE(confirm->IsLocalised());
+}
+
+TEST_F(MenuBaseTest, AScriptShowingAMenuWaitsForItsAnimationToEndLoopTimes)
+{
+    // The flow case "ShowOptions" shows the options menu waiting for 3 ends of its animation,
+    // then runs one more command. The options clip's two frames play over and over.
+    constexpr int SHOW_OPTIONS = 18;
+    constexpr int FRAME_MS = 40;  // a frame of the 30-frame movie passes each update
+    ScriptManager& scripts = ScriptManager::s_inst;
+    scripts.Flush();
+    ASSERT_TRUE(testing_support::LoadFlowCases(true));
+    scripts.InitCommands();
+    MenuBase* options = m_menus.GetMenuByName("menu_options");
+    ASSERT_NE(options, nullptr);
+    auto* clip = quire::cast_to<quire::sprite_instance>(options->GetCurrentMenuContext());
+    ASSERT_NE(clip, nullptr);
+    clip->set_play_state(quire::sprite_instance::PLAY);
+    scripts.StartScript(SHOW_OPTIONS, 0, false);
+    std::vector<int> endsWhileHeld;
+    int endsAtRelease = -1;
+    for (int frame = 0; frame < 20 && endsAtRelease < 0; ++frame)
+    {
+        (void)scripts.ExecuteAllScripts();
+        if (scripts.IsScriptRunning(SHOW_OPTIONS))
+        {
+            endsWhileHeld.push_back(options->GetAnimEndCount());
+        }
+        else
+        {
+            endsAtRelease = options->GetAnimEndCount();
+        }
+        m_menus.GetRoot()->Update(FRAME_MS, false);
+        options->Update();
+    }
+    EXPECT_TRUE(options->IsVisible()) << "shown";
+    ASSERT_FALSE(endsWhileHeld.empty());
+    EXPECT_EQ(endsWhileHeld.front(), 0) << "counted from the show";
+    EXPECT_EQ(endsWhileHeld.back(), 2) << "held until the third end";
+    EXPECT_EQ(endsAtRelease, 3) << "and no longer";
+    scripts.Flush();
 }
 
 TEST_F(MenuBaseTest, AConfirmDialogOpensOverTheMainMenuAndBothAnswersCloseIt)
@@ -425,9 +469,8 @@ TEST_F(MenuBaseTest, ADialogListReachesTheHudOneLineAtATimeAndStopDialogGoesOn)
     auto& dialogs = Singleton<MenuMessageManager<DialogMsg, 1>>::s_inst;
     dialogs.FlushEnqueuedMessages(0);
     MenuMessageManager<DialogMsg, 1>::ClearCachedNode();
-    dialogs.EnqueueMessageList({DialogMsg("Quest", "Find the elder", 5, -1),
-                                DialogMsg("Reward", "Gold", 19, -1)},
-                               0);
+    dialogs.EnqueueMessageList(
+        {DialogMsg("Quest", "Find the elder", 5, -1), DialogMsg("Reward", "Gold", 19, -1)}, 0);
     EXPECT_EQ(RootText(hud, "dialogLog"), "Quest|QuestActivated;");
     // The movie's stop command removes the line on screen and announces the next.
     EXPECT_TRUE(m_menus.GetMenuByName("menu_HUD_0")->MyFSCommand("StopDialog", ""));

@@ -129,7 +129,7 @@ protected:
 
 TEST_F(GameObjectLuaWorldEffectsTest, AScriptHoldsStretchesAndDropsTheEffectItGrabbed)
 {
-    auto* fx = dynamic_cast<AnimatedFX*>(Call("Grab", {{static_cast<float>(Row("blood_hit"))}}));
+    auto* fx = dynamic_cast<AnimatedFX*>(Call("Grab", {{static_cast<float>(Row("arrow_impact"))}}));
     ASSERT_NE(fx, nullptr) << "the instance reaches the script by its id";
     EXPECT_EQ(fx->GetOwner(), m_hero);
     EXPECT_TRUE(fx->IsHeldByScript());
@@ -166,7 +166,7 @@ TEST_F(GameObjectLuaWorldEffectsTest, AScriptHoldsStretchesAndDropsTheEffectItGr
 TEST_F(GameObjectLuaWorldEffectsTest, WhatTheScriptDoesNotHoldItNeitherStretchesNorDrops)
 {
     // An instance the game grabbed for itself, and values that are no held instance.
-    AnimatedFX* own = FX().GrabAnimFX(Row("blood_hit"), m_hero);
+    AnimatedFX* own = FX().GrabAnimFX(Row("arrow_impact"), m_hero);
     ASSERT_NE(own, nullptr);
     Frame();
     const float rest = EmitterX(*own);
@@ -178,7 +178,7 @@ TEST_F(GameObjectLuaWorldEffectsTest, WhatTheScriptDoesNotHoldItNeitherStretches
         {"the game's own instance", {0.0f, own}},
         {"an object's id", {0.0f, m_hero}},
         {"a number", {1.0f}},
-        {"a name", {0.0f, nullptr, "blood_hit"}},
+        {"a name", {0.0f, nullptr, "arrow_impact"}},
     };
     for (const auto& c : cases)
     {

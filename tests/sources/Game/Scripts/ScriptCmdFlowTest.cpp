@@ -5,31 +5,24 @@
 #include "Game/Scripts/ScriptCmdFlow.h"
 
 #include "Core/Application/Application.h"
-#include "Data/PyData/RecordBytes.h"
 #include "Game/Controllers/v2Controller.h"
 #include "Game/ObjectsSub/Animations/AnimController.h"
-#include "Game/Scripts/ScriptFile.h"
 #include "Game/Scripts/ScriptManager.h"
-#include "GameTestPaths.h"
 #include "Utils/Random.h"
 #include "Utils/Singleton.h"
 #include "support/CapturingLogger.h"
+#include "support/FlowCaseScripts.h"
 #include "support/RecordingMenus.h"
 
 #include "Netlink/COnline.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace
 {
-
-using RecordBytes::Bytes;
-using RecordBytes::BytesStream;
 
 /// The scripts of the case set, by index.
 enum Case
@@ -52,6 +45,7 @@ enum Case
     HOLD,
     HIDE_HUD,
     CUT_SCENE,
+    SHOW_OPTIONS,
     CASE_COUNT
 };
 
@@ -75,23 +69,7 @@ protected:
     }
 
     static ScriptManager& Scripts() { return ScriptManager::s_inst; }
-    static bool Load(bool global)
-    {
-        ScriptFile file;
-        const Bytes scripts = Read("flow_cases_pyscripts.bin");
-        const Bytes names = Read("flow_cases_pyscriptnames.bin");
-        BytesStream scriptStream(scripts);
-        BytesStream nameStream(names);
-        return file.readScripts(&scriptStream, "flow_cases") &&
-               file.readNames(&nameStream, "flow_cases") &&
-               Scripts().LoadScripts(file, global, "flow_cases");
-    }
-    static Bytes Read(const char* name)
-    {
-        std::ifstream file(std::string(SCRIPT_FIXTURE_DIR) + "/" + name, std::ios::binary);
-        EXPECT_TRUE(file.good()) << name;
-        return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
+    static bool Load(bool global) { return testing_support::LoadFlowCases(global); }
     static void Start(int script) { Scripts().StartScript(script, MODULE, false); }
     /// The running flag of each script listed, after passes frames.
     static std::vector<bool> RunningAfter(int passes, const std::vector<int>& scripts)

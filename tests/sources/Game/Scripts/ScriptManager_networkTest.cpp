@@ -3,13 +3,11 @@
 // the host starts the script on the client, a skip on the client ends it on the host, and
 // commands naming scripts the client does not have are dropped there with a log line.
 #include "Core/Application/Application.h"
-#include "Data/PyData/RecordBytes.h"
-#include "Game/Scripts/ScriptFile.h"
 #include "Game/Scripts/ScriptManager.h"
-#include "GameTestPaths.h"
 #include "Online/messages/GameMessages.h"
 #include "Utils/Singleton.h"
 #include "support/CapturingLogger.h"
+#include "support/FlowCaseScripts.h"
 #include "support/HostChecks.h"
 #include "support/OnlineDevices.h"
 
@@ -18,15 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace
 {
-
-using RecordBytes::Bytes;
-using RecordBytes::BytesStream;
 
 constexpr char HOST_FAULTS[] = "seed=5,drop=0.1,duplicate=0.1";
 constexpr char CLIENT_FAULTS[] = "seed=9,drop=0.1,duplicate=0.1";
@@ -53,20 +46,7 @@ protected:
     static bool LoadScripts()
     {
         ScriptManager::s_inst.Flush();
-        const std::string base = std::string(SCRIPT_FIXTURE_DIR) + "/flow_cases";
-        const Bytes scripts = Read(base + "_pyscripts.bin");
-        const Bytes names = Read(base + "_pyscriptnames.bin");
-        BytesStream scriptStream(scripts);
-        BytesStream nameStream(names);
-        ScriptFile file;
-        return file.readScripts(&scriptStream, "flow_cases") &&
-               file.readNames(&nameStream, "flow_cases") &&
-               ScriptManager::s_inst.LoadScripts(file, true, "flow_cases");
-    }
-    static Bytes Read(const std::string& path)
-    {
-        std::ifstream file(path, std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        return testing_support::LoadFlowCases(true);
     }
     /// The level's share of a frame: the received commands, then the scripts.
     static void Scripts()

@@ -233,7 +233,8 @@ TEST_F(GSLevelTest, TheConsolesLevelListStartsTheHubWhichLoadsStepByStepAndRuns)
     EXPECT_EQ(GSLevel::s_level->GetSpawnPoint()->GetName(), "spawn_throne");
     EXPECT_EQ(objects->GetObjectByName("well", -1, false).GetObject(), nullptr);
     EXPECT_NE(objects->GetObjectByName("skeleton_king", -1, false).GetObject(), nullptr);
-    EXPECT_EQ(objects->GetCharacters().size(), 5u);
+    EXPECT_EQ(objects->GetCharacters().size(), 6u)
+        << "the hero, two skeletons, the spider, the king and the caster";
 
     std::printf(
         "longest loading frame: hub %.1f ms (step %d), dungeon %.1f ms (step %d); "

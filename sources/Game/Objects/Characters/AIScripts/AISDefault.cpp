@@ -164,6 +164,10 @@ void AISDefault::OnCollisionPersist(GameObject* other, bool first)
             return;
         }
     }
+    else if (other->IsCharacter() && c->AI_IsEnemy(other))
+    {
+        c->CancelSneaking();  // a sneaking player gives itself away by bumping into an enemy
+    }
     const bool pushable = other->IsCharacter() || other->GetType() == ObjectBase::GO_DOOR;
     const Application& app = Singleton<Application>::s_inst;
     if (first && pushable && !c->AI_IsPaused() && app.m_frameCount != m_stuckFrame)

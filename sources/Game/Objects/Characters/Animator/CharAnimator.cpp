@@ -5,6 +5,7 @@
 #include "Data/PyData/TableRow.h"
 #include "Game/Cameras/CameraLevel.h"
 #include "Game/Helpers/VisualFXManager.h"
+#include "Game/Items/ItemInstance.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/ObjectsSub/Animations/AnimSetManager.h"
 #include "Utils/Assert.h"
@@ -301,16 +302,34 @@ void CharAnimator::PlayCameraShake(const Structs::AnimStep& step)
 
 void CharAnimator::PlaySoundAndEffect(const Structs::AnimStep& step)
 {
+    // A weapon swing sounds and shows the wielded weapons first (main hand, then off hand),
+    // each of the two chosen on its own; the step's own sound and effect fill what they lack.
+    std::int32_t sound = -1;
+    std::int32_t effect = -1;
+    if (step.Swoosh)
+    {
+        for (const int slot : {ItemInventory::SLOT_MAIN_HAND, ItemInventory::SLOT_OFF_HAND})
+        {
+            const ItemInstance* weapon = m_owner->GetEquippedItem(slot);
+            if (weapon != nullptr)
+            {
+                sound = sound >= 0 ? sound : weapon->GetItem().SwooshSoundFX;
+                effect = effect >= 0 ? effect : weapon->GetItem().SwooshFX;
+            }
+        }
+    }
+    sound = sound >= 0 ? sound : step.Sound;
+    effect = effect >= 0 ? effect : step.FX;
     const Point3D<float> position = m_owner->GetTargetPosition();
     ZellSoundManager* sounds = ZellSoundManager::GetInstance();
-    if (step.Sound >= 0 && sounds != nullptr)
+    if (sound >= 0 && sounds != nullptr)
     {
-        (void)sounds->Play3D(step.Sound, position.toVector(), false, 1, -1.0f, -1.0f);
+        (void)sounds->Play3D(sound, position.toVector(), false, 1, -1.0f, -1.0f);
     }
-    if (step.FX >= 0)
+    if (effect >= 0)
     {
         Singleton<VisualFXManager>::s_inst.PlayAnimFXSet(
-            step.FX, position, step.AnchorFX ? m_owner : nullptr, nullptr);
+            effect, position, step.AnchorFX ? m_owner : nullptr, nullptr);
     }
 }
 

@@ -59,6 +59,7 @@ void CSAttack::OnInit(std::int32_t id, Character*, CharStateMachine* sm)
 void CSAttack::OnFocus(std::int32_t, Character* c, CharStateMachine* sm, std::int32_t previous,
                        std::int32_t, void*)
 {
+    c->CancelSneaking();
     sm->m_stateFlags = FLAGS_ATTACK;
     if (c->GetAttackDelay() != 0)
     {
@@ -149,6 +150,7 @@ void CSSkill::OnInit(std::int32_t id, Character*, CharStateMachine* sm)
 void CSSkill::OnFocus(std::int32_t, Character* c, CharStateMachine* sm, std::int32_t, std::int32_t,
                       void*)
 {
+    c->CancelSneaking();
     sm->m_stateFlags = FLAGS_SKILL;
     sm->m_conditionFlags &= ~SM::COND_DELAY_PIN;
     c->RaiseEvent(SM::EVENT_SKILL_FOCUS, nullptr);
@@ -204,6 +206,7 @@ void CSCast::OnInit(std::int32_t id, Character*, CharStateMachine* sm)
 void CSCast::OnFocus(std::int32_t, Character* c, CharStateMachine* sm, std::int32_t, std::int32_t,
                      void*)
 {
+    c->CancelSneaking();
     sm->m_stateFlags = FLAGS_CAST;
     c->RaiseEvent(SM::EVENT_SPELL_FOCUS, nullptr);
     PlayPending(c, sm);
@@ -236,6 +239,7 @@ void CSInteract::OnInit(std::int32_t id, Character*, CharStateMachine* sm)
 void CSInteract::OnFocus(std::int32_t, Character* c, CharStateMachine* sm, std::int32_t,
                          std::int32_t, void* data)
 {
+    c->CancelSneaking();
     if (c->IsMonster())
     {
         sm->m_keepAnimation = false;

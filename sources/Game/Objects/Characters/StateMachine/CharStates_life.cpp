@@ -152,6 +152,7 @@ void CSSpawn::OnInit(std::int32_t id, Character*, CharStateMachine* sm)
 void CSSpawn::OnFocus(std::int32_t, Character* c, CharStateMachine* sm, std::int32_t previous,
                       std::int32_t, void*)
 {
+    c->CancelSneaking();
     const bool wasInteractive =
         previous == SM::STATE_PRESPAWN && (sm->m_stateFlags & SM::FLAG_INTERACTIVE) != 0;
     sm->m_stateFlags = FLAGS_SPAWN;
@@ -190,6 +191,7 @@ void CSDespawn::OnInit(std::int32_t id, Character*, CharStateMachine* sm)
 void CSDespawn::OnFocus(std::int32_t, Character* c, CharStateMachine* sm, std::int32_t,
                         std::int32_t, void*)
 {
+    c->CancelSneaking();
     sm->m_stateFlags = FLAGS_DESPAWN;
     sm->m_pendingAnim = -1;
     c->ANIM_Set(sm->m_despawnAnim);

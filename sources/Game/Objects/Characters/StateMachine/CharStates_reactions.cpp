@@ -115,6 +115,7 @@ void CSScared::OnInit(std::int32_t id, Character*, CharStateMachine* sm)
 void CSScared::OnFocus(std::int32_t, Character* c, CharStateMachine* sm, std::int32_t, std::int32_t,
                        void*)
 {
+    c->CancelSneaking();
     sm->m_stateFlags = FLAGS_SCARED;
     // The row's own animation plays; the request's copy is used up so that no later state
     // plays it in place of its own.
@@ -159,6 +160,7 @@ void CSStunned::OnInit(std::int32_t id, Character*, CharStateMachine* sm)
 void CSStunned::OnFocus(std::int32_t, Character* c, CharStateMachine* sm, std::int32_t,
                         std::int32_t, void*)
 {
+    c->CancelSneaking();
     sm->m_stateFlags = FLAGS_STUNNED;
     sm->m_pendingAnim = -1;
     c->ANIM_Set(RowAnim(c, &Structs::CharAnim::Stunned));
@@ -196,6 +198,7 @@ void CSKnockedBack::OnInit(std::int32_t id, Character*, CharStateMachine* sm)
 void CSKnockedBack::OnFocus(std::int32_t, Character* c, CharStateMachine* sm, std::int32_t,
                             std::int32_t, void* data)
 {
+    c->CancelSneaking();
     sm->m_stateFlags = FLAGS_KNOCKED_BACK;
     PlayPending(c, sm);
     if ((sm->m_conditionFlags & SM::COND_GREAT_KB_FILTER) != 0)
@@ -258,6 +261,7 @@ void CSInjured::OnInit(std::int32_t id, Character*, CharStateMachine* sm)
 void CSInjured::OnFocus(std::int32_t, Character* c, CharStateMachine* sm, std::int32_t,
                         std::int32_t, void*)
 {
+    c->CancelSneaking();
     sm->m_stateFlags = FLAGS_INJURED;
     PlayPending(c, sm);
 }
@@ -278,6 +282,7 @@ void CSDead::OnInit(std::int32_t id, Character*, CharStateMachine* sm)
 void CSDead::OnFocus(std::int32_t, Character* c, CharStateMachine* sm, std::int32_t, std::int32_t,
                      void* data)
 {
+    c->CancelSneaking();
     // A dead player can be interacted with: the other players revive it.
     sm->m_stateFlags = FLAGS_DEAD | (c->IsPlayer() ? SM::FLAG_INTERACTIVE : 0u);
     LookAt(c, static_cast<GameObject*>(data));
@@ -337,6 +342,7 @@ void CSReviving::OnInit(std::int32_t id, Character*, CharStateMachine* sm)
 void CSReviving::OnFocus(std::int32_t, Character* c, CharStateMachine* sm, std::int32_t,
                          std::int32_t, void*)
 {
+    c->CancelSneaking();
     sm->m_stateFlags = FLAGS_REVIVAL;
     Block(c, true);
     const GameObject* target = c->AI_GetTarget();
@@ -373,6 +379,7 @@ void CSRevived::OnInit(std::int32_t id, Character*, CharStateMachine* sm)
 void CSRevived::OnFocus(std::int32_t, Character* c, CharStateMachine* sm, std::int32_t,
                         std::int32_t, void*)
 {
+    c->CancelSneaking();
     sm->m_stateFlags = FLAGS_REVIVAL;
     PlayPendingOr(c, sm, RowAnim(c, &Structs::CharAnim::Revived));
     Block(c, true);

@@ -1,16 +1,24 @@
 // Stat points, health and mana, experience and levels of characters made from the sample rows;
 // the kills of the sample dungeon's monsters level the hero up through the experience share.
+#include "Core/Device/Device.h"
 #include "Core/TrophyManager/TrophyManager.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Game/Helpers/VisualFXManager.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/SaveGames/PlayerSavegame.h"
+#include "Game/SaveGames/SavegameManager.h"
 #include "support/CharacterWorld.h"
+#include "support/FakeDevicePlatform.h"
 #include "support/RecordingCharacterHooks.h"
 #include "support/SampleLevelWorld.h"
+#include "support/SaveFolder.h"
+
+#include "Netlink/COnline.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -196,6 +204,68 @@ TEST_F(Character_StatsTest, ALevelUpRebuildsTheSheetRefillsSavesAndRewards)
     EXPECT_EQ(TrophyManager::s_instance->m_unlocked,
               std::set<int>{Arrays::GetMemberIDByString<Arrays::TrophyTable>("epic_lvl10")});
     TrophyManager::DeleteInstance();
+}
+
+TEST_F(Character_StatsTest, TutorialsOfTheFirstLevelUpAndFairyShowOnceOfflineOnTheFirstDifficulty)
+{
+    const testing_support::SaveFolder folder;
+    FakeDevicePlatform platform;
+    Device::SetPlatform(&platform);
+    SavegameManager settings;
+    settings.loadSettings(true);
+    settings.loadSettings(false);
+    Singleton<Application>::s_inst.m_settings = &settings;
+    constexpr std::size_t FAIRY_TUTORIAL = 2;
+    constexpr std::size_t LEVEL_UP_TUTORIAL = 5;
+    const auto reachLevel = [this](std::int32_t level)
+    {
+        return [this, level]
+        {
+            m_hero->PROPS_AddInt(LEVEL, level - 1 - m_hero->GetLevel());
+            m_hero->LevelUp(0);
+        };
+    };
+    const auto fairyState = [this](std::int32_t fairy, std::int32_t state)
+    { return [this, fairy, state] { EXPECT_TRUE(m_hero->SetFaeryState(fairy, state)); }; };
+    const struct
+    {
+        const char* what;
+        bool online;
+        std::int32_t difficulty;
+        std::function<void()> trigger;
+        std::size_t flag;
+        bool shown;
+    } cases[] = {
+        {"level 2 online", true, 0, reachLevel(2), LEVEL_UP_TUTORIAL, false},
+        {"level 2 on the second difficulty", false, 1, reachLevel(2), LEVEL_UP_TUTORIAL, false},
+        {"level 3", false, 0, reachLevel(3), LEVEL_UP_TUTORIAL, false},
+        {"level 2", false, 0, reachLevel(2), LEVEL_UP_TUTORIAL, true},
+        {"fairy 2 unlocked online", true, 0, fairyState(2, 1), FAIRY_TUTORIAL, false},
+        {"fairy 0 unlocked", false, 0, fairyState(0, 1), FAIRY_TUTORIAL, false},
+        {"fairy 2 locked", false, 0, fairyState(2, 0), FAIRY_TUTORIAL, false},
+        {"fairy 2 unlocked", false, 0, fairyState(2, 1), FAIRY_TUTORIAL, true},
+    };
+    for (const auto& c : cases)
+    {
+        settings.m_tutorialFlags.fill(1);
+        settings.saveSettings();
+        GetOnline()->SetIsOnlineGame(c.online);
+        PlayerSavegame::m_difficultyLevel = c.difficulty;
+        c.trigger();
+        std::array<std::uint8_t, SavegameManager::TUTORIAL_FLAG_COUNT> expected;
+        expected.fill(1);
+        expected[c.flag] = c.shown ? 0 : 1;
+        EXPECT_EQ(settings.m_tutorialFlags, expected)
+            << c.what << " (the character sheet clears its own flag)";
+        SavegameManager stored;
+        stored.loadSettings(true);
+        stored.loadSettings(false);
+        EXPECT_EQ(stored.m_tutorialFlags, settings.m_tutorialFlags) << c.what << ": saved";
+    }
+    GetOnline()->SetIsOnlineGame(false);
+    PlayerSavegame::m_difficultyLevel = 0;
+    Singleton<Application>::s_inst.m_settings = nullptr;
+    Device::SetPlatform(nullptr);
 }
 
 TEST_F(Character_StatsTest, AKillIsSharedBetweenThePlayersNearTheKiller)

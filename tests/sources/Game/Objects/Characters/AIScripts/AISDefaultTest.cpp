@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -354,6 +355,65 @@ TEST_F(AISDefaultTest, AStepLeavesAFootprintAndTheFloorsFootstepWhereTheFloorHas
         EXPECT_EQ(played, c.played) << c.row << " at " << c.at.x << " " << c.event;
     }
     effects.ClearPlayedSets();
+}
+
+TEST_F(AISDefaultTest, ABlowOrABumpIntoAnEnemyEndsAPlayersSneaking)
+{
+    constexpr std::int32_t SNEAKING_BUFF = 146;
+    Character* hero = Placed("PlayerCharacter0", "KnightPlayerBase", {0, 0, 0});
+    Character* goblin = Placed("goblin", "Goblin", {90, 0, 0});
+    const auto blowOn = [&](Character* defender)
+    {
+        return [this, hero, goblin, defender]
+        {
+            Character* attacker = defender == hero ? goblin : hero;
+            Character::AttackResult hit;
+            Character::F_MeleeAttack(hit, attacker, defender, false, false);
+            hit.damage = 256;
+            hit.results = 0;
+            Character::F_ApplyResult(hit, attacker, defender, false);
+        };
+    };
+    const auto heroBumps = [this, hero, goblin]
+    {
+        hero->SM_SetIdleState(false);
+        hero->RaiseStateEvent(CharStateMachine::SM_MOVE, nullptr);  // walking
+        ASSERT_TRUE(hero->SM_IsMoving(false));
+        hero->AI_GetScript()->OnCollisionPersist(goblin, true);
+    };
+    const struct
+    {
+        const char* what;
+        Character* sneaker;
+        int buffs;
+        std::function<void()> event;
+        std::size_t buffsLeft;
+        bool targetable;
+    } cases[] = {
+        {"a blow on a sneaking player", hero, 1, blowOn(hero), 0, true},
+        {"a blow on a player holding the buff twice", hero, 2, blowOn(hero), 2, true},
+        {"a blow on a monster", goblin, 1, blowOn(goblin), 1, false},
+        {"a player walking into an enemy", hero, 1, heroBumps, 0, true},
+    };
+    for (const auto& c : cases)
+    {
+        for (int i = 0; i < c.buffs; ++i)
+        {
+            ASSERT_NE(c.sneaker->PROPS_AddBuff(SNEAKING_BUFF, 0, 0, 1, -1, "sneak"), nullptr);
+        }
+        c.sneaker->m_targetable = false;
+        c.event();
+        const auto& buffs = c.sneaker->GetBuffs();
+        const auto held = buffs.find(SNEAKING_BUFF);
+        EXPECT_EQ(held == buffs.end() ? 0u : held->second.instances.size(), c.buffsLeft) << c.what;
+        EXPECT_EQ(c.sneaker->m_targetable, c.targetable) << c.what;
+        while (c.sneaker->GetBuffs().count(SNEAKING_BUFF) != 0)
+        {
+            c.sneaker->PROPS_DelBuff(
+                SNEAKING_BUFF, c.sneaker->GetBuffs().at(SNEAKING_BUFF).instances.front().get());
+        }
+        c.sneaker->m_targetable = true;
+    }
 }
 
 TEST_F(AISDefaultTest, TheGoblinsBlowsWoundTheLocalHero)
