@@ -282,11 +282,18 @@ int RunHost(int toParent, int fromParent)
     check(guest != nullptr && guest->SG_GetPlayerClass() == players.GetRemotePlayer(0, false).m_class.GetValue(),
           "and class");
 
-    // A monster the host kills dies on both: the nearest one, awake beside the heroes.
+    // A monster the host kills dies on both.
     Character* victim = DungeonDevice::NearestMonster(hero->GetPosition());
     check(victim != nullptr, "the crypt has a living monster");
     if (victim != nullptr)
     {
+        // The host's hero walks up to it first, so that it is awake in the hero's room.
+        hero->SetPosition(victim->GetPosition() + Point3D<float>(90.0f, 0.0f, 0.0f), true);
+        for (int frame = 0; frame < 30; ++frame)
+        {
+            Unhurt(hero);
+            game.Frame();
+        }
         std::printf("the host kills %s (network id %d, %.0f from its hero)\n",
                     victim->GetName().c_str(), victim->m_networkId,
                     std::hypot(victim->GetPosition().x - hero->GetPosition().x,
