@@ -59,12 +59,21 @@ bool IsLocalPlayerCharacter(const ObjectBase* object)
 }
 
 /// A character that may not be sent now: it cannot update, sells, or lies dead in limbo until
-/// it respawns. A dying character is still sent, so that its death reaches every member.
+/// it respawns.
 bool IsCharacterHeldBack(ObjectBase* object)
 {
     auto* character = static_cast<Character*>(object);
     return !character->CanUpdate() || character->IsMerchant() ||
            (character->IsDead() && character->SM_IsInLimbus() && character->CanRespawn());
+}
+
+/// A dead character whose last state memberId has not acknowledged: its death must still
+/// reach that member (one with no death animation lies in limbo the frame it dies).
+bool IsDeathUnknownTo(ObjectBase* object, int memberId)
+{
+    NetStruct* record = object->GetOutgoingNetStruct();
+    return static_cast<Character*>(object)->IsDead() && record != nullptr &&
+           !record->AreChangesAcknowledgedBy(memberId);
 }
 
 }  // namespace
@@ -234,7 +243,7 @@ bool ObjectManager::IsObjectSerializable(ObjectBase* object, int memberId)
     {
         return true;
     }
-    if (IsCharacterHeldBack(object))
+    if (IsCharacterHeldBack(object) && !IsDeathUnknownTo(object, memberId))
     {
         return false;
     }

@@ -376,7 +376,9 @@ void PlayerManager::HandleQuestSyncMsg(const char* data, int size)
     const PlayerSavegame* save = local != nullptr ? local->m_playerSavegame : nullptr;
     const bool needed =
         !m_questSyncPending && local != nullptr && (save == nullptr || !save->m_questSyncDone);
-    if (!needed && !m_lateJoin)
+    // During a common death the host's record of the reloaded checkpoint may arrive before
+    // this device has let go of its own record: it is kept for the reload all the same.
+    if (!needed && !m_lateJoin && m_globalDeathState == GLOBAL_DEATH_NONE)
     {
         return;
     }

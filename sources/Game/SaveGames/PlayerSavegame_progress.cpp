@@ -14,6 +14,7 @@
 #include "ferrix/os/Printer.h"
 
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -429,7 +430,11 @@ void PlayerSavegame::SendQuestSync() const
     {
         return;
     }
-    if (!message->SetRecord(packed.data(), packed.size()))
+    // The packed stream grows by blocks: its bytes are copied out rather than taken in place.
+    std::vector<std::uint8_t> record(packed.size());
+    packed.seek(0);
+    const std::uint32_t copied = packed.peek(record.data(), packed.size());
+    if (copied != packed.size() || !message->SetRecord(record.data(), copied))
     {
         ferrix::os::Printer::logf(ferrix::ELL_ERROR,
                                   "quests: the packed record of %u bytes does not fit CMsgQuestsSync",

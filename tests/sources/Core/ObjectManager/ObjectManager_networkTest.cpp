@@ -219,9 +219,13 @@ TEST_F(ObjectManagerNetworkTest, AMonsterThatWillRespawnDiesOnTheClientAndIsHeld
     EXPECT_TRUE(Deliver(HOST, CLIENT, 1));
     EXPECT_TRUE(onClient->IsDead()) << "the host's kill reaches the client";
 
+    // Dead in limbus at once (no death animation): sent to a member until it acknowledges the
+    // death.
     Use(HOST);
     onHost->SM_SetLimbusState(true);
-    EXPECT_FALSE(m_manager.CanSendUpdate(onHost)) << "in limbus until it respawns: not sent";
+    EXPECT_FALSE(m_manager.CanSendUpdate(onHost)) << "in limbus until it respawns";
+    onHost->m_needsSending = true;
+    EXPECT_TRUE(m_manager.IsObjectSerializable(onHost, CLIENT)) << "its death is not acknowledged";
 }
 
 TEST_F(ObjectManagerNetworkTest, TheSampleVaultNumbersItsTenObjectsAlikeAndReplicatesThem)

@@ -195,6 +195,13 @@ TEST_F(PlayerManagerTest, AHostQuestRecordIsKeptWhileTheLocalSaveNeedsOne)
     m_players.HandleQuestSyncMsg(first.data(), static_cast<int>(first.size()));
     EXPECT_FALSE(m_players.m_questSyncPending);
     EXPECT_TRUE(m_players.m_questSyncBuffer.empty());
+
+    // Unless everybody died: the host's record of the reloaded checkpoint may come before this
+    // device lets go of its own, and the reload waits for it.
+    m_players.m_globalDeathState = PlayerManager::GLOBAL_DEATH_BLACK;
+    m_players.HandleQuestSyncMsg(first.data(), static_cast<int>(first.size()));
+    EXPECT_TRUE(m_players.m_questSyncPending);
+    m_players.m_globalDeathState = PlayerManager::GLOBAL_DEATH_NONE;
 }
 
 }  // namespace

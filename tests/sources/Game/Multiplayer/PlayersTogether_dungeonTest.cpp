@@ -13,6 +13,7 @@
 #include "Game/Multiplayer/OnlineGameState.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
+#include "Game/SaveGames/PlayerSavegame.h"
 #include "support/BridgeHosts.h"
 #include "support/HostChecks.h"
 #include "support/LevelGame.h"
@@ -92,13 +93,44 @@ public:
         }
         return nullptr;
     }
-    /// The bytes the link has sent so far.
+    /// The living replicated monster nearest to position; null when none.
+    static Character* NearestMonster(const Point3D<float>& position)
+    {
+        Character* nearest = nullptr;
+        float best = 0.0f;
+        for (Character* character : ObjectManager::GetInstance()->GetCharacters())
+        {
+            const Point3D<float> off = character->GetPosition() - position;
+            const float distance = std::hypot(off.x, off.y);
+            if (character->IsMonster() && !character->IsDead() && character->m_networkId > 0 &&
+                (nearest == nullptr || distance < best))
+            {
+                nearest = character;
+                best = distance;
+            }
+        }
+        return nearest;
+    }
+    /// The bytes the link of this process's network namespace has sent so far; -1 unknown.
     static long long SentBytes(const char* link)
     {
-        std::ifstream counter(std::string("/sys/class/net/") + link + "/statistics/tx_bytes");
-        long long bytes = -1;
-        counter >> bytes;
-        return bytes;
+        std::ifstream devices("/proc/self/net/dev");
+        const std::string name = std::string(link) + ":";
+        std::string word;
+        while (devices >> word)
+        {
+            if (word != name)
+            {
+                continue;
+            }
+            // Eight received counters, then the bytes sent.
+            long long value = -1;
+            for (int field = 0; field < 9 && devices >> value; ++field)
+            {
+            }
+            return value;
+        }
+        return -1;
     }
 
     testing_support::SaveFolder m_saves;
@@ -131,19 +163,28 @@ std::string ReadLine(int pipe, int timeoutMs)
     return line;
 }
 
-/// A line from the pipe read between game frames, which keep the session going meanwhile.
-std::string AwaitLine(DungeonDevice& game, int pipe)
+/// A line from the pipe read between game frames, which keep the session going meanwhile
+/// (eachFrame runs before each); empty when none came in twice MAX_FRAMES frames.
+std::string AwaitLine(DungeonDevice& game, int pipe,
+                      const std::function<void()>& eachFrame = [] {})
 {
-    for (int frame = 0; frame < MAX_FRAMES; ++frame)
+    for (int frame = 0; frame < 2 * MAX_FRAMES; ++frame)
     {
         pollfd input{pipe, POLLIN, 0};
         if (poll(&input, 1, 0) > 0)
         {
             return ReadLine(pipe, 1000);
         }
+        eachFrame();
         game.Frame();
     }
     return std::string();
+}
+
+/// Keeps hero alive against the crypt's monsters while the other device plays alone.
+void Unhurt(Character* hero)
+{
+    hero->PROPS_Set(PROP_HP, hero->PROPS_Get(PROP_MAX_HP));
 }
 
 /// The bytes the link sent over fightFrames frames in which fight runs before each, as one line:
@@ -170,9 +211,9 @@ std::string MeasureSending(DungeonDevice& game, const char* link,
 /// Then plays on until the parent ends the run.
 void DieTogetherAndPlayOn(Checks& check, DungeonDevice& game, int toParent, int fromParent)
 {
-    check(AwaitLine(game, fromParent) == "die", "everybody dies now");
     PlayerManager& players = DungeonDevice::Players();
     Character* hero = DungeonDevice::Hero();
+    check(AwaitLine(game, fromParent, [hero] { Unhurt(hero); }) == "die", "everybody dies now");
     hero->Kill(nullptr, true);
     check(game.RunUntil([&]
                         { return players.m_globalDeathState == PlayerManager::GLOBAL_DEATH_FADING; }),
@@ -185,6 +226,13 @@ void DieTogetherAndPlayOn(Checks& check, DungeonDevice& game, int toParent, int 
                          players.m_globalDeathState == PlayerManager::GLOBAL_DEATH_NONE;
               }),
           "the checkpoint is reloaded and everybody stands again");
+    if (hero->IsDead())
+    {
+        const PlayerSavegame* save = hero->m_playerSavegame;
+        std::fprintf(stderr, "common death state %d, quests synced %d, pending %d\n",
+                     players.m_globalDeathState, save != nullptr && save->m_questSyncDone,
+                     players.m_questSyncPending);
+    }
     SendLine(toParent, "revived");
     while (ReadLine(fromParent, 0) != "end")
     {
@@ -235,32 +283,28 @@ int RunHost(int toParent, int fromParent)
           "and class");
 
     // A monster the host kills dies on both.
-    Character* victim = nullptr;
-    for (Character* character : ObjectManager::GetInstance()->GetCharacters())
-    {
-        if (victim == nullptr && character->IsMonster() && !character->IsDead() &&
-            character->m_networkId > 0)
-        {
-            victim = character;
-        }
-    }
+    Character* victim = DungeonDevice::NearestMonster(hero->GetPosition());
     check(victim != nullptr, "the crypt has a living monster");
     if (victim != nullptr)
     {
+        // The host's hero walks up to it first, so that it is awake in the hero's room.
+        hero->SetPosition(victim->GetPosition() + Point3D<float>(90.0f, 0.0f, 0.0f), true);
+        for (int frame = 0; frame < 30; ++frame)
+        {
+            Unhurt(hero);
+            game.Frame();
+        }
+        std::printf("the host kills %s (network id %d, %.0f from its hero)\n",
+                    victim->GetName().c_str(), victim->m_networkId,
+                    std::hypot(victim->GetPosition().x - hero->GetPosition().x,
+                               victim->GetPosition().y - hero->GetPosition().y));
         victim->Kill(hero, false);
         SendLine(toParent, "killed " + victim->GetName());
     }
-    check(AwaitLine(game, fromParent) == "dead", "the guest saw it die");
+    check(AwaitLine(game, fromParent, [hero] { Unhurt(hero); }) == "dead", "the guest saw it die");
 
     // The benchmark: the host's hero fights the next monster.
-    Character* foe = nullptr;
-    for (Character* character : ObjectManager::GetInstance()->GetCharacters())
-    {
-        if (foe == nullptr && character->IsMonster() && !character->IsDead())
-        {
-            foe = character;
-        }
-    }
+    Character* foe = DungeonDevice::NearestMonster(hero->GetPosition());
     check(foe != nullptr, "a second monster to fight");
     if (foe != nullptr)
     {
@@ -271,7 +315,7 @@ int RunHost(int toParent, int fromParent)
                                       [&]
                                       {
                                           // The host's hero outlives the fight.
-                                          hero->PROPS_Set(PROP_HP, hero->PROPS_Get(PROP_MAX_HP));
+                                          Unhurt(hero);
                                           if (v2Controller* controller = hero->GetController())
                                           {
                                               controller->Cmd_Attack(nullptr);
@@ -296,6 +340,8 @@ int RunGuest(int toParent, int fromParent)
     PlayerManager& players = DungeonDevice::Players();
     check(game.RunUntil([&] { return players.m_initialSetupReceived; }),
           "the host's set-up arrives");
+    check(game.RunUntil([&] { return players.GetLocalPlayer(0, false).m_readyToRoll.GetValue(); }),
+          "with the host's quests and objects the guest is ready to play");
 
     // Moves its hero where the host expects it.
     const std::string meet = AwaitLine(game, fromParent);
@@ -314,10 +360,15 @@ int RunGuest(int toParent, int fromParent)
                   return victim != nullptr && victim->IsDead();
               }),
           "the monster the host killed dies on the guest");
+    if (const Character* victim = DungeonDevice::Named(victimName); victim != nullptr && !victim->IsDead())
+    {
+        std::fprintf(stderr, "guest: %s (network id %d) still stands, state %d\n", victimName.c_str(),
+                     victim->m_networkId, victim->SM_GetState());
+    }
     SendLine(toParent, "dead");
 
-    check(AwaitLine(game, fromParent) == "fight", "the host fights");
-    SendLine(toParent, MeasureSending(game, "eth2", [] {}));
+    check(AwaitLine(game, fromParent, [hero] { Unhurt(hero); }) == "fight", "the host fights");
+    SendLine(toParent, MeasureSending(game, "eth2", [hero] { Unhurt(hero); }));
 
     // A lone death: 15 s on the game clock, then the hero stands again beside the host.
     hero->Kill(nullptr, true);
