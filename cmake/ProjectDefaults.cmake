@@ -8,6 +8,12 @@ function(project_defaults target)
   if(PROJECT_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
                                              -fno-sanitize-recover=undefined)
-    target_link_options(${target} PUBLIC -fsanitize=address,undefined)
+    # A sanitized executable holds a few hundred MB of checker records (UBSan's site records,
+    # each padded and described again by ASan), full of addresses. As a PIE every address is a
+    # load-time relocation: the linker writes it and every test process applies it on start.
+    # Linked position-dependent with gold, the executables link in half the CPU, are a quarter
+    # smaller, and a test process starts and exits in half the time. Compile lines are unchanged,
+    # so the compiler cache serves both kinds of build.
+    target_link_options(${target} PUBLIC -fsanitize=address,undefined -no-pie -fuse-ld=gold)
   endif()
 endfunction()
