@@ -15,6 +15,12 @@ drawn by an unlit, brightly coloured box or by particles:
   swoosh  a weapon's swing: a flat pale blue blade of light widening along the swing, 0.3 s
   fireball the caster's fireball in flight: a small orange-yellow box spinning a quarter turn,
           0.5 s, meant to loop (the projectile's model rather than an effect)
+  marker  the quest and merchant marker: a gold box bobbing over a head, 1 s, meant to loop; its
+          sub-objects "merchant" and "secondary" (the merchant's and the secondary quests'
+          markers) are boxes of their own on it
+  stun    a stunned character's yellow box bobbing over its head, 0.6 s, meant to loop
+  fear    a feared character's violet box sinking over its head, 0.8 s, meant to loop
+  slow    a slowed character's flat blue ring-like box widening at its feet, 1 s, meant to loop
 Sizes are in world units, where a hero is 180 units tall.
 """
 
@@ -45,7 +51,17 @@ EFFECTS = {
                ("scale", (0.3, 0.05, 0.1), (1.6, 0.05, 0.4))),
     "fireball": ((1.0, 0.7, 0.15, 1.0), 30.0, 0.5,
                  ("rotation", (0.0, 0.0, 0.0, 1.0), TURNED)),
+    "marker": ((1.0, 0.8, 0.1, 1.0), 30.0, 1.0,
+               ("translation", (0.0, 210.0, 0.0), (0.0, 235.0, 0.0))),
+    "stun": ((1.0, 0.95, 0.2, 1.0), 26.0, 0.6,
+             ("translation", (0.0, 200.0, 0.0), (0.0, 215.0, 0.0))),
+    "fear": ((0.6, 0.25, 0.85, 1.0), 26.0, 0.8,
+             ("translation", (0.0, 215.0, 0.0), (0.0, 195.0, 0.0))),
+    "slow": ((0.3, 0.55, 1.0, 1.0), 60.0, 1.0,
+             ("scale", (1.0, 0.05, 1.0), (1.4, 0.05, 1.4))),
 }
+# Effects whose rows name sub-objects: child nodes on the effect's node, drawn by its mesh.
+SUB_OBJECTS = {"marker": ["merchant", "secondary"]}
 # The particles of the effects drawn by particles: which list of the document's "particles"
 # extras the emitter goes to, and the emitter (its id is the effect's name). Variations are
 # shares of their value; a first-generation direction's spread is a share of 90 degrees.
@@ -93,6 +109,9 @@ def effect_document(buffers, effect):
         "animations": [{"name": "play", "samplers": [{"input": times, "output": values}],
                         "channels": [{"sampler": 0, "target": {"node": 0, "path": path}}]}],
     }
+    for name in SUB_OBJECTS.get(effect, []):
+        document["nodes"][0].setdefault("children", []).append(len(document["nodes"]))
+        document["nodes"].append({"name": name, "mesh": 0})
     if size is None:
         library, emitter = PARTICLES[effect]
         del document["nodes"][0]["mesh"], document["meshes"]
