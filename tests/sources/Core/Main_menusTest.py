@@ -23,8 +23,7 @@ from MainTest import TOLERANCE, read_tga  # noqa: E402
 # (menu, locale, saved hero's class or None, places as (name, x, y in parts of the picture,
 # colour), texts) of each run; the colours are those of data/menus/cfmenus.json and, below the
 # movie, of the swamp of tools/write_gltf_menus.py under the menus' ambient light (0.6) and its
-# point light, and of
-# the rogue's body.
+# point light, and of the rogue's body.
 RUNS = [
     ("menu_MainMenu", None, None, [
         ("top sky band", 0.02, 0.03, (30, 44, 90)),
