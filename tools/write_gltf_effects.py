@@ -24,10 +24,12 @@ drawn by an unlit, brightly coloured box or by particles:
   earth   the earth damage over time: a brown block heaving up from the ground, 0.6 s
   air     the air damage over time: a pale cyan blade whirling a quarter turn, 0.5 s, meant to
           loop
-  stun    stunned: a small yellow box turning above the head, 0.6 s, meant to loop
-  fear    feared: a dark violet box pulsing, 0.8 s, meant to loop
-  slow    slowed: a flat pale blue ring-like box shrinking round the feet, 1 s, meant to loop
-  marker  the quest marker over a quest giver: a gold box bobbing up, 1 s, meant to loop
+  marker  the quest and merchant marker: a gold box bobbing over a head, 1 s, meant to loop; its
+          sub-objects "merchant" and "secondary" (the merchant's and the secondary quests'
+          markers) are boxes of their own on it
+  stun    a stunned character's yellow box bobbing over its head, 0.6 s, meant to loop
+  fear    a feared character's violet box sinking over its head, 0.8 s, meant to loop
+  slow    a slowed character's flat blue ring-like box widening at its feet, 1 s, meant to loop
 Sizes are in world units, where a hero is 180 units tall.
 """
 
@@ -72,15 +74,17 @@ EFFECTS = {
               ("translation", (0.0, -20.0, 0.0), (0.0, 10.0, 0.0))),
     "air": ((0.8, 1.0, 1.0, 1.0), 70.0, 0.5,
             ("rotation", (0.0, 0.0, 0.0, 1.0), TURNED)),
-    "stun": ((1.0, 0.9, 0.1, 1.0), 20.0, 0.6,
-             ("rotation", (0.0, 0.0, 0.0, 1.0), TURNED)),
-    "fear": ((0.4, 0.1, 0.55, 1.0), 40.0, 0.8,
-             ("scale", (0.8, 0.8, 0.8), (1.3, 1.3, 1.3))),
-    "slow": ((0.6, 0.8, 1.0, 1.0), 90.0, 1.0,
-             ("scale", (1.2, 0.03, 1.2), (0.8, 0.03, 0.8))),
     "marker": ((1.0, 0.8, 0.1, 1.0), 30.0, 1.0,
-               ("translation", (0.0, 0.0, 0.0), (0.0, 15.0, 0.0))),
+               ("translation", (0.0, 210.0, 0.0), (0.0, 235.0, 0.0))),
+    "stun": ((1.0, 0.95, 0.2, 1.0), 26.0, 0.6,
+             ("translation", (0.0, 200.0, 0.0), (0.0, 215.0, 0.0))),
+    "fear": ((0.6, 0.25, 0.85, 1.0), 26.0, 0.8,
+             ("translation", (0.0, 215.0, 0.0), (0.0, 195.0, 0.0))),
+    "slow": ((0.3, 0.55, 1.0, 1.0), 60.0, 1.0,
+             ("scale", (1.0, 0.05, 1.0), (1.4, 0.05, 1.4))),
 }
+# Effects whose rows name sub-objects: child nodes on the effect's node, drawn by its mesh.
+SUB_OBJECTS = {"marker": ["merchant", "secondary"]}
 # The particles of the effects drawn by particles: which list of the document's "particles"
 # extras the emitter goes to, and the emitter (its id is the effect's name). Variations are
 # shares of their value; a first-generation direction's spread is a share of 90 degrees.
@@ -143,6 +147,9 @@ def effect_document(buffers, effect):
         "animations": [{"name": "play", "samplers": [{"input": times, "output": values}],
                         "channels": [{"sampler": 0, "target": {"node": 0, "path": path}}]}],
     }
+    for name in SUB_OBJECTS.get(effect, []):
+        document["nodes"][0].setdefault("children", []).append(len(document["nodes"]))
+        document["nodes"].append({"name": name, "mesh": 0})
     if size is None:
         library, emitter = PARTICLES[effect]
         del document["nodes"][0]["mesh"], document["meshes"]

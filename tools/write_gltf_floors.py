@@ -13,6 +13,8 @@ extras "user_properties" carry its "floortypes" line ("water", "wall", and the f
          "floor_door"      a door of one 200-unit cell, half the rooms' width (y 1200..1400)
          "floor_throne"    the throne room (x -400..400, y 1400..2000)
 The cells are 200 units, so agents up to 200 wide (the sample characters) pass everywhere.
+The visible ground (--ground) is the same rectangles in cells of 50 units facing up, lit by the
+level's lights: its vertices are lit one by one, so the finer cells let a light's pool show.
   hub    "floor_square"    the village square (x -600..1000, y -400..1000)
   rnd_cell "floor_cell"    one cell of the random crypt's blocks (x, y -500..500), centred on
                            the block as its module places it
@@ -48,15 +50,20 @@ LEVELS = {
     ],
 }
 
-# The colour of each kind of floor, unlit so that the level and its minimap show the floors
-# whatever the level's lights: plain ground (also the stone and dirt that only change the
-# footsteps), then the floor types that change where one may walk.
+# The colour of each kind of floor: plain ground (also the stone and dirt that only change the
+# footsteps), then the floor types that change where one may walk. The navigation floors are
+# unlit, so that the minimap shows them whatever the level's lights; the visible ground takes the
+# lights.
 FLOOR_KINDS = ["ground", "water", "wall"]
+FLOOR_COLOURS = ([0.36, 0.33, 0.3, 1.0], [0.16, 0.3, 0.55, 1.0], [0.2, 0.18, 0.17, 1.0])
 FLOOR_MATERIALS = [
     {"name": "floor_" + kind, "pbrMetallicRoughness": {"baseColorFactor": colour},
      "extensions": {"KHR_materials_unlit": {}}}
-    for kind, colour in zip(FLOOR_KINDS, ([0.36, 0.33, 0.3, 1.0], [0.16, 0.3, 0.55, 1.0],
-                                          [0.2, 0.18, 0.17, 1.0]))]
+    for kind, colour in zip(FLOOR_KINDS, FLOOR_COLOURS)]
+GROUND_MATERIALS = [{"name": "ground_" + kind, "pbrMetallicRoughness": {"baseColorFactor": colour}}
+                    for kind, colour in zip(FLOOR_KINDS, FLOOR_COLOURS)]
+# The visible ground's cell, world units; it divides every rectangle's cell.
+GROUND_CELL = 50
 
 
 def floor_triangles(rects):
@@ -73,8 +80,9 @@ def floor_triangles(rects):
     return triangles
 
 
-def floor_mesh(buffers, triangles, material):
-    """An indexed mesh of the triangles, corners shared between them, in material (an index)."""
+def floor_mesh(buffers, triangles, material, lit=False):
+    """An indexed mesh of the triangles, corners shared between them, in material (an index);
+    lit meshes carry normals facing up."""
     positions, indices, index_of = [], [], {}
     for triangle in triangles:
         for corner in triangle:
@@ -82,11 +90,23 @@ def floor_mesh(buffers, triangles, material):
                 index_of[corner] = len(positions)
                 positions.append(tuple(float(v) for v in corner))
             indices.append(index_of[corner])
+    if len(positions) > 0xFFFF:
+        raise ValueError("a floor of %d corners does not fit 16-bit indices" % len(positions))
+    attributes = {"POSITION": buffers.add(positions, "f", 5126, "VEC3", 34962, bounds=True)}
+    if lit:
+        attributes["NORMAL"] = buffers.add([(0.0, 0.0, 1.0)] * len(positions), "f", 5126, "VEC3",
+                                           34962)
     return {"primitives": [{
-        "attributes": {"POSITION": buffers.add(positions, "f", 5126, "VEC3", 34962, bounds=True)},
+        "attributes": attributes,
         "indices": buffers.add(indices, "H", 5123, "SCALAR", 34963),
         "material": material,
     }]}
+
+
+def ground_rects(rects):
+    """rects in the visible ground's finer cells."""
+    return [(min_x, min_y, max_x, max_y, z, GROUND_CELL)
+            for min_x, min_y, max_x, max_y, z, _ in rects]
 
 
 def level_document(level, ground=False):
@@ -96,12 +116,15 @@ def level_document(level, ground=False):
     buffers = BufferBuilder()
     document = {"asset": {"version": "2.0", "generator": "write_gltf_floors.py"},
                 "scene": 0, "scenes": [{"name": level + "_floors", "nodes": []}],
-                "nodes": [], "meshes": [], "materials": FLOOR_MATERIALS,
-                "extensionsUsed": ["KHR_materials_unlit"]}
+                "nodes": [], "meshes": [],
+                "materials": GROUND_MATERIALS if ground else FLOOR_MATERIALS}
+    if not ground:
+        document["extensionsUsed"] = ["KHR_materials_unlit"]
     for name, rects, properties in LEVELS[level]:
         floor_type = properties.split("=")[1] if properties else "ground"
         kind = FLOOR_KINDS.index(floor_type) if floor_type in FLOOR_KINDS else 0
-        document["meshes"].append(floor_mesh(buffers, floor_triangles(rects), kind))
+        triangles = floor_triangles(ground_rects(rects) if ground else rects)
+        document["meshes"].append(floor_mesh(buffers, triangles, kind, lit=ground))
         node = {"name": name.replace("floor_", "ground_") if ground else name,
                 "mesh": len(document["meshes"]) - 1}
         if properties and not ground:

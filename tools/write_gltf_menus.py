@@ -28,6 +28,8 @@ STAGE_X = (-300.0, 0.0, 300.0)
 RIG_Y, RIG_Z = -950.0, 330.0
 TARGET_OFFSET = (0.0, 950.0, -250.0)
 
+# Quads along each edge of a box's faces.
+BOX_DIVISIONS = 16
 # Boxes of a scene: (name, centre, size (x, y, z), colour).
 SWAMP = [
     ("swamp_ground", (0.0, 0.0, -45.0), (6000.0, 2000.0, 50.0), (0.18, 0.26, 0.12, 1.0)),
@@ -61,10 +63,11 @@ STAGE_CLIPS = [
 
 
 def boxes(buffers, document, parts):
-    """Adds one node, mesh and material per box of parts; the node indexes."""
+    """Adds one node, mesh and material per box of parts, its faces split finely enough for
+    the lights (lit one vertex at a time) to shade them; the node indexes."""
     indexes = []
     for name, centre, size, colour in parts:
-        primitive = box_mesh(buffers, tuple(size))
+        primitive = box_mesh(buffers, tuple(size), BOX_DIVISIONS)
         primitive["material"] = len(document["materials"])
         document["materials"].append({"name": name + "_material",
                                       "pbrMetallicRoughness": {"baseColorFactor": list(colour)}})

@@ -54,11 +54,16 @@ function () {
 }
 setmember
 ; The status line: each announced record is read, logged and shown for a second, then stopped,
-; which announces the next one.
+; which hides the line and announces the next one. It stays hidden while no message runs.
 push "_root"
 getvariable
 push "statusLog"
 push ""
+setmember
+push "status_line"
+getvariable
+push "_visible"
+push false
 setmember
 function onStatusMessage(queue) {
   push "line"
@@ -84,6 +89,11 @@ function onStatusMessage(queue) {
   push "htmlText"
   push "line"
   getvariable
+  setmember
+  push "status_line"
+  getvariable
+  push "_visible"
+  push true
   setmember
   callmethod status_line.gotoAndPlay(2)
   pop
@@ -250,7 +260,9 @@ function DisplayRightHud() {
   call NativeShowMinimap()
   pop
 }
-; The allies' bars: this layout has none, so each call is only counted.
+; The allies' bars: the bar of slot shows the ally's name, level and health frame (0 to 99)
+; and, while the ally waits to revive, the seconds left (a negative count shows none); a slot
+; without an ally is hidden. Each call is counted.
 push "_root"
 getvariable
 push "allyCalls"
@@ -266,7 +278,91 @@ function AlliesBarDisplay(shown, name, level, hp, slot, seconds) {
   getmember
   increment
   setmember
+  push "bar"
+  push "_root"
+  getvariable
+  push "menu_HUD_0"
+  getmember
+  push "HUDelements"
+  getmember
+  push "HealthBars"
+  getmember
+  push "Ally"
+  push "slot"
+  getvariable
+  add2
+  getmember
+  definelocal
+  push "bar"
+  getvariable
+  push "_visible"
+  push "shown"
+  getvariable
+  setmember
+  push "bar"
+  getvariable
+  push "ally_name"
+  getmember
+  push "text"
+  getmember
+  push "htmlText"
+  push "name"
+  getvariable
+  setmember
+  push "bar"
+  getvariable
+  push "ally_level"
+  getmember
+  push "value"
+  getmember
+  push "htmlText"
+  push "level"
+  getvariable
+  setmember
+  push "wait"
+  push ""
+  definelocal
+  push "seconds"
+  getvariable
+  push 0
+  less2
+  if alive
+  push "wait"
+  push "seconds"
+  getvariable
+  setvariable
+alive:
+  push "bar"
+  getvariable
+  push "ally_timer"
+  getmember
+  push "value"
+  getmember
+  push "htmlText"
+  push "wait"
+  getvariable
+  setmember
+  push "hp"
+  getvariable
+  push 1
+  add2
+  push 1
+  push "bar"
+  getvariable
+  push "HpBar"
+  getmember
+  push "bar_hp"
+  getmember
+  push "gotoAndStop"
+  callmethod
+  pop
 }
+; The death timer stays hidden until the hero dies in an online game.
+push "DeathTimer"
+getvariable
+push "_visible"
+push false
+setmember
 push "menu_Loading"
 getvariable
 push "OnShow"

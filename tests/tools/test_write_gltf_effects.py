@@ -20,7 +20,11 @@ class WriteGltfEffectsTest(ToolCase):
             gltf = self.root / (effect + ".gltf")
             self.assertEqual(self.run_main(write_gltf_effects.main, effect, gltf)[0], 0)
             document = json.loads(gltf.read_text())
-            self.assertEqual([n["name"] for n in document["nodes"]], [effect])
+            # The effect's node, then its sub-objects as its children.
+            subs = write_gltf_effects.SUB_OBJECTS.get(effect, [])
+            self.assertEqual([n["name"] for n in document["nodes"]], [effect] + subs)
+            self.assertEqual(document["nodes"][0].get("children", []),
+                             list(range(1, len(subs) + 1)))
             material = document["materials"][0]
             self.assertIn("KHR_materials_unlit", material["extensions"])
             self.assertEqual(material["pbrMetallicRoughness"]["baseColorFactor"], list(colour))

@@ -59,8 +59,18 @@ class WriteGltfFloorsTest(ToolCase):
         kinds = {n["name"]: document["materials"][document["meshes"][n["mesh"]]["primitives"][0]
                                                   ["material"]]["name"]
                  for n in document["nodes"]}
+        # Materials of their own (a scene's effects are shared by name, and the floors' are
+        # unlit), lit, over normals facing up, in the finer cells.
         self.assertEqual((kinds["ground_hall"], kinds["ground_pool"], kinds["ground_wall"]),
-                         ("floor_ground", "floor_water", "floor_wall"), "stone is plain ground")
+                         ("ground_ground", "ground_water", "ground_wall"),
+                         "stone is plain ground")
+        self.assertFalse([m for m in document["materials"] if "extensions" in m], "lit")
+        self.assertNotIn("extensionsUsed", document)
+        pool = document["meshes"][names.index("ground_pool")]["primitives"][0]
+        self.assertEqual(document["accessors"][pool["indices"]]["count"], 3 * 2 * 4 * 4)
+        normals = document["accessors"][pool["attributes"]["NORMAL"]]
+        self.assertEqual(normals["count"],
+                         document["accessors"][pool["attributes"]["POSITION"]]["count"])
         self.assertEqual(self.run_main(write_bdae.main, gltf, self.root / "ground.bdae")[0], 0)
 
     def test_a_cell_that_does_not_divide_its_rectangle_is_refused(self):

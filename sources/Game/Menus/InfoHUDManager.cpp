@@ -281,6 +281,7 @@ void InfoHUDManager::FastUpdate()
     m_movie->GotoFrame(m_xpBar.GetChar(), xp, false);
     ShowClip(m_levelUp.GetChar(), hero->PROPS_GetInt(PROP_STAT_POINTS) != 0);
     UpdateCooldowns(*hero);
+    UpdateOnline();
     UpdateEnemy(*hero);
 }
 
@@ -365,13 +366,7 @@ void InfoHUDManager::Flush()
     }
     for (int slot = 0; slot < SKILL_SLOTS; ++slot)
     {
-        const quire::as_value args[] = {quire::as_value(false),
-                                        quire::as_value(""),
-                                        quire::as_value(0.0),
-                                        quire::as_value(100.0),
-                                        quire::as_value(static_cast<double>(slot)),
-                                        quire::as_value(-1.0)};
-        (void)m_movie->InvokeASCallback(m_movie->GetFlashRoot(), "AlliesBarDisplay", args, 6);
+        AllyBar(slot, false, "", 0, PERCENT, -1);
     }
     ShowClip(m_enemyBar.GetChar(), false);
     if (quire::character* timer = m_deathTimer.GetChar())

@@ -3,6 +3,7 @@
 #include "Game/Menus/CachedCharacter.h"
 
 class Character;
+class PlayerInfo;
 class Folio;
 
 /// Keeps the HUD movie's information displays in step with the local hero: the health, mana and
@@ -69,6 +70,14 @@ private:
     int SlotOfButton(int button) const;
     /// The skill buttons' and the spell button's cool-down clips.
     void UpdateCooldowns(Character& hero);
+    /// In an online game: the local hero's death timer text and the allies' bars, in the
+    /// players' order; a remote player without a character or not active yet hides its bar and
+    /// every one after it.
+    void UpdateOnline();
+    /// The ally bar of slot over ally, with its player's name, level, health and revival wait.
+    void ShowAlly(int slot, PlayerInfo& player, Character& ally);
+    /// Calls the movie's "AlliesBarDisplay" for slot.
+    void AllyBar(int slot, bool shown, const char* name, int level, int hp, int seconds);
     /// The HUD layout root of the saved "HUDStyle", searched by path.
     quire::character* FindStyleRoot() const;
 

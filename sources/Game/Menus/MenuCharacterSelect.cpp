@@ -185,8 +185,8 @@ void MenuCharacterSelect::Show()
             m_stageCamera->setPosition(CAMERA_POSITION);
             scene->setActiveCamera(m_stageCamera);
         }
-        // The stage keeps the menus' ambient light beside its own light: the stage's materials
-        // show no light of their own in the pane, and a black ambient would leave them black.
+        // The stage is lit by its own light alone.
+        scene->setAmbientLight(ferrix::video::SColorf(0.0f, 0.0f, 0.0f, 1.0f));
         BuildLight();
         BuildAnimator();
     }

@@ -12,6 +12,7 @@
 #include "Game/Quests/Objective.h"
 #include "Game/Quests/QuestEvents.h"
 #include "Game/Quests/QuestSupport.h"
+#include "Game/Quests/TalkMarker.h"
 #include "Utils/Assert.h"
 #include "Utils/Singleton.h"
 
@@ -241,25 +242,37 @@ public:
         ObjectiveTemplate_InteractWith::Unregister();
         SetMarkerFlag(false);
     }
-    void InstallObjectiveMarker(int, int) override
+    void InstallObjectiveMarker(int priority, int questState) override
     {
         RemoveObjectiveMarker();
         SetMarkerFlag(true);
+        if (const Character* npc = MarkedCharacter())
+        {
+            m_marker.Show(*npc, priority, questState);
+        }
     }
-    void RemoveObjectiveMarker() override { SetMarkerFlag(false); }
+    void RemoveObjectiveMarker() override
+    {
+        SetMarkerFlag(false);
+        m_marker.Hide();
+    }
 
 private:
+    /// The character to talk to when the objective is valid and of the talk kind; null else.
+    Character* MarkedCharacter() const
+    {
+        return m_valid && m_record->Type == KIND_TALK_TO_NPC ? FirstCharacterOfRow(m_target)
+                                                              : nullptr;
+    }
     void SetMarkerFlag(bool set) const
     {
-        if (!m_valid || m_record->Type != KIND_TALK_TO_NPC)
-        {
-            return;
-        }
-        if (Character* npc = FirstCharacterOfRow(m_target))
+        if (Character* npc = MarkedCharacter())
         {
             npc->m_hasTalkQuestMarker = set;
         }
     }
+
+    TalkMarker m_marker;
 };
 
 // ---- Zone ----

@@ -20,9 +20,10 @@ TOLERANCE = 12
 # The ground's stone, unlit (tools/write_gltf_floors.py: 0.36, 0.33, 0.3).
 GROUND = (92, 84, 76)
 # The knight stands above the screen's middle, from its head to its hips, as fractions of the
-# picture's height; its body is grey: channels this close together and this bright.
+# picture's height; its body is grey, tinted a little by the level's lights: channels this close
+# together and this bright.
 HERO_ROWS = (0.3, 0.35, 0.4, 0.45)
-GREY_SPREAD = 24
+GREY_SPREAD = 32
 GREY_LEAST = 100
 # The goblin's place: the left third of the picture between these fractions of its height,
 # where at least GOBLIN_LEAST pixels are green: the green channel this far above the others.

@@ -22,22 +22,22 @@ from MainTest import TOLERANCE, read_tga  # noqa: E402
 
 # (menu, locale, saved hero's class or None, places as (name, x, y in parts of the picture,
 # colour), texts) of each run; the colours are those of data/menus/cfmenus.json and, below the
-# movie, of the swamp of tools/write_gltf_menus.py under the menus' ambient light (0.6) and of
-# the rogue's body.
+# movie, of the swamp of tools/write_gltf_menus.py under the menus' ambient light (0.6) and its
+# point light, and of the rogue's body.
 RUNS = [
     ("menu_MainMenu", None, None, [
         ("top sky band", 0.02, 0.03, (30, 44, 90)),
         ("title plate", 0.31, 0.13, (200, 170, 110)),
         ("snow cap", 0.48, 0.30, (230, 230, 240)),
-        ("swamp ground where the hero would stand", 0.5, 0.9, (28, 40, 18)),
+        ("swamp ground where the hero would stand", 0.5, 0.9, (46, 66, 31)),
     ], [
         ("title", (2800, 6800, 600, 1100), (200, 170, 110)),
         ("first button's label", (660, 3540, 2560, 3080), (214, 190, 140)),
         ("second button's label", (660, 3540, 3400, 3920), (214, 190, 140)),
     ]),
     ("menu_MainMenu", None, "RoguePlayerBase", [
-        ("the saved rogue's body", 0.5, 0.75, (38, 84, 31)),
-        ("swamp ground beside it", 0.3, 0.9, (28, 40, 18)),
+        ("the saved rogue's body", 0.5, 0.75, (64, 140, 50)),
+        ("swamp ground beside it", 0.3, 0.9, (46, 66, 31)),
     ], []),
     ("menu_language", "zz_ZZ", None, [
         ("background", 0.02, 0.6, (22, 36, 66)),

@@ -418,8 +418,31 @@ public:
     /// others' characters and without such an object. The markers are made at the first call
     /// that finds the effects loaded.
     void UpdateInteractionMarker();
-    /// Gives the markers back to the effect manager.
+    /// Gives the markers, the self effect and the state effect back to the effect manager.
     void DropMarkers();
+    /// Kinds of the state effect, by strength.
+    static constexpr int STATE_FX_NONE = 0;
+    static constexpr int STATE_FX_SLOWED = 1;
+    static constexpr int STATE_FX_FEARED = 3;
+    static constexpr int STATE_FX_STUNNED = 4;
+    /// The state effect is looked at once in this many application frames.
+    static constexpr std::uint32_t STATE_FX_PERIOD_FRAMES = 8;
+    /// The state effect's next kind after shown: a stun first; the end of a stun or of a fear
+    /// passes through no effect before a weaker one shows.
+    static int NextStateFxKind(int shown, bool stunned, bool feared, bool slowed);
+    /// Every 8th frame: the effect of the strongest harmful state the living character is in,
+    /// attached to it and looping (none where the design settings give none).
+    void UpdateStateFX();
+    /// An enabled merchant wears the merchant marker, except while a quest sends the player to
+    /// talk to it.
+    void UpdateMerchantMarker();
+    void DisableSelfFX();
+    void DisableStateFX();
+    /// The self effect (the merchant marker) and the state effect with its kind; owned by the
+    /// effect manager until dropped.
+    AnimatedFX* m_selfFx = nullptr;
+    AnimatedFX* m_stateFx = nullptr;
+    int m_stateFxKind = STATE_FX_NONE;
     /// The interaction markers (owned by the effect manager until dropped; null when not made).
     AnimatedFX* m_targetMarkers[INTERACTION_MARKERS] = {};
     /// The visible interaction marker, -1 for none.

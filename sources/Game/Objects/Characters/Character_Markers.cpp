@@ -198,4 +198,6 @@ void Character::DropMarkers()
         marker = nullptr;
     }
     m_currentMarker = -1;
+    DisableSelfFX();
+    DisableStateFX();
 }

@@ -76,6 +76,17 @@ void Character::Update()
     if (IsPlayer())
     {
         UpdateObjectOfInterest();
+    }
+    else if (IsMerchant() && IsEnabled())
+    {
+        UpdateMerchantMarker();
+    }
+    if (Singleton<Application>::s_inst.m_frameCount % STATE_FX_PERIOD_FRAMES == 0)
+    {
+        UpdateStateFX();
+    }
+    if (IsPlayer())
+    {
         UpdateInteractionMarker();
     }
     if (m_reactionCooldown > 0.0f)

@@ -116,15 +116,22 @@ TEST_F(LightPointDungeonTest, TheHerosLightFillsTheFirstSetFollowsHimAndLightsHi
     // The hero's chest lit by his light, then with the light's diffuse colour tweaked to black
     // (the scene's ambient light only), then lit again.
     const Point3D<float> chest = hero->GetPosition() + Point3D<float>(0, 0, 100);
+    // The batched ground under the light, and a stretch of it farther off.
+    Point3D<float> underLight(playerLight->GetLightNode()->getPosition());
+    underLight.z = 0.0f;
+    const Point3D<float> farGround = underLight + Point3D<float>(0, 550, 0);
     PlayerLightTweaker& lights = *App().m_lightTweakers[0];
     Frames(4);
     const int lit = BrightnessNear(chest);
+    const int groundLit = BrightnessNear(underLight);
+    const int farLit = BrightnessNear(farGround);
     const ferrix::video::SColor loaded = lights.m_diffuseColor[0];
     lights.m_diffuseColor[0] = ferrix::video::SColor(255, 0, 0, 0);
     lights.ApplyValue("m_diffuseColor[0]");
     EXPECT_FLOAT_EQ(light.DiffuseColor.r, 0.0f);
     Frames(4);
     const int unlit = BrightnessNear(chest);
+    const int groundUnlit = BrightnessNear(underLight);
     lights.m_diffuseColor[0] = loaded;
     lights.ApplyValue("m_diffuseColor[0]");
     Frames(4);
@@ -132,6 +139,11 @@ TEST_F(LightPointDungeonTest, TheHerosLightFillsTheFirstSetFollowsHimAndLightsHi
     std::printf("the hero's chest: %d lit, %d unlit, %d lit again\n", lit, unlit, relit);
     EXPECT_GT(lit, unlit * 3 / 2) << "the hero's light brightens his chest by half at least";
     EXPECT_EQ(relit, lit);
+    std::printf("the ground: %d under the light, %d unlit, %d farther off\n", groundLit,
+                groundUnlit, farLit);
+    EXPECT_GT(groundLit, groundUnlit * 3 / 2) << "the batched ground takes the hero's light";
+    EXPECT_GT(farLit, 0) << "on the screen";
+    EXPECT_GT(groundLit, farLit * 5 / 4) << "the light fades with distance";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Core/TrophyManager/TrophyManager.h"
 #include "Core/Verizude/SceneManager.h"
+#include "Data/Collada/irrutils.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Data/Text/StringManager.h"
 #include "Game/Cameras/CameraLevel.h"
@@ -28,8 +29,10 @@
 #include "Modules/PathFinding/PFWorld.h"
 #include "Shell/Screenshot.h"
 #include "support/LevelGame.h"
+#include "support/HostingPlayers.h"
 #include "support/MovieVariables.h"
 
+#include "Netlink/COnline.h"
 #include "ferrix/IDevice.h"
 #include "ferrix/video/CImage.h"
 #include "folio/Folio.h"
@@ -338,6 +341,95 @@ TEST_F(HUDDungeonTest, TheBarsFollowHealthManaAndExperience)
         EXPECT_EQ(FrameOf("menu_HUD_0.HUDelements.HealthBars.player.bar_mp"), c.mana);
         EXPECT_EQ(FrameOf("menu_HUD_0.HUDelements.HealthBars.player.bar_xp"), c.xp);
     }
+}
+
+TEST_F(HUDDungeonTest, OnlineTheDeathTimerCountsAndTheAlliesBarsFollowTheRemotePlayers)
+{
+    // Two remote players over the level's skeleton: the first one active with its character,
+    // the second still joining (no character). The game is online for the HUD's fast update.
+    Character* skeleton = Named("skeleton_01");
+    ASSERT_NE(skeleton, nullptr);
+    PlayerManager& players = *App().m_playerManager;
+    PlayerInfo& ally = AddRemotePlayer(players, skeleton, 2);
+    ASSERT_TRUE(ally.memberId.SetValue(2) && ally.playerId.SetValue(1) &&
+                ally.localIndex.SetValue(0) && ally.state.SetValue(NETPLAYER_STATE_ACTIVE));
+    ASSERT_TRUE(ally.m_name.SetValue("Brann"));
+    PlayerInfo& joining = AddRemotePlayer(players, nullptr, 3);
+    ASSERT_TRUE(joining.memberId.SetValue(3));
+    skeleton->PROPS_Set(PROP_HP, skeleton->PROPS_Get(PROP_MAX_HP) / 2);
+    PlayerInfo& local = players.GetLocalPlayer(0, false);
+    ASSERT_TRUE(local.m_deathTimer.SetValue(12999));
+    GetOnline()->m_isOnlineGame = true;
+
+    const auto allyText = [this](int slot, const char* field)
+    {
+        char path[96];
+        std::snprintf(path, sizeof(path), "menu_HUD_0.HUDelements.HealthBars.Ally%d.%s", slot,
+                      field);
+        return TextOf(path);
+    };
+    const auto allyShown = [this](int slot)
+    {
+        char path[64];
+        std::snprintf(path, sizeof(path), "menu_HUD_0.HUDelements.HealthBars.Ally%d", slot);
+        return Visible(path);
+    };
+    struct Case
+    {
+        int level;         ///< as the peer sent it
+        int deathTimerMs;  ///< the ally's
+        const char* levelText;
+        const char* waitText;
+    };
+    // A level outside the game's range shows as -1; a waiting ally shows its whole seconds.
+    for (const Case& c : {Case{7, -1, "7", ""}, Case{500, 4500, "-1", "4"}})
+    {
+        SCOPED_TRACE(c.level);
+        ASSERT_TRUE(ally.m_level.SetValue(c.level));
+        ASSERT_TRUE(ally.m_deathTimer.SetValue(c.deathTimerMs));
+        InfoHUDManager::GetInstance().FastUpdate();
+        EXPECT_EQ(TextOf("DeathTimer.DeathNumberTimeMc.TimerNumber_txt"), "12");
+        EXPECT_TRUE(allyShown(0));
+        EXPECT_EQ(allyText(0, "ally_name.text"), "Brann");
+        EXPECT_EQ(allyText(0, "ally_level.value"), c.levelText);
+        EXPECT_EQ(allyText(0, "ally_timer.value"), c.waitText);
+        EXPECT_EQ(FrameOf("menu_HUD_0.HUDelements.HealthBars.Ally0.HpBar.bar_hp"),
+                  static_cast<int>(skeleton->GetHPPercent() * 100.0f) - 1);
+        EXPECT_FALSE(allyShown(1)) << "the joining player holds its place";
+        EXPECT_FALSE(allyShown(2));
+    }
+    // The bar follows the ally across the view: it moves as far as the point over its head.
+    const auto overHead = [skeleton]
+    {
+        ferrix::core::position2d<int> screen;
+        const Point3D<float>& at = skeleton->GetPosition();
+        GetScreenPosFromWorldPos({at.x, at.y, at.z + 350.0f}, screen);
+        return screen;
+    };
+    const auto headBefore = overHead();
+    const Point2D<float> barBefore = ScreenOf("menu_HUD_0.HUDelements.HealthBars.Ally0");
+    skeleton->SetPosition(skeleton->GetPosition() + Point3D<float>(100.0f, 0.0f, 0.0f), true);
+    InfoHUDManager::GetInstance().FastUpdate();
+    const auto headAfter = overHead();
+    const Point2D<float> barAfter = ScreenOf("menu_HUD_0.HUDelements.HealthBars.Ally0");
+    ASSERT_NE(headAfter.x, headBefore.x);
+    EXPECT_NEAR(barAfter.x - barBefore.x, static_cast<float>(headAfter.x - headBefore.x), 2.0f);
+    EXPECT_NEAR(barAfter.y - barBefore.y, static_cast<float>(headAfter.y - headBefore.y), 2.0f);
+
+    // A joining player before the ally hides every bar.
+    players.RemovePlayer(joining.m_internalID);
+    players.RemovePlayer(ally.m_internalID);
+    PlayerInfo& first = AddRemotePlayer(players, nullptr, 3);
+    PlayerInfo& second = AddRemotePlayer(players, skeleton, 2);
+    ASSERT_TRUE(first.memberId.SetValue(3) && second.memberId.SetValue(2) &&
+                second.playerId.SetValue(1) && second.localIndex.SetValue(0) &&
+                second.state.SetValue(NETPLAYER_STATE_ACTIVE));
+    InfoHUDManager::GetInstance().FastUpdate();
+    EXPECT_FALSE(allyShown(0));
+    GetOnline()->m_isOnlineGame = false;
+    players.RemovePlayer(second.m_internalID);
+    players.RemovePlayer(first.m_internalID);
+    ASSERT_TRUE(local.m_deathTimer.SetValue(-1));
 }
 
 TEST_F(HUDDungeonTest, ASkillInUseGreysItsButtonAndItsCoolDownRunsDown)

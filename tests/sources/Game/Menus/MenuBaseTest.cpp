@@ -295,11 +295,19 @@ TEST_F(MenuBaseTest, QueuedStatusMessagesShowOneAfterAnotherOnTheHud)
     auto& queue = Singleton<MenuMessageManager<StatusMsg, 4>>::s_inst;
     queue.FlushEnqueuedMessages(0);
     MenuMessageManager<StatusMsg, 4>::ClearCachedNode();
+    // The line's strip shows only while a message runs.
+    const auto lineShown = [&hud]
+    {
+        const quire::character* line = hud->Find("status_line");
+        return line != nullptr && line->get_visible();
+    };
+    EXPECT_FALSE(lineShown()) << "no message yet";
     for (const char* text : {"Level up", "Gold found", "Inventory full"})
     {
         queue.EnqueueMessage(StatusMsg{text}, 0, true);
     }
     EXPECT_EQ(RootText(hud, "statusLog"), "Level up;") << "one start call, at the first";
+    EXPECT_TRUE(lineShown());
     EXPECT_EQ(queue.GetCount(0), 3);
     std::string expected = "Level up;";
     for (const char* next : {"Gold found;", "Inventory full;"})
@@ -310,6 +318,7 @@ TEST_F(MenuBaseTest, QueuedStatusMessagesShowOneAfterAnotherOnTheHud)
         }
         expected += next;
         EXPECT_EQ(RootText(hud, "statusLog"), expected);
+        EXPECT_TRUE(lineShown()) << next;
     }
     for (int frame = 0; frame < 30; ++frame)
     {
@@ -317,6 +326,7 @@ TEST_F(MenuBaseTest, QueuedStatusMessagesShowOneAfterAnotherOnTheHud)
     }
     EXPECT_TRUE(queue.IsEmpty(0));
     EXPECT_EQ(RootText(hud, "statusLog"), expected) << "nothing after the last";
+    EXPECT_FALSE(lineShown()) << "hidden after the last";
 
     // A new HUD movie: the clip found in the old one is gone, and the new one is called.
     m_menus.UnloadMenu(MenuManager::MOVIE_HUD);

@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -52,6 +53,8 @@ constexpr float START[] = {315.0f, 186.0f};
 /// pixels in the 960 x 640 window, past the 100-pixel threshold).
 constexpr float PANE[] = {240.0f, 120.0f};
 constexpr float SWIPE_PX = 80.0f;
+/// Part of the stage inside the pane (parts of the picture: left, right, top, bottom).
+constexpr float STAGE_BOX[] = {0.3f, 0.7f, 0.15f, 0.6f};
 /// Frames a level may take to load and the movies to settle.
 constexpr int LOAD_FRAMES = 900;
 constexpr int SETTLE_FRAMES = 120;
@@ -79,6 +82,25 @@ int DifferingPixels(const ferrix::video::CImage& a, const ferrix::video::CImage&
         }
     }
     return differing;
+}
+
+/// The summed channels of the screen pixels inside the box (parts of the picture).
+long Brightness(const ferrix::video::CImage& image, float x0, float x1, float y0, float y1)
+{
+    const int width = static_cast<int>(image.getDimension().width);
+    const int height = static_cast<int>(image.getDimension().height);
+    const int bytes =
+        static_cast<int>(ferrix::video::CImage::getBytesPerPixel(image.getColorFormat()));
+    long sum = 0;
+    for (int y = static_cast<int>(y0 * height); y < static_cast<int>(y1 * height); ++y)
+    {
+        for (int x = static_cast<int>(x0 * width); x < static_cast<int>(x1 * width); ++x)
+        {
+            const unsigned char* p = image.getData() + y * image.getPitch() + x * bytes;
+            sum += p[0] + p[1] + p[2];
+        }
+    }
+    return sum;
 }
 
 class MenuMainMenuTest : public MenuWindowGame
@@ -161,6 +183,18 @@ TEST_F(MenuMainMenuTest, ANewHeroIsChosenNamedAndPlayedThenContinuedFromTheMainM
         << "the scene's one light";
     EXPECT_EQ(dynamic_cast<SceneManager*>(MenuScenes::Scene())->GetLightSetManager().GetLight(0, 0),
               stageLight->GetLightNode()->getLight().get());
+    // Under a black ambient the stage shows by its light: the stage with the light's colour
+    // turned black is far darker than with it.
+    const auto litStage = Picture();
+    ASSERT_TRUE(stageLight->SetDiffuseColor({0.0f, 0.0f, 0.0f}));
+    const auto darkStage = Picture();
+    ASSERT_TRUE(stageLight->SetDiffuseColor({1.0f, 1.0f, 1.0f}));
+    ASSERT_TRUE(litStage && darkStage);
+    const long lit = Brightness(*litStage, STAGE_BOX[0], STAGE_BOX[1], STAGE_BOX[2], STAGE_BOX[3]);
+    const long dark =
+        Brightness(*darkStage, STAGE_BOX[0], STAGE_BOX[1], STAGE_BOX[2], STAGE_BOX[3]);
+    std::printf("the stage: %ld lit, %ld with its light black\n", lit, dark);
+    EXPECT_GT(lit, 3 * dark) << "the stage's light lights it";
     Swipe(PANE[0], PANE[1], -SWIPE_PX);
     ASSERT_TRUE(ClassSettled(classes));
     EXPECT_EQ(RootText("currentClass"), "RoguePlayerBase");

@@ -36,6 +36,8 @@ constexpr std::int32_t PROP_MP = 41;
 constexpr std::int32_t PROP_MAX_MP = 43;
 constexpr std::int32_t PROP_REGEN_MP = 44;
 constexpr std::int32_t PROP_COMBAT_REGEN_MP = 45;
+/// The walking speed change in 1/256 percent (the speed factor is 1 plus it).
+constexpr std::int32_t PROP_WALK_SPEED = 46;
 constexpr std::int32_t PROP_RATING_ATTACK = 50;
 constexpr std::int32_t PROP_RATING_DEFENSE = 59;
 constexpr std::int32_t PROP_RATING_DODGE = 60;

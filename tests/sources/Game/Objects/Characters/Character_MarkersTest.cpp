@@ -5,9 +5,15 @@
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Core/Verizude/SceneManager.h"
+#include "Data/PyData/PyDataTables.h"
+#include "Data/PyData/TableRow.h"
 #include "Game/Helpers/AnimatedFX.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/Objects/Characters/Properties/CharPropertyIds.h"
+#include "Game/Helpers/VisualFXManager.h"
 #include "Game/Objects/Containers/Container.h"
+#include "Game/Quests/TalkMarker.h"
+#include "Utils/Singleton.h"
 #include "support/LevelGame.h"
 
 #include "ferrix/video/CLight.h"
@@ -26,6 +32,11 @@ namespace
 class CharacterMarkersTest : public LevelGame
 {
 protected:
+    /// The effect file an effect row plays, by its name in the effect dictionary.
+    static std::int32_t EffectFile(const char* name)
+    {
+        return Arrays::GetMemberIDByString<Arrays::EffectDict>(name);
+    }
     static GameObject* Named(const char* name)
     {
         return App().m_objectManager->GetObjectByName(name, -1, false);
@@ -97,6 +108,120 @@ TEST_F(CharacterMarkersTest, TheChestBesideTheHeroIsMarkedWithinTheScanPeriod)
     Frame();
     EXPECT_EQ(hero->m_currentMarker, -1);
     EXPECT_FALSE(marker->IsVisible());
+}
+
+TEST(CharacterStateEffectTest, TheStrongestStateShowsAndAStunOrFearEndsThroughNoEffect)
+{
+    constexpr int NONE = Character::STATE_FX_NONE;
+    constexpr int SLOWED = Character::STATE_FX_SLOWED;
+    constexpr int FEARED = Character::STATE_FX_FEARED;
+    constexpr int STUNNED = Character::STATE_FX_STUNNED;
+    struct Case
+    {
+        int shown;
+        bool stunned, feared, slowed;
+        int next;
+    };
+    const Case cases[] = {
+        {NONE, true, true, true, STUNNED},     {STUNNED, false, true, false, NONE},
+        {NONE, false, true, true, FEARED},     {FEARED, false, false, true, NONE},
+        {NONE, false, false, true, SLOWED},    {SLOWED, false, true, false, FEARED},
+        {SLOWED, false, false, false, NONE},   {STUNNED, true, false, false, STUNNED},
+        {FEARED, false, true, false, FEARED},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(Character::NextStateFxKind(c.shown, c.stunned, c.feared, c.slowed), c.next)
+            << c.shown << " " << c.stunned << c.feared << c.slowed;
+    }
+}
+
+TEST_F(CharacterMarkersTest, ASlowedSkeletonWearsTheSlowEffectUntilItsSpeedComesBack)
+{
+    ASSERT_TRUE(StartToFirstMenu());
+    ASSERT_TRUE(StartLevel("dungeon_crypt.mlx"));
+    auto* skeleton = dynamic_cast<Character*>(Named("skeleton_01"));
+    ASSERT_NE(skeleton, nullptr);
+    const auto* settings = Arrays::RowAt<Arrays::DesignSettingsTable>(0);
+    ASSERT_NE(settings, nullptr);
+    // Slowed by a fifth (as a level save would restore it): within eight frames the slow
+    // effect follows the skeleton.
+    const auto withWalkSpeed = [skeleton](std::int32_t change)
+    {
+        auto final = skeleton->GetFinalSheet();
+        final[PROP_WALK_SPEED] = change;
+        skeleton->RestoreSheets(skeleton->GetAddedSheet(), final);
+    };
+    const std::int32_t speed = skeleton->PROPS_Get(PROP_WALK_SPEED);
+    withWalkSpeed(-20 * 256);
+    ASSERT_LT(skeleton->PROPS_GetWalkSpeed(), 1.0f);
+    skeleton->UpdateStateFX();
+    ASSERT_NE(skeleton->m_stateFx, nullptr);
+    EXPECT_EQ(skeleton->m_stateFxKind, Character::STATE_FX_SLOWED);
+    EXPECT_EQ(skeleton->m_stateFx->GetEffectId(), EffectFile("slow"));
+    EXPECT_EQ(skeleton->m_stateFx->GetOwner(), skeleton);
+    EXPECT_TRUE(skeleton->m_stateFx->IsVisible());
+    // At full speed again the effect goes.
+    withWalkSpeed(speed);
+    skeleton->UpdateStateFX();
+    EXPECT_EQ(skeleton->m_stateFx, nullptr);
+    EXPECT_EQ(skeleton->m_stateFxKind, Character::STATE_FX_NONE);
+}
+
+TEST_F(CharacterMarkersTest, TheHubsMerchantWearsItsMarkerUntilAQuestSendsTheHeroToIt)
+{
+    ASSERT_TRUE(StartToFirstMenu());
+    ASSERT_TRUE(StartLevel("hub_village.mlx"));
+    auto* merchant = dynamic_cast<Character*>(Named("merchant"));
+    ASSERT_NE(merchant, nullptr);
+    ASSERT_TRUE(merchant->IsMerchant());
+    Frame();
+    ASSERT_NE(merchant->m_selfFx, nullptr);
+    EXPECT_EQ(merchant->m_selfFx->GetEffectId(), EffectFile("marker"));
+    EXPECT_EQ(merchant->m_selfFx->GetOwner(), merchant);
+    EXPECT_TRUE(merchant->m_selfFx->IsVisible());
+    const AnimatedFX* marker = merchant->m_selfFx;
+    Frame();
+    EXPECT_EQ(merchant->m_selfFx, marker) << "made once";
+    merchant->m_hasTalkQuestMarker = true;
+    Frame();
+    EXPECT_EQ(merchant->m_selfFx, nullptr) << "the quest's marker stands alone";
+    merchant->m_hasTalkQuestMarker = false;
+
+    // The talk objective's marker over it: by priority and quest state, one at a time, given
+    // back when hidden.
+    const auto* settings = Arrays::RowAt<Arrays::DesignSettingsTable>(0);
+    ASSERT_NE(settings, nullptr);
+    struct Case
+    {
+        int priority, state;
+        std::int32_t row;
+    };
+    const Case cases[] = {{0, 3, settings->QuestMarker},
+                          {3, TalkMarker::LAST_OPEN_STATE, settings->QuestMarker},
+                          {0, TalkMarker::LAST_OPEN_STATE + 1, settings->QuestMarkerCompleted},
+                          {1, 3, settings->QuestMarkerSecondary},
+                          {1, 9, settings->QuestMarkerSecondaryCompleted}};
+    VisualFXManager& effects = Singleton<VisualFXManager>::s_inst;
+    std::uint32_t free = 0, inUse = 0, inUseBefore = 0;
+    effects.DBG_GetAnimatedFXStats(free, inUseBefore);
+    TalkMarker talk;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.state);
+        EXPECT_EQ(TalkMarker::EffectRow(*settings, c.priority, c.state), c.row);
+        talk.Show(*merchant, c.priority, c.state);
+        ASSERT_NE(talk.GetEffect(), nullptr);
+        EXPECT_EQ(talk.GetEffect()->GetEffectId(), EffectFile("marker"));
+        EXPECT_EQ(talk.GetEffect()->GetOwner(), merchant);
+        EXPECT_TRUE(talk.GetEffect()->IsVisible());
+        effects.DBG_GetAnimatedFXStats(free, inUse);
+        EXPECT_EQ(inUse, inUseBefore + 1) << "the last one went back";
+    }
+    talk.Hide();
+    EXPECT_EQ(talk.GetEffect(), nullptr);
+    effects.DBG_GetAnimatedFXStats(free, inUse);
+    EXPECT_EQ(inUse, inUseBefore);
 }
 
 TEST_F(CharacterMarkersTest, BenchmarkTheScanWithFiftyCharactersAndTheLightSetBinding)
