@@ -45,6 +45,11 @@ def read_text(path):
         return file.read()
 
 
+def game_command(arguments):
+    """The game's command line after the script's own "--"."""
+    return arguments[1:] if arguments[:1] == ["--"] else arguments
+
+
 def parse_run(description, server_option):
     """The run's test server script (given with server_option), its xvfb-run program and the
     game's command line after "--"."""
@@ -53,5 +58,4 @@ def parse_run(description, server_option):
     parser.add_argument("--xvfb-run", required=True)
     parser.add_argument("command", nargs=argparse.REMAINDER)
     args = parser.parse_args()
-    command = args.command[1:] if args.command[:1] == ["--"] else args.command
-    return args.server, args.xvfb_run, command
+    return args.server, args.xvfb_run, game_command(args.command)

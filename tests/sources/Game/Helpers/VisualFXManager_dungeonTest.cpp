@@ -314,7 +314,7 @@ TEST_F(VisualFXManagerDungeonTest, AGrabbedEffectFollowsItsOwnerUntilDropped)
 TEST_F(VisualFXManagerDungeonTest, EveryEffectTheDictionaryNamesLoadsWithItsClip)
 {
     ASSERT_TRUE(StartDungeon());
-    Character* hero = Named("PlayerCharacter0");
+    Character* hero = Named("PlayerCharacter_0");
     ASSERT_NE(hero, nullptr);
     // Each dictionary effect and a set row that plays it: hits, deaths, damage over time,
     // states, markers and spells.
