@@ -75,7 +75,7 @@ void CMatchingLocal::Reset()
     static_cast<void>(m_roomInfo.memberIdCounter.SetValue(0));
     m_memberId = -1;
     m_serverMemberId = -2;
-    m_joinStartTime = -1;
+    m_joining = false;
     for (std::uint32_t i = 0; i < m_serverBackup.GetCount(); ++i)
     {
         static_cast<void>(m_serverBackup[i].memberId.SetValue(-3));
@@ -406,20 +406,21 @@ int CMatchingLocal::JoinRoomInternal(std::uint64_t roomId)
     }
     m_searching = false;
     m_joinStartTime = Now();
+    m_joining = true;
     return 0;
 }
 
 // A member id alone is not a join: the handshake with the server may still never complete.
 void CMatchingLocal::CheckJoinTimeout()
 {
-    if (m_joinStartTime < 0)
+    if (!m_joining)
     {
         return;
     }
     CConnectionManager* connections = GetConnectionMgr();
     if (connections != nullptr && connections->IsConnected(m_serverMemberId))
     {
-        m_joinStartTime = -1;
+        m_joining = false;
         return;
     }
     const auto waitedMs = static_cast<std::int32_t>(static_cast<std::uint32_t>(Now()) -
@@ -433,7 +434,7 @@ void CMatchingLocal::CheckJoinTimeout()
     {
         static_cast<void>(connections->Disconnect(m_serverMemberId, false));
     }
-    m_joinStartTime = -1;
+    m_joining = false;
     m_memberId = -1;
     m_serverMemberId = -2;
     m_eventQueueInternal.AddEvent(MATCHING_INTERNAL_JOIN_FAILED, nullptr, 0);

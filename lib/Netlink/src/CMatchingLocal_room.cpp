@@ -237,7 +237,7 @@ void CMatchingLocal::TakeOverServer()
     const int id = m_memberId;
     m_serverMemberId = id;
     m_pendingServerClaim = -1;
-    m_joinStartTime = -1;
+    m_joining = false;
     static_cast<void>(m_roomInfo.closed.SetValue(false));
     static_cast<void>(m_roomInfo.hidden.SetValue(false));
     SendChangeServerMessage();

@@ -335,6 +335,8 @@ TEST(MatchingLocalNetworkTest, AJoinTheServerNeverAnswersFails)
                 matching->m_rooms[99] = room;
             }
             device.UseManualClock(100);
+            // The library's 32-bit time is negative for half of every 49.7 days.
+            device.m_clock->m_nowMs = -2000000000;
             const std::int64_t start = device.m_clock->m_nowMs;
             device.m_matching->JoinRoom(99);
             check(device.RunUntil([&] { return device.Saw(CMatching::MATCHING_EVENT_JOIN_FAILED); },

@@ -177,8 +177,10 @@ public:
     /// A member that announced itself server while this device still reached the old one;
     /// adopted if the succession walk leads to it. -1 when none.
     std::atomic<int> m_pendingServerClaim{-1};
-    /// Absolute milliseconds at which the join under way started; -1 when none.
-    int m_joinStartTime = -1;
+    /// Whether a join is under way, and the absolute milliseconds at which it started (a
+    /// 32-bit time that turns negative for half of every 49.7 days, so no sentinel value).
+    bool m_joining = false;
+    int m_joinStartTime = 0;
     CRoomAttributes m_roomAttributes;
     CRoomSearchFilter m_searchFilter;
     RoomInfoNetStruct m_roomInfo;

@@ -347,8 +347,10 @@ void CMatchingTavlink::UpdateGameCenter()
     }
     if (!s_GameCenterInfo.isHost && m_gcState == 4)
     {
+        // The library's time is 32-bit and may be negative: only its 32-bit differences count.
         const std::int64_t now = GetOnline()->GetAbsoluteTime();
-        if (now - m_lastGcPollMs >= GC_POLL_MS)
+        if (static_cast<std::uint32_t>(now) - static_cast<std::uint32_t>(m_lastGcPollMs) >=
+            static_cast<std::uint32_t>(GC_POLL_MS))
         {
             m_lastGcPollMs = now;
             GetOrbnetMPLobby()->mpSendGetLobbyForName(s_GameCenterInfo.hostUid.c_str());
