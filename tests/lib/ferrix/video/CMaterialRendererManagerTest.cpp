@@ -168,7 +168,7 @@ TEST(CMaterialRendererManagerTest, LitRendererBindsItsLightsAndColoursOnItsOwn)
     EXPECT_EQ(manager.createLitMaterialRenderer(), id) << "made once";
     EXPECT_EQ(manager.getId("Lit"), id);
     const CMaterialRenderer& renderer = *manager.getRenderer(id);
-    // The diffuse colour is the material's; light 0 and the ambient light are the driver's.
+    // The diffuse colour is the material's; lights 0 to 3 and the ambient light are the driver's.
     ASSERT_EQ(renderer.getParameterCount(), 1u);
     EXPECT_EQ(renderer.getParameterDef(0).Name, "DiffuseColor");
     EXPECT_EQ(renderer.getParameterDef(0).Type, ESPT_DIFFUSE_COLOR);
@@ -183,8 +183,12 @@ TEST(CMaterialRendererManagerTest, LitRendererBindsItsLightsAndColoursOnItsOwn)
         bound.push_back(globals.getParameterDef(pass.Bindings[i].SourceParameter)->Name.c_str());
     }
     std::sort(bound.begin(), bound.end());
-    EXPECT_EQ(bound,
-              (std::vector<std::string>{"DynamicLight0", "DynamicLight0", "SceneAmbientLight"}));
+    // Each of the four dynamic lights binds three values (position, colour, attenuation).
+    EXPECT_EQ(bound, (std::vector<std::string>{
+                         "DynamicLight0", "DynamicLight0", "DynamicLight0", "DynamicLight1",
+                         "DynamicLight1", "DynamicLight1", "DynamicLight2", "DynamicLight2",
+                         "DynamicLight2", "DynamicLight3", "DynamicLight3", "DynamicLight3",
+                         "SceneAmbientLight"}));
 }
 
 /// Per channel within 2 of expected (alpha not compared: the screenshot has none).
