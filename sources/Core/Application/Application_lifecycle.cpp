@@ -29,6 +29,7 @@
 #include "Game/Multiplayer/GCSingleton.h"
 #include "Game/Multiplayer/GameCenter.h"
 #include "Game/Multiplayer/GameCenterGlue.h"
+#include "Game/Multiplayer/MultiplayerCallbacks.h"
 #include "Game/Multiplayer/OnlineGameState.h"
 #include "Game/Multiplayer/OnlineSingleton.h"
 #include "Game/Objects/Characters/Character.h"
@@ -66,8 +67,6 @@ constexpr std::uint32_t MAX_ONLINE_ABSENCE_MS = 15000;
 constexpr GoToMainMenuEvent REASON_SESSION_LOST = 3;
 /// Fade of the music resumed under the in-game menu, in milliseconds.
 constexpr std::int32_t RESUME_MUSIC_FADE_MS = 500;
-/// The matching-room attribute that marks a started game.
-constexpr std::int32_t ROOM_ATTRIBUTE_STARTED = 7;
 
 template <class T>
 void DeleteAndClear(T*& manager)
@@ -499,7 +498,7 @@ void Application::LoadLevel(const char* name, std::int32_t entry, std::uint32_t 
             }
             if (CMatching* matching = CMatching::Get())
             {
-                matching->GetRoomAttributes().SetAttributeInt(ROOM_ATTRIBUTE_STARTED, 1);
+                matching->GetRoomAttributes().SetAttributeInt(MultiplayerCallback::ATTRIBUTE_STARTED, 1);
             }
         }
     }

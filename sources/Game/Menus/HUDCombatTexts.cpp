@@ -1,6 +1,7 @@
 #include "Game/Menus/HUDCombatTexts.h"
 
 #include "Core/Application/Application.h"
+#include "Data/Text/GameText.h"
 #include "Data/Text/StringManager.h"
 #include "Game/Menus/FlashAnimManager.h"
 #include "Utils/Singleton.h"
@@ -46,13 +47,7 @@ void HUDCombatTexts::PlayScrollingCombatAmount(const char* style, const Point3D<
                                                std::uint32_t argb)
 {
     FlashAnimManager& anims = FlashAnimManager::GetInstance();
-    StringManager* strings = Singleton<Application>::s_inst.m_stringManager;
-    const char* format = strings != nullptr ? strings->getString(stringId) : nullptr;
-    std::string text;
-    if (format != nullptr)
-    {
-        (void)strings->parse(text, format, static_cast<int>(value));
-    }
+    const std::string text = GameTextWithNumber(stringId, value);
     (void)anims.PlayScrollingCombatText(anims.GetStyleIdFromName(style), ToWorld(position),
                                         text.c_str(), static_cast<int>(argb));
 }

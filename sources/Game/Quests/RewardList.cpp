@@ -2,14 +2,12 @@
 // rewards listed after it are given once the player handed the items over.
 #include "Game/Quests/RewardList.h"
 
-#include "Core/Application/Application.h"
 #include "Data/PyData/PyDataStructs_quests.h"
-#include "Data/Text/StringManager.h"
+#include "Data/Text/GameText.h"
 #include "Game/Items/ItemObject.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Quests/QuestSupport.h"
 #include "Game/Quests/RecordList.h"
-#include "Utils/Singleton.h"
 
 #include "ferrix/os/Printer.h"
 
@@ -116,19 +114,6 @@ std::unique_ptr<Reward> CreateReward(const Structs::v2QuestRewardStub& record, c
     }
 }
 
-/// The text of stringId with its number escape filled in.
-std::string FormatLine(int stringId, std::int32_t value)
-{
-    StringManager* strings = Singleton<Application>::s_inst.m_stringManager;
-    const char* format = strings != nullptr ? strings->getString(stringId) : nullptr;
-    std::string line;
-    if (format != nullptr)
-    {
-        (void)strings->parse(line, format, static_cast<int>(value));
-    }
-    return line;
-}
-
 }  // namespace
 
 bool RewardList::AssignPyData(const Structs::v2QuestRewardStub* records, std::uint32_t count,
@@ -192,8 +177,8 @@ void RewardList::CreateRewardString()
         if (kind == Reward::KIND_GOLD || kind == Reward::KIND_XP)
         {
             m_text += first ? "" : "\n";
-            m_text += FormatLine(kind == Reward::KIND_GOLD ? GOLD_LINE_ID : XP_LINE_ID,
-                                 reward->GetRecord().Param1);
+            m_text += GameTextWithNumber(kind == Reward::KIND_GOLD ? GOLD_LINE_ID : XP_LINE_ID,
+                                         reward->GetRecord().Param1);
         }
         first = false;
     }

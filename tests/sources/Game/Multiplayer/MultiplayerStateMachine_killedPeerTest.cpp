@@ -6,6 +6,7 @@
 // the session and the client returns to the main menu with the host-change reason.
 #include "Core/Application/Application.h"
 #include "Game/Level/Level.h"
+#include "Game/Multiplayer/MultiplayerCallbacks.h"
 #include "Game/Multiplayer/OnlineGameState.h"
 #include "Game/States/GSLevel.h"
 #include "Utils/Singleton.h"
@@ -115,6 +116,11 @@ int RunDevice(const Survival& survival, bool host, int up)
         check(device.RunUntil(
                   [&] { return device.m_state->m_currentState == OnlineGameState::STATE_IN_GAME; }),
               "the host's start puts the client in game");
+        // The start message and the room's "started" attribute travel apart: a host killed
+        // before the attribute arrived leaves a room that has not started, which the client
+        // rightly takes over.
+        check(device.RunUntil([] { return MultiplayerCallback::RoomGameRunning(); }),
+              "the room's attributes say its game runs");
         level.m_loadStep = 20;
         GSLevel::s_level = &level;
         loadingPlayers.m_levelLoadPending = true;
