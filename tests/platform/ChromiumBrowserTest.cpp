@@ -1,5 +1,7 @@
 #include "platform/ChromiumBrowser.h"
 
+#include "OrbnetTestPaths.h"
+
 #include "lib/ferrix/io/IoTestSupport.h"
 #include "support/CapturingLogger.h"
 #include "support/MemoryLimitedChild.h"

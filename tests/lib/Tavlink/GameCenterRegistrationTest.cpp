@@ -3,6 +3,8 @@
 // test server (hostile replies in a child with a hard memory limit).
 #include "Tavlink/GameCenterRegistration.h"
 
+#include "OrbnetTestPaths.h"
+
 #include "Tavlink/TavlinkMd5.h"
 #include "Tavlink/TavlinkPaths.h"
 #include "Tavlink/TavlinkStateTAVLINK.h"

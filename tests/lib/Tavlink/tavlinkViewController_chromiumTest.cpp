@@ -1,3 +1,6 @@
+#include "OrbnetTestPaths.h"
+#include "TavlinkTestPaths.h"
+
 #include "Tavlink/TavlinkPaths.h"
 #include "Tavlink/TavlinkStateTAVLINK.h"
 #include "Tavlink/tavlinkViewController.h"
@@ -218,7 +221,7 @@ TEST_F(tavlinkViewControllerChromiumTest, TheAchievementsPageReadsTheCompletedTr
 
 TEST_F(tavlinkViewControllerChromiumTest, TheSampleBundlesTrophyPageMarksTheCompletedTrophies)
 {
-    InitMacPathForTavlink(SAMPLE_BUNDLE_DIR, (folder.path + "/documents").c_str());
+    InitMacPathForTavlink(TAVLINK_SAMPLE_BUNDLE_DIR, (folder.path + "/documents").c_str());
     std::ofstream(folder.path + "/documents/save.txt") << "1000,";
     tavlinkViewController portal(setup);
     portal.startAchievements(5, nullptr);

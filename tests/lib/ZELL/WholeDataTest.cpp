@@ -121,7 +121,7 @@ TEST(WholeDataTest, EveryFormatDecodesWholeWithoutSeekingInBothWaysOfLoading)
 /// A member of the sample bundle's sound archive, read through the engine's zip reader.
 std::string BundleSound(const char* name)
 {
-    const std::string archive = std::string(SAMPLE_BUNDLE_DIR) + "/data/sounds/sounds.zip";
+    const std::string archive = std::string(ZELL_SAMPLE_BUNDLE_DIR) + "/data/sounds/sounds.zip";
     int offset = 0;
     int size = 0;
     {

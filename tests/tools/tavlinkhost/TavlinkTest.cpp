@@ -3,6 +3,7 @@
 // headless Chromium against the portal test server.
 #include "Tavlink.h"
 
+#include "OrbnetTestPaths.h"
 #include "TavlinkHostApp.h"
 
 #include "Tavlink/tavlinkViewController.h"

@@ -25,7 +25,8 @@ CZipWriter::CZipWriter(IWriteFile* file) : m_file(file) {}
 
 CZipWriter::~CZipWriter()
 {
-    close();
+    // A short write was logged where it happened; a destructor has no caller to tell.
+    static_cast<void>(finish());
 }
 
 bool CZipWriter::addNewFile(const core::stringc& name, const void* data, unsigned long size)
@@ -39,6 +40,10 @@ bool CZipWriter::addNewFile(const core::stringc& name, const void* data, unsigne
     {
         os::Printer::log("Zip writer refuses a member past the format's limits", name.c_str(),
                          ELL_ERROR);
+        return false;
+    }
+    if (m_writeFailed)
+    {
         return false;
     }
     boost::crc_32_type crc;
@@ -70,25 +75,20 @@ bool CZipWriter::addNewFile(const core::stringc& name, const void* data, unsigne
     m_centralDirectorySize += static_cast<core::u32>(nameLength) + CENTRAL_ENTRY_SIZE;
     m_offset += static_cast<core::u32>(memberBytes);
 
-    m_file->write(local, LOCAL_HEADER_SIZE);
-    m_file->write(name.data(), nameLength);
-    if (size32 != 0)
-    {
-        m_file->write(data, size32);
-    }
-    return true;
+    return put(local, LOCAL_HEADER_SIZE) && put(name.data(), nameLength) && put(data, size32);
 }
 
-void CZipWriter::close()
+bool CZipWriter::finish()
 {
     if (m_file == nullptr)
     {
-        return;
+        return !m_writeFailed;
     }
-    for (std::size_t i = 0; i < m_centralEntries.size(); ++i)
+    bool written = true;
+    for (std::size_t i = 0; written && i < m_centralEntries.size(); ++i)
     {
-        m_file->write(m_centralEntries[i].bytes, CENTRAL_ENTRY_SIZE);
-        m_file->write(m_names[i].data(), static_cast<core::u32>(m_names[i].size()));
+        written = put(m_centralEntries[i].bytes, CENTRAL_ENTRY_SIZE) &&
+                  put(m_names[i].data(), static_cast<core::u32>(m_names[i].size()));
     }
     core::u8 end[END_RECORD_SIZE] = {};
     const core::u16 count = static_cast<core::u16>(m_centralEntries.size());
@@ -97,9 +97,32 @@ void CZipWriter::close()
     byteorder::putU16(end + 10, count);
     byteorder::putU32(end + 12, m_centralDirectorySize);
     byteorder::putU32(end + 16, m_offset);
-    m_file->write(end, END_RECORD_SIZE);
+    written = written && put(end, END_RECORD_SIZE);
     m_file->flush();
     m_file = nullptr;
+    return written;
+}
+
+bool CZipWriter::put(const void* bytes, core::u32 count)
+{
+    if (m_writeFailed)
+    {
+        return false;
+    }
+    if (count == 0)
+    {
+        return true;
+    }
+    const core::s32 written = m_file->write(bytes, count);
+    if (written < 0 || static_cast<core::u32>(written) != count)
+    {
+        m_writeFailed = true;
+        os::Printer::log(
+            "Zip writer: the file took fewer bytes than given, the archive is incomplete",
+            m_file->getFileName(), ELL_ERROR);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace ferrix::io

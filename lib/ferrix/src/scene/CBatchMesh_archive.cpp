@@ -248,7 +248,7 @@ bool CBatchMesh::save(io::IWriteFile* file, video::IVideoDriver*, os::E_ENDIAN o
     {
         return fail("a member could not be written");
     }
-    // Releasing the writer finishes the archive.
+    // Finishing writes the archive's directory; a file that took fewer bytes fails the save.
     const boost::intrusive_ptr<io::CZipWriter> zip =
         adopt(new (memory::EMH_DEFAULT) io::CZipWriter(file));
     bool ok = zip->addNewFile("header.bin", header.getBuffer(), header.getBufferSize()) &&
@@ -262,7 +262,8 @@ bool CBatchMesh::save(io::IWriteFile* file, video::IVideoDriver*, os::E_ENDIAN o
          zip->addNewFile("batch_info.bin", batchInfo.getBuffer(), batchInfo.getBufferSize()) &&
          zip->addNewFile("segments_info.bin", segmentsInfo.getBuffer(),
                          segmentsInfo.getBufferSize()) &&
-         zip->addNewFile("batch_data.bin", batchData.getBuffer(), batchData.getBufferSize());
+         zip->addNewFile("batch_data.bin", batchData.getBuffer(), batchData.getBufferSize()) &&
+         zip->finish();
     return ok;
 }
 

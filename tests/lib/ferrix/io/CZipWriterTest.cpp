@@ -6,6 +6,7 @@
 #include "io/CZipReader.h"
 #include "io/IoTestSupport.h"
 #include "support/CapturingLogger.h"
+#include "support/video/ShortWriteFile.h"
 
 #include <gtest/gtest.h>
 
@@ -102,4 +103,34 @@ TEST(CZipWriterTest, RefusesWhatTheSixteenBitFieldsCannotHold)
     const core::u8* b = file.getBuffer();
     const std::size_t end = file.getBufferSize() - 22;
     EXPECT_EQ(b[end + 10] | (b[end + 11] << 8), 0xFFFF);
+}
+
+// A file that takes fewer bytes than given, cut at each part of a two-member archive (38 + 39
+// member bytes, 51 + 51 directory bytes, 22 end bytes): the step that meets the cut fails, every
+// later one too, and one line is logged.
+TEST(CZipWriterTest, AShortWriteFailsTheStepThatMeetsItAndEveryLaterOne)
+{
+    struct Case
+    {
+        std::size_t capacity;
+        int firstFailingStep;  // 0, 1: the members; 2: finish; 3: none
+    };
+    const Case cases[] = {{0, 0},  {32, 0},  {36, 0},  {38, 1},  {76, 1},
+                          {77, 2}, {100, 2}, {179, 2}, {200, 2}, {201, 3}};
+    for (const Case& c : cases)
+    {
+        testing_support::CapturingLogger logger;
+        testing_support::ShortWriteFile file(c.capacity);
+        auto* writer = new CZipWriter(&file);
+        const bool results[] = {writer->addNewFile("a.bin", "xyz", 3),
+                                writer->addNewFile("t.txt", "text", 4), writer->finish()};
+        for (int step = 0; step < 3; ++step)
+        {
+            EXPECT_EQ(results[step], step < c.firstFailingStep)
+                << "capacity " << c.capacity << ", step " << step;
+        }
+        EXPECT_EQ(writer->finish(), c.firstFailingStep == 3) << c.capacity;
+        writer->drop();
+        EXPECT_EQ(logger.lines.size(), c.firstFailingStep == 3 ? 0u : 1u) << c.capacity;
+    }
 }

@@ -5,7 +5,9 @@
 #include "io/CZipWriter.h"
 #include "scene/BatchMeshSupport.h"
 #include "scene/SceneDrawSupport.h"
+#include "support/CapturingLogger.h"
 #include "support/video/RecordingDriver.h"
+#include "support/video/ShortWriteFile.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +167,19 @@ TEST_F(BatchMeshArchiveTest, RoundTripsInEitherByteOrder)
                   0);
     }
     EXPECT_EQ(unpack(save(os::EEN_LITTLE, false)).size(), 5u);
+}
+
+TEST_F(BatchMeshArchiveTest, ASaveOntoAFileThatTakesFewerBytesFails)
+{
+    const std::size_t whole = save(os::EEN_NATIVE).size();
+    // Cut in the first member, halfway, and one byte short of the end record written last.
+    for (const std::size_t capacity : {std::size_t{10}, whole / 2, whole - 1})
+    {
+        testing_support::CapturingLogger logger;
+        testing_support::ShortWriteFile file(capacity);
+        EXPECT_FALSE(mesh->save(&file, driver.get(), os::EEN_NATIVE, false, true)) << capacity;
+        EXPECT_FALSE(logger.lines.empty()) << capacity;
+    }
 }
 
 TEST_F(BatchMeshArchiveTest, RefusesArchivesThatDoNotAddUp)

@@ -7,6 +7,7 @@
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Game/Cameras/CameraBase.h"
 #include "Game/Objects/Characters/Character.h"
+#include "GameTestPaths.h"
 #include "Modules/PathFinding/PFObject.h"
 #include "Modules/PathFinding/PFWorld.h"
 #include "support/LevelGame.h"
@@ -17,9 +18,8 @@
 #include "ferrix/scene/ISceneCollisionManager.h"
 #include "ferrix/video/IVideoDriver.h"
 
-#include <nlohmann/json.hpp>
-
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <array>
 #include <cstdio>

@@ -5,6 +5,7 @@
 #include "Game/Menus/InfoHUDManager.h"
 #include "Game/Menus/MenuFileSystem.h"
 #include "Game/Menus/MenuManager.h"
+#include "GameTestPaths.h"
 
 #include "folio/Folio.h"
 #include "quire/edit_text_character.h"
@@ -22,7 +23,7 @@ class FlashAnimManagerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(MenuFileSystem::SetRoot(MENU_BUNDLE_DIR));
+        ASSERT_TRUE(MenuFileSystem::SetRoot(SAMPLE_BUNDLE_DIR));
         for (int calls = 0; !m_menus.Init() && calls < 100; ++calls)
         {
         }

@@ -6,6 +6,7 @@
 #include "Core/EventManager/IEventReceiver.h"
 #include "Core/IO/IOEvents.h"
 #include "Game/Menus/MenuFileSystem.h"
+#include "GameTestPaths.h"
 #include "support/LevelGame.h"
 
 #include "ferrix/IDevice.h"

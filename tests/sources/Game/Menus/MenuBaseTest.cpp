@@ -6,24 +6,25 @@
 #include "Core/Application/Application.h"
 #include "Core/EventManager/InputEvents.h"
 #include "Core/IO/IOEvents.h"
+#include "Core/PlayerManager/PlayerManager.h"
 #include "Data/PyData/PyDataConstants.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Data/Text/DesignDataSheetList.h"
 #include "Data/Text/StringManager.h"
+#include "Game/Controllers/v2Controller.h"
 #include "Game/Menus/DragAndDrop.h"
+#include "Game/Menus/MenuCharacterSelect.h"
 #include "Game/Menus/MenuDialogText.h"
 #include "Game/Menus/MenuFileSystem.h"
+#include "Game/Menus/MenuMainMenu.h"
 #include "Game/Menus/MenuManager.h"
 #include "Game/Menus/MenuMessageManager.h"
-#include "Core/PlayerManager/PlayerManager.h"
-#include "Game/Controllers/v2Controller.h"
-#include "Game/Menus/MenuCharacterSelect.h"
-#include "Game/Menus/MenuMainMenu.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Game/SaveGames/SaveSlots.h"
 #include "Game/SaveGames/SavegameManager.h"
-#include "Utils/Singleton.h"
 #include "Game/Scripts/ScriptManager.h"
+#include "GameTestPaths.h"
+#include "Utils/Singleton.h"
 #include "support/FlowCaseScripts.h"
 #include "support/MemoryLimitedChild.h"
 #include "support/SampleBundle.h"
@@ -31,8 +32,8 @@
 
 #include "folio/Folio.h"
 #include "quire/as_value.h"
-#include "quire/sprite_instance.h"
 #include "quire/edit_text_character.h"
+#include "quire/sprite_instance.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ class MenuBaseTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(MenuFileSystem::SetRoot(MENU_BUNDLE_DIR));
+        ASSERT_TRUE(MenuFileSystem::SetRoot(SAMPLE_BUNDLE_DIR));
         m_strings.SetResourceOpener(&OpenBundleFile);
         (void)m_strings.switchPack(0, false);
         Application& app = Singleton<Application>::s_inst;

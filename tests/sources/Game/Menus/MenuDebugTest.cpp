@@ -5,6 +5,7 @@
 #include "Game/Menus/MenuFileSystem.h"
 #include "Game/Menus/MenuManager.h"
 #include "Game/Menus/MenuMultiplayerLobbyMulti.h"
+#include "GameTestPaths.h"
 #include "support/CapturingLogger.h"
 #include "support/MemoryLimitedChild.h"
 #include "support/SaveFolder.h"
@@ -149,7 +150,7 @@ double Refreshes(Folio* shared)
 
 TEST(MenuMultiplayerLobbyMultiTest, TheLobbyRefreshesItsPlayersListOnEveryUpdateWhileShown)
 {
-    ASSERT_TRUE(MenuFileSystem::SetRoot(MENU_BUNDLE_DIR));
+    ASSERT_TRUE(MenuFileSystem::SetRoot(SAMPLE_BUNDLE_DIR));
     MenuManager menus;
     while (!menus.Init())
     {

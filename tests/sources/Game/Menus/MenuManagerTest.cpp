@@ -8,7 +8,7 @@
 #include "Game/Menus/MenuFileSystem.h"
 #include "Game/Menus/NativeCommands.h"
 #include "Game/Menus/QuireUtils.h"
-#include "io/IoTestSupport.h"
+#include "GameTestPaths.h"
 #include "support/MovieVariables.h"
 
 #include "folio/Folio.h"
@@ -54,7 +54,7 @@ public:
 class MenuManagerTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(MenuFileSystem::SetRoot(MENU_BUNDLE_DIR)); }
+    void SetUp() override { ASSERT_TRUE(MenuFileSystem::SetRoot(SAMPLE_BUNDLE_DIR)); }
 
     /// Runs Init until it answers true, then the movies' first frames; the number of calls.
     static int StartUp(MenuManager& menus)
@@ -136,7 +136,7 @@ TEST_F(MenuManagerTest, WithoutTheHudMovieTheStartUpStillEndsAtItsLastStage)
     std::filesystem::create_directories(bundle / "data/menus");
     for (const char* movie : {"cfshared.swf", "cfmenus.swf"})
     {
-        std::filesystem::copy_file(std::string(MENU_BUNDLE_DIR) + "/data/menus/" + movie,
+        std::filesystem::copy_file(std::string(SAMPLE_BUNDLE_DIR) + "/data/menus/" + movie,
                                    bundle / (std::string("data/menus/") + movie));
     }
     ASSERT_TRUE(MenuFileSystem::SetRoot(bundle.path));
@@ -295,11 +295,12 @@ namespace
 
 TEST(MenuMoviesManifestTest, EveryClipLabelMethodAndNativeTheMenuCodeUsesIsInTheBuiltMovies)
 {
-    std::ifstream file(MENU_MANIFEST);
-    ASSERT_TRUE(file.good()) << MENU_MANIFEST;
+    const std::string manifestPath = std::string(SAMPLE_DATA_DIR) + "/menus/manifest.json";
+    std::ifstream file(manifestPath);
+    ASSERT_TRUE(file.good()) << manifestPath;
     const nlohmann::json manifest = nlohmann::json::parse(file, nullptr, false);
     ASSERT_FALSE(manifest.is_discarded());
-    ASSERT_TRUE(MenuFileSystem::SetRoot(MENU_BUNDLE_DIR));
+    ASSERT_TRUE(MenuFileSystem::SetRoot(SAMPLE_BUNDLE_DIR));
     ASSERT_NE(Vellum::Initialize(Vellum::InitializationParameters()), nullptr);
     ASSERT_EQ(manifest["movies"].size(), 4u);
     for (const char* path : MenuManager::s_SWFfileToLoad)
@@ -351,7 +352,7 @@ namespace
 
 TEST(QuireUtilsTest, AnAnimationIsALabelledFrameOrElseAFunctionOfTheClip)
 {
-    ASSERT_TRUE(MenuFileSystem::SetRoot(MENU_BUNDLE_DIR));
+    ASSERT_TRUE(MenuFileSystem::SetRoot(SAMPLE_BUNDLE_DIR));
     ASSERT_NE(Vellum::Initialize(Vellum::InitializationParameters()), nullptr);
     {
         Folio movie;
@@ -381,7 +382,7 @@ TEST(QuireUtilsTest, AnAnimationIsALabelledFrameOrElseAFunctionOfTheClip)
 
 TEST(QuireUtilsTest, AGlyphPreloadTakesTheFieldsFontOnceWithEachFilterAndOncePlain)
 {
-    ASSERT_TRUE(MenuFileSystem::SetRoot(MENU_BUNDLE_DIR));
+    ASSERT_TRUE(MenuFileSystem::SetRoot(SAMPLE_BUNDLE_DIR));
     ASSERT_NE(Vellum::Initialize(Vellum::InitializationParameters()), nullptr);
     {
         Folio movie;
@@ -438,7 +439,7 @@ TEST(QuireUtilsTest, TheTextureLoaderReadsTheBundleAndTheLanguagesSplashAndPromo
             << c.name << " " << c.language;
         if (std::string(c.file).rfind("data/3d/textures/", 0) == 0)
         {
-            EXPECT_TRUE(std::filesystem::exists(std::string(MENU_BUNDLE_DIR) + "/" + c.file))
+            EXPECT_TRUE(std::filesystem::exists(std::string(SAMPLE_BUNDLE_DIR) + "/" + c.file))
                 << c.file << " is in the bundle";
         }
     }

@@ -14,6 +14,7 @@
 #include "Game/Menus/NativeCommands.h"
 #include "Game/Menus/NativeFrame.h"
 #include "Game/SaveGames/SavegameManager.h"
+#include "GameTestPaths.h"
 #include "Utils/Singleton.h"
 #include "support/SampleBundle.h"
 
@@ -117,7 +118,7 @@ class MultiplayerMenusTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(MenuFileSystem::SetRoot(MENU_BUNDLE_DIR));
+        ASSERT_TRUE(MenuFileSystem::SetRoot(SAMPLE_BUNDLE_DIR));
         m_strings.SetResourceOpener(&OpenBundleFile);
         (void)m_strings.switchPack(0, false);
         Application& app = Singleton<Application>::s_inst;

@@ -6,6 +6,7 @@
 
 #include "Game/Menus/MenuFileSystem.h"
 #include "Game/Menus/MenuManager.h"
+#include "GameTestPaths.h"
 #include "support/CapturingLogger.h"
 #include "support/MemoryLimitedChild.h"
 #include "support/NativeCalls.h"
@@ -45,7 +46,7 @@ std::set<std::string> ObjectMethodNames()
 
 TEST(NativeCommandsTest, TheNativeStageAddsExactlyTheNamesTheMoviesCallAndLaterMoviesSeeThem)
 {
-    ASSERT_TRUE(MenuFileSystem::SetRoot(MENU_BUNDLE_DIR));
+    ASSERT_TRUE(MenuFileSystem::SetRoot(SAMPLE_BUNDLE_DIR));
     MenuManager menus;
     while (menus.m_initStage < 25)
     {
@@ -112,7 +113,7 @@ TEST(NativeCommandsTest, TheNativeStageAddsExactlyTheNamesTheMoviesCallAndLaterM
 
 TEST(NativeCommandsTest, EveryNativeSurvivesShortAndWrongFramesWithoutAGameRunning)
 {
-    ASSERT_TRUE(MenuFileSystem::SetRoot(MENU_BUNDLE_DIR));
+    ASSERT_TRUE(MenuFileSystem::SetRoot(SAMPLE_BUNDLE_DIR));
     MenuManager menus;
     NativeCommands::RegisterAll();
     const testing_support::ChildOutcome outcome = testing_support::RunWithMemoryLimit(

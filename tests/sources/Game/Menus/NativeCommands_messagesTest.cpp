@@ -12,6 +12,7 @@
 #include "Game/Menus/NativeCommands.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/SaveGames/PlayerSavegame.h"
+#include "GameTestPaths.h"
 #include "Online/messages/GameMessages.h"
 #include "Utils/Singleton.h"
 #include "support/HostingPlayers.h"

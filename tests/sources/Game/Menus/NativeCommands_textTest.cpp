@@ -9,6 +9,7 @@
 #include "Game/Menus/NativeCommands.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/SaveGames/PlayerSavegame.h"
+#include "GameTestPaths.h"
 #include "Utils/Singleton.h"
 #include "support/NativeCalls.h"
 

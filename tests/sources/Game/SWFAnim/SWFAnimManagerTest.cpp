@@ -8,6 +8,7 @@
 #include "Game/Menus/MenuManager.h"
 #include "Game/SWFAnim/SWFAnim.h"
 #include "Game/SWFAnim/SWFAnimTooltip.h"
+#include "GameTestPaths.h"
 #include "Utils/Singleton.h"
 
 #include "folio/Folio.h"
@@ -28,7 +29,7 @@ class SWFAnimManagerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(MenuFileSystem::SetRoot(MENU_BUNDLE_DIR));
+        ASSERT_TRUE(MenuFileSystem::SetRoot(SAMPLE_BUNDLE_DIR));
         for (int calls = 0; !m_menus.Init() && calls < 100; ++calls)
         {
         }
