@@ -517,10 +517,19 @@ void EAGLView::onTouch(platform::TouchPhase phase, float xPt, float yPt, long to
 {
     if (IsPageOpen())
     {
-        // The page owns the screen: a touch lifted on it is the page's tap.
+        // The page owns the screen: a touch lifted on it is the page's tap; a native screen
+        // around pages also follows the touch down and its moves (a drag scrolls, not taps).
         if (phase == platform::TouchPhase::Ended)
         {
             (void)m_pageScreen.Tap(xPt, yPt);
+        }
+        else if (phase == platform::TouchPhase::Began)
+        {
+            (void)m_pageScreen.TouchBegan(xPt, yPt);
+        }
+        else if (phase == platform::TouchPhase::Moved)
+        {
+            (void)m_pageScreen.TouchMoved(xPt, yPt);
         }
         return;
     }

@@ -7,6 +7,7 @@
 #include "Data/Text/StringManager.h"
 #include "Shell/CragfallAppDelegate.h"
 #include "Shell/EAGLView.h"
+#include "Shell/PortalScreen.h"
 #include "Shell/PromotionPageHost.h"
 #include "Shell/SocialPortalHost.h"
 #include "Utils/Singleton.h"
@@ -119,8 +120,7 @@ void EAGLView::SocialPortalStep()
         portal->Step();
         if (portal->IsOpen())
         {
-            m_pageScreen.Show(portal->TopPage(), SocialPortalHost::PageWidth(),
-                              SocialPortalHost::PageHeight());
+            m_pageScreen.ShowFrame(portal->Screen());
             return;
         }
     }

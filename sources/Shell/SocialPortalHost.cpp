@@ -1,6 +1,7 @@
 #include "Shell/SocialPortalHost.h"
 
 #include "Core/TrophyManager/TrophyManager.h"
+#include "Shell/PortalScreen.h"
 
 #include "Tavlink/DesktopMail.h"
 #include "Tavlink/SocialNetworkClient.h"
@@ -63,6 +64,7 @@ SocialPortalHost::SocialPortalHost(std::string portalHost, std::string browser,
     const char* path = std::getenv("PATH");
     setup.mailProgram = DesktopMail::Find(path != nullptr ? path : "");
     m_portal = std::make_unique<tavlinkViewController>(std::move(setup));
+    m_screen = std::make_unique<PortalScreen>(*m_portal, bundleFolder);
     TrophyManager::s_reportToService = [this](int serviceIndex)
     { (void)m_portal->NotifyTrophy(serviceIndex); };
 }
@@ -71,6 +73,7 @@ SocialPortalHost::~SocialPortalHost()
 {
     TrophyManager::s_reportToService = nullptr;
     // The portal's pages go before the browser that shows them.
+    m_screen.reset();
     m_portal.reset();
     m_browser.reset();
 }
@@ -124,7 +127,8 @@ bool SocialPortalHost::Open(int language, const char* deviceToken, bool leaderbo
 
 bool SocialPortalHost::IsOpen() const
 {
-    return m_portal->isInTavlink() || m_portal->isInLeaderboard() || m_portal->isInAchivements();
+    return m_portal->isInTavlink() || m_portal->isInLeaderboard() || m_portal->isInAchivements() ||
+           !m_portal->alerts().empty();
 }
 
 void SocialPortalHost::ReloadHomePage()
@@ -146,28 +150,11 @@ bool SocialPortalHost::OnKey(unsigned keyCode)
     {
         return false;
     }
-    m_portal->footerActionMethod(PortalControl::Close);
-    m_portal->backFromLeaderboard();
-    m_portal->backFromAchivements();
-    return true;
-}
-
-platform::WebView* SocialPortalHost::TopPage() const
-{
-    if (platform::WebView* view = m_portal->scoresPage())
+    if (!m_screen->Back())
     {
-        return view;
+        m_portal->footerActionMethod(PortalControl::Close);
+        m_portal->backFromLeaderboard();
+        m_portal->backFromAchivements();
     }
-    const std::size_t pages = m_portal->pageCount();
-    return pages > 0 ? m_portal->page(pages - 1) : nullptr;
-}
-
-int SocialPortalHost::PageWidth()
-{
-    return tavlinkViewController::PAGE_WIDTH_PT;
-}
-
-int SocialPortalHost::PageHeight()
-{
-    return tavlinkViewController::PAGE_HEIGHT_PT;
+    return true;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+class PortalScreen;
 class SocialNetworkClient;
 class tavlinkViewController;
 
@@ -30,7 +31,7 @@ public:
     /// when leaderboard is set, otherwise at home, telling it every achievement unlocked so far;
     /// false (one log line saying why) when there is no portal host or no browser.
     [[nodiscard]] bool Open(int language, const char* deviceToken, bool leaderboard);
-    /// The portal or one of its views is open.
+    /// The portal or one of its views is open, or an alert of the portal waits for the player.
     [[nodiscard]] bool IsOpen() const;
     /// What starts a game with a player the portal invited (the game view's start from the
     /// portal); null: invitations start nothing.
@@ -39,15 +40,13 @@ public:
     void ReloadHomePage();
     /// One frame of the open portal: its pages' events and timers.
     void Step();
-    /// A key of the player: Escape is the portal's close button (the views' back button); false
-    /// when the key is not the portal's own (it belongs to the page on screen).
+    /// A key of the player: Escape takes the topmost native view away (an alert, the sheet, a
+    /// composer), else it is the portal's close button (the views' back button); false when
+    /// the key is not the portal's own (it belongs to the screen's text fields).
     bool OnKey(unsigned keyCode);
-    /// The portal's page on screen (the open view's, else the top of its stack), or null; not
-    /// owned, valid until the next Step.
-    [[nodiscard]] platform::WebView* TopPage() const;
-    /// The size of the portal's pages in pixels.
-    [[nodiscard]] static int PageWidth();
-    [[nodiscard]] static int PageHeight();
+    /// The portal as the player sees it: its chrome, pages and native views (drawn on the
+    /// game's window each tick).
+    [[nodiscard]] PortalScreen& Screen() { return *m_screen; }
 
 private:
     /// Makes the browser at the first opening; false (logged) without a host or a browser.
@@ -59,5 +58,6 @@ private:
     std::unique_ptr<SocialNetworkClient> m_socialNetwork;
     std::unique_ptr<platform::WebViewFactory> m_browser;
     std::unique_ptr<tavlinkViewController> m_portal;
+    std::unique_ptr<PortalScreen> m_screen;
     std::function<void(const std::string& user)> m_invitationStart;
 };

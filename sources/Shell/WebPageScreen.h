@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Shell/PagePicture.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,6 +30,30 @@ struct PagePlacement
                               int& pageY) const;
 };
 
+/// Native views shown with web pages on the window (a portal's chrome, its sheets, alerts and
+/// composers): they draw the whole screen, the pages' pictures included, and take the player's
+/// taps, keys and text before any page does. Main thread only.
+class PageFrame
+{
+public:
+    virtual ~PageFrame() = default;
+    /// The screen's size in points.
+    [[nodiscard]] virtual int WidthPt() const = 0;
+    [[nodiscard]] virtual int HeightPt() const = 0;
+    /// Draws the screen; the picture is the frame's, valid until the next call (empty: nothing
+    /// to show yet).
+    [[nodiscard]] virtual const RgbaPicture& Compose() = 0;
+    /// A touch of the player at (xPt, yPt) of the screen: began, moved to, or ended (a tap).
+    virtual void TouchBegan(int xPt, int yPt) = 0;
+    virtual void TouchMoved(int xPt, int yPt) = 0;
+    virtual void TouchEnded(int xPt, int yPt) = 0;
+    /// A key (engine key code) and typed text.
+    virtual void Key(std::uint32_t keyCode) = 0;
+    virtual void Text(const char* utf8) = 0;
+    /// A text field of the screen, native or of a page, has the keyboard.
+    [[nodiscard]] virtual bool IsTextEntry() = 0;
+};
+
 /// A web page that owns the game's window: its pictures are drawn over the game's last frame
 /// every tick and the player's taps, keys and text go to it. The page is not owned; the owner
 /// names it again each tick (pages come and go with their controllers). Main thread only.
@@ -42,27 +68,39 @@ public:
     /// it over the window. The window takes typed text while a text field of the page has the
     /// focus.
     void Show(platform::WebView* page, int pageWidth, int pageHeight);
-    /// Forgets the page and its picture; the window's text input it turned on goes off.
+    /// Puts frame's screen (not owned, named again each tick) on the window instead of a page:
+    /// it is fitted like a page, and it takes the taps, keys and text.
+    void ShowFrame(PageFrame& frame);
+    /// Forgets the page or frame and its picture; the window's text input it turned on goes off.
     void Hide();
     /// A text field of the page shown had the focus at the last Show.
     [[nodiscard]] bool IsTextEntry() const { return m_textEntry; }
-    [[nodiscard]] bool IsShowing() const { return m_page != nullptr; }
+    [[nodiscard]] bool IsShowing() const { return m_page != nullptr || m_frame != nullptr; }
     [[nodiscard]] const PagePlacement& Placement() const { return m_placement; }
     /// The page's last readable picture: RGBA, rows top first; empty before one came.
-    [[nodiscard]] const std::vector<std::uint8_t>& Picture() const { return m_rgba; }
-    [[nodiscard]] int PictureWidth() const { return m_pictureWidth; }
+    [[nodiscard]] const std::vector<std::uint8_t>& Picture() const
+    {
+        return m_picture.Picture().rgba;
+    }
+    [[nodiscard]] int PictureWidth() const { return m_picture.Picture().width; }
 
     /// A tap at (xPt, yPt) of the window; false when it is outside the page or no page shows.
     bool Tap(float xPt, float yPt);
+    /// A touch going down on or moving over (xPt, yPt) of the window: a frame's (it tells a
+    /// drag from a tap); false when no frame shows or the point is outside it.
+    bool TouchBegan(float xPt, float yPt);
+    bool TouchMoved(float xPt, float yPt);
     /// A key (engine key code, which are Windows virtual key codes) pressed on the page.
     void Key(std::uint32_t keyCode);
     /// Text typed on the page.
     void Text(const char* utf8);
 
 private:
-    /// Takes the page's newest picture into m_rgba; false when none came or it is damaged
-    /// (logged).
-    bool TakePicture();
+    /// The page pixel or frame point under window point (xPt, yPt); false outside them or
+    /// without either.
+    bool ToScreen(float xPt, float yPt, int& x, int& y) const;
+    /// Lays picture over the window at the placement.
+    void Present(const RgbaPicture& picture);
     /// Turns the window's text input on or off with the page's text entry.
     void SetTextEntry(bool on);
 
@@ -71,14 +109,10 @@ private:
     int m_windowHeightPx;
     float m_scale;
     platform::WebView* m_page = nullptr;
+    PageFrame* m_frame = nullptr;
     int m_pageWidth = 0;
     int m_pageHeight = 0;
     PagePlacement m_placement;
-    std::vector<std::uint8_t> m_png;
-    std::vector<std::uint8_t> m_rgba;
-    int m_pictureWidth = 0;
-    int m_pictureHeight = 0;
-    /// The page sent a damaged picture; none of its pictures is read any more.
-    bool m_badPicture = false;
+    PagePicture m_picture;
     bool m_textEntry = false;
 };

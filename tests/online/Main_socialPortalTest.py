@@ -2,8 +2,10 @@
 portal test server and Chromium, the portal makes the social state, records the achievements
 unlocked so far (by their service indexes) in its trophy file, and its home page is fetched, the
 game's own update waits while the portal is open and the music comes back over 1000 ms once
-Escape closes it; the page is drawn over the game's window (a screenshot of the window shows it,
-centred, with the game at its sides) and a tap on the window follows the page's link under it;
+Escape closes it; the portal's screen is drawn over the game's window (a screenshot of the window
+shows the page in its chrome, centred, with the game at its sides) and a tap on the window follows
+the page's link under it; the friends tab's interaction button opens the sheet at the bottom of
+the screen, and the games tab's recommendation sheet opens the mail composer on its preview;
 with a browser that does not exist, one log line says so and the portal closes at once. Asked
 for on its leaderboard view, the portal fetches the leaderboard page instead of its home page. A
 game stopped and continued with the portal open reloads the portal's home page.
@@ -29,13 +31,37 @@ from MainTest import read_tga  # noqa: E402
 OPEN_FRAME = 400
 TAP_FRAME = 430
 CLOSE_FRAME = 460
-# The window is 960 x 640 pixels at 2 pixels a point; the portal's 320 x 374 page fits its
-# height: 547 x 640 pixels from x = 206.
+# Frames between taps that wait for a page of the test server.
+STEP_FRAMES = 30
+# The window is 960 x 640 pixels at 2 pixels a point; the portal's screen of 320 x 480 points
+# (its chrome around its 320 x 374 page from y 44) fits its height: 426 x 640 pixels from x 267.
 WINDOW_PX = (960, 640)
-PAGE_LEFT_PX, PAGE_WIDTH_PX = 206, 547
-PAGE_SCALE = 640 / 374
+SCREEN_LEFT_PX, SCREEN_WIDTH_PX = 267, 426
+SCREEN_PT = (320, 480)
+PAGE_TOP_PT = 44
+
+
+def window_px(x_pt, y_pt):
+    """The window pixel of point (x_pt, y_pt) of the portal's screen."""
+    return (SCREEN_LEFT_PX + x_pt * SCREEN_WIDTH_PX // SCREEN_PT[0],
+            y_pt * WINDOW_PX[1] // SCREEN_PT[1])
+
+
+def window_pt(x_pt, y_pt):
+    """The window point (for --taps) of point (x_pt, y_pt) of the portal's screen."""
+    x_px, y_px = window_px(x_pt, y_pt)
+    return (x_px // 2, y_px // 2)
+
+
 # The first link of the test server's pages, 40 page pixels tall from the top.
-FIRST_LINK_PT = (int((PAGE_LEFT_PX + 10 * PAGE_SCALE) / 2), int(20 * PAGE_SCALE / 2))
+FIRST_LINK_PT = window_pt(10, PAGE_TOP_PT + 20)
+# The chrome's header and footer, the friends and games tabs and the header's right button; the
+# first button of a recommendation sheet (four buttons under a one-line title).
+HEADER_COLOUR, FOOTER_COLOUR, PANEL_COLOUR, BAR_COLOUR = (
+    (38, 62, 84), (28, 44, 60), (236, 238, 242), (108, 132, 160))
+FRIENDS_TAB_PT, GAMES_TAB_PT = window_pt(198, 449), window_pt(274, 449)
+HEADER_RIGHT_PT = window_pt(289, 21)
+SHEET_FIRST_BUTTON_PT = window_pt(160, 284)
 ESCAPE_KEY = 27
 OPENED = "social portal: open, the game waits"
 CLOSED = "social portal: closed after 0 game updates; the music comes back over 1000 ms"
@@ -46,6 +72,16 @@ UNLOCKED_ROWS = bytes([0b101]) + bytes(15)
 TROPHY_OFFSET = 15 + 4
 TROPHY_NUMBERS = {0: 1, 1: 0, 2: 1}
 HOME_PAGE = "/tavlink/?from=TEST&ver=1.0.0&lg="
+
+
+def close_to(pixel, colour, tolerance=8):
+    """Whether pixel is colour give or take tolerance in each channel (the window scales)."""
+    return all(abs(a - b) <= tolerance for a, b in zip(pixel, colour))
+
+
+def tap_list(*taps):
+    """The --taps value of (frame, (x, y)) pairs."""
+    return ",".join(f"{frame}:{x}:{y}" for frame, (x, y) in taps)
 
 
 def wait_for(condition, seconds):
@@ -130,10 +166,40 @@ def main():
             expect(status == 0, f"the game failed with status {status}", output)
             width, height, rows = read_tga(shot)
             expect((width, height) == WINDOW_PX, f"a window picture of {width}x{height}", output)
-            middle = rows[height - 20][PAGE_LEFT_PX + PAGE_WIDTH_PX // 2]
-            side = rows[height - 20][PAGE_LEFT_PX - 4]
+            page_x, page_y = window_px(160, 300)
+            middle = rows[page_y][page_x]
+            side = rows[page_y][SCREEN_LEFT_PX - 4]
             expect(min(middle) >= 240, f"the page's white is not in the middle: {middle}", output)
             expect(min(side) < 240, f"the page reaches beyond its place: {side}", output)
+            for point, colour, name in (((30, 40), HEADER_COLOUR, "header"),
+                                        ((160, 440), FOOTER_COLOUR, "footer")):
+                x, y = window_px(*point)
+                expect(close_to(rows[y][x], colour),
+                       f"the portal's {name} is not drawn: {rows[y][x]}", output)
+
+            # The friends tab's page asks for the interaction button, which opens the sheet over
+            # the veiled portal; the games tab's recommendation sheet opens the mail composer
+            # on its preview page.
+            shot = os.path.join(folder, "sheet.tga")
+            output, status = run_game(xvfb_run, command, portal + [
+                "--frames", str(TAP_FRAME + 2 * STEP_FRAMES), "--screenshot", shot, "--taps",
+                tap_list((TAP_FRAME, FRIENDS_TAB_PT), (TAP_FRAME + STEP_FRAMES, HEADER_RIGHT_PT))])
+            expect(status == 0, f"the game failed with status {status}", output)
+            _, _, rows = read_tga(shot)
+            x, y = window_px(5, 470)
+            expect(close_to(rows[y][x], PANEL_COLOUR), f"no sheet at the bottom: {rows[y][x]}",
+                   output)
+            shot = os.path.join(folder, "mail.tga")
+            output, status = run_game(xvfb_run, command, portal + [
+                "--frames", str(TAP_FRAME + 4 * STEP_FRAMES), "--screenshot", shot, "--taps",
+                tap_list((TAP_FRAME, GAMES_TAB_PT), (TAP_FRAME + STEP_FRAMES, HEADER_RIGHT_PT),
+                         (TAP_FRAME + 2 * STEP_FRAMES, SHEET_FIRST_BUTTON_PT))])
+            expect(status == 0, f"the game failed with status {status}", output)
+            _, _, rows = read_tga(shot)
+            x, y = window_px(3, 3)
+            expect(close_to(rows[y][x], BAR_COLOUR), f"no mail composer: {rows[y][x]}", output)
+            expect("/tavlink/games/recommend-via-mail/id/5" in read_text(request_log),
+                   "the mail composer's preview was not fetched", read_text(request_log))
 
             output, status = run_game(xvfb_run, command, portal + [
                 "--frames", str(OPEN_FRAME + 5), "--portal-browser",

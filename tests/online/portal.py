@@ -9,7 +9,9 @@ link i (see LINKS). Pages:
   /tavlink/                   "Home": sButton "close-window", badges 3, 12 and 100
   /tavlink/messages/ (and friends/, games/)
                               "Inbox", "Friends", "Games"; iServed counts how often the page
-                              was served
+                              was served; each asks for its header button (TAB_VARIABLES): a
+                              new message, the interaction sheet of friend 17 "Ann Lee" (rated
+                              and deleted as a friend), the recommendation of game 5
   /tavlink/page/N             "Page N"
   /tavlink/logout             "Logged out"
   /tavlink/login-done         "Welcome": strUserName "ann", strPassword "pw", blnRememberMe 1
@@ -62,6 +64,13 @@ SELECT_LINKS = [
 ]
 MAX_POST_BYTES = 64 * 1024
 TAB_TITLES = {"messages": "Inbox", "friends": "Friends", "games": "Games"}
+TAB_VARIABLES = {
+    "messages": {"sButton": "send-message"},
+    "friends": {"sButton": "interact-friend", "iUserId": "17", "sUserName": "Ann Lee",
+                "bIsFriend": "1", "bShowEvaluate": "1"},
+    "games": {"sButton": "recommend-game", "iGameId": "5", "sGameName": "Cragfall",
+              "sMessage": "Come and play Cragfall"},
+}
 # The registration replies by Game Center player id: three words, two and four.
 GAMECENTER_REPLIES = {
     "G:three": "gcann pw123 7",
@@ -136,7 +145,8 @@ class PortalHandler(LoopbackHandler):
         elif len(parts) >= 3 and parts[1:3] == ["messages", "sent"]:
             body = self.page("Sent", {})
         elif len(parts) == 2 and parts[1] in TAB_TITLES:
-            body = self.page(TAB_TITLES[parts[1]], {"iServed": str(served)})
+            body = self.page(TAB_TITLES[parts[1]],
+                             dict(TAB_VARIABLES[parts[1]], iServed=str(served)))
         elif len(parts) == 3 and parts[1] == "page":
             body = self.page("Page " + parts[2], {})
         elif path == "/tavlink/logout":

@@ -20,7 +20,8 @@ decoded with the alphabet file given on the command line) and answers by the req
   /ws/user                user information by function id: best score (69), user state (64)
                           and the advertisement and promotion feeds (88, 204)
   /ws/social              the social library's requests by function id: the trophy list (86,
-                          SOCIAL_TROPHIES), an award (85), a photo (71), and one store entry per
+                          SOCIAL_TROPHIES), an award (85), a photo (71; error 500 for the user
+                          "u-refused"), and one store entry per
                           user and key (66 sets "d", 65 gets it: "n|USER|DATA|" with "un",
                           "DATA|" without, error 64 when there is none)
   /ws/feed                the feed document tests/lib/Orbnet/data/feed_two_channels.xml
@@ -102,6 +103,8 @@ HOSTILE_BODIES = {
     "social-store-long-number": b"f|65|r|s|n|1234567890123456|AQID|",
     "social-store-empty": b"f|65|r|s|",
 }
+# The user whose photo uploads the social service refuses.
+REFUSED_PHOTO_USER = "u-refused"
 # The social trophy list: id^name^description^value^icon, not in id order.
 SOCIAL_TROPHIES = ("3^Slayer^Slay^30^i3|0^First^Begin^5^i0|4^Hoard^Gold^40^i4|"
                    "1^Walker^Walk^10^i1|2^Sage^Read^20^i2|")
@@ -160,6 +163,8 @@ def social_reply(server, text):
     head = "f|%s|r|s|" % function_id
     if function_id == "86":
         return head + SOCIAL_TROPHIES
+    if function_id == "71" and pairs.get("u") == REFUSED_PHOTO_USER:
+        return "f|71|r|e|500|"
     if function_id in ("85", "71"):
         return head
     if function_id == "66":

@@ -209,3 +209,24 @@ void InteractViewController::alertViewClickedButtonAtIndex(int index)
         OpenUserPath(DELETE_FRIEND_PATH);
     }
 }
+
+// ---- Contact pickers ----
+
+void InteractViewController::ShowPicker(int detailField, std::string title)
+{
+    m_tableController = std::make_unique<TableViewController>();
+    m_tableController->setListOfItems(PeopleWithDetail(m_addressBook, detailField));
+    m_tableController->setCellDetailField(detailField);
+    m_tableController->viewDidLoad();
+    m_pickerTitle = std::move(title);
+}
+
+void InteractViewController::showPickerPhone()
+{
+    ShowPicker(TableViewController::DETAIL_PHONE, "Choose phone");
+}
+
+void InteractViewController::showPickerMail()
+{
+    ShowPicker(TableViewController::DETAIL_MAIL, TavlinkText(TXT_CHOOSE_MAIL, m_language));
+}

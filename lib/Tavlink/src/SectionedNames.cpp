@@ -13,7 +13,8 @@ constexpr std::string_view LATIN_EXTENDED_A_BASES =
     "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIiIiJjKkkLlLlLlLlLlNnNnNnnNnOoOoOoOoRrRrRrSsSs"
     "SsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs";
 
-/// The code point at text[at] and its length in bytes; a broken sequence reads as one byte.
+}  // namespace
+
 std::pair<char32_t, std::size_t> DecodeUtf8(std::string_view text, std::size_t at)
 {
     const auto lead = static_cast<unsigned char>(text[at]);
@@ -39,7 +40,15 @@ std::pair<char32_t, std::size_t> DecodeUtf8(std::string_view text, std::size_t a
     return {code, length};
 }
 
-}  // namespace
+std::string DropLastUtf8Character(std::string_view text)
+{
+    std::size_t end = text.size();
+    // The continuation bytes go with their lead byte.
+    while (end > 0 && (static_cast<unsigned char>(text[--end]) & 0xC0) == 0x80)
+    {
+    }
+    return std::string(text.substr(0, end));
+}
 
 std::string FoldForSearch(std::string_view text)
 {

@@ -5,6 +5,7 @@
 
 #include "Tavlink/ComposerHost.h"
 #include "Tavlink/DesktopMail.h"
+#include "Tavlink/SectionedNames.h"
 #include "Tavlink/TavlinkAddress.h"
 #include "Tavlink/TavlinkTexts.h"
 #include "Tavlink/ZnpFetch.h"
@@ -153,6 +154,17 @@ void SendMailViewController::typeAddress(const std::string& text)
     m_addressFrame.w = std::min(measured + 20, limit);
 }
 
+void SendMailViewController::eraseAddressCharacter()
+{
+    if (!m_addressEntry || m_textFieldForEdit.empty())
+    {
+        return;
+    }
+    m_textFieldForEdit = DropLastUtf8Character(m_textFieldForEdit);
+    // Typing nothing sizes the field to what is left.
+    typeAddress("");
+}
+
 std::optional<PortalRect> SendMailViewController::addressField() const
 {
     return m_addressEntry ? std::optional<PortalRect>(m_addressFrame) : std::nullopt;
@@ -198,17 +210,10 @@ void SendMailViewController::touchBubble(std::size_t index)
 void SendMailViewController::showPicker()
 {
     EndAddressEntry();
-    m_pickerPeople.clear();
-    for (const AddressBookPerson& person : m_setup.addressBook)
-    {
-        if (!person.emails.empty())
-        {
-            m_pickerPeople.push_back(person);
-        }
-    }
+    m_pickerPeople = PeopleWithDetail(m_setup.addressBook, TableViewController::DETAIL_MAIL);
     m_mailController = std::make_unique<TableViewController>();
     m_mailController->setListOfItems(m_pickerPeople);
-    m_mailController->setCellDetailField(1);
+    m_mailController->setCellDetailField(TableViewController::DETAIL_MAIL);
     m_mailController->viewDidLoad();
     m_title = TavlinkText(TXT_CHOOSE_MAIL, m_host.language());
 }

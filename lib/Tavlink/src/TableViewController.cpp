@@ -25,6 +25,22 @@ std::vector<std::string> Split(const std::string& text, char separator)
 
 }  // namespace
 
+std::vector<AddressBookPerson> PeopleWithDetail(const std::vector<AddressBookPerson>& addressBook,
+                                                int detailField)
+{
+    std::vector<AddressBookPerson> people;
+    for (const AddressBookPerson& person : addressBook)
+    {
+        const std::vector<std::string>& details =
+            detailField == TableViewController::DETAIL_PHONE ? person.phones : person.emails;
+        if (!details.empty())
+        {
+            people.push_back(person);
+        }
+    }
+    return people;
+}
+
 bool LoadAddressBook(const std::string& path, std::vector<AddressBookPerson>& out)
 {
     std::ifstream file(path);
@@ -112,11 +128,11 @@ TableViewController::Cell TableViewController::cellForRow(int section, int row) 
     }
     const AddressBookPerson& person = m_listOfItems[static_cast<std::size_t>(entry)];
     cell.name = EntryName(person);
-    if (m_cellDetailField == 1 && !person.emails.empty())
+    if (m_cellDetailField == DETAIL_MAIL && !person.emails.empty())
     {
         cell.detail = person.emails.front();
     }
-    else if (m_cellDetailField == 2 && !person.phones.empty())
+    else if (m_cellDetailField == DETAIL_PHONE && !person.phones.empty())
     {
         cell.detail = person.phones.front();
     }

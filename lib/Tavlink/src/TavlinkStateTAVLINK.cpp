@@ -220,6 +220,15 @@ void TavlinkStateTAVLINK::Alert(const char* text)
                                    { portal->startAlert(message.c_str()); });
 }
 
+void TavlinkStateTAVLINK::PostToPortal(void (TavlinkPortal::*call)())
+{
+    TavlinkPortal* portal = m_environment.portal;
+    if (portal != nullptr && m_environment.mainThread != nullptr)
+    {
+        m_environment.mainThread->Post([portal, call] { (portal->*call)(); });
+    }
+}
+
 void TavlinkStateTAVLINK::ShowMessageTrophyUnlocked(int message, int language)
 {
     TavlinkPortal* portal = m_environment.portal;

@@ -94,11 +94,7 @@ void TavlinkStateTAVLINK::OnRequestSuccess(int functionId, const char* reply, in
             Alert("UploadDone done");
             break;
         case tavlink::OrbnetUser::FUNCTION_UPLOAD_PHOTO:
-            if (m_environment.portal != nullptr && m_environment.mainThread != nullptr)
-            {
-                TavlinkPortal* portal = m_environment.portal;
-                m_environment.mainThread->Post([portal] { portal->reloadPage(); });
-            }
+            PostToPortal(&TavlinkPortal::reloadPage);
             break;
         case tavlink::OrbnetUser::FUNCTION_AWARD_TROPHY:
             OB_DEBUG_OUT("[TavlinkState] %d trophies awarded \n",
@@ -127,6 +123,12 @@ void TavlinkStateTAVLINK::OnRequestFailure(int functionId, int code)
             break;
         case tavlink::OrbnetUser::FUNCTION_SET_STORE_DATA:
             Alert("Upload failed failed");
+            break;
+        case tavlink::OrbnetUser::FUNCTION_UPLOAD_PHOTO:
+            // No reload follows a failed upload: the portal is told, so that its Edit button
+            // comes back now rather than at the next page load.
+            Alert("Photo upload failed");
+            PostToPortal(&TavlinkPortal::endUploadingPhoto);
             break;
         case tavlink::OrbnetUser::FUNCTION_AWARD_TROPHY:
             // The trophies stay earned and unconfirmed: the next trophy list sends them again.

@@ -38,6 +38,7 @@ InteractViewController& tavlinkViewController::Interaction()
     {
         m_interactViewController = std::make_unique<InteractViewController>(
             static_cast<InteractPortal&>(*this), m_gamelanguage);
+        m_interactViewController->setAddressBook(m_setup.addressBook);
     }
     m_interactViewController->setLanguage(m_gamelanguage);
     return *m_interactViewController;

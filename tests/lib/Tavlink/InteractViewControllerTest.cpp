@@ -167,4 +167,62 @@ TEST(InteractViewControllerTest, TheRecommendSheetMailsTweetsOrPostsTheMessage)
     }
 }
 
+TEST(InteractViewControllerTest, TheContactPickersListThePeopleWithAPhoneOrAMailAddress)
+{
+    RecordingInteractPortal portal;
+    InteractViewController sheet(portal, 1);
+    sheet.setAddressBook({{"Ann", "Lee", {"ann@x.org"}, {}},
+                          {"Bob", "", {}, {"555 01"}},
+                          {"", "Cy", {"cy@z.org"}, {"555 02"}},
+                          {"Dee", "", {}, {}}});
+    struct Case
+    {
+        bool phone;
+        const char* title;
+        std::vector<std::string> names;
+        std::vector<std::string> details;
+    };
+    const Case cases[] = {
+        {true, "Choose phone", {"Bob", "Cy"}, {"555 01", "555 02"}},
+        {false, "S\xc3\xa9lectionner un message", {"Ann Lee", "Cy"}, {"ann@x.org", "cy@z.org"}},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(sheet.tableController(), nullptr);
+        if (c.phone)
+        {
+            sheet.showPickerPhone();
+        }
+        else
+        {
+            sheet.showPickerMail();
+        }
+        ASSERT_NE(sheet.tableController(), nullptr);
+        EXPECT_EQ(sheet.pickerTitle(), c.title);
+        std::vector<std::string> names;
+        std::vector<std::string> details;
+        const TableViewController& table = *sheet.tableController();
+        for (int section = 0; section < table.numberOfSectionsInTableView(); ++section)
+        {
+            for (int row = 0; row < table.numberOfRowsInSection(section); ++row)
+            {
+                names.push_back(table.cellForRow(section, row).name);
+                details.push_back(table.cellForRow(section, row).detail);
+            }
+        }
+        EXPECT_EQ(names, c.names) << c.title;
+        EXPECT_EQ(details, c.details) << c.title;
+        if (c.phone)
+        {
+            sheet.doneSelect();
+        }
+        else
+        {
+            sheet.cancelSelect();
+        }
+        EXPECT_EQ(sheet.tableController(), nullptr) << "done and cancel both close";
+        EXPECT_EQ(portal.calls, "") << "a picker opens nothing";
+    }
+}
+
 }  // namespace

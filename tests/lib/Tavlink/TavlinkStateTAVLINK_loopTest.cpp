@@ -101,6 +101,17 @@ TEST_F(TavlinkStateTAVLINKLoopTest, TheAvatarGoesUpAsAQuoteAndItsBase64)
     EXPECT_EQ(portal.calls, "reload\nreload\n");
 }
 
+TEST_F(TavlinkStateTAVLINKLoopTest, ARefusedAvatarEndsTheUploadWithoutAReload)
+{
+    TavlinkStateTAVLINK state(environment);
+    state.setUserUid("u-refused");
+    state.Start();
+    state.RequestAvatarUpload({0x01, 0x02, 0x03});
+    Settle(state);
+    EXPECT_EQ(rig.RequestLog(), "f|71|i|4242|u|u-refused|d|\"AQID|\n");
+    EXPECT_EQ(portal.calls, "alert Photo upload failed\nupload over\n");
+}
+
 TEST_F(TavlinkStateTAVLINKLoopTest, ASaveFileMakesTheRoundTripWholeThroughTheStore)
 {
     TavlinkStateTAVLINK state(environment);

@@ -531,7 +531,8 @@ TEST_F(tavlinkViewControllerHandOffTest, ALoginOpensTheLoginPageWithUnderscoresF
     EXPECT_FALSE(portal.facebookSessionViewController()->viewShown());
 }
 
-TEST_F(tavlinkViewControllerHandOffTest, LoggingOutWithoutASessionOpensTheLogoutPageOverThePageBelow)
+TEST_F(tavlinkViewControllerHandOffTest,
+       LoggingOutWithoutASessionOpensTheLogoutPageOverThePageBelow)
 {
     tavlinkViewController portal(setup);
     Open(portal);
@@ -605,12 +606,12 @@ TEST_F(tavlinkViewControllerHandOffTest, TheMailSearchPostsTheFirstAddressOfEach
     ASSERT_EQ(Top(portal).posted.size(), 1u);
     EXPECT_EQ(Top(portal).posted[0], "&mail[]=ann%2B1%40x.org&mail[]=cy%40z.org");
     // Not from a page's own script.
-    Follow(portal, std::string(HOST) + "/tavlink/friends/signal-email-search",
-           NavigationType::Link, false);
+    Follow(portal, std::string(HOST) + "/tavlink/friends/signal-email-search", NavigationType::Link,
+           false);
     EXPECT_EQ(Top(portal).posted.size(), 1u);
 }
 
-TEST_F(tavlinkViewControllerHandOffTest, AnAvatarUploadTakesTheEditButtonAwayUntilThePageReloads)
+TEST_F(tavlinkViewControllerHandOffTest, AnAvatarUploadTakesTheEditButtonAwayUntilItEnds)
 {
     const std::vector<std::uint8_t> png =
         ChooseAvatarViewController::UIImageToPNGBuffer({2, 2, std::vector<std::uint8_t>(16, 90)});
@@ -621,24 +622,37 @@ TEST_F(tavlinkViewControllerHandOffTest, AnAvatarUploadTakesTheEditButtonAwayUnt
     tavlinkViewController portal(setup);
     Open(portal);
     Follow(portal, std::string(HOST) + "/tavlink/edit");
-    ASSERT_EQ(portal.chrome().headerButtons.count(PortalControl::Edit), 1u);
-    Follow(portal, std::string(HOST) + "/tavlink/account/signal-choose-photo");
-    ASSERT_NE(portal.avatarViewController(), nullptr);
-    portal.avatarViewController()->choosePicture();
+    // The social state reloads the page once the avatar is up; a refused upload only ends.
+    for (const bool refused : {false, true})
+    {
+        ASSERT_EQ(portal.chrome().headerButtons.count(PortalControl::Edit), 1u);
+        Follow(portal, std::string(HOST) + "/tavlink/account/signal-choose-photo");
+        ASSERT_NE(portal.avatarViewController(), nullptr);
+        portal.avatarViewController()->choosePicture();
 
-    EXPECT_TRUE(portal.uploadingPhoto());
-    EXPECT_EQ(portal.chrome().headerButtons.count(PortalControl::Edit), 0u);
-    EXPECT_EQ(portal.chrome().editLabel, "");
-    clock.now += tavlinkViewController::ACTIVITY_DELAY_US;
-    portal.Update();
-    EXPECT_TRUE(portal.chrome().spinnerShown);
+        EXPECT_TRUE(portal.uploadingPhoto());
+        EXPECT_EQ(portal.chrome().headerButtons.count(PortalControl::Edit), 0u);
+        EXPECT_EQ(portal.chrome().editLabel, "");
+        clock.now += tavlinkViewController::ACTIVITY_DELAY_US;
+        portal.Update();
+        EXPECT_TRUE(portal.chrome().spinnerShown);
 
-    // The social state reloads the page once the avatar is up.
-    portal.reloadPage();
-    EXPECT_FALSE(portal.uploadingPhoto());
-    EXPECT_FALSE(portal.chrome().spinnerShown);
-    EXPECT_EQ(portal.chrome().headerButtons.count(PortalControl::Edit), 1u);
-    EXPECT_EQ(portal.chrome().editLabel, "Edit");
+        const std::size_t loads = Top(portal).loaded.size();
+        if (refused)
+        {
+            portal.endUploadingPhoto();
+        }
+        else
+        {
+            portal.reloadPage();
+        }
+        portal.Update();
+        EXPECT_EQ(Top(portal).loaded.size(), loads + (refused ? 0 : 1)) << refused;
+        EXPECT_FALSE(portal.uploadingPhoto());
+        EXPECT_FALSE(portal.chrome().spinnerShown);
+        EXPECT_EQ(portal.chrome().headerButtons.count(PortalControl::Edit), 1u);
+        EXPECT_EQ(portal.chrome().editLabel, "Edit");
+    }
 }
 
 }  // namespace

@@ -58,6 +58,35 @@ public:
     std::string answer;
 };
 
+/// A native screen around pages that records what reaches it.
+class RecordingFrame : public PageFrame
+{
+public:
+    int WidthPt() const override { return 320; }
+    int HeightPt() const override { return 480; }
+    const RgbaPicture& Compose() override
+    {
+        events += "compose\n";
+        return picture;
+    }
+    void TouchBegan(int x, int y) override { Record("began", x, y); }
+    void TouchMoved(int x, int y) override { Record("moved", x, y); }
+    void TouchEnded(int x, int y) override { Record("ended", x, y); }
+    void Key(std::uint32_t code) override { events += "key " + std::to_string(code) + "\n"; }
+    void Text(const char* utf8) override { events += std::string("text ") + utf8 + "\n"; }
+    bool IsTextEntry() override { return textEntry; }
+
+    std::string events;
+    RgbaPicture picture;
+    bool textEntry = false;
+
+private:
+    void Record(const char* what, int x, int y)
+    {
+        events += std::string(what) + " " + std::to_string(x) + "," + std::to_string(y) + "\n";
+    }
+};
+
 /// A PNG of 2 x 2 pixels: red, green over blue, white.
 std::vector<std::uint8_t> TwoByTwoPng()
 {
@@ -221,6 +250,33 @@ TEST(WebPageScreenTest, DamagedPicturesAreRefusedWithOneLogLineWithinAMemoryBudg
         ASSERT_TRUE(outcome.returned) << c.name << ": " << outcome.ending;
         EXPECT_EQ(outcome.text, c.readable ? "16 0" : "0 1") << c.name;
     }
+}
+
+TEST(WebPageScreenTest, AFrameTakesTheWindowsTouchesKeysAndTextInItsOwnPoints)
+{
+    RecordingPage page;
+    RecordingFrame frame;
+    WebPageScreen screen(nullptr, 960, 640, 2.0f);
+    screen.Show(&page, 320, 374);
+    screen.ShowFrame(frame);
+    // The 320 x 480 point frame is 426 x 640 pixels from x 267.
+    EXPECT_EQ(screen.Placement().leftPx, 267);
+    EXPECT_EQ(screen.Placement().widthPx, 426);
+    EXPECT_TRUE(screen.TouchBegan(133.5f, 0.0f));
+    EXPECT_TRUE(screen.TouchMoved(240.0f, 160.0f));
+    EXPECT_TRUE(screen.Tap(346.4f, 319.9f));
+    EXPECT_FALSE(screen.Tap(133.0f, 10.0f)) << "beside the frame";
+    screen.Key(8);
+    screen.Text("a");
+    EXPECT_EQ(frame.events, "compose\nbegan 0,0\nmoved 160,240\nended 319,479\nkey 8\ntext a\n");
+    EXPECT_EQ(page.events, "shown\n") << "the page the frame replaced gets nothing";
+    frame.textEntry = true;
+    screen.ShowFrame(frame);
+    EXPECT_TRUE(screen.IsTextEntry());
+    screen.Hide();
+    EXPECT_FALSE(screen.IsTextEntry());
+    EXPECT_FALSE(screen.TouchBegan(240.0f, 160.0f));
+    EXPECT_FALSE(screen.Tap(240.0f, 160.0f));
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Tavlink/TableViewController.h"
+
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,6 +64,23 @@ public:
     /// The player pressed button index of the alert; the alert goes.
     void alertViewClickedButtonAtIndex(int index);
 
+    /// The address book the contact pickers offer (sorted by name).
+    void setAddressBook(std::vector<AddressBookPerson> people)
+    {
+        m_addressBook = std::move(people);
+    }
+    /// The contact pickers: the address book's people with a phone number, or with an e-mail
+    /// address, in a list whose rows show it, under the title "Choose phone" or the mail
+    /// picker's text. No button of the sheet opens them.
+    void showPickerPhone();
+    void showPickerMail();
+    /// Done and cancel both take the picker away.
+    void doneSelect() { m_tableController.reset(); }
+    void cancelSelect() { m_tableController.reset(); }
+    /// The open picker (null while none is).
+    [[nodiscard]] TableViewController* tableController() const { return m_tableController.get(); }
+    [[nodiscard]] const std::string& pickerTitle() const { return m_pickerTitle; }
+
     [[nodiscard]] bool bRecommendGame() const { return m_bRecommendGame; }
     [[nodiscard]] bool bInteractFriend() const { return m_bInteractFriend; }
     [[nodiscard]] const std::string& userNameString() const { return m_userNameString; }
@@ -69,6 +89,7 @@ private:
     void OpenUserPath(const char* format);
     void ShowRateAlert();
     void ShowDeleteAlert();
+    void ShowPicker(int detailField, std::string title);
 
     InteractPortal& m_portal;
     int m_language = 0;
@@ -84,4 +105,7 @@ private:
     std::string m_sMessage;
     std::optional<InteractChoices> m_sheet;
     std::optional<InteractChoices> m_alert;
+    std::vector<AddressBookPerson> m_addressBook;
+    std::unique_ptr<TableViewController> m_tableController;
+    std::string m_pickerTitle;
 };

@@ -1,8 +1,16 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+/// The code point at text[at] (at inside text) and its length in bytes; a broken sequence reads
+/// as its first byte alone.
+[[nodiscard]] std::pair<char32_t, std::size_t> DecodeUtf8(std::string_view text, std::size_t at);
+/// text without its last UTF-8 character (a Backspace in a field); "" stays "".
+[[nodiscard]] std::string DropLastUtf8Character(std::string_view text);
 
 /// text lower-cased with the accents of Latin letters removed, for comparing names.
 [[nodiscard]] std::string FoldForSearch(std::string_view text);

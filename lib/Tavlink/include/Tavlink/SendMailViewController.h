@@ -55,6 +55,8 @@ public:
     /// Text typed into the address entry; a space, ";" or "," ends the entry (the rest of the
     /// typed text is dropped).
     void typeAddress(const std::string& text);
+    /// The Backspace key of the address entry: its last character goes.
+    void eraseAddressCharacter();
     /// The Return key of the address entry.
     void textFieldShouldReturn() { EndAddressEntry(); }
     /// The address entry's frame; nullopt while there is none.

@@ -21,6 +21,11 @@ struct AddressBookPerson
 /// three separators.
 [[nodiscard]] bool LoadAddressBook(const std::string& path, std::vector<AddressBookPerson>& out);
 
+/// The people of addressBook that have a detail of detailField (TableViewController's
+/// DETAIL_MAIL or DETAIL_PHONE), in their order.
+[[nodiscard]] std::vector<AddressBookPerson> PeopleWithDetail(
+    const std::vector<AddressBookPerson>& addressBook, int detailField);
+
 /// The searchable, alphabetically sectioned list of address-book people with check-mark
 /// selection that the mail composer picks recipients from. Main thread only.
 class TableViewController
@@ -36,6 +41,9 @@ public:
     };
 
     static constexpr int SECTION_COUNT = SectionedNames::SECTION_COUNT;
+    /// The cell detail fields: the first e-mail address, the first phone number.
+    static constexpr int DETAIL_MAIL = 1;
+    static constexpr int DETAIL_PHONE = 2;
 
     /// The entries, sorted by name, before the view loads.
     void setListOfItems(std::vector<AddressBookPerson> items) { m_listOfItems = std::move(items); }

@@ -9,6 +9,9 @@ public:
     virtual void startAlert(const char* text) = 0;
     /// Reloads the portal's current page.
     virtual void reloadPage() = 0;
+    /// The avatar upload is over without a page reload (it failed): the Edit button comes back
+    /// and the activity stops.
+    virtual void endUploadingPhoto() = 0;
     /// Shows the unlock message of a trophy.
     virtual void addMessage(int message) = 0;
     /// Sets the language of the portal's messages (index into its eight languages).

@@ -182,6 +182,8 @@ private:
     void ServeFlags();
     /// Shows text as the portal's alert on the main thread.
     void Alert(const char* text);
+    /// Calls call on the portal on the main thread (nothing without a portal).
+    void PostToPortal(void (TavlinkPortal::*call)());
     /// Sets flag and wakes the loop.
     void Raise(std::atomic<bool>& flag);
     /// Marks the trophies of the award in flight as confirmed in the trophy file.

@@ -9,8 +9,8 @@
 #include "Tavlink/InteractViewController.h"
 #include "Tavlink/SendMailViewController.h"
 #include "Tavlink/SendSmsViewController.h"
-#include "Tavlink/TavlinkBackgroundWork.h"
 #include "Tavlink/TavlinkAddress.h"
+#include "Tavlink/TavlinkBackgroundWork.h"
 #include "Tavlink/TavlinkMainThreadQueue.h"
 #include "Tavlink/TavlinkPortal.h"
 #include "Tavlink/TavlinkTimer.h"
@@ -369,7 +369,7 @@ public:
     /// timer runs until the social state's reload of the page after the upload ends it with
     /// endUploadingPhoto, which puts them back.
     void startUploadingPhoto(std::vector<std::uint8_t> png);
-    void endUploadingPhoto();
+    void endUploadingPhoto() override;
     [[nodiscard]] bool uploadingPhoto() const { return m_uploadingPhoto; }
 
     /// The views (null before their first use).

@@ -2,6 +2,7 @@
 
 #include "platform/WebView.h"
 
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
@@ -36,8 +37,17 @@ public:
     void reload() override { Navigate(m_url, platform::NavigationType::Script, false); }
     bool goBack() override { return false; }
     std::string currentUrl() const override { return m_url; }
-    void tap(int, int) override {}
+    void tap(int xPx, int yPx) override
+    {
+        taps.push_back(std::to_string(xPx) + "," + std::to_string(yPx));
+    }
     bool screenshotPng(std::vector<std::uint8_t>&) override { return false; }
+    /// Hands picture out as the page's newest picture (none while it is empty).
+    bool takeFrame(std::vector<std::uint8_t>& png) override
+    {
+        png = picture;
+        return !picture.empty();
+    }
 
     /// The page asks for url, as a link, a form or a script would.
     void Navigate(const std::string& url, platform::NavigationType type, bool userGesture);
@@ -50,6 +60,10 @@ public:
     std::string html;
     /// The bodies of the view's own POST loads, in order.
     std::vector<std::string> posted;
+    /// The taps the page got ("x,y" in its pixels), in order.
+    std::vector<std::string> taps;
+    /// The page's picture (a PNG) while it is shown.
+    std::vector<std::uint8_t> picture;
 
 private:
     ScriptedWebViewFactory& m_factory;

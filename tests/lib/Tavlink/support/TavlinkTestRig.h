@@ -20,6 +20,7 @@ class RecordingPortal : public TavlinkPortal
 public:
     void startAlert(const char* text) override { calls += std::string("alert ") + text + "\n"; }
     void reloadPage() override { calls += "reload\n"; }
+    void endUploadingPhoto() override { calls += "upload over\n"; }
     void addMessage(int message) override { calls += "message " + std::to_string(message) + "\n"; }
     void setGameLanguage(int language) override
     {
