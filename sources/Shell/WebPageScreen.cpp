@@ -63,6 +63,7 @@ void WebPageScreen::Show(platform::WebView* page, int pageWidth, int pageHeight)
         return;
     }
     m_frame = nullptr;
+    m_framePicture = nullptr;
     if (page != m_page || pageWidth != m_pageWidth || pageHeight != m_pageHeight)
     {
         m_picture.Clear();
@@ -89,7 +90,8 @@ void WebPageScreen::ShowFrame(PageFrame& frame)
     m_pageWidth = frame.WidthPt();
     m_pageHeight = frame.HeightPt();
     m_placement = PagePlacement::Fit(m_pageWidth, m_pageHeight, m_windowWidthPx, m_windowHeightPx);
-    Present(frame.Compose());
+    m_framePicture = &frame.Compose();
+    Present(*m_framePicture);
     SetTextEntry(frame.IsTextEntry());
 }
 
@@ -108,6 +110,7 @@ void WebPageScreen::Hide()
     SetTextEntry(false);
     m_page = nullptr;
     m_frame = nullptr;
+    m_framePicture = nullptr;
     m_picture.Clear();
 }
 

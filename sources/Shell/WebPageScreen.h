@@ -77,12 +77,10 @@ public:
     [[nodiscard]] bool IsTextEntry() const { return m_textEntry; }
     [[nodiscard]] bool IsShowing() const { return m_page != nullptr || m_frame != nullptr; }
     [[nodiscard]] const PagePlacement& Placement() const { return m_placement; }
-    /// The page's last readable picture: RGBA, rows top first; empty before one came.
-    [[nodiscard]] const std::vector<std::uint8_t>& Picture() const
-    {
-        return m_picture.Picture().rgba;
-    }
-    [[nodiscard]] int PictureWidth() const { return m_picture.Picture().width; }
+    /// The last picture drawn (a frame's screen, or the page's last readable picture): RGBA,
+    /// rows top first; empty before one came.
+    [[nodiscard]] const std::vector<std::uint8_t>& Picture() const { return Shown().rgba; }
+    [[nodiscard]] int PictureWidth() const { return Shown().width; }
 
     /// A tap at (xPt, yPt) of the window; false when it is outside the page or no page shows.
     bool Tap(float xPt, float yPt);
@@ -99,6 +97,11 @@ private:
     /// The page pixel or frame point under window point (xPt, yPt); false outside them or
     /// without either.
     bool ToScreen(float xPt, float yPt, int& x, int& y) const;
+    /// The picture on the window: the frame's last screen, else the page's last picture.
+    [[nodiscard]] const RgbaPicture& Shown() const
+    {
+        return m_framePicture != nullptr ? *m_framePicture : m_picture.Picture();
+    }
     /// Lays picture over the window at the placement.
     void Present(const RgbaPicture& picture);
     /// Turns the window's text input on or off with the page's text entry.
@@ -110,6 +113,8 @@ private:
     float m_scale;
     platform::WebView* m_page = nullptr;
     PageFrame* m_frame = nullptr;
+    /// The frame's last screen (the frame's own; null without a frame).
+    const RgbaPicture* m_framePicture = nullptr;
     int m_pageWidth = 0;
     int m_pageHeight = 0;
     PagePlacement m_placement;

@@ -619,12 +619,12 @@ TEST_F(tavlinkViewControllerHandOffTest, AnAvatarUploadTakesTheEditButtonAwayUnt
     std::ofstream(setup.photoLibraryImage, std::ios::binary)
         .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     factory.site["/tavlink/edit"] = {"Account", {{"sButton", "edit-account"}}};
-    tavlinkViewController portal(setup);
-    Open(portal);
-    Follow(portal, std::string(HOST) + "/tavlink/edit");
     // The social state reloads the page once the avatar is up; a refused upload only ends.
     for (const bool refused : {false, true})
     {
+        tavlinkViewController portal(setup);
+        Open(portal);
+        Follow(portal, std::string(HOST) + "/tavlink/edit");
         ASSERT_EQ(portal.chrome().headerButtons.count(PortalControl::Edit), 1u);
         Follow(portal, std::string(HOST) + "/tavlink/account/signal-choose-photo");
         ASSERT_NE(portal.avatarViewController(), nullptr);
