@@ -12,6 +12,8 @@
 #include "Game/Menus/NativeCommandFunctions.h"
 #include "Game/Multiplayer/OnlineGameState.h"
 #include "Game/Multiplayer/OnlineSingleton.h"
+#include "Game/Multiplayer/PlayerInfo.h"
+#include "Game/Objects/Characters/Character.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Game/States/GSFlashMenu.h"
 #include "Game/States/GSInit.h"
@@ -36,11 +38,11 @@
 #include "ferrix/os/Printer.h"
 #include "ferrix/os/Timer.h"
 #include "ferrix/video/IVideoDriver.h"
+#include "platform/ContinueSignal.h"
 #include "platform/FrameClock.h"
 #include "platform/GLView.h"
 #include "platform/Reachability.h"
 #include "platform/ShellEvents.h"
-#include "platform/ContinueSignal.h"
 #include "platform/TerminationSignals.h"
 #include "quire/as_value.h"
 #include "quire/fn_call.h"
@@ -76,11 +78,29 @@ void PressKey(platform::IShellListener& view, std::uint32_t keyCode)
     view.onKey(key);
 }
 
-/// A tap at a window point through the view, as the mouse's emulated touch makes one.
-void Tap(platform::IShellListener& view, float xPt, float yPt)
+/// The injected taps' touches before frame: a finger lifted from its tap of the frame before,
+/// then one put down, as the mouse's emulated touch makes them. A finger stays down over one
+/// frame, as a real one does: the game reads touches once a frame, and a touch lifted before
+/// any frame saw it would, for one, order no move.
+void InjectTaps(platform::IShellListener& view, const std::vector<LaunchOptions::InjectedTap>& taps,
+                int frame)
 {
-    view.onTouch(platform::TouchPhase::Began, xPt, yPt, platform::MOUSE_TOUCH_ID);
-    view.onTouch(platform::TouchPhase::Ended, xPt, yPt, platform::MOUSE_TOUCH_ID);
+    for (const LaunchOptions::InjectedTap& tap : taps)
+    {
+        if (tap.Frame + 1 == frame)
+        {
+            view.onTouch(platform::TouchPhase::Ended, static_cast<float>(tap.XPt),
+                         static_cast<float>(tap.YPt), platform::MOUSE_TOUCH_ID);
+        }
+    }
+    for (const LaunchOptions::InjectedTap& tap : taps)
+    {
+        if (tap.Frame == frame)
+        {
+            view.onTouch(platform::TouchPhase::Began, static_cast<float>(tap.XPt),
+                         static_cast<float>(tap.YPt), platform::MOUSE_TOUCH_ID);
+        }
+    }
 }
 
 /// The multiplayer session's part of the summary line: its state, the players of the session
@@ -99,6 +119,23 @@ std::string MultiplayerSummary(const Application& application)
     return ", multiplayer state " + std::to_string(session->m_currentState) + ", " +
            std::to_string(networkPlayers) + " network players, " + std::to_string(players) +
            " player records";
+}
+
+/// The local hero's place on the floor for the summary line (whole units); "" without one.
+std::string HeroSummary(const Application& application)
+{
+    const Character* hero =
+        application.m_playerManager != nullptr
+            ? application.m_playerManager->GetLocalPlayer(0, true).GetCharacter()
+            : nullptr;
+    if (hero == nullptr)
+    {
+        return "";
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, ", hero at %.0f %.0f", hero->GetPosition().x,
+                  hero->GetPosition().y);
+    return text;
 }
 
 /// The state on top of the stack for the summary line, with the menu a menu state shows.
@@ -124,7 +161,7 @@ std::string TopStateName(const Application& application)
         {
             name += ", level row " + std::to_string(level->m_levelIndex);
         }
-        return name + MultiplayerSummary(application);
+        return name + MultiplayerSummary(application) + HeroSummary(application);
     }
     if (top == &GSFlashMenu::s_inst)
     {
@@ -443,13 +480,7 @@ int main(int argc, char** argv)
                             PressKey(view, key.KeyCode);
                         }
                     }
-                    for (const LaunchOptions::InjectedTap& tap : options.Taps)
-                    {
-                        if (tap.Frame == frames)
-                        {
-                            Tap(view, static_cast<float>(tap.XPt), static_cast<float>(tap.YPt));
-                        }
-                    }
+                    InjectTaps(view, options.Taps, frames);
                     if (options.OpenPromotionFrame == frames)
                     {
                         // As the menu's catalogue button does: the request is set, the view
