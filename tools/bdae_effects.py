@@ -293,14 +293,16 @@ def param_value(param, where):
 
 
 class EffectWriter:
-    """Writes effect records through an ImageWriter; code files come from shader_dir, and
-    fragment code gets fragment_prefix in front."""
+    """Writes effect records through an ImageWriter; code files come from shader_dir (a folder,
+    or a list of folders searched in order), and fragment code gets fragment_prefix in front."""
 
     def __init__(self, writer, shader_dir, fragment_prefix=""):
-        self.w, self.shader_dir, self.prefix = writer, shader_dir, fragment_prefix
+        self.w, self.prefix = writer, fragment_prefix
+        self.shader_dirs = [shader_dir] if isinstance(shader_dir, str) else list(shader_dir)
 
     def code(self, name, prefix=""):
-        path = os.path.join(self.shader_dir, name)
+        paths = [os.path.join(folder, name) for folder in self.shader_dirs]
+        path = next((path for path in paths if os.path.isfile(path)), paths[0])
         with open(path, encoding="utf-8") as handle:
             return prefix + handle.read()
 

@@ -20,8 +20,16 @@ it to the light as well. The engine binds both once the scene's lights exist. Su
 declares and binds every other value its pass reads too ("DiffuseColor" with the base colour
 as its default and, when textured, "texture0"). Its fixed-function pass takes every part of its
 one light from the same parameter.
+
+A material whose extras "effect" is "HV_ColorEffects" is one of the game's colour-effect
+materials: its effect is named "HV_ColorEffects" (so the game recognises its renderer, shared by
+every file that has one) and its fragment stage (ColorEffectsFS.glsl, from the game's GLSL
+folder data/glsl) turns the colour toward its grey by "Object_Saturation", tints it by
+"Object_Color" and scales its alpha by "Object_Alpha"; the material sets the three to 1 (no
+change). The fixed-function pass draws it as any other material. It cannot have its own light.
 """
 
+import os
 import struct
 
 import bdae_animations
@@ -54,6 +62,14 @@ FIXED_TEXTURE_NAME = "Texture0"
 # The light-valued parameter of materials with their own light, and the pass values it feeds.
 LIGHT_PARAM = "lamp"
 LIGHT_SYMBOLS = ["Light0Position", "Light0DiffuseColor"]
+# The game's colour-effect materials: their effect's name, fragment code file and values with
+# the values that change nothing.
+GAME_SHADER_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "glsl")
+COLOR_EFFECTS = "HV_ColorEffects"
+COLOR_EFFECTS_FRAGMENT = "ColorEffectsFS.glsl"
+COLOR_EFFECTS_VALUES = [("Object_Color", "float3", (1.0, 1.0, 1.0)),
+                        ("Object_Saturation", "float", (1.0,)),
+                        ("Object_Alpha", "float", (1.0,))]
 
 
 def texture_image(document, material):
@@ -71,12 +87,30 @@ def texture_image(document, material):
     return image
 
 
+def colour_effects(material):
+    """Whether material is one of the game's colour-effect materials (its extras "effect")."""
+    effect = material.get("extras", {}).get("effect")
+    if effect is None:
+        return False
+    if effect != COLOR_EFFECTS:
+        raise CompileError("a material's effect must be %r, not %r" % (COLOR_EFFECTS, effect))
+    if material_light(material) is not None:
+        raise CompileError("a colour-effect material cannot have a light of its own")
+    return True
+
+
+def effect_id_of(material, material_id):
+    """The effect name of material, whose id is material_id."""
+    return COLOR_EFFECTS if colour_effects(material) else material_id + "-fx"
+
+
 def effect_of(document, material, effect_id):
     """The effect description of one glTF material."""
     lit = UNLIT_EXTENSION not in material.get("extensions", {})
     textured = texture_image(document, material) is not None
     defines = ([] if lit else ["UNLIT"]) + (["TEXTURED"] if textured else [])
-    description = {"vertex": VERTEX_CODE, "fragment": FRAGMENT_CODE[textured], "defines": defines,
+    fragment = COLOR_EFFECTS_FRAGMENT if colour_effects(material) else FRAGMENT_CODE[textured]
+    description = {"vertex": VERTEX_CODE, "fragment": fragment, "defines": defines,
                    "cull": not material.get("doubleSided", False),
                    "fixed": {"lights": int(lit), "normalize": lit, "units": int(textured)}}
     if material.get("alphaMode") == "BLEND":
@@ -114,7 +148,8 @@ def material_light(material):
 
 
 def set_params(w, record, document, material):
-    """The material's values: the base colour factor and the base colour texture's image."""
+    """The material's values: the base colour factor, the base colour texture's image and a
+    colour-effect material's three values."""
     lit = UNLIT_EXTENSION not in material.get("extensions", {})
     colour_value = struct.pack("<4f", *base_colour(material))
     params = [(name, "float4", colour_value) for name in [COLOR_PARAM] + FIXED_COLOR_NAMES[lit]]
@@ -126,6 +161,9 @@ def set_params(w, record, document, material):
     light = material_light(material)
     if light is not None and lit:
         params.append((LIGHT_PARAM, "light", light))
+    if colour_effects(material):
+        params += [(name, kind, struct.pack("<%df" % len(value), *value))
+                   for name, kind, value in COLOR_EFFECTS_VALUES]
     first = w.library(record + MATERIAL_SET_PARAMS, params, SET_PARAM_SIZE)
     for i, (name, kind, value) in enumerate(params):
         entry = first + SET_PARAM_SIZE * i
@@ -149,11 +187,11 @@ def write_library(w, root, document, material_ids, shader_dir=ENGINE_SHADER_DIR)
     """Writes the effect and material libraries of document's materials, whose ids are
     material_ids, into the root record at root."""
     materials = document.get("materials", [])
-    effects = EffectWriter(w, shader_dir, FRAGMENT_PREFIX)
+    effects = EffectWriter(w, [shader_dir, GAME_SHADER_DIR], FRAGMENT_PREFIX)
     first_effect = w.library(root + ROOT_EFFECTS, materials, EFFECT_SIZE)
     first_material = w.library(root + ROOT_MATERIALS, materials, MATERIAL_SIZE)
     for i, material in enumerate(materials):
-        effect_id = material_ids[i] + "-fx"
+        effect_id = effect_id_of(material, material_ids[i])
         effects.effect(first_effect + EFFECT_SIZE * i, effect_of(document, material, effect_id))
         record = first_material + MATERIAL_SIZE * i
         w.string_pointer(record, material_ids[i])

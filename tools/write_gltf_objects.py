@@ -14,7 +14,9 @@ the events the objects listen for sit inside their clips:
   lever        "idlelocked", "unlock", "idle", "activate" (event "pulled"), "idleactive"
   plate        "idle", "activate", "deactivate"
 Every clip lasts CLIP_SECONDS; an event sits EVENT_SECONDS into its clip, except the events
-that finish a movement ("opened", "closed"), which sit EVENT_SECONDS before its end.
+that finish a movement ("opened", "closed"), which sit EVENT_SECONDS before its end. The chests'
+material is the game's glow material ("CE_Glow_<model>", a colour-effect material), whose colour
+a slot chest sets; the others' is plain ("<model>_material").
 """
 
 import math
@@ -65,6 +67,16 @@ MODELS = {
 }
 
 
+GLOW_MODELS = ("chest", "chest_hidden")
+
+
+def model_material(model):
+    """The glTF material of a model of MODELS."""
+    if model in GLOW_MODELS:
+        return {"name": "CE_Glow_" + model, "extras": {"effect": "HV_ColorEffects"}}
+    return {"name": model + "_material"}
+
+
 def model_document(buffers, model):
     """The glTF document of a model of MODELS: one node, one animation per clip."""
     animations = []
@@ -89,7 +101,7 @@ def model_document(buffers, model):
         "scenes": [{"name": model, "nodes": [0]}],
         "nodes": [{"name": model, "mesh": 0}],
         "meshes": [{"name": model, "primitives": [box_mesh(buffers, 1.0)]}],
-        "materials": [{"name": model + "_material"}],
+        "materials": [model_material(model)],
         "animations": animations,
     }
 

@@ -145,6 +145,32 @@ class BdaeMaterialsTest(unittest.TestCase):
         with self.assertRaises(ValueError):
             self.compile([{"name": "bad", "extras": {"light": "lamp-light"}}])
 
+    def test_a_colour_effect_material_names_the_games_effect_and_starts_unchanged(self):
+        stored = Stored(self.compile([{"name": "CE_Glow_box",
+                                       "extras": {"effect": "HV_ColorEffects"},
+                                       "pbrMetallicRoughness": {
+                                           "baseColorTexture": {"index": 0}}}]))
+        root = stored.u32(0x20)
+        effect = stored.library(root + ROOT_EFFECTS, 116)[0]
+        material = stored.library(root + ROOT_MATERIALS, 36)[0]
+        self.assertEqual(stored.string(effect), "HV_ColorEffects")
+        self.assertEqual(stored.string(material + 0x0C), "#HV_ColorEffects")
+        technique = stored.library(effect + 32, 12)[0]
+        first_pass = stored.library(technique + 4, 116)[0]
+        self.assertEqual(stored.string(first_pass + 16), "ColorEffectsFS.glsl")
+        self.assertIn("Object_Saturation", stored.string(first_pass + 24))
+        values = {}
+        for param in stored.library(material + 0x10, 24):
+            kind, at = stored.u32(param + 8), stored.u32(param + 20)
+            count = {4: 1, 6: 3}.get(kind)
+            if count is not None:
+                values[stored.string(param)] = struct.unpack_from("<%df" % count, stored.data, at)
+        self.assertEqual(values, {"Object_Color": (1.0, 1.0, 1.0), "Object_Saturation": (1.0,),
+                                  "Object_Alpha": (1.0,)})
+        for extras in ({"effect": "HV_Xray"}, {"effect": "HV_ColorEffects", "light": "#l"}):
+            with self.subTest(extras=extras), self.assertRaises(ValueError):
+                self.compile([{"name": "bad", "extras": extras}])
+
     def test_a_missing_texture_or_image_is_refused(self):
         for reference, textures in (({"index": 3}, [{"source": 0}]), ({"index": 0},
                                                                        [{"source": 5}])):
