@@ -1,9 +1,13 @@
 // Skill levels bought with skill points, their reset, and the player's fairies, on heroes of
-// the sample rows; ids from outside (scripts, the network) are refused without a change.
+// the sample rows; ids from outside (scripts, the network) are refused without a change. The
+// fairy companion wears the body of the fairy its hero chooses.
 #include "Core/TrophyManager/TrophyManager.h"
 #include "Data/PyData/PyDataTables.h"
+#include "Game/Helpers/VisualObject.h"
+#include "Game/Objects/Characters/AI/CharAIScript.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/SaveGames/PlayerSavegame.h"
+#include "support/BundleModels.h"
 #include "support/CharacterWorld.h"
 #include "support/Trophies.h"
 
@@ -162,6 +166,37 @@ TEST_F(Character_SkillsTest, FairiesOfTheListRiseChangeAndChargeTheTrophy)
     EXPECT_TRUE(remote->IncFaeryLevel(0));
     EXPECT_TRUE(TrophyManager::s_instance->m_unlocked.empty());
     TrophyManager::DeleteInstance();
+}
+
+/// Characters with the models their rows name, loaded from the sample bundle.
+class Character_FairyCompanionTest : public CharacterWorld, protected BundleModels
+{
+protected:
+    ~Character_FairyCompanionTest() override { ReleaseModels(); }
+};
+
+TEST_F(Character_FairyCompanionTest, TheCompanionTakesTheBodyOfEachFairyChosen)
+{
+    UseModels();
+    Character* hero = MakeLocalHero();
+    Character* fairy = MakeCharacter("fairy", "Fairy_Fire");
+    ASSERT_NE(fairy->AI_GetScript(), nullptr);
+    fairy->AI_GetScript()->OnFriendSpotted(hero);
+    ASSERT_EQ(static_cast<Character*>(hero->m_faery), fairy) << "the fairy follows the hero";
+    const char* bodies[] = {"fairy_fire_body", "fairy_water_body", "fairy_lightning_body",
+                            "fairy_earth_body", "fairy_air_body"};
+    for (const std::int32_t chosen : {3, 1, 4, 0, 2})
+    {
+        ASSERT_TRUE(hero->ChangeFaery(chosen));
+        const VisualObject* visual = fairy->GetVisualObject();
+        ASSERT_NE(visual, nullptr) << chosen;
+        for (std::int32_t type = 0; type < 5; ++type)
+        {
+            EXPECT_EQ(visual->GetSpecificNode(bodies[type]) != nullptr, type == chosen)
+                << bodies[type] << " with fairy " << chosen;
+        }
+        EXPECT_NE(visual->GetAnimController(), nullptr) << "its clips play on the new body";
+    }
 }
 
 }  // namespace
