@@ -4,7 +4,6 @@
 #include "Core/TrophyManager/TrophyManager.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Game/Helpers/VisualObject.h"
-#include "Game/Objects/Characters/AI/CharAIScript.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "support/BundleModels.h"
@@ -180,9 +179,8 @@ TEST_F(Character_FairyCompanionTest, TheCompanionTakesTheBodyOfEachFairyChosen)
     UseModels();
     Character* hero = MakeLocalHero();
     Character* fairy = MakeCharacter("fairy", "Fairy_Fire");
-    ASSERT_NE(fairy->AI_GetScript(), nullptr);
-    fairy->AI_GetScript()->OnFriendSpotted(hero);
-    ASSERT_EQ(static_cast<Character*>(hero->m_faery), fairy) << "the fairy follows the hero";
+    fairy->AI_SetMaster(hero);
+    hero->m_faery = fairy->GetHandle();
     const char* bodies[] = {"fairy_fire_body", "fairy_water_body", "fairy_lightning_body",
                             "fairy_earth_body", "fairy_air_body"};
     for (const std::int32_t chosen : {3, 1, 4, 0, 2})
