@@ -189,14 +189,13 @@ TEST_F(CharAI_skillsTest, TheRoguesSneakBeginsAsItsAnimationEndsAndEndsAtABlowOr
         const char* ends;
         std::function<void()> end;
     };
-    for (const Case& c :
-         {Case{"used again", [&] { rogue->GetController()->Cmd_BeginSkill(SNEAK); }},
-          Case{"a swing", [&] { rogue->SM_SetAttackState(nullptr, true); }},
-          Case{"a hit", [&] { rogue->SM_SetInjureState(nullptr, true); }}})
+    for (const Case& c : {Case{"used again", [&] { EXPECT_TRUE(rogue->AI_BeginSkill(SNEAK)); }},
+                          Case{"a swing", [&] { rogue->SM_SetAttackState(nullptr, true); }},
+                          Case{"a hit", [&] { rogue->SM_SetInjureState(nullptr, true); }}})
     {
         Wait(rogue, 2000);
         rogue->SM_SetIdleState(false);
-        rogue->GetController()->Cmd_BeginSkill(SNEAK);
+        ASSERT_TRUE(rogue->AI_BeginSkill(SNEAK)) << c.ends;
         ASSERT_TRUE(rogue->SM_IsUsingSkill()) << c.ends;
         EXPECT_FALSE(sneaking()) << "not while the skill's animation plays";
         rogue->SM_SetIdleState(false);
