@@ -10,7 +10,6 @@
 #include "Game/Helpers/AnimatedFX.h"
 #include "Game/Helpers/VisualFXManager.h"
 #include "Game/Helpers/VisualObject.h"
-#include "Game/Multiplayer/OnlineGameState.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/GameObject.h"
 #include "Game/Objects/GameObjectLuaArguments.h"
@@ -19,11 +18,9 @@
 #include "Game/Objects/Zones/RoomPlacement.h"
 #include "Game/ObjectsSub/Physical/PhysicalObject.h"
 #include "Modules/PathFinding/PFWorld.h"
-#include "Online/messages/GameMessages.h"
 #include "Utils/Random.h"
 #include "Utils/Singleton.h"
 
-#include "Netlink/CMessaging.h"
 #include "Netlink/COnline.h"
 
 #include <box2d/b2_fixture.h>
@@ -118,42 +115,6 @@ SummonPlace PlaceSummon(const GameObject& self, const lua::Arguments& arguments)
         place.position = self.GetPosition();
     }
     return place;
-}
-
-/// Online: the summon gets a network id, is driven by whoever drives its summoner and stays out
-/// of this device's replication; over the online lobby and Game Center the server is told to
-/// make it too.
-void ShareSummon(const GameObject& summoner, Character& summon, std::uint32_t row)
-{
-    if (ObjectManager* objects = ObjectManager::GetInstance())
-    {
-        objects->AssignObjectNetworkId(&summon);
-    }
-    summon.m_senderPeer = summoner.m_senderPeer;
-    summon.m_senderTimer = 0.0f;
-    summon.m_remotelyUpdated = true;
-    const OnlineGameState* state = OnlineGameState::GetInstance();
-    if (state == nullptr || (state->m_connectionType != OnlineGameState::CONNECTION_ONLINE_LOBBY &&
-                             state->m_connectionType != OnlineGameState::CONNECTION_GAME_CENTER))
-    {
-        return;
-    }
-    auto* message = static_cast<CMsgSpawnObject*>(CMessage::CreateMessage("CMsgSpawnObject", true));
-    CMessaging* messaging = CMessaging::Get();
-    if (message == nullptr || messaging == nullptr)
-    {
-        delete message;
-        return;
-    }
-    const Point3D<float> at = summon.GetPosition();
-    message->m_objectId = summon.m_networkId;
-    message->m_template = static_cast<std::int32_t>(row);
-    message->m_spawnerId = summoner.m_networkId;
-    message->m_position[0] = at.x;
-    message->m_position[1] = at.y;
-    message->m_position[2] = at.z;
-    message->m_delete = 0;
-    messaging->SendMsg(message);
 }
 
 /// A trap of table Table: its row, its damager row and where to put it (an object, three numbers
@@ -310,7 +271,10 @@ void GameObject::_Summon(const LuaArgs& arguments, LuaResults& results, void* ob
     }
     if (IsOnline())
     {
-        ShareSummon(*self, *character, Unsigned(arguments, 0));
+        if (ObjectManager* objects = ObjectManager::GetInstance())
+        {
+            objects->AssignObjectNetworkId(character);
+        }
     }
 }
 

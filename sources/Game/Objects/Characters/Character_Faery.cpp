@@ -109,12 +109,5 @@ bool Character::ChangeFaery(std::int32_t faery)
     }
     m_playerSavegame->SG_SetCurrentFaerie(static_cast<std::uint32_t>(faery), -1);
     UpdateAllSkills();
-    // The companion takes the body of the fairy now chosen, and its clips again on that body.
-    Character* companion = m_faery;
-    if (const char* model = companion != nullptr ? companion->GetCharModelName() : nullptr)
-    {
-        companion->SetVisualObject(model, nullptr, false);
-        companion->ANIM_AddSetToRenderObject();
-    }
     return true;
 }

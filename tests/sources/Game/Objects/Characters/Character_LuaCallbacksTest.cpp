@@ -1,28 +1,22 @@
 // The character and game-object functions of Lua against one case table whose Lua side is a
 // script compiled by the game's float luac: movement forms, range and cone, summon placement,
 // target filters and sort orders, buff defaults, properties and identity, in a world of
-// characters standing on the open floor with the sample bundle's design data. Online, a summon
-// follows its summoner's peer and, over the lobby or Game Center, is announced to the server.
+// characters standing on the open floor with the sample bundle's design data.
 #include "Data/PyData/PyDataTables.h"
-#include "Game/Multiplayer/OnlineGameState.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Scripts/LuaManager.h"
 #include "Game/Scripts/LuaScript.h"
 #include "GameTestPaths.h"
-#include "Online/messages/GameMessages.h"
 #include "support/CharacterRows.h"
 #include "support/PhysicsWorld.h"
 #include "support/SampleBundle.h"
 #include "support/ScopedAnimTable.h"
 
-#include "Netlink/CMessaging.h"
-#include "Netlink/COnline.h"
 #include "ferrix/io/IReadFile.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -231,61 +225,6 @@ TEST_F(CharacterLuaCallbacksTest, SummonsComeWhereTheArgumentsPlaceThem)
         summoned += character->m_summoned ? 1 : 0;
     }
     EXPECT_EQ(summoned, 7) << "one character per placed summon, each marked as summoned";
-}
-
-TEST_F(CharacterLuaCallbacksTest, OnlineASummonFollowsItsSummonersPeerAndTellsTheLobbysServer)
-{
-    const std::int32_t skeleton = Arrays::GetMemberIDByString<Arrays::CharacterTable>("Skeleton");
-    ASSERT_TRUE(RegisterGameMessages());
-    OnlineGameState* state = OnlineGameState::GetInstance();
-    ASSERT_NE(state, nullptr);
-    const int savedType = state->m_connectionType;
-    m_mark->m_networkId = 77;
-    m_mark->m_senderPeer = 2;
-    GetOnline()->SetIsOnlineGame(true);
-    struct Case
-    {
-        int connectionType;
-        bool told;
-    };
-    std::set<Character*> seen;
-    for (const Case& c : {Case{OnlineGameState::CONNECTION_WIFI, false},
-                          Case{OnlineGameState::CONNECTION_ONLINE_LOBBY, true},
-                          Case{OnlineGameState::CONNECTION_GAME_CENTER, true}})
-    {
-        CMessaging::Get()->ResetQueues(true);
-        state->m_connectionType = c.connectionType;
-        EXPECT_EQ(Run("mark:Summon(row, false)", static_cast<float>(skeleton)), "400,200,0");
-        Character* summon = nullptr;
-        for (Character* character : m_manager.GetCharacters())
-        {
-            if (character->m_summoned && seen.insert(character).second)
-            {
-                summon = character;
-            }
-        }
-        ASSERT_NE(summon, nullptr) << c.connectionType;
-        EXPECT_GT(summon->m_networkId, 0) << c.connectionType;
-        EXPECT_EQ(summon->m_senderPeer, 2) << "driven by the summoner's peer";
-        EXPECT_TRUE(summon->IsRemotelyUpdated()) << c.connectionType;
-        ASSERT_EQ(CMessaging::Get()->GetSendQueueSize(), c.told ? 1u : 0u) << c.connectionType;
-        if (!c.told)
-        {
-            continue;
-        }
-        const auto* sent =
-            static_cast<const CMsgSpawnObject*>(CMessaging::Get()->GetQueuedMessage(0));
-        EXPECT_STREQ(sent->GetTypeName(), "CMsgSpawnObject");
-        EXPECT_EQ(sent->m_objectId, summon->m_networkId);
-        EXPECT_EQ(sent->m_template, skeleton);
-        EXPECT_EQ(sent->m_spawnerId, 77);
-        EXPECT_EQ(sent->m_position[0], 400.0f);
-        EXPECT_EQ(sent->m_position[1], 200.0f);
-        EXPECT_EQ(sent->m_delete, 0);
-    }
-    CMessaging::Get()->ResetQueues(true);
-    state->m_connectionType = savedType;
-    GetOnline()->SetIsOnlineGame(false);
 }
 
 TEST_F(CharacterLuaCallbacksTest, TargetFiltersAndSortOrdersChooseAndOrderTheResults)

@@ -1,12 +1,13 @@
 // Skill levels bought with skill points, their reset, and the player's fairies, on heroes of
-// the sample rows; ids from outside (scripts, the network) are refused without a change. The
-// fairy companion wears the body of the fairy its hero chooses.
+// the sample rows; ids from outside (scripts, the network) are refused without a change.
 #include "Core/TrophyManager/TrophyManager.h"
 #include "Data/PyData/PyDataTables.h"
+<<<<<<< HEAD
 #include "Game/Helpers/VisualObject.h"
+=======
+>>>>>>> parent of 2b434f51 (The fairy companion takes the body of the fairy its hero chooses)
 #include "Game/Objects/Characters/Character.h"
 #include "Game/SaveGames/PlayerSavegame.h"
-#include "support/BundleModels.h"
 #include "support/CharacterWorld.h"
 #include "support/Trophies.h"
 
@@ -167,6 +168,7 @@ TEST_F(Character_SkillsTest, FairiesOfTheListRiseChangeAndChargeTheTrophy)
     TrophyManager::DeleteInstance();
 }
 
+<<<<<<< HEAD
 /// Characters with the models their rows name, loaded from the sample bundle.
 class Character_FairyCompanionTest : public CharacterWorld, protected BundleModels
 {
@@ -197,4 +199,6 @@ TEST_F(Character_FairyCompanionTest, TheCompanionTakesTheBodyOfEachFairyChosen)
     }
 }
 
+=======
+>>>>>>> parent of 2b434f51 (The fairy companion takes the body of the fairy its hero chooses)
 }  // namespace
