@@ -2,10 +2,6 @@
 // the sample rows; ids from outside (scripts, the network) are refused without a change.
 #include "Core/TrophyManager/TrophyManager.h"
 #include "Data/PyData/PyDataTables.h"
-<<<<<<< HEAD
-#include "Game/Helpers/VisualObject.h"
-=======
->>>>>>> parent of 2b434f51 (The fairy companion takes the body of the fairy its hero chooses)
 #include "Game/Objects/Characters/Character.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "support/CharacterWorld.h"
@@ -168,37 +164,4 @@ TEST_F(Character_SkillsTest, FairiesOfTheListRiseChangeAndChargeTheTrophy)
     TrophyManager::DeleteInstance();
 }
 
-<<<<<<< HEAD
-/// Characters with the models their rows name, loaded from the sample bundle.
-class Character_FairyCompanionTest : public CharacterWorld, protected BundleModels
-{
-protected:
-    ~Character_FairyCompanionTest() override { ReleaseModels(); }
-};
-
-TEST_F(Character_FairyCompanionTest, TheCompanionTakesTheBodyOfEachFairyChosen)
-{
-    UseModels();
-    Character* hero = MakeLocalHero();
-    Character* fairy = MakeCharacter("fairy", "Fairy_Fire");
-    fairy->AI_SetMaster(hero);
-    hero->m_faery = fairy->GetHandle();
-    const char* bodies[] = {"fairy_fire_body", "fairy_water_body", "fairy_lightning_body",
-                            "fairy_earth_body", "fairy_air_body"};
-    for (const std::int32_t chosen : {3, 1, 4, 0, 2})
-    {
-        ASSERT_TRUE(hero->ChangeFaery(chosen));
-        const VisualObject* visual = fairy->GetVisualObject();
-        ASSERT_NE(visual, nullptr) << chosen;
-        for (std::int32_t type = 0; type < 5; ++type)
-        {
-            EXPECT_EQ(visual->GetSpecificNode(bodies[type]) != nullptr, type == chosen)
-                << bodies[type] << " with fairy " << chosen;
-        }
-        EXPECT_NE(visual->GetAnimController(), nullptr) << "its clips play on the new body";
-    }
-}
-
-=======
->>>>>>> parent of 2b434f51 (The fairy companion takes the body of the fairy its hero chooses)
 }  // namespace
