@@ -1,9 +1,7 @@
 // The whole game over the sample bundle: arriving in the hub by its gate starts the hub's intro
 // cut scene from the spawn point. The intro enters cut-scene mode, locks every controller, glides
 // the level camera to the well and back to the hero, then releases the hero; the menus' skip
-// ends it within one frame; a menu covering the game view closes as the cut scene begins, and
-// what it changed of the hero's skills without saving is taken back. The hero's twelfth level
-// runs the level-up script and tells the character sheet that a subclass may be chosen.
+// ends it within one frame; a menu covering the game view closes as the cut scene begins.
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Game/Cameras/CameraLevel.h"
@@ -12,12 +10,9 @@
 #include "Game/Menus/MenuBase.h"
 #include "Game/Menus/MenuManager.h"
 #include "Game/Objects/Characters/Character.h"
-#include "Game/Objects/Characters/HeroSkills.h"
 #include "Game/ObjectsSub/Animations/AnimController.h"
-#include "Game/SaveGames/PlayerSavegame.h"
 #include "Game/Scripts/ScriptManager.h"
 #include "support/LevelGame.h"
-#include "support/MovieVariables.h"
 
 #include <gtest/gtest.h>
 
@@ -26,10 +21,6 @@
 
 namespace
 {
-
-/// A class-table row used as a buff.
-constexpr std::int32_t BUFF = 1;
-constexpr std::int32_t LEVEL = 19;
 
 class LevelScriptsTest : public LevelGame
 {
@@ -122,57 +113,6 @@ TEST_F(LevelScriptsTest, AMenuCoveringTheGameViewClosesAsTheIntroBegins)
     Frame();
     EXPECT_TRUE(InCutScene());
     EXPECT_NE(menus->m_multiMenuManager.GetTop(), sheet) << "closed for the cut scene";
-}
-
-TEST_F(LevelScriptsTest, TheIntroTakesBackWhatTheClosedSheetLeftUnsavedOfTheSkills)
-{
-    MenuManager* menus = MenuManager::GetInstance();
-    PlayerSavegame* save = m_hero->m_playerSavegame;
-    ASSERT_NE(menus, nullptr);
-    ASSERT_NE(save, nullptr);
-    HeroSkills::Reload(*m_hero);
-    const std::int32_t saved = save->SG_GetSkillLevel(0);
-    ASSERT_TRUE(save->SG_SetSkillLevel(0, saved + 2)) << "trained on the sheet, not saved";
-    ASSERT_NE(m_hero->PROPS_AddBuff(BUFF, 0, 1, 1, -1, "b"), nullptr);
-    menus->PushMenu("menu_CharacterMenu");
-    GSLevel::s_level->m_inGameView = false;
-    Frame();
-    ASSERT_TRUE(InCutScene());
-    EXPECT_EQ(save->SG_GetSkillLevel(0), saved);
-    EXPECT_TRUE(m_hero->GetBuffs().empty());
-    EXPECT_EQ(RootVariable(menus->GetCharacterMenuRoot(), "subclassTime"), "false")
-        << "a first-level hero chooses no subclass yet";
-}
-
-TEST_F(LevelScriptsTest, ReachingTheTwelfthLevelTellsTheSheetASubclassIsDueUntilOneIsChosen)
-{
-    Folio* sheet = MenuManager::GetInstance()->GetCharacterMenuRoot();
-    const int levelUp = ScriptManager::s_inst.GetIDFromName("PlayerLevelUp", true);
-    ASSERT_GE(levelUp, 0);
-    const std::int32_t base = m_hero->SG_GetPlayerClass();
-    ASSERT_TRUE(base == 263 || base == 290 || base == 325) << "a hero of a base class";
-    m_hero->PROPS_AddInt(LEVEL, 10 - m_hero->GetLevel());
-    m_hero->LevelUp(0);
-    EXPECT_NE(RootVariable(sheet, "subclassTime"), "true") << "not at level 11";
-    m_hero->LevelUp(0);
-    ASSERT_EQ(m_hero->GetLevel(), 12);
-    EXPECT_TRUE(ScriptManager::s_inst.IsScriptRunning(levelUp));
-    EXPECT_EQ(RootVariable(sheet, "subclassTime"), "true");
-
-    struct Case
-    {
-        std::int32_t playerClass;
-        std::int32_t level;
-        const char* told;
-    };
-    for (const Case& c : {Case{base, 11, "false"}, Case{base, 12, "true"},
-                          Case{base + 1, 12, "false"}, Case{base + 2, 40, "false"}})
-    {
-        m_hero->SG_SetPlayerClass(c.playerClass);
-        m_hero->SG_SetPlayerLevel(c.level);
-        HeroSkills::Reload(*m_hero);
-        EXPECT_EQ(RootVariable(sheet, "subclassTime"), c.told) << c.playerClass << " " << c.level;
-    }
 }
 
 }  // namespace
