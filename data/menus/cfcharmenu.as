@@ -1,5 +1,6 @@
-; The character menu movie's first frame: the menu log, the gamepad entry and the character
-; menu's callbacks, the sword dropped on the hero, the shop's sale and the world map's travel.
+; The character menu movie's first frame: the menu log, the gamepad entry, the character
+; menu's callbacks (shown, hidden, the subclass's time), the sword dropped on the hero,
+; the shop's sale and the world map's travel.
 push "_root"
 getvariable
 push "menuLog"
@@ -42,6 +43,22 @@ function () {
   getmember
   push "OnHide:menu_CharacterMenu;"
   add2
+  setmember
+}
+setmember
+; Told whether the hero may choose its subclass now; "_root.subclassTime" keeps the answer. The
+; callback's name is put together from two halves.
+push "menu_CharacterMenu"
+getvariable
+push "IsS"
+push "pecTime"
+add2
+function (due) {
+  push "_root"
+  getvariable
+  push "subclassTime"
+  push "due"
+  getvariable
   setmember
 }
 setmember

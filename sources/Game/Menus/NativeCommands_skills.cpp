@@ -9,6 +9,7 @@
 #include "Game/Menus/NativeFrame.h"
 #include "Game/Menus/NativeItems.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/Objects/Characters/HeroSkills.h"
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
 #include "Utils/Singleton.h"
 
@@ -226,16 +227,14 @@ void NativeSkillGetEquipedSkillsIDs(const quire::fn_call& call)
 }
 
 /// Argument (optional): player index; without exactly one argument the first player. The
-/// hero's skills come again from its save.
+/// hero's skills come again from its save (HeroSkills::Reload).
 void NativeReloadSkills(const quire::fn_call& call)
 {
     const NativeFrame frame(call);
     Character* hero = NativePlayerCharacter(frame.Count() == 1 ? frame.Int(0) : 0);
     if (hero != nullptr)
     {
-        hero->SG_ReloadSkills();
-        hero->AI_ReloadSkills();
-        hero->INV_CheckItemsRequirements();
+        HeroSkills::Reload(*hero);
     }
 }
 

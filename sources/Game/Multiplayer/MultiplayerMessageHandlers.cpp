@@ -11,9 +11,11 @@
 #include "Game/Items/ItemInventory.h"
 #include "Game/Items/ItemObject.h"
 #include "Game/Level/Level.h"
+#include "Game/Menus/MenuManager.h"
 #include "Game/Multiplayer/MultiplayerCallbacks.h"
 #include "Game/Multiplayer/OnlineGameState.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/Objects/Characters/HeroSkills.h"
 #include "Game/Objects/Zones/RoomPlacement.h"
 #include "Online/messages/GameMessages.h"
 #include "Utils/Singleton.h"
@@ -212,6 +214,19 @@ int MultiplayerCallback::HandleStartGameMessage(void*)
             if (!LevelInAction(level))
             {
                 return 0;
+            }
+        }
+        // A menu open over the running level closes, and what it changed of the skills
+        // without saving is taken back before the players are saved.
+        if (!level->m_inGameView)
+        {
+            if (MenuManager* menus = MenuManager::GetInstance())
+            {
+                menus->m_multiMenuManager.PopMenu(true);
+            }
+            if (Character* hero = LocalPlayerCharacter(players, true))
+            {
+                HeroSkills::Reload(*hero);
             }
         }
         level->SG_SaveAllPlayer(false);

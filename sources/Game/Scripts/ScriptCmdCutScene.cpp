@@ -5,6 +5,7 @@
 #include "Game/Menus/MenuBase.h"
 #include "Game/Menus/MenuManager.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/Objects/Characters/HeroSkills.h"
 #include "Game/ObjectsSub/Animations/AnimController.h"
 #include "Game/Scripts/ScriptManager.h"
 #include "Online/messages/GameMessages.h"
@@ -43,6 +44,21 @@ void ShareCutScene(bool cutScene)
     }
 }
 
+/// Online: a dead local player's revival countdown stops while the cut scene runs.
+void StopLocalDeathTimer()
+{
+    PlayerManager* players = Singleton<Application>::s_inst.m_playerManager;
+    if (players == nullptr || !GetOnline()->m_isOnlineGame)
+    {
+        return;
+    }
+    PlayerInfo& local = players->GetLocalPlayer(0, false);
+    if (local.m_character != nullptr && local.m_character->IsDead())
+    {
+        static_cast<void>(local.m_deathTimer.SetValue(-1));
+    }
+}
+
 }  // namespace
 
 void Script_CutSceneCmd::Execute(bool skip, int module)
@@ -59,7 +75,16 @@ void Script_CutSceneCmd::Execute(bool skip, int module)
         {
             menus->m_multiMenuManager.PopMenu(true);
         }
+        // Whatever the closed menu changed of the skills and did not save is taken back.
+        if (Character* hero = LocalPlayerCharacter(app.m_playerManager, true))
+        {
+            HeroSkills::Reload(*hero);
+        }
         app.ShowStatubBar(false);
+    }
+    if (m_enter)
+    {
+        StopLocalDeathTimer();
     }
     if (menus != nullptr)
     {

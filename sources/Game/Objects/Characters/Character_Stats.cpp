@@ -9,6 +9,7 @@
 #include "Game/Menus/MenuMessageManager.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Characters/CharacterTutorials.h"
+#include "Game/Objects/Characters/HeroSkills.h"
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Game/SaveGames/SavegameManager.h"
@@ -318,6 +319,10 @@ void Character::LevelUp(std::int32_t carry)
             (void)StartTutorialOnce(*this, TUTORIAL_LEVEL_UP, TUTORIAL_LEVEL_UP_SCRIPT, true);
             (void)StartTutorialOnce(*this, TUTORIAL_CHARACTER_SHEET,
                                     TUTORIAL_CHARACTER_SHEET_SCRIPT, false);
+        }
+        if (newLevel == HeroSkills::SUBCLASS_LEVEL)
+        {
+            HeroSkills::TellSubclassTime(true);
         }
         if (IsLocalPlayer() && newLevel % 10 == 0 && newLevel <= 100 &&
             TrophyManager::s_instance != nullptr)

@@ -1,13 +1,15 @@
 // Deaths and revives in an online game (the frame time is the application's): who counts as
-// dead, and, in a room the device hosts on a network namespace's loopback with two local
-// players, a lone death that counts down 15 s and revives, and the everybody-dead sequence that
-// runs its steps to a common revive after its pause.
+// dead, a cut scene stopping a dead player's countdown, and, in a room the device hosts on a
+// network namespace's loopback with two local players, a lone death that counts down 15 s and
+// revives, and the everybody-dead sequence that runs its steps to a common revive after its
+// pause.
 #include "Core/Application/Application.h"
 #include "Core/InputManager/InputManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Game/Multiplayer/OnlineGameState.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/SaveGames/PlayerSavegame.h"
+#include "Game/Scripts/ScriptCmdCutScene.h"
 #include "Utils/Singleton.h"
 #include "support/CharacterWorld.h"
 #include "support/HostChecks.h"
@@ -92,6 +94,29 @@ TEST_F(PlayerManagerDeathsTest, AHostChangeWhileTheLevelIsReloadedGoesBackToTheR
     EXPECT_TRUE(m_players.m_hostChangedInLevel);
 }
 
+TEST_F(PlayerManagerDeathsTest, ACutSceneStopsADeadLocalPlayersCountdownOnly)
+{
+    const struct
+    {
+        bool online;
+        bool heroDead;
+        int timerAfter;
+    } cases[] = {{true, true, -1}, {true, false, 9000}, {false, true, 9000}};
+    for (const auto& c : cases)
+    {
+        GetOnline()->SetIsOnlineGame(c.online);
+        if (c.heroDead != m_hero->IsDead())
+        {
+            c.heroDead ? m_hero->Kill(nullptr, true) : m_hero->Revive(nullptr, true);
+        }
+        ASSERT_TRUE(Local().m_deathTimer.SetValue(9000));
+        Script_CutSceneCmd(true).Execute(false, -1);
+        EXPECT_EQ(Local().m_deathTimer.GetValue(), c.timerAfter) << c.online << c.heroDead;
+        Script_CutSceneCmd(false).Execute(false, -1);
+    }
+    GetOnline()->SetIsOnlineGame(true);
+}
+
 /// The device hosts a room of its own on the namespace's loopback, with two local players of
 /// two gamepads, so that the player manager takes its records from the network player manager.
 class RoomOfOne
@@ -152,9 +177,9 @@ int RunDeathsInARoom(PlayerManager& players, Character& hero, Character& second)
                         { return room.m_state->m_currentState == OnlineGameState::STATE_LOBBY; }),
           "the room is made");
     CMatching* matching = CMatching::Get();
-    check(GetNetPlayerMgr()->AddPlayer(matching->GetMemberId(), 1) ==
-              CNetPlayerManager::ADD_PRESENT,
-          "entering the room gave the second gamepad's player a record");
+    check(
+        GetNetPlayerMgr()->AddPlayer(matching->GetMemberId(), 1) == CNetPlayerManager::ADD_PRESENT,
+        "entering the room gave the second gamepad's player a record");
     check(room.RunUntil(&players, [&] { return players.GetNumLocalPlayers(false) == 2; }),
           "both local players come from the network player manager");
     check(PlayerManager::IsNetworkRoster(), "the records are the network's");

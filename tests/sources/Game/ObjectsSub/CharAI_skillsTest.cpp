@@ -1,7 +1,7 @@
 // Skills and fairy spells run through the sample bundle's Lua skill files in the hero's AI
 // script: each class's skill and a fairy spell through the controller, cooldowns on the
-// application's clock, held skills that loop until released, toggled skills, the projectiles'
-// questions to their skill, and what is refused or reported.
+// application's clock, held skills that loop until released, toggled skills, the rogue's
+// sneaking, the projectiles' questions to their skill, and what is refused or reported.
 #include "Game/Objects/Characters/AI/CharAISkillScript.h"
 #include "Game/Objects/Projectiles/ProjectileManager.h"
 #include "Game/ObjectsSub/CharAI.h"
@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace lua = sfc::script::lua;
@@ -24,6 +25,11 @@ constexpr std::uint32_t HELD = 1;
 constexpr std::uint32_t PLAIN = 0;
 constexpr std::uint32_t TOGGLED = 1;
 constexpr unsigned long FIREBALL_ROW = 1;
+/// The rogue's sneaking skill, its flag, its buff's class row and the sneak strength.
+constexpr std::uint32_t SNEAK = 2;
+constexpr std::uint32_t SNEAKING_FLAG = 1u << 25;
+constexpr std::int32_t SNEAK_BUFF = 146;
+constexpr std::int32_t SPECIAL_SNEAK = 198;
 
 class CharAI_skillsTest : public LuaCharacterWorld
 {
@@ -52,13 +58,14 @@ TEST_F(CharAI_skillsTest, AHeroOfEachClassUsesASkillOfItsClassAndAFairySpell)
     {
         const char* row;
         const char* skill;
+        std::size_t skills;
     };
     for (const Case& c :
-         {Case{"KnightPlayerBase", "warrior_whirlwind"}, Case{"RoguePlayerBase", "rogue_backstab"},
-          Case{"MagePlayerBase", "mage_fireball"}})
+         {Case{"KnightPlayerBase", "warrior_whirlwind", 2},
+          Case{"RoguePlayerBase", "rogue_backstab", 3}, Case{"MagePlayerBase", "mage_fireball", 2}})
     {
         Character* hero = Placed(c.row, c.row, {0, 0, 0});
-        ASSERT_EQ(hero->AI_GetSkillScriptCount(), 2u) << c.row;
+        ASSERT_EQ(hero->AI_GetSkillScriptCount(), c.skills) << c.row;
         ASSERT_EQ(hero->AI_GetSpellScriptCount(), 5u) << "one spell per fairy";
         CharAISkillScript* skill = hero->AI_GetSkillScript(0);
         ASSERT_NE(skill, nullptr) << c.row;
@@ -164,6 +171,40 @@ TEST_F(CharAI_skillsTest, AToggledSkillIsSwitchedByItsScript)
     EXPECT_FALSE(volley->OnSkillCheck_Active()) << "a cancel of an inactive toggle stays off";
 }
 
+TEST_F(CharAI_skillsTest, TheRoguesSneakBeginsAsItsAnimationEndsAndEndsAtABlowOrAToggle)
+{
+    Character* rogue = Placed("rogue", "RoguePlayerBase", {0, 0, 0});
+    const Structs::Skill* row = rogue->GetCharSkill(SNEAK);
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->Flags & SNEAKING_FLAG, 0u) << "the list's sneaking skill";
+    const auto sneaking = [rogue]
+    {
+        const bool buffed = rogue->GetBuffs().count(SNEAK_BUFF) != 0;
+        EXPECT_EQ(rogue->PROPS_GetInt(SPECIAL_SNEAK) > 0, buffed);
+        EXPECT_EQ(rogue->m_targetable, !buffed) << "hidden while sneaking";
+        return buffed;
+    };
+    struct Case
+    {
+        const char* ends;
+        std::function<void()> end;
+    };
+    for (const Case& c : {Case{"used again", [&] { EXPECT_TRUE(rogue->AI_BeginSkill(SNEAK)); }},
+                          Case{"a swing", [&] { rogue->SM_SetAttackState(nullptr, true); }},
+                          Case{"a hit", [&] { rogue->SM_SetInjureState(nullptr, true); }}})
+    {
+        Wait(rogue, 2000);
+        rogue->SM_SetIdleState(false);
+        ASSERT_TRUE(rogue->AI_BeginSkill(SNEAK)) << c.ends;
+        ASSERT_TRUE(rogue->SM_IsUsingSkill()) << c.ends;
+        EXPECT_FALSE(sneaking()) << "not while the skill's animation plays";
+        rogue->SM_SetIdleState(false);
+        EXPECT_TRUE(sneaking()) << c.ends;
+        c.end();
+        EXPECT_FALSE(sneaking()) << c.ends;
+    }
+}
+
 TEST_F(CharAI_skillsTest, SkillProjectilesAskTheirSkillAboutContactsAndStrikes)
 {
     Character* mage = Placed("mage", "MagePlayerBase", {0, 0, 0});
@@ -263,7 +304,8 @@ TEST_F(CharAI_skillsTest, ASlotChangeUpdatesTheSlottedSkillsAndTheCurrentSpell)
     }
     ASSERT_NE(hero->AI_GetSkillScript(1), nullptr);
     Run(hero, "updated = '' function OnSkillUpdate() updated = updated .. SkillIndex() .. ' ' end");
-    const auto updated = [&] {
+    const auto updated = [&]
+    {
         lua::ReturnValues results;
         Run(hero, "function Updated() return updated end");
         EXPECT_TRUE(hero->AI_GetScript()->CallReported("", "Updated", lua::Arguments(), results));
