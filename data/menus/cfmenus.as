@@ -181,6 +181,16 @@ function () {
   fscommand "PopMenu", ""
 }
 setmember
+; The options clip rests shown on its last frame: each show plays it there, so a script waiting
+; for the menu's animation to end is let go.
+push "menu_options"
+getvariable
+push "onPush"
+function () {
+  callmethod menu_options.gotoAndPlay("show")
+  pop
+}
+setmember
 push "menu_options"
 getvariable
 push "btn_prev"

@@ -11,13 +11,15 @@
 #include "ferrix/os/Printer.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
 
+/// The rows the manager knows: the table's, cut to what the achievements file holds.
 int TableSize()
 {
-    return static_cast<int>(Arrays::TrophyTable::size);
+    return std::min(static_cast<int>(Arrays::TrophyTable::size), TrophyFile::MAX_TROPHIES);
 }
 
 std::string Text(int stringId)
@@ -43,6 +45,31 @@ void Announce(const Trophy& trophy)
 
 }  // namespace
 
+TrophyManager::TrophyManager()
+{
+    const int rows = static_cast<int>(Arrays::TrophyTable::size);
+    if (rows > TrophyFile::MAX_TROPHIES)
+    {
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR,
+                                  "TrophyTable: %d rows, the achievements file holds %d; the "
+                                  "rows from %d on are refused",
+                                  rows, TrophyFile::MAX_TROPHIES, TrophyFile::MAX_TROPHIES);
+    }
+    char* const* names = Arrays::TrophyTable::m_memberNames;
+    const int named = std::min(TableSize(), static_cast<int>(TableIO::NameArrayCount(names)));
+    for (int row = 0; row < named; ++row)
+    {
+        if (std::strlen(names[row]) > MAX_NAME_BYTES)
+        {
+            ferrix::os::Printer::logf(ferrix::ELL_ERROR,
+                                      "TrophyTable: row %d: the name \"%s\" is longer than %zu "
+                                      "bytes; the trophy is refused",
+                                      row, names[row], MAX_NAME_BYTES);
+            m_refused.insert(row);
+        }
+    }
+}
+
 void TrophyManager::LoadTrophies()
 {
     m_loaded = true;
@@ -64,7 +91,8 @@ void TrophyManager::UnlockTrophy(int row)
         ferrix::os::Printer::logf(ferrix::ELL_ERROR, "TrophyManager: no trophy row %d", row);
         return;
     }
-    if (row < 0 || m_unlocked.count(row) != 0 || IsTrophyUnlocking(row))
+    if (row < 0 || m_refused.count(row) != 0 || m_unlocked.count(row) != 0 ||
+        IsTrophyUnlocking(row))
     {
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <set>
 #include <string>
@@ -11,8 +12,13 @@
 class TrophyManager
 {
 public:
+    /// A manager over the loaded trophy table, refusing with a log line each row the
+    /// achievements file or Game Center cannot hold: rows from the file's 128 on, and rows whose
+    /// name is longer than MAX_NAME_BYTES.
+    TrophyManager();
     virtual ~TrophyManager() = default;
 
+    /// Creates the single instance when there is none.
     static void CreateInstance()
     {
         if (s_instance == nullptr)
@@ -59,6 +65,11 @@ public:
     std::string m_filePath;
 
     bool m_loaded = false;
+    /// The longest trophy name Game Center's identifier buffer holds, in bytes.
+    static constexpr std::size_t MAX_NAME_BYTES = 43;
+    /// Rows refused at creation (their unlock does nothing).
+    std::set<int> m_refused;
+
     /// The rows unlocked this run.
     std::set<int> m_unlocked;
     /// The rows handed to the unlock, in order.

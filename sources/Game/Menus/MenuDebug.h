@@ -121,11 +121,8 @@ public:
 
 private:
     MenuDebugHUD();
-    /// Appends the lines of every toggle that is on.
+    /// Appends the lines of every toggle that is on, in the overlay's order.
     void AppendStats(std::string& out);
-    void AppendLevelStats(std::string& out);
-    void AppendPlayerStats(std::string& out);
-    void AppendEngineStats(std::string& out);
 
     std::map<std::string, int> m_counters;
     std::array<bool, TOGGLE_COUNT> m_toggles{};

@@ -158,6 +158,8 @@ void PFWorld::Flush()
     m_exits.clear();
     // The cached failures point at nodes of the graph that goes now.
     m_failCache.clear();
+    m_searchTimes.clear();
+    m_searchTimeSum = 0;
     m_iGraph.reset();
     m_state = RS_NONE;
     ++m_generation;

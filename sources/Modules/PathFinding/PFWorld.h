@@ -142,8 +142,14 @@ public:
     int DBG_ObstacleInfo(const PFObject& agent, Point3D<float>& force) const;
     /// Bytes booked for the navigation graph (0 without one).
     std::size_t DBG_MemInfo() const;
-    /// The number of rooms and of floors in them.
-    void DBG_WorldInfo(std::size_t& rooms, std::size_t& floors) const;
+    /// The number of rooms, of floors in them and of the floors' triangles.
+    void DBG_WorldInfo(std::size_t& rooms, std::size_t& floors, std::size_t& triangles) const;
+    /// The nodes and edges of the navigation graph (0 and 0 without one).
+    void DBG_PFInfo(std::size_t& nodes, std::size_t& edges) const;
+    /// The mean time of the last SEARCH_STATS graph searches, microseconds (0 before any).
+    std::uint32_t DBG_SearchInfo() const;
+    /// Graph searches whose times the mean covers.
+    static constexpr std::size_t SEARCH_STATS = 32;
 
 private:
     void _Init();
@@ -152,6 +158,8 @@ private:
     bool _SearchGraph(PFObject* agent, const Point3D<float>& from, const Point3D<float>& to,
                       unsigned long stepLimit, std::list<PFGInnerEdge*>* path);
     void _SmoothPath(PFObject& agent);
+    /// Adds one search's time to the statistics, dropping the oldest beyond SEARCH_STATS.
+    void RecordSearchTime(std::uint64_t microseconds);
     void _CalcWaypointVec(PFObject& agent);
     bool InWorld(const Point3D<float>& point) const;
     /// Forgets the floor, room, obstacle entry and path an agent kept from a flushed world.
@@ -163,6 +171,9 @@ private:
     std::map<const PFFloor*, std::deque<PFObject*>> m_obstacles;
     std::unique_ptr<PFGInnerGraph> m_iGraph;
     std::list<SearchFailCache::Entry> m_failCache;
+    /// The times of the last graph searches (microseconds of the engine's clock) and their sum.
+    std::deque<std::uint32_t> m_searchTimes;
+    std::uint64_t m_searchTimeSum = 0;
     std::vector<std::pair<ExitDirection, Point3D<float>>> m_exits;
     /// Agents never step up or down this much or more, world units.
     float m_maxStepHeight = 100.0f;

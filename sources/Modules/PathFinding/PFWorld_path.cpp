@@ -8,7 +8,11 @@
 #include "Utils/Assert.h"
 #include "Utils/Point2D.h"
 
+#include "ferrix/os/Timer.h"
+
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 namespace
@@ -116,10 +120,12 @@ bool PFWorld::_SearchGraph(PFObject* agent, const Point3D<float>& from, const Po
         }
     }
     sfc::math::graph::AlgoAStar<PFGInnerGraph, CairnIPhoneHeuristic> search(*m_iGraph);
+    const ferrix::core::u64 began = ferrix::os::Timer::getMicroSeconds();
     const bool found =
         agent != nullptr
             ? search.findNode(start->getID(), PFInnerTest_Default(goal, *agent), stepLimit, path)
             : search.findNode(start->getID(), PFInnerTest_Anonymous(goal), stepLimit, path);
+    RecordSearchTime(ferrix::os::Timer::getMicroSeconds() - began);
     if (!found)
     {
         if (m_failCache.size() > FAIL_CACHE_SIZE)
@@ -142,6 +148,18 @@ bool PFWorld::_SearchGraph(PFObject* agent, const Point3D<float>& from, const Po
         }
     }
     return true;
+}
+
+void PFWorld::RecordSearchTime(std::uint64_t microseconds)
+{
+    const auto time = static_cast<std::uint32_t>(std::min<std::uint64_t>(microseconds, UINT32_MAX));
+    if (m_searchTimes.size() == SEARCH_STATS)
+    {
+        m_searchTimeSum -= m_searchTimes.front();
+        m_searchTimes.pop_front();
+    }
+    m_searchTimes.push_back(time);
+    m_searchTimeSum += time;
 }
 
 void PFWorld::_SmoothPath(PFObject& agent)

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 namespace
@@ -116,6 +117,29 @@ TEST(TrophyFileTest, AnUnlockTellsTheServiceItsIndexOnceAndShowsNothingOutsideAL
     TrophyManager::s_reportToService = nullptr;
     trophies.UnlockTrophy(3);
     EXPECT_EQ(trophies.m_unlocked, (std::set<int>{1, 2, 3})) << "without a portal it unlocks";
+}
+
+TEST(TrophyFileTest, ARowWhoseNameGameCenterCannotHoldIsRefused)
+{
+    SampleArrays arrays;
+    char** names = Arrays::TrophyTable::m_memberNames;
+    ASSERT_NE(names, nullptr);
+    char* kept = names[1];
+    const struct
+    {
+        std::size_t length;
+        bool unlocks;
+    } cases[] = {{43, true}, {44, false}};
+    for (const auto& c : cases)
+    {
+        std::string name(c.length, 'n');
+        names[1] = name.data();
+        TrophyManager trophies;
+        names[1] = kept;
+        trophies.UnlockTrophy(1);
+        EXPECT_EQ(trophies.m_unlocked.count(1) == 1, c.unlocks) << c.length;
+        EXPECT_EQ(trophies.m_refused.count(1) == 1, !c.unlocks) << c.length;
+    }
 }
 
 }  // namespace

@@ -242,9 +242,11 @@ TEST_F(LevelNavigationTest, TheDungeonsAuthoredFloorsBecomeTheNavigationWorldAtS
     const auto& floors = world.GetRooms()[0]->m_floors;
     ASSERT_EQ(floors.size(), authored.size());
     std::size_t allNodes = 0;
+    std::size_t allTriangles = 0;
     for (std::size_t i = 0; i < floors.size(); ++i)
     {
         const PFFloor& floor = *floors[i];
+        allTriangles += authored[i].triangles.size();
         ASSERT_EQ(floor.m_name, authored[i].name);
         EXPECT_EQ(floor.GetTriangleCount(), authored[i].triangles.size()) << floor.m_name;
         const std::array<float, 4> box = GroundBox(authored[i]);
@@ -256,11 +258,15 @@ TEST_F(LevelNavigationTest, TheDungeonsAuthoredFloorsBecomeTheNavigationWorldAtS
         allNodes += floor.GetNodeCount();
     }
     EXPECT_EQ(world.GetGraph()->getNodeCount(), allNodes);
-    std::size_t rooms = 0, floorCount = 0;
-    world.DBG_WorldInfo(rooms, floorCount);
+    std::size_t rooms = 0, floorCount = 0, triangles = 0;
+    world.DBG_WorldInfo(rooms, floorCount, triangles);
     EXPECT_EQ(rooms, 1u);
     EXPECT_EQ(floorCount, 6u);
-    EXPECT_GT(world.DBG_MemInfo(), 44 * allNodes);
+    EXPECT_EQ(triangles, allTriangles);
+    std::size_t nodes = 0, edges = 0;
+    world.DBG_PFInfo(nodes, edges);
+    EXPECT_EQ(nodes, allNodes);
+    EXPECT_EQ(world.DBG_MemInfo(), 44 * nodes + 24 * edges);
 }
 
 /// Whether p lies in the dungeon's wall block (x -200..200, y 800..1000).

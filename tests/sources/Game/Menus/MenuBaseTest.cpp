@@ -228,7 +228,8 @@ TEST_F(MenuBaseTest, TheOptionsMenuStepsTheLanguageAndItsLocalisedFieldsFollow)
 TEST_F(MenuBaseTest, AScriptShowingAMenuWaitsForItsAnimationToEndLoopTimes)
 {
     // The flow case "ShowOptions" shows the options menu waiting for 3 ends of its animation,
-    // then runs one more command. The options clip's two frames play over and over.
+    // then runs one more command. The show plays the options clip to its last frame, where it
+    // rests: each update from then on counts an end.
     constexpr int SHOW_OPTIONS = 18;
     constexpr int FRAME_MS = 40;  // a frame of the 30-frame movie passes each update
     ScriptManager& scripts = ScriptManager::s_inst;
@@ -237,9 +238,6 @@ TEST_F(MenuBaseTest, AScriptShowingAMenuWaitsForItsAnimationToEndLoopTimes)
     scripts.InitCommands();
     MenuBase* options = m_menus.GetMenuByName("menu_options");
     ASSERT_NE(options, nullptr);
-    auto* clip = quire::cast_to<quire::sprite_instance>(options->GetCurrentMenuContext());
-    ASSERT_NE(clip, nullptr);
-    clip->set_play_state(quire::sprite_instance::PLAY);
     scripts.StartScript(SHOW_OPTIONS, 0, false);
     std::vector<int> endsWhileHeld;
     int endsAtRelease = -1;

@@ -4,6 +4,9 @@
 #include "Modules/PathFinding/PFWorld.h"
 #include "support/NavigationScene.h"
 
+#include "ferrix/os/IRealTimeClock.h"
+#include "ferrix/os/Timer.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -206,6 +209,51 @@ TEST_F(PFWorldPathTest, ALegHeadsForWhereTheStraightLineCrossesTheNextEdge)
     EXPECT_NEAR(cross, 0.0f, 1.0f) << b.x << "," << b.y;
     EXPECT_EQ(agent.m_waypointVec, Point3D<float>(b.x - a.x, b.y - a.y, 0));
     EXPECT_EQ(agent.path_smoothIdx, 1u);
+}
+
+/// A clock that moves on by a set step at every reading, so each search lasts one step.
+class SteppingClock : public ferrix::os::IRealTimeClock
+{
+public:
+    ferrix::core::u64 getMicroSeconds() const override { return m_now += m_step; }
+    ferrix::core::u64 m_step = 0;
+
+private:
+    mutable ferrix::core::u64 m_now = 0;
+};
+
+TEST_F(PFWorldPathTest, TheSearchStatisticsAverageTheLastSearchesUntilTheWorldIsFlushed)
+{
+    ASSERT_NE(m_scene.Room("corridor", {{"floor_corridor", L_CORRIDOR}}), nullptr);
+    m_world.PostLoad();
+    SteppingClock clock;
+    ferrix::os::Timer::setRealTimeClock(&clock);
+    PFObject agent;
+    Place(agent, {50, 100, 0}, 50);
+    // Each case: searches of one duration (microseconds), then the mean of the kept ones.
+    const struct
+    {
+        int searches;
+        ferrix::core::u64 step;
+        std::uint32_t mean;
+    } cases[] = {
+        {0, 0, 0},
+        {1, 300, 300},
+        {1, 900, 600},
+        {static_cast<int>(PFWorld::SEARCH_STATS), 100, 100},
+    };
+    for (const auto& c : cases)
+    {
+        clock.m_step = c.step;
+        for (int i = 0; i < c.searches; ++i)
+        {
+            ASSERT_TRUE(m_world.FindPath(agent, {900, 950, 0}, PFObject::DEFAULT_PATH_LIMIT));
+        }
+        EXPECT_EQ(m_world.DBG_SearchInfo(), c.mean) << c.searches << " of " << c.step;
+    }
+    m_world.Flush();
+    EXPECT_EQ(m_world.DBG_SearchInfo(), 0u);
+    ferrix::os::Timer::setRealTimeClock(nullptr);
 }
 
 }  // namespace
