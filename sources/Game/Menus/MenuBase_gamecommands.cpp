@@ -124,6 +124,20 @@ bool StoreFromInventory(void* menu, Read read)
     return true;
 }
 
+/// Puts the first unworn stack that slot takes into it; nothing when none does.
+void EquipSlotAuto(Character& hero, int slot)
+{
+    ItemInventory& inventory = hero.GetInventory();
+    for (int index = 0; index < inventory.GetNumItems(); ++index)
+    {
+        if (!inventory.IsItemEquipped(index) && inventory.IsItemEquippable(index, slot))
+        {
+            inventory.EquipItemToSlot(slot, index);
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 // ---- Games ----
@@ -451,19 +465,19 @@ bool MenuBase::FS_AutoEquipSlot(char const*, char const* args, void*)
         const int count = ItemInventory::EQUIPMENT_SLOTS;
         for (int slot = 0; slot < count; ++slot)
         {
-            hero->INV_UnEquipItemFromSlot(slot);
+            hero->UnEquipItemFromSlot(slot);
         }
         for (int slot = count - 1; slot >= 0; --slot)
         {
-            (void)hero->EquipSlotAuto(slot);
+            EquipSlotAuto(*hero, slot);
         }
         return true;
     }
     std::int32_t slot = -1;
     if (ParseInt(args, slot) && slot >= 0 && slot < ItemInventory::EQUIPMENT_SLOTS)
     {
-        hero->INV_UnEquipItemFromSlot(slot);
-        (void)hero->EquipSlotAuto(slot);
+        hero->UnEquipItemFromSlot(slot);
+        EquipSlotAuto(*hero, slot);
     }
     return true;
 }
