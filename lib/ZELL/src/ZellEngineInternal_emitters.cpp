@@ -100,12 +100,14 @@ EmitterHandle ZellEngineInternal::CreateEmitter(DataHandle& handle, int priority
     emitter->SetGroup(data->GetGroup());
     data->RegisterEmitter(emitter->GetId());
     const std::uint32_t slot = emitter->GetTimeStampSlot();
+    // The handle holds the emitter before the update thread can see it: published first, an
+    // emitter nobody holds yet could be killed between the two steps.
+    EmitterHandle held(emitter->GetId(), &s_zellEngineInternal, emitter, GetTimeStamp(slot), slot);
     {
         WriteAccess access(m_emitters.pendingAccess);
         m_emitters.pending[emitter->GetId()] = emitter;
     }
-    return EmitterHandle(emitter->GetId(), &s_zellEngineInternal, emitter, GetTimeStamp(slot),
-                         slot);
+    return held;
 }
 
 // ---- Commands ----
