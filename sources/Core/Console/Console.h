@@ -24,9 +24,6 @@ public:
     static constexpr std::uint32_t COMMAND_COUNT = 15;
     /// The entries of the "COMMANDS" menu, in command order.
     static const char* const COMMAND_LABELS[COMMAND_COUNT];
-    static constexpr std::uint32_t STATS_COUNT = 22;
-    /// The statistics of the debug overlay, in its order: the entries of menu 3.
-    static const char* const STATS_LABELS[STATS_COUNT];
 
     /// Attaches to the touch and keyboard events of the application's event manager and draws
     /// with gui (not owned; must outlive the console; without one it never opens). No element

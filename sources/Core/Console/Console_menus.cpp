@@ -7,6 +7,7 @@
 #include "Data/PyData/PyDataTables.h"
 #include "Data/PyData/SoundRows.h"
 #include "Game/Menus/MenuBase.h"
+#include "Game/Menus/MenuDebug.h"
 #include "Game/Menus/MenuManager.h"
 #include "Game/Scripts/ScriptManager.h"
 #include "Utils/Singleton.h"
@@ -67,29 +68,6 @@ const char* const Console::COMMAND_LABELS[COMMAND_COUNT] = {
     "End Game Character",
     "Finish All Quests"};
 
-const char* const Console::STATS_LABELS[STATS_COUNT] = {"FPS",
-                                                        "Total Memory Usage",
-                                                        "Dump Memory Usage",
-                                                        "Tris",
-                                                        "DrawCalls",
-                                                        "SWFDrawCall",
-                                                        "SWFTris",
-                                                        "GameObjectStats",
-                                                        "RoomZoneStats",
-                                                        "Animated FX Stats",
-                                                        "World & Path Finding Stats",
-                                                        "Player's World & Path Finding Stats",
-                                                        "Player's Target & OOI",
-                                                        "Player's Inventory",
-                                                        "Cameras",
-                                                        "Lua Calls",
-                                                        "TargetSearch",
-                                                        "Ferrix",
-                                                        "MP Arena",
-                                                        "Online",
-                                                        "Threat",
-                                                        "PlayStation Move"};
-
 std::uint32_t Console::_getMaxNumberOfItem() const
 {
     const MenuManager* menus = MenuManager::GetInstance();
@@ -102,7 +80,7 @@ std::uint32_t Console::_getMaxNumberOfItem() const
         case 2:
             return static_cast<std::uint32_t>(DebugSwitches::s_inst.Modules().size());
         case 3:
-            return STATS_COUNT;
+            return static_cast<std::uint32_t>(MenuDebugHUD::TOGGLE_COUNT);
         case 4:
             return COMMAND_COUNT;
         case 5:
@@ -155,7 +133,7 @@ void Console::_setMenu()
         case 3:
             // Without the overlay every statistic reads off.
             _createList({}, "STATS");
-            for (const char* name : STATS_LABELS)
+            for (const char* name : MenuDebugHUD::s_statsStrings)
                 _addToList(name, RED);
             _notAvailable("statistics overlay");
             break;

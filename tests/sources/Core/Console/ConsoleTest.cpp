@@ -6,6 +6,7 @@
 #include "Core/IO/IOEvents.h"
 #include "Core/StateMachine/StateMachine.h"
 #include "Game/Level/Level.h"
+#include "Game/Menus/MenuDebug.h"
 #include "Game/Scripts/ScriptManager.h"
 #include "Game/States/GSConsole.h"
 #include "Game/States/GSLevel.h"
@@ -147,7 +148,7 @@ TEST_F(ConsoleTest, EntryCountsMatchTheListsAndEmptyMenusSelectNothing)
     }
     while (m_console->GetMenu() > 3)
         Key(KEY_LEFT);
-    EXPECT_EQ(m_console->GetListBox()->getItemCount(), Console::STATS_COUNT);
+    EXPECT_EQ(m_console->GetListBox()->getItemCount(), MenuDebugHUD::TOGGLE_COUNT);
     EXPECT_STREQ(m_console->GetListBox()->getListItem(21), L"PlayStation Move");
 }
 
