@@ -119,7 +119,10 @@ int RunMember(int host, int expectedId, int toParent, int fromParent)
     check(serverName == "10.77.0.1", "the server's name is its address");
     Report(toParent, 'M');
 
+    // The room lives on while device 4 is kicked and searches again; the server dies after.
     device.Forget();
+    check(device.RunUntil([&] { return Await(fromParent, 'K', 0); }, 120000),
+          "the parent killed the server");
     check(device.RunUntil([&] { return device.Saw(CMatching::MATCHING_EVENT_SERVER_CHANGED); },
                           30000),
           "the server changes once member 1 is gone");
@@ -205,7 +208,10 @@ int RunRoom()
     check(Await(hosts[3].reports, 'L', 60000), "the kicked device lists the room again");
     kill(hosts[0].pid, SIGKILL);
     const Clock::time_point killed = Clock::now();
-    Report(hosts[3].commands, 'K');
+    for (int host = 1; host < 4; ++host)
+    {
+        Report(hosts[host].commands, 'K');
+    }
     check(Await(hosts[1].reports, 'S', 40000), "member 17 took over");
     std::fprintf(stderr, "member 17 took over %ld ms after the server was killed\n",
                  MsSince(killed));

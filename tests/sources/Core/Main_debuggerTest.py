@@ -6,8 +6,8 @@ reads its device text and clock, captures its frames (with the game's own nested
 Chrome trace and stops it at its first scope and at a swap; that a stop at a draw saves the draw's
 mesh as OBJ and its render states, and that the buffer, scene, scene-file and material-renderer
 lists and a renderer's attributes come back; that the textures come with thumbnails, a mip level is saved
-and replacing them by the 1x1 texture flattens the next frame (in a second run, on its start-up
-screen);
+and replacing them by the 1x1 texture flattens the next frame (in a second run, on its first
+menu);
 that it lists, reads and sets the video driver's tweakables, reports a fresh memory monitor, and
 pushes and removes files in its synchronisation folder while refusing paths outside it and links
 planted in it; that a malformed request is refused with a log line while the game keeps running;
@@ -350,10 +350,46 @@ def distinct_colours(path):
     return len({bytes(row[4 * x:4 * x + 3]) for row in rows for x in range(width)})
 
 
+def wait_for_menu(args, path):
+    """Stops frames until one shows the first menu (textured, not the start-up screen), saved
+    at path; whether it came within 90 s."""
+    deadline = time.monotonic() + 90
+    while time.monotonic() < deadline:
+        if fxdbg(args, "break", "3", path, timeout_ms=15000).returncode != 0:
+            return False
+        if distinct_colours(path) > 16 and not shows_splash(path):
+            return True
+    return False
+
+
+def check_override_flattens(args, work):
+    """On the first menu, which stays, replacing every texture by the 1x1 texture flattens the
+    frame, and giving the textures back restores it; an error text or None."""
+    frames = [os.path.join(work, name + ".png") for name in ("before", "after", "restored")]
+    if fxdbg(args, "break", "3", frames[0], timeout_ms=15000).returncode != 0:
+        return "no frame before the override"
+    ids = re.findall(r"^(\d+) ", fxdbg(args, "textures", timeout_ms=15000).stdout, re.M)
+    for texture_id in ids:
+        if fxdbg(args, "override", texture_id, "2").returncode != 0:
+            return "override is refused"
+    stopped = fxdbg(args, "break", "3", frames[1], timeout_ms=15000)
+    for texture_id in ids:
+        fxdbg(args, "override", texture_id, "0")
+    if stopped.returncode != 0:
+        return "no frame after the override"
+    if fxdbg(args, "break", "3", frames[2], timeout_ms=15000).returncode != 0:
+        return "no frame after the textures are given back"
+    colours = [distinct_colours(frame) for frame in frames]
+    print("distinct colours before, with and after the override: %d, %d, %d" % tuple(colours))
+    if colours[1] * 2 > min(colours[0], colours[2]):
+        return "the 1x1 texture does not flatten the frame, or it stays flat"
+    return None
+
+
 def check_textures(args, work):
     """The texture list comes with a thumbnail per texture, one mip level comes back as a PNG
-    file, and replacing every texture by the 1x1 texture flattens the next frames until the
-    textures are given back; an error text or None."""
+    file, and the mip-level override makes a texture from the level templates; an error text
+    or None."""
     folder = os.path.join(work, "thumbnails")
     os.makedirs(folder, exist_ok=True)
     listed = fxdbg(args, "textures", folder, timeout_ms=15000)
@@ -370,32 +406,7 @@ def check_textures(args, work):
         return "mipmap does not save level 0 of texture " + texture_id
     if read_png_rgba(level)[0] != int(width):
         return "the saved level does not have the texture's width"
-    before = os.path.join(work, "before.png")
-    after = os.path.join(work, "after.png")
-    # The first frames are black until the start-up screen is loaded, which takes long on a
-    # loaded machine: wait for a textured one by time, not by a count of frames.
-    deadline = time.monotonic() + 90
-    while True:
-        if fxdbg(args, "break", "3", before, timeout_ms=15000).returncode != 0:
-            return "no frame before the override"
-        if distinct_colours(before) > 16 or time.monotonic() > deadline:
-            break
-    for texture_id, _, _, _ in ids:
-        if fxdbg(args, "override", texture_id, "2").returncode != 0:
-            return "override is refused"
-    stopped = fxdbg(args, "break", "3", after, timeout_ms=15000)
-    for texture_id, _, _, _ in ids:
-        fxdbg(args, "override", texture_id, "0")
-    if stopped.returncode != 0:
-        return "no frame after the override"
-    colours = (distinct_colours(before), distinct_colours(after))
-    print("distinct colours before and after the override: %d, %d" % colours)
-    if colours[1] * 2 > colours[0]:
-        return "the 1x1 texture does not flatten the frame"
-    # Mode 1 makes a texture of the same size from the bundle's level templates. The game may
-    # have moved past the start-up screen meanwhile and given the id to a new texture: the made
-    # texture has the size of whichever texture the id names when the override arrives.
-    texture_id = max(ids, key=lambda found: int(found[2]) * int(found[3]))[0]
+    # Mode 1 makes a texture of the same size from the bundle's level templates.
     if fxdbg(args, "override", texture_id, "1").returncode != 0:
         return "the mip-level override is refused"
     relisted = fxdbg(args, "textures", timeout_ms=15000)
@@ -514,10 +525,10 @@ def menu_scope_captured(args):
     return False
 
 
-def examine_startup(args, work):
-    """A fresh game's start-up screen, the one stretch drawn through the video driver's draws
-    and textures (the menus that follow are not): its draws and textures are examined. An
-    error text or None."""
+def examine_menu(args, work):
+    """A fresh game's first menu, which stays while it is examined (the start-up screen before
+    it shows for a few frames only): draws, textures and the texture override. An error text
+    or None."""
     out_path = os.path.join(work, "startup_out.txt")
     with open(out_path, "w") as out, open(os.path.join(work, "startup_err.txt"), "w") as err:
         game = subprocess.Popen([args.program, "--headless", "--frames", "100000", "--data",
@@ -526,7 +537,10 @@ def examine_startup(args, work):
     try:
         if not wait_for(out_path, r"debugger listening: .*:7940 ", game, 120):
             return "the second game does not announce its debugger"
-        failure = check_stop_records(args, work) or check_textures(args, work)
+        if not wait_for_menu(args, os.path.join(work, "menu.png")):
+            return "the second game does not show its first menu"
+        failure = (check_stop_records(args, work) or check_textures(args, work)
+                   or check_override_flattens(args, work))
         game.terminate()
         if failure is None and game.wait(timeout=60) != 0:
             return "the second game did not end cleanly (status %d)" % game.returncode
@@ -625,7 +639,7 @@ def run_game(args):
         game.terminate()
         if game.wait(timeout=60) != 0:
             return fail("the game did not end cleanly")
-        failure = (examine_startup(args, work) or check_frame_against_screenshot(args, work)
+        failure = (examine_menu(args, work) or check_frame_against_screenshot(args, work)
                    or check_pushed_texture(args, work)
                    or check_foreign_address(args, work))
         if failure:
