@@ -9,6 +9,7 @@
 #include "Data/PyData/PyDataTables.h"
 #include "Game/Controllers/PlayerControllers.h"
 #include "Game/Level/Level.h"
+#include "Game/Menus/MenuManager.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Characters/PlayerCharacterName.h"
 #include "Game/SaveGames/PlayerSavegame.h"
@@ -20,6 +21,7 @@
 #include "Netlink/CMessaging.h"
 #include "Netlink/CNetPlayerManager.h"
 #include "Netlink/COnline.h"
+#include "quire/as_value.h"
 
 #include <string>
 
@@ -49,6 +51,21 @@ const Level* LoadedLevel()
 int FrameMs()
 {
     return static_cast<int>(App().GetDt());
+}
+
+/// The HUD redraws the panel of HUD slot (local players 0 to 3, remote players 4 on), or all of
+/// its panels for ALL_HUD_SLOTS; nothing while the HUD movie is not loaded.
+constexpr int ALL_HUD_SLOTS = -1;
+constexpr int REMOTE_HUD_SLOTS = 4;
+void RefreshHUD(int slot)
+{
+    MenuManager* menus = MenuManager::GetInstance();
+    if (menus == nullptr)
+    {
+        return;
+    }
+    const quire::as_value arg(slot);
+    menus->InvokeHUDCallback("completeRefresh", &arg, slot == ALL_HUD_SLOTS ? 0 : 1);
 }
 
 /// Sends "CMsgInitialSetup" with position to every member.
@@ -144,6 +161,7 @@ void PlayerManager::RemoveCharacter(Character* character)
     character->SetName(deleted.c_str());
     if (&player == &m_defaultPlayer)
     {
+        RefreshHUD(ALL_HUD_SLOTS);
         return;
     }
     if (!m_charactersEnabled)
@@ -161,6 +179,7 @@ void PlayerManager::RemoveCharacter(Character* character)
         static_cast<void>(player.m_gold.SetValue(0));
         static_cast<void>(player.m_loaded.SetValue(false));
     }
+    RefreshHUD(ALL_HUD_SLOTS);
 }
 
 // ---- Per frame ----
@@ -224,6 +243,15 @@ void PlayerManager::_ManageCharacters()
             if (roster && player.m_character != nullptr && !player.m_isLocal)
             {
                 ApplyPlayerRecord(player);
+            }
+        }
+        if (roster && player.m_character != nullptr &&
+            player.m_loaded.GetValue() != player.m_lastLoaded)
+        {
+            player.m_character->SetVisible(player.m_loaded.GetValue());
+            if (current != nullptr && current->m_loadStep == Level::LOAD_STEP_DONE)
+            {
+                RefreshHUD(player.m_localNumber + (player.m_isLocal ? 0 : REMOTE_HUD_SLOTS));
             }
         }
         player.m_lastLoaded = player.m_loaded.GetValue();

@@ -231,7 +231,17 @@ void ApplyPlayerRecord(PlayerInfo& player)
     const int playerClass = player.GetCheckedClass(static_cast<int>(Arrays::CharacterTable::size));
     if (playerClass != -1 && playerClass != character.SG_GetPlayerClass())
     {
+        // A class chosen during play brings its properties and skills, as on its own device.
+        const bool running = LevelRunning();
+        if (running)
+        {
+            character.LoadPropertiesForClassSelect(playerClass);
+        }
         character.SG_SetPlayerClass(playerClass);
+        if (running)
+        {
+            character.AI_ReloadSkills();
+        }
         classChanged = true;
     }
     ItemInventory& inventory = character.GetInventory();
@@ -283,6 +293,12 @@ void ApplyPlayerRecord(PlayerInfo& player)
         }
     }
     const bool visible = loaded && !ScriptManager::s_inst.IsCutSceneMode();
+    // Shown or hidden, or back from limbo alive, the hero starts again from standing.
+    if (visible != character.IsVisible() ||
+        (loaded && character.SM_IsInLimbus() && !character.IsDead()))
+    {
+        character.SM_SetIdleState(false);
+    }
     if (visible != character.IsVisible())
     {
         character.SetVisible(visible);

@@ -314,9 +314,22 @@ int MultiplayerCallback::HandleQuestsSyncMessage(void*)
     {
         return 0;
     }
+    // Only the host's quests count; a record waits until this device knows its host.
+    const int fromHost = FromHost(*message);
+    if (fromHost < 0)
+    {
+        return 0;
+    }
     CMatching* matching = CMatching::GetIfExists();
     PlayerManager* players = App().m_playerManager;
-    if (players != nullptr && matching != nullptr && !matching->IsServer())
+    if (fromHost == 0)
+    {
+        ferrix::os::Printer::logf(ferrix::ELL_WARNING,
+                                  "multiplayer: CMsgQuestsSync from member %d, which does not "
+                                  "host, dropped",
+                                  static_cast<int>(message->senderMemberId));
+    }
+    else if (players != nullptr && matching != nullptr && !matching->IsServer())
     {
         // The guest's save applies the host's record once its level is ready.
         const std::vector<std::uint8_t>& record = message->GetRecord();

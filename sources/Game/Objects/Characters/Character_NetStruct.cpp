@@ -10,6 +10,7 @@
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Game/Controllers/v2Controller.h"
 #include "Game/Helpers/VisualObject.h"
+#include "Game/Level/Level.h"
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
 #include "Utils/Singleton.h"
 
@@ -116,6 +117,15 @@ void Character::InterpretIncomingNetStruct(bool full)
     if (m_firstNetUpdatePending && IsPlayer())
     {
         ForceUpdatePosition();
+        // The faery and the followers gather around the host's hero when it first arrives.
+        Application& application = Singleton<Application>::s_inst;
+        const PlayerManager* players = application.m_playerManager;
+        ::Level* level = application.GetCurrentLevel();
+        const int player = players != nullptr ? players->GetPlayerByCharacter(this).m_internalID : -1;
+        if (level != nullptr && player != -1 && players->GetHostingPlayer().m_internalID == player)
+        {
+            level->PlaceFaeryAndFollowers(this);
+        }
     }
     m_firstNetUpdatePending = false;
 

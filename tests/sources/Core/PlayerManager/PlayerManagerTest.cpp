@@ -14,11 +14,13 @@
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "support/CharacterWorld.h"
 #include "support/HeroSlots.h"
+#include "support/RecordingMenus.h"
 #include "support/SaveFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -129,6 +131,7 @@ TEST_F(PlayerManagerTest, TheClassCountsLookOnlyAtTheCreatedCharacters)
 
 TEST_F(PlayerManagerTest, ARemovedCharacterStaysInItsRecordUntilTheNextFrameWhileCharactersRun)
 {
+    RecordingMenus menus;
     ThreePlayers();
     for (const bool enabled : {true, false})
     {
@@ -136,15 +139,19 @@ TEST_F(PlayerManagerTest, ARemovedCharacterStaysInItsRecordUntilTheNextFrameWhil
         PlayerInfo& player = m_players.GetPlayerByCharacter(character, false);
         m_players.m_charactersEnabled = enabled;
         m_players.m_numCreatedCharacters = 2;
+        menus.m_calls.clear();
         m_players.RemoveCharacter(character);
         EXPECT_TRUE(character->IsMarkedForDeletion()) << enabled;
         EXPECT_FALSE(character->IsVisible()) << enabled;
         EXPECT_EQ(m_players.m_numCreatedCharacters, 1) << enabled;
         EXPECT_EQ(player.m_character != nullptr, enabled) << enabled;
         EXPECT_EQ(player.m_class.GetValue(), -1) << enabled;
+        EXPECT_EQ(menus.m_calls, (std::vector<std::string>{"completeRefresh"}))
+            << "the HUD redraws its panels without the character";
         // A second removal of the same character changes nothing.
         m_players.RemoveCharacter(character);
         EXPECT_EQ(m_players.m_numCreatedCharacters, 1) << enabled;
+        EXPECT_EQ(menus.m_calls.size(), 1u) << enabled;
         m_players.m_charactersEnabled = true;
         m_players.Update();
         EXPECT_EQ(player.m_character, nullptr) << enabled;
@@ -300,6 +307,20 @@ TEST_F(PlayerManagerRecordTest, ValuesAPeerCannotMeanLeaveTheHeroAsItWas)
         EXPECT_EQ(m_copy->SG_GetSkillInSlot(0), -1) << "a slot byte below -1 is an empty slot";
         EXPECT_EQ(m_copy->SG_GetSkillInSlot(2), -1) << "a skill beyond the list is an empty slot";
     }
+}
+
+TEST_F(PlayerManagerRecordTest, AClassChosenDuringPlayBringsItsPropertiesOntoTheCopy)
+{
+    PublishPlayerRecord(Record());
+    ApplyToCopy();
+    // The hero's base class, then the first class it may choose from it.
+    const std::int32_t chosen = m_hero->SG_GetPlayerClass() + 1;
+    m_hero->LoadPropertiesForClassSelect(chosen);
+    m_hero->SG_SetPlayerClass(chosen);
+    PublishPlayerRecord(Record());
+    ApplyToCopy();
+    EXPECT_EQ(m_copy->SG_GetPlayerClass(), chosen);
+    EXPECT_EQ(m_copy->GetCharacterRow(), chosen) << "the class's properties came with it";
 }
 
 TEST_F(PlayerManagerRecordTest,

@@ -6,21 +6,28 @@
 // it; a monster the host kills dies on the guest too; the guest's lone death counts down and
 // revives it beside the host; when both die, both fade out, the host reloads the checkpoint and
 // both stand again. While the host's hero fights, each device's link counts the
-// bytes it sends (the benchmark of bytes per second per member).
+// bytes it sends (the benchmark of bytes per second per member). In a second run the guest joins
+// while the host already plays the crypt, arrives beside the host's hero, and plays on as its
+// own host when the host leaves for the main menu.
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Game/Controllers/v2Controller.h"
+#include "Game/Items/ItemObject.h"
 #include "Game/Multiplayer/OnlineGameState.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
+#include "Game/Quests/QuestSavegame.h"
 #include "Game/SaveGames/PlayerSavegame.h"
+#include "Utils/StreamBuffer.h"
 #include "support/BridgeHosts.h"
 #include "support/HostChecks.h"
+#include "support/ItemDrops.h"
 #include "support/LevelGame.h"
 #include "support/NetNamespace.h"
 #include "support/SaveFolder.h"
 
 #include "Netlink/CMatching.h"
+#include "Netlink/COnline.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +59,7 @@ public:
     void TestBody() override {}
     using LevelGame::App;
     using LevelGame::Frame;
+    using LevelGame::StartToFirstMenu;
     using LevelGame::FRAME_MS;
 
     /// Runs game frames until done holds, at most MAX_FRAMES; whether it holds.
@@ -68,6 +76,11 @@ public:
     OnlineGameState* StartSession(Checks& check, int state)
     {
         check(StartToFirstMenu(), "the game reaches its first menu");
+        return ChooseLocalNetwork(state);
+    }
+    /// From the first menu: the local network, the session starting in state.
+    static OnlineGameState* ChooseLocalNetwork(int state)
+    {
         OnlineGameState* session = OnlineGameState::GetInstance();
         session->Init(OnlineGameState::CONNECTION_WIFI);
         session->m_currentState = state;
@@ -110,6 +123,23 @@ public:
             }
         }
         return nearest;
+    }
+    /// "quests <bytes> <digest>" of the hero's packed online quest record: equal on two
+    /// devices when one holds the other's quests.
+    static std::string QuestRecord()
+    {
+        StreamBuffer packed;
+        Hero()->m_playerSavegame->SG_GetQuestSG().PackQuests(PlayerSavegame::m_difficultyLevel,
+                                                             &packed);
+        std::vector<std::uint8_t> bytes(packed.size());
+        packed.seek(0);
+        static_cast<void>(packed.peek(bytes.data(), packed.size()));
+        std::uint32_t digest = 2166136261u;
+        for (const std::uint8_t byte : bytes)
+        {
+            digest = (digest ^ byte) * 16777619u;
+        }
+        return "quests " + std::to_string(bytes.size()) + " " + std::to_string(digest);
     }
     /// The bytes the link of this process's network namespace has sent so far; -1 unknown.
     static long long SentBytes(const char* link)
@@ -181,6 +211,15 @@ std::string AwaitLine(DungeonDevice& game, int pipe,
     return std::string();
 }
 
+/// Keeps the game going until the parent says "end".
+void PlayOnUntilEnd(DungeonDevice& game, int fromParent)
+{
+    while (ReadLine(fromParent, 0) != "end")
+    {
+        game.Frame();
+    }
+}
+
 /// Keeps hero alive against the crypt's monsters while the other device plays alone.
 void Unhurt(Character* hero)
 {
@@ -234,21 +273,18 @@ void DieTogetherAndPlayOn(Checks& check, DungeonDevice& game, int toParent, int 
                      players.m_questSyncPending);
     }
     SendLine(toParent, "revived");
-    while (ReadLine(fromParent, 0) != "end")
-    {
-        game.Frame();
-    }
+    PlayOnUntilEnd(game, fromParent);
 }
 
-int RunHost(int toParent, int fromParent)
+/// The host's road into the crypt: its room's lobby, the start once members devices are in
+/// the room, the crypt; then "seed <seed>" to the parent.
+void HostTheCrypt(Checks& check, DungeonDevice& game, std::size_t members, int toParent)
 {
-    Checks check;
-    DungeonDevice game("eth1");
     OnlineGameState* state = game.StartSession(check, OnlineGameState::STATE_CREATE_ROOM);
     check(game.RunUntil([&] { return state->m_currentState == OnlineGameState::STATE_LOBBY; }),
           "the host is in its room's lobby");
-    check(game.RunUntil([] { return CMatching::Get()->GetMemberIdList().size() == 2; }),
-          "the guest joins the room");
+    check(game.RunUntil([&] { return CMatching::Get()->GetMemberIdList().size() == members; }),
+          "the room holds its members");
     // The start native, then the level load that tells every device.
     state->m_currentState = OnlineGameState::STATE_IN_GAME;
     state->m_gameStarted = true;
@@ -256,6 +292,33 @@ int RunHost(int toParent, int fromParent)
     check(game.RunUntil(DungeonDevice::InCrypt), "the host plays the crypt");
     DungeonDevice::Hero()->SG_SetPlayerName("Hostess");
     SendLine(toParent, "seed " + std::to_string(GSLevel::s_lastLoad.seed));
+}
+
+/// The guest's road from the first menu: the host's room found and joined, the host's start
+/// (or, in a running level, the host's answer to the join) brings it into the crypt, where the
+/// host's set-up, quests and objects make it ready; "seed <seed>" to the parent on arrival.
+void FollowIntoTheCrypt(Checks& check, DungeonDevice& game, int toParent)
+{
+    OnlineGameState* state = DungeonDevice::ChooseLocalNetwork(OnlineGameState::STATE_SEARCH_ROOM);
+    check(game.RunUntil([&] { return !state->m_roomList.empty(); }), "the host's room is listed");
+    state->m_param = 0;
+    state->m_currentState = OnlineGameState::STATE_JOIN_ROOM;
+    check(game.RunUntil([] { return CMatching::Get()->IsInRoom(); }), "the guest joined");
+    check(game.RunUntil(DungeonDevice::InCrypt), "the host's start brings the guest to the crypt");
+    DungeonDevice::Hero()->SG_SetPlayerName("Guest");
+    SendLine(toParent, "seed " + std::to_string(GSLevel::s_lastLoad.seed));
+    PlayerManager& players = DungeonDevice::Players();
+    check(game.RunUntil([&] { return players.m_initialSetupReceived; }),
+          "the host's set-up arrives");
+    check(game.RunUntil([&] { return players.GetLocalPlayer(0, false).m_readyToRoll.GetValue(); }),
+          "with the host's quests and objects the guest is ready to play");
+}
+
+int RunHost(int toParent, int fromParent)
+{
+    Checks check;
+    DungeonDevice game("eth1");
+    HostTheCrypt(check, game, 2, toParent);
 
     // The guest's hero appears on the host where the guest moved it.
     Character* hero = DungeonDevice::Hero();
@@ -329,19 +392,9 @@ int RunGuest(int toParent, int fromParent)
 {
     Checks check;
     DungeonDevice game("eth2");
-    OnlineGameState* state = game.StartSession(check, OnlineGameState::STATE_SEARCH_ROOM);
-    check(game.RunUntil([&] { return !state->m_roomList.empty(); }), "the host's room is listed");
-    state->m_param = 0;
-    state->m_currentState = OnlineGameState::STATE_JOIN_ROOM;
-    check(game.RunUntil([] { return CMatching::Get()->IsInRoom(); }), "the guest joined");
-    check(game.RunUntil(DungeonDevice::InCrypt), "the host's start brings the guest to the crypt");
-    DungeonDevice::Hero()->SG_SetPlayerName("Guest");
-    SendLine(toParent, "seed " + std::to_string(GSLevel::s_lastLoad.seed));
+    check(game.StartToFirstMenu(), "the game reaches its first menu");
+    FollowIntoTheCrypt(check, game, toParent);
     PlayerManager& players = DungeonDevice::Players();
-    check(game.RunUntil([&] { return players.m_initialSetupReceived; }),
-          "the host's set-up arrives");
-    check(game.RunUntil([&] { return players.GetLocalPlayer(0, false).m_readyToRoll.GetValue(); }),
-          "with the host's quests and objects the guest is ready to play");
 
     // Moves its hero where the host expects it.
     const std::string meet = AwaitLine(game, fromParent);
@@ -365,6 +418,36 @@ int RunGuest(int toParent, int fromParent)
         std::fprintf(stderr, "guest: %s (network id %d) still stands, state %d\n", victimName.c_str(),
                      victim->m_networkId, victim->SM_GetState());
     }
+    // The kill's loot falls on this device for the guest's own hero, which walks over it.
+    const auto ownLoot = [hero]
+    {
+        std::vector<ItemObject*> own;
+        for (ItemObject* drop : testing_support::ScopedDropPool::Active())
+        {
+            if (drop->GetOwner() == hero && drop->GetNumItems() > 0)
+            {
+                own.push_back(drop);
+            }
+        }
+        return own;
+    };
+    check(game.RunUntil([&] { return !ownLoot().empty(); }),
+          "the kill's loot falls for the guest's hero");
+    const int carried = hero->GetNumItems() + static_cast<int>(hero->GetGold());
+    for (ItemObject* drop : ownLoot())
+    {
+        check(testing_support::WalkOver(
+                  *hero, drop->GetPosition(),
+                  [&]
+                  {
+                      Unhurt(hero);
+                      game.Frame();
+                  },
+                  [drop] { return drop->GetNumItems() == 0; }),
+              "the guest's hero picks its loot up");
+    }
+    check(hero->GetNumItems() + static_cast<int>(hero->GetGold()) > carried,
+          "the loot is the guest's");
     SendLine(toParent, "dead");
 
     check(AwaitLine(game, fromParent, [hero] { Unhurt(hero); }) == "fight", "the host fights");
@@ -392,6 +475,74 @@ int RunGuest(int toParent, int fromParent)
     return check.Result();
 }
 
+/// The host plays the crypt alone until a guest joins it there; once the guest's hero stands
+/// in its crypt, it leaves for the main menu on the parent's word.
+int RunLateHost(int toParent, int fromParent)
+{
+    Checks check;
+    DungeonDevice game("eth1");
+    HostTheCrypt(check, game, 1, toParent);
+    Character* hero = DungeonDevice::Hero();
+    // The host's quests move on before the guest arrives (which takes it many frames): the
+    // second quest becomes its current one.
+    hero->m_playerSavegame->SG_GetQuestSG().SG_SetCurrentQuest(1,
+                                                              PlayerSavegame::m_difficultyLevel);
+    PlayerManager& players = DungeonDevice::Players();
+    check(game.RunUntil(
+              [&]
+              {
+                  Unhurt(hero);
+                  const Character* guest = players.GetRemotePlayer(0, true).m_character;
+                  return guest != nullptr && guest->IsVisible();
+              }),
+          "the late guest's hero enters the host's crypt");
+    SendLine(toParent, "met");
+    SendLine(toParent, DungeonDevice::QuestRecord());
+    check(AwaitLine(game, fromParent, [hero] { Unhurt(hero); }) == "leave", "time to leave");
+    DungeonDevice::App().GoToMainMenu(0);
+    check(game.RunUntil([] { return !GetOnline()->m_isOnlineGame; }), "the host left the game");
+    SendLine(toParent, "left");
+    PlayOnUntilEnd(game, fromParent);
+    return check.Result();
+}
+
+/// The guest waits at its first menu while the host plays, then joins the running crypt,
+/// arrives beside the host's hero and, when the host has left, plays on as its own host.
+int RunLateGuest(int toParent, int fromParent)
+{
+    Checks check;
+    DungeonDevice game("eth2");
+    check(game.StartToFirstMenu(), "the game reaches its first menu");
+    check(AwaitLine(game, fromParent) == "join", "the host plays: time to join");
+    FollowIntoTheCrypt(check, game, toParent);
+    PlayerManager& players = DungeonDevice::Players();
+    check(players.m_lateJoin, "the guest knows it joined a running level");
+    Character* hero = DungeonDevice::Hero();
+    const Character* host = players.GetHostingPlayer().m_character;
+    check(host != nullptr && host != hero, "the host's hero is in the guest's crypt");
+    if (host != nullptr && hero != nullptr)
+    {
+        const Point3D<float> off = hero->GetPosition() - host->GetPosition();
+        check(std::hypot(off.x, off.y) < 30.0f, "the host's set-up put the guest beside it");
+    }
+    SendLine(toParent, "joined");
+    SendLine(toParent, DungeonDevice::QuestRecord());
+    check(AwaitLine(game, fromParent, [hero] { Unhurt(hero); }) == "gone", "the host left");
+    check(game.RunUntil(
+              [&]
+              {
+                  Unhurt(hero);
+                  return players.IsLocalPlayerHosting() && players.GetNumPlayers() == 1;
+              }),
+          "the guest's game hosts itself");
+    check(DungeonDevice::InCrypt() && players.GetHostingPlayer().m_character == hero,
+          "its hero plays on in the crypt");
+    check(DungeonDevice::App().GetGoToMainMenuEvent(false) == 0, "nothing sent it to the main menu");
+    SendLine(toParent, "hosting");
+    PlayOnUntilEnd(game, fromParent);
+    return check.Result();
+}
+
 /// Bytes per second of a "bytes <count> <wall ms> <frames>" line, per wall second and per
 /// second of game time; -1 when the line is not one.
 void PrintRate(const char* member, const std::string& line)
@@ -412,22 +563,44 @@ void PrintRate(const char* member, const std::string& line)
                 static_cast<double>(bytes) * 1000.0 / static_cast<double>(wallMs));
 }
 
+/// Starts the host's and the guest's bodies as devices 1 and 2 of the bridge; false when the
+/// namespaces cannot be made.
+bool StartHostAndGuest(std::vector<BridgeHost>& hosts, const BridgeBody& host,
+                       const BridgeBody& guest)
+{
+    const std::vector<BridgeBody> bodies = {
+        [host](int up, int down)
+        {
+            JoinBridge(1);
+            return host(up, down);
+        },
+        [guest](int up, int down)
+        {
+            JoinBridge(2);
+            return guest(up, down);
+        },
+    };
+    return StartBridgeHosts(bodies, hosts);
+}
+
+/// Ends both devices and checks that their own checks held.
+void EndHostAndGuest(Checks& check, const std::vector<BridgeHost>& hosts)
+{
+    for (const BridgeHost& device : hosts)
+    {
+        SendLine(device.commands, "end");
+    }
+    const int guestResult = WaitForChild(hosts[1].pid);
+    const int hostResult = WaitForChild(hosts[0].pid);
+    std::fprintf(stderr, "host result %d, guest result %d\n", hostResult, guestResult);
+    check(guestResult == 0, "the guest's checks held");
+    check(hostResult == 0, "the host's checks held");
+}
+
 int RunSession()
 {
     std::vector<BridgeHost> hosts;
-    const std::vector<BridgeBody> bodies = {
-        [](int up, int down)
-        {
-            JoinBridge(1);
-            return RunHost(up, down);
-        },
-        [](int up, int down)
-        {
-            JoinBridge(2);
-            return RunGuest(up, down);
-        },
-    };
-    if (!StartBridgeHosts(bodies, hosts))
+    if (!StartHostAndGuest(hosts, RunHost, RunGuest))
     {
         return NAMESPACE_UNAVAILABLE;
     }
@@ -450,21 +623,46 @@ int RunSession()
     }
     check(ReadLine(host, TIMEOUT_MS) == "revived", "the host stands again after the common death");
     check(ReadLine(guest, TIMEOUT_MS) == "revived", "so does the guest");
-    for (const BridgeHost& device : hosts)
+    EndHostAndGuest(check, hosts);
+    return check.Result();
+}
+
+int RunLateSession()
+{
+    std::vector<BridgeHost> hosts;
+    if (!StartHostAndGuest(hosts, RunLateHost, RunLateGuest))
     {
-        SendLine(device.commands, "end");
+        return NAMESPACE_UNAVAILABLE;
     }
-    const int guestResult = WaitForChild(hosts[1].pid);
-    const int hostResult = WaitForChild(hosts[0].pid);
-    std::fprintf(stderr, "host result %d, guest result %d\n", hostResult, guestResult);
-    check(guestResult == 0, "the guest's checks held");
-    check(hostResult == 0, "the host's checks held");
+    Checks check;
+    const int host = hosts[0].reports;
+    const int guest = hosts[1].reports;
+    const std::string hostSeed = ReadLine(host, TIMEOUT_MS);
+    SendLine(hosts[1].commands, "join");
+    check(!hostSeed.empty() && hostSeed == ReadLine(guest, TIMEOUT_MS),
+          "the late guest plays the host's crypt with its seed");
+    check(ReadLine(guest, TIMEOUT_MS) == "joined", "the guest stands beside the host's hero");
+    check(ReadLine(host, TIMEOUT_MS) == "met", "the host sees the guest's hero");
+    const std::string hostQuests = ReadLine(host, TIMEOUT_MS);
+    const std::string guestQuests = ReadLine(guest, TIMEOUT_MS);
+    std::printf("host %s, guest %s\n", hostQuests.c_str(), guestQuests.c_str());
+    check(!hostQuests.empty() && hostQuests == guestQuests, "the guest holds the host's quests");
+    SendLine(hosts[0].commands, "leave");
+    check(ReadLine(host, TIMEOUT_MS) == "left", "the host leaves the game");
+    SendLine(hosts[1].commands, "gone");
+    check(ReadLine(guest, TIMEOUT_MS) == "hosting", "the guest's game carries on, hosting itself");
+    EndHostAndGuest(check, hosts);
     return check.Result();
 }
 
 TEST(PlayersTogetherDungeonTest, TwoGamesPlayTheCryptTogether)
 {
     ExpectHostsSucceeded(RunInNetworkNamespace(RunSession));
+}
+
+TEST(PlayersTogetherDungeonTest, AGuestJoinsTheRunningCryptAndPlaysOnWhenTheHostLeaves)
+{
+    ExpectHostsSucceeded(RunInNetworkNamespace(RunLateSession));
 }
 
 }  // namespace

@@ -1,15 +1,18 @@
 // The character's replicated record: its wire encodings at the limits of their bits, the values
 // the driving device writes (kept within range), and what the other device makes of a record,
-// through the object manager's packets where a partial update shows it.
+// through the object manager's packets where a partial update shows it; the host's hero's first
+// record gathers the faery around it.
 #include "Game/Objects/Characters/Character_NetStruct.h"
 
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
+#include "support/HostingPlayers.h"
 #include "support/ReplicationWorld.h"
 
 #include "Netlink/NetBitStream.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -187,6 +190,41 @@ TEST_F(Character_NetStructWorldTest, AFullRecordMovesTheStateAndAPartialOneOnlyH
         {
             EXPECT_EQ(goblin.SM_GetState(), c.endState) << c.what;
         }
+    }
+}
+
+TEST_F(Character_NetStructWorldTest, TheHostsHeroArrivingFirstGathersTheFaeryAroundIt)
+{
+    Use(CLIENT);
+    Character& faery =
+        *Place<Character>(CLIENT, "Character", "fairy", {{"charpropsname", "Fairy_Fire"}}, 5000);
+    ASSERT_TRUE(faery.IsFaerie());
+    // Offline records: the one of internal id 0 hosts.
+    for (const bool host : {false, true})
+    {
+        Character& hero =
+            *Place<Character>(CLIENT, "Character", host ? "PlayerCharacter_0" : "PlayerCharacter_1",
+                              {{"charpropsname", "KnightPlayerBase"}}, 0);
+        ASSERT_TRUE(hero.IsPlayer());
+        if (host)
+        {
+            m_players.GetPlayerByInternalID(0).m_character = &hero;
+        }
+        else
+        {
+            static_cast<void>(AddRemotePlayer(m_players, &hero, 1));
+        }
+        Character::NetStructCharacter& in = hero.GetNetIn();
+        (void)in.m_posX.SetValue(-3000.0f);
+        (void)in.m_hpPlusOne.SetValue(100);
+        hero.InterpretIncomingNetStruct(true);
+        const float apart = std::hypot(faery.GetPosition().x - hero.GetPosition().x,
+                                       faery.GetPosition().y - hero.GetPosition().y);
+        EXPECT_EQ(apart < 500.0f, host) << "host's hero " << host << ", " << apart << " apart";
+        // Later records leave the faery where it is.
+        faery.SetPosition({5000.0f, 0.0f, 0.0f}, true);
+        hero.InterpretIncomingNetStruct(true);
+        EXPECT_NEAR(faery.GetPosition().x, 5000.0f, 1e-3f) << host;
     }
 }
 
