@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -433,6 +434,15 @@ int RunGuest(int toParent, int fromParent)
     };
     check(game.RunUntil([&] { return !ownLoot().empty(); }),
           "the kill's loot falls for the guest's hero");
+    // A drop flies to its spot first; walking over where it was misses it.
+    check(game.RunUntil(
+              [&]
+              {
+                  const std::vector<ItemObject*> own = ownLoot();
+                  return std::all_of(own.begin(), own.end(),
+                                     [](const ItemObject* drop) { return drop->IsAtDestination(); });
+              }),
+          "the loot lands");
     const int carried = hero->GetNumItems() + static_cast<int>(hero->GetGold());
     for (ItemObject* drop : ownLoot())
     {
@@ -445,6 +455,12 @@ int RunGuest(int toParent, int fromParent)
                   },
                   [drop] { return drop->GetNumItems() == 0; }),
               "the guest's hero picks its loot up");
+        if (drop->GetNumItems() > 0)
+        {
+            std::fprintf(stderr, "guest: a drop at %.0f %.0f (landed %d) stays; hero at %.0f %.0f\n",
+                         drop->GetPosition().x, drop->GetPosition().y, drop->IsAtDestination(),
+                         hero->GetPosition().x, hero->GetPosition().y);
+        }
     }
     check(hero->GetNumItems() + static_cast<int>(hero->GetGold()) > carried,
           "the loot is the guest's");
