@@ -27,9 +27,11 @@ GREY_SPREAD = 32
 GREY_LEAST = 100
 # The goblin's place: the left third of the picture between these fractions of its height,
 # where at least GOBLIN_LEAST pixels are green: the green channel this far above the others.
+# It fights the hero by then, and its pose at the last frame depends on the machine's pace:
+# seen edge-on it shows a few hundred green pixels, square-on some eight hundred.
 GOBLIN_ROWS = (0.3, 0.55)
 GREEN_MARGIN = 40
-GOBLIN_LEAST = 200
+GOBLIN_LEAST = 80
 
 
 def is_steel(colour):
