@@ -198,6 +198,9 @@ public:
     const std::list<ObjectBase*>& GetReplicatedObjects() const { return m_replicatedObjects; }
     const std::list<std::int16_t>& GetRemovedIds() const { return m_removedIds; }
     bool IsFullUpdateReceived() const { return m_fullUpdateReceived; }
+    /// Sets or clears the ready flag: a client clears it to wait for the host's next full
+    /// update, as after a common death the host reloads its checkpoint and sends it again.
+    void SetFullUpdateReceived(bool received) { m_fullUpdateReceived = received; }
     /// The ids this device asks memberId for, and those memberId asked this device for.
     std::set<std::int16_t> GetRequestsToPeer(int memberId) const;
     std::set<std::int16_t> GetRequestsByPeer(int memberId) const;

@@ -236,6 +236,8 @@ void PlayerManager::_HandleGlobalDeaths()
                     }
                     if (app.m_objectManager != nullptr)
                     {
+                        // Ready again once the host's reloaded objects have all arrived.
+                        app.m_objectManager->SetFullUpdateReceived(false);
                         app.m_objectManager->ObjectReInit();
                     }
                 }
@@ -272,7 +274,10 @@ void PlayerManager::_HandleGlobalDeaths()
         {
             const PlayerSavegame* save =
                 character != nullptr ? character->m_playerSavegame : nullptr;
-            if (hosting || character == nullptr || (save != nullptr && save->m_questSyncDone))
+            const bool objectsReady =
+                app.m_objectManager != nullptr && app.m_objectManager->IsFullUpdateReceived();
+            if (hosting ||
+                (objectsReady && (character == nullptr || (save != nullptr && save->m_questSyncDone))))
             {
                 m_globalDeathState = GLOBAL_DEATH_READY;
             }

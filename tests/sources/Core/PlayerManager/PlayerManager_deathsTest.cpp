@@ -5,6 +5,7 @@
 // pause.
 #include "Core/Application/Application.h"
 #include "Core/InputManager/InputManager.h"
+#include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Game/Multiplayer/OnlineGameState.h"
 #include "Game/Objects/Characters/Character.h"
@@ -169,10 +170,10 @@ public:
     OnlineGameState* m_state = nullptr;
 };
 
-int RunDeathsInARoom(PlayerManager& players, Character& hero, Character& second)
+/// Makes the room and gives its two local players hero and second.
+void EnterRoom(Checks& check, RoomOfOne& room, PlayerManager& players, Character& hero,
+               Character& second)
 {
-    Checks check;
-    RoomOfOne room;
     check(room.RunUntil(nullptr, [&]
                         { return room.m_state->m_currentState == OnlineGameState::STATE_LOBBY; }),
           "the room is made");
@@ -187,6 +188,13 @@ int RunDeathsInARoom(PlayerManager& players, Character& hero, Character& second)
     players.GetLocalPlayer(1, false).m_character = &second;
     players.m_charactersEnabled = true;
     players.m_numCreatedCharacters = 2;
+}
+
+int RunDeathsInARoom(PlayerManager& players, Character& hero, Character& second)
+{
+    Checks check;
+    RoomOfOne room;
+    EnterRoom(check, room, players, hero, second);
     check(players.IsLocalPlayerHosting(), "the room's creator hosts");
 
     // A lone death: 15000 ms on the frame clock, revived on the frame that goes below 0.
@@ -227,6 +235,48 @@ int RunDeathsInARoom(PlayerManager& players, Character& hero, Character& second)
     check(!hero.IsDead() && !second.IsDead(), "both revived together");
     check(players.m_globalDeathState == PlayerManager::GLOBAL_DEATH_NONE, "the sequence ended");
     return check.Result();
+}
+
+/// A client's common death: once the screen is black it lets its level objects go and waits,
+/// its quests synchronised, until the host's reloaded objects have all arrived.
+int RunClientReloadInARoom(HostingPlayers& players, Character& hero, Character& second)
+{
+    Checks check;
+    RoomOfOne room;
+    EnterRoom(check, room, players, hero, second);
+    players.m_localHosting = false;
+    ObjectManager& objects = *Singleton<Application>::s_inst.m_objectManager;
+    objects.SetFullUpdateReceived(true);
+    check(hero.m_playerSavegame != nullptr, "the hero has a player save");
+    if (hero.m_playerSavegame != nullptr)
+    {
+        hero.m_playerSavegame->m_questSyncDone = true;
+    }
+    hero.Kill(nullptr, true);
+    second.Kill(nullptr, true);
+    room.Frame(&players);
+    players.OnScreenBlack();
+    room.Frame(&players);
+    check(players.m_globalDeathState == PlayerManager::GLOBAL_DEATH_WAIT_LEVEL,
+          "waits for the level");
+    check(!objects.IsFullUpdateReceived(), "the objects from before the death do not count");
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        room.Frame(&players);
+    }
+    check(players.m_globalDeathState == PlayerManager::GLOBAL_DEATH_WAIT_LEVEL,
+          "still waiting for the host's objects");
+    objects.SetFullUpdateReceived(true);
+    room.Frame(&players);
+    check(players.m_globalDeathState == PlayerManager::GLOBAL_DEATH_READY, "ready with them");
+    return check.Result();
+}
+
+TEST_F(PlayerManagerDeathsTest, AClientIsReadyAgainOnlyWithTheHostsReloadedObjects)
+{
+    Character* second = MakeCharacter("second", "Goblin");
+    ExpectHostsSucceeded(
+        RunInNetworkNamespace([&] { return RunClientReloadInARoom(m_players, *m_hero, *second); }));
 }
 
 TEST_F(PlayerManagerDeathsTest, InARoomALoneDeathCountsDownAndACommonDeathRevivesEverybody)
