@@ -1,7 +1,7 @@
 """The whole program in a window started on the sample hub with --level: the picture it writes
 after its last frame shows the hub from the level camera, which follows the local hero standing
 at the spawn point: the knight's steel-grey body stands upright on the middle of the screen,
-its feet at the point the camera follows, the green goblin scout stands on the left, level with
+its feet at the point the camera follows, the green goblin scout stands on its left, level with
 it, and the hub's stone ground fills the corners.
 
   Main_levelTest.py --program CRAGFALL --data BUNDLE --out SHOT.tga [--xvfb-run XVFB_RUN]
@@ -25,10 +25,10 @@ GROUND = (92, 84, 76)
 HERO_ROWS = (0.3, 0.35, 0.4, 0.45)
 GREY_SPREAD = 32
 GREY_LEAST = 100
-# The goblin's place: the left third of the picture between these fractions of its height,
+# The goblin's place: the left half of the picture between these fractions of its height,
 # where at least GOBLIN_LEAST pixels are green: the green channel this far above the others.
-# It fights the hero by then, and its pose at the last frame depends on the machine's pace:
-# seen edge-on it shows a few hundred green pixels, square-on some eight hundred.
+# It walks up to the hero and fights it by then; how far it has come and its pose at the last
+# frame depend on the machine's pace: seen edge-on it shows a few hundred green pixels.
 GOBLIN_ROWS = (0.3, 0.55)
 GREEN_MARGIN = 40
 GOBLIN_LEAST = 80
@@ -60,7 +60,7 @@ def check_picture(path):
             problems.append("(%d, %d) above the middle is %s, not the knight's steel body"
                             % (width // 2, y, seen))
     band = rows[int(height * GOBLIN_ROWS[0]):int(height * GOBLIN_ROWS[1])]
-    green = sum(1 for row in band for colour in row[:width // 3] if is_green(colour))
+    green = sum(1 for row in band for colour in row[:width // 2] if is_green(colour))
     if green < GOBLIN_LEAST:
         problems.append("%d green pixels on the left, fewer than the goblin's %d"
                         % (green, GOBLIN_LEAST))
