@@ -356,12 +356,13 @@ TEST(ChromiumBrowserLaunchTest, AHostileBrowserChannelIsRefusedWithinAFixedMemor
         const char* name;
         const char* script;
         const char* logged;
-        /// The longest wait for an answer (the endless message needs time to arrive).
+        /// The longest wait for an answer (the endless message needs time to arrive: seconds
+        /// on a loaded machine).
         int timeoutMs = 500;
     };
     const Case cases[] = {
         {"endless message", "head -c 80000000 /dev/zero | tr '\\000' x >&4",
-         "message above 67108864 bytes", 10000},
+         "message above 67108864 bytes", 60000},
         {"not json", "printf 'not json\\000' >&4; sleep 2", "not a JSON object"},
         {"silent", "sleep 2", "Browser.getVersion: no answer"},
         {"error answer", "printf '{\"id\":1,\"error\":{\"message\":\"no\"}}\\000' >&4; sleep 2",

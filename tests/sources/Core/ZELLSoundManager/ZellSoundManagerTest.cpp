@@ -290,7 +290,7 @@ TEST_F(ZellSoundManagerTest, StoppingAllMusicFadesOverSecondsAndAllSoundsOverMil
     {
         const char* what;
         bool music;
-        bool playingAfterOneSecond;
+        bool playingAfterAMoment;
     } cases[] = {{"StopAllMusic(2): 2 s", true, true}, {"StopAllSounds(2): 2 ms", false, false}};
     for (const auto& c : cases)
     {
@@ -310,9 +310,11 @@ TEST_F(ZellSoundManagerTest, StoppingAllMusicFadesOverSecondsAndAllSoundsOverMil
         {
             m_sound->StopAllSounds(2);
         }
-        Wait(1.0);
-        EXPECT_EQ(Engine().IsPlaying(voices.front()), c.playingAfterOneSecond) << c.what;
-        Wait(1.5);
+        // The fade runs on the engine's clock, the wait on the audio written: a loaded machine
+        // writes late, so the first look comes early in the 2 s.
+        Wait(0.3);
+        EXPECT_EQ(Engine().IsPlaying(voices.front()), c.playingAfterAMoment) << c.what;
+        Wait(2.2);
         EXPECT_FALSE(Engine().IsPlaying(voices.front())) << c.what;
         m_sound->StopMusic(0);
     }
