@@ -1,5 +1,5 @@
-"""The whole program on a copy of the sample bundle whose design data, scenes, textures and
-levels are reached only through the engine's file-name map: each such file is moved to a stored
+"""The whole program on a copy of the sample bundle whose design data, scenes, textures, levels
+and intro subtitles are reached only through the engine's file-name map: each such file is moved to a stored
 name of its own with its first four bytes scrambled, and the map (data/file000000.dat, written by
 tools/write_file_map.py) names it. A read that went around the game's file system would find no
 file, or scrambled bytes; the run must still reach the level it names without a warning.
@@ -14,8 +14,8 @@ import subprocess
 import sys
 import tempfile
 
-# The folders, relative to the bundle, whose files go through the map.
-MAPPED_FOLDERS = ("pydata/", "data/pydata/", "data/3d/", "data/scene/")
+# The beginnings of the bundle-relative names of the files that go through the map.
+MAPPED_PREFIXES = ("pydata/", "data/pydata/", "data/3d/", "data/scene/", "cr_trailer_sub-")
 MAP_NAME = "data/file000000.dat"
 FRAMES = "330"
 EXPECTED = "state GSLevel, step 38"
@@ -27,7 +27,7 @@ def mapped_files(bundle):
     names = []
     for path in sorted(bundle.rglob("*")):
         relative = path.relative_to(bundle).as_posix()
-        if path.is_file() and relative.startswith(MAPPED_FOLDERS) and relative == relative.lower():
+        if path.is_file() and relative.startswith(MAPPED_PREFIXES) and relative == relative.lower():
             names.append(relative)
     return names
 
