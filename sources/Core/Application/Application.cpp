@@ -48,9 +48,10 @@
 namespace
 {
 
-/// The engine's file-name map and the key its names are scrambled with.
+/// The engine's file-name map and the key its names are scrambled with (the build's setting,
+/// shared with the map writer).
 constexpr const char* FILE_MAP_NAME = "data/file000000.dat";
-constexpr ferrix::core::u8 FILE_MAP_KEY = 93;
+constexpr ferrix::core::u8 FILE_MAP_KEY = FILE_MAP_KEY_SETTING;
 /// Bytes of streamed animation keys kept in memory after their blocks are gone.
 constexpr ferrix::core::s32 ANIMATION_CACHE_BYTES = 512000;
 

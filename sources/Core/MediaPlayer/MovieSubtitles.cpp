@@ -1,14 +1,16 @@
 #include "Core/MediaPlayer/MovieSubtitles.h"
 
 #include "Core/MediaPlayer/MoviePlayer.h"
+#include "Core/Verizude/FileSystemIPhone.h"
+#include "Utils/IStreamBase.h"
 #include "Utils/memory/CustomAlloc.h"
 
 #include "ferrix/os/Printer.h"
 #include "platform/FrameClock.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 std::deque<SubtitleEntry*> g_SubtitlesQueue;
@@ -22,6 +24,8 @@ namespace
 constexpr int LINE_SIZE = 256;
 /// The most characters an entry's text holds, so that it always stays terminated.
 constexpr std::size_t MAX_TEXT_LENGTH = 254;
+/// The most bytes of a subtitle file read; a longer file is cut there.
+constexpr std::uint32_t MAX_FILE_BYTES = 1024 * 1024;
 
 struct SubtitleLanguage
 {
@@ -92,6 +96,29 @@ bool IsEmptyLine(const char* line)
     return std::strcmp(line, "\n") == 0 || std::strcmp(line, "\r\n") == 0;
 }
 
+/// The bytes of the bundle's file name, read through the game's file system (so that the
+/// file-name map reaches it) and cut at MAX_FILE_BYTES; false when it cannot be opened.
+bool ReadBundleFile(const char* name, std::string& bytes)
+{
+    const std::unique_ptr<IStreamBase> stream =
+        FileSystemIPhone::OfApplication()->openFile(name, false, false);
+    if (!stream)
+    {
+        return false;
+    }
+    std::uint32_t size = stream->size();
+    if (size > MAX_FILE_BYTES)
+    {
+        ferrix::os::Printer::logf(ferrix::ELL_WARNING,
+                                  "MovieSubtitles: %s: size %u bytes, only the first %u read", name,
+                                  size, MAX_FILE_BYTES);
+        size = MAX_FILE_BYTES;
+    }
+    bytes.resize(size);
+    bytes.resize(stream->read(bytes.data(), size));
+    return true;
+}
+
 }  // namespace
 
 void GetSubtitleTimeInfo(const char* line, std::int32_t& start, std::int32_t& end)
@@ -129,13 +156,19 @@ void LoadSubtitles(std::int32_t language)
     g_skip[0] = '\0';
     const SubtitleLanguage& choice =
         LANGUAGES[language >= 1 && language <= 7 ? static_cast<std::size_t>(language) : 0];
-    const std::string path = MovieBundlePath(choice.file);
-    std::FILE* file = std::fopen(path.c_str(), "r");
+    std::string bytes;
+    const bool found = ReadBundleFile(choice.file, bytes);
     std::snprintf(g_skip, sizeof(g_skip), "%s", choice.skip);
+    if (!found)
+    {
+        ferrix::os::Printer::logf(ferrix::ELL_WARNING, "MovieSubtitles: no subtitle file %s",
+                                  choice.file);
+        return;
+    }
+    // The lines are read from the bytes in memory as from the file itself.
+    std::FILE* file = bytes.empty() ? nullptr : fmemopen(bytes.data(), bytes.size(), "r");
     if (file == nullptr)
     {
-        ferrix::os::Printer::logf(ferrix::ELL_WARNING, "MovieSubtitles: no subtitle file %s: %s",
-                                  path.c_str(), std::strerror(errno));
         return;
     }
 

@@ -25,8 +25,9 @@ extern SubtitleEntry* g_CurrentSubtitle;
 extern char g_skip[SKIP_TEXT_SIZE];
 
 /// Empties the subtitles, sets the skip text of language (the game language index, -1 for
-/// none) and reads that language's ".srt" file from the working directory into the queue. A
-/// missing file leaves no subtitles (logged); the skip text is set all the same.
+/// none) and reads that language's ".srt" file of the bundle, through the game's file system
+/// (lower-cased name, file-name map), into the queue; a file is read up to 1 MiB. A missing
+/// file leaves no subtitles (logged); the skip text is set all the same.
 void LoadSubtitles(std::int32_t language);
 /// Frees every queued entry and the current one.
 void ClearSubtitles();

@@ -2,9 +2,14 @@
 // lists kept in between, the level's lights, the game's pass order and the custom lists.
 #include "Core/Verizude/SceneManager.h"
 
+#include "Core/Application/Application.h"
 #include "Core/Verizude/Nodes/SkinnedMeshSceneNodeEx.h"
 #include "Core/Verizude/Nodes/SkyBoxMeshSceneNode.h"
+#include "Data/Collada/BatchNodeCompiler.h"
+#include "Data/Collada/GOBatchSceneNode.h"
+#include "Game/Level/Level.h"
 #include "Game/Scripts/ScriptManager.h"
+#include "Utils/Singleton.h"
 
 #include "ferrix/collada/CResFileManager.h"
 #include "ferrix/core/heapsort.h"
@@ -42,6 +47,7 @@ SceneManager::~SceneManager() = default;
 
 void SceneManager::drawAll(ferrix::scene::ISceneNode* start)
 {
+    m_lightSetManager.Update();
     _drawAll(start);
 }
 
@@ -95,6 +101,15 @@ void SceneManager::_registerSceneNodes(ferrix::scene::ISceneNode* start)
         clearVisibilityChanged();
         m_forceRegistration = false;
         return;
+    }
+    // The kept lists draw the static batch's segments that are visible now: objects and rooms
+    // hidden since the last registration drop out at once.
+    const Level* level = Singleton<Application>::s_inst.GetCurrentLevel();
+    const batch::BatchNodeCompiler* compiler =
+        level != nullptr ? level->m_batchCompiler.get() : nullptr;
+    if (compiler != nullptr && compiler->IsCompiled() && compiler->GetBatchNode() != nullptr)
+    {
+        compiler->GetBatchNode()->updateSegmentVisibility();
     }
     for (SkinnedMeshSceneNodeEx* skinned : m_registeredSkinnedMeshes)
     {

@@ -2,6 +2,7 @@
 
 #include "Core/Application/Application.h"
 #include "Core/Verizude/AssetManager.h"
+#include "Core/Verizude/Nodes/MeshSceneNode.h"
 #include "Core/Verizude/Nodes/RootSceneNode.h"
 #include "Core/Verizude/SceneManager.h"
 #include "Game/Objects/GameObject.h"
@@ -141,6 +142,11 @@ void VisualObject::FindCollisionBox()
             : FindBelow(box, [](const ferrix::scene::ISceneNode& node)
                         { return node.getType() == ferrix::collada::ESNT_COLLADA_MESH; });
     m_collisionBoxMesh = mesh;
+    if (auto* gameMesh = dynamic_cast<MeshSceneNode*>(mesh))
+    {
+        // The box only shapes the body: it stays in the scene without drawing.
+        gameMesh->SetRenderEnabled(false);
+    }
     if (mesh != nullptr)
     {
         mesh->setVisible(false);

@@ -11,6 +11,8 @@
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PhysicalWorld/PhysicalWorld.h"
 #include "Core/PlayerManager/PlayerManager.h"
+#include "Core/Verizude/Nodes/SkyBoxMeshSceneNode.h"
+#include "Core/Verizude/SceneManager.h"
 #include "Core/ZELLSoundManager/ZellSoundManager.h"
 #include "Data/Collada/BatchNodeCompiler.h"
 #include "Data/PyData/PyDataTables.h"
@@ -109,6 +111,32 @@ void LoadWhole(Level& level, const std::string& name, const char* root)
 {
     while (level.LoadFile(name.c_str(), root) == Level::LOAD_FILE_PENDING)
     {
+    }
+}
+
+/// The device's scene when it is the game's; null otherwise.
+SceneManager* GameScene()
+{
+    const ferrix::IDevice* device = Singleton<Application>::s_inst.m_device.get();
+    return device != nullptr ? dynamic_cast<SceneManager*>(device->getSceneManager()) : nullptr;
+}
+
+/// The scene file file becomes the scene's sky box; with no file the sky of an earlier level is
+/// hidden (the next sky replaces it).
+void ShowSkyBox(const std::string& file)
+{
+    SceneManager* scene = GameScene();
+    if (scene == nullptr)
+    {
+        return;
+    }
+    if (!file.empty())
+    {
+        scene->AddSkyBoxSceneNode(file.c_str(), nullptr);
+    }
+    else if (SkyBoxMeshSceneNode* sky = scene->GetSkyBox())
+    {
+        sky->setVisible(false);
     }
 }
 
@@ -496,6 +524,7 @@ void Level::_LoadCamera()
     }
     m_camera->m_zoomLimit = 1.0f;
     m_camera->m_zoom = 0.0f;
+    ShowSkyBox(m_levelConfig->m_skybox);
 }
 
 void Level::_LoadWarmUp()
@@ -556,6 +585,18 @@ void Level::_LoadCheckpoint()
     if (app.m_objectManager != nullptr)
     {
         app.m_objectManager->HandleNoRoomObjects();
+    }
+    if (SceneManager* scene = GameScene(); scene != nullptr && m_levelConfig != nullptr)
+    {
+        // No fog distance, no fog.
+        if (m_levelConfig->m_fogEnd == 0)
+        {
+            scene->DisableFog(nullptr);
+        }
+        else
+        {
+            EnableFog(nullptr);
+        }
     }
     const bool checkpointValid =
         m_levelSavegame != nullptr && m_levelSavegame->ValidateCheckpoint(

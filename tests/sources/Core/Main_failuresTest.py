@@ -64,7 +64,7 @@ BUNDLE_CASES = {
     "movie_removed": bundle_case("TR2_USlogo.m4v", remove, 0, "TR2_USlogo.m4v is missing"),
     "movie_description_random": bundle_case("LOGO_Halvorin_iPhone.m4v.movie", randomise, 0,
                                             "LOGO_Halvorin_iPhone.m4v.movie"),
-    "subtitles_removed": bundle_case("CR_TRAILER_SUB-English.srt", remove, 0,
+    "subtitles_removed": bundle_case("cr_trailer_sub-english.srt", remove, 0,
                                      "no subtitle file", "CR_TRAILER_SUB-English.srt"),
     "sound_archive_removed": bundle_case("data/sounds/sounds.zip", remove, 0,
                                          "no sound archive", "sounds.zip"),

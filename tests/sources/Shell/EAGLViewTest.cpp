@@ -58,7 +58,9 @@ protected:
         {
             Movie(intro, 3000);
         }
-        std::ofstream("CR_TRAILER_SUB-English.srt") << "1\n00:00:00,500 --> 00:00:02,000\nHi\n\n";
+        std::ofstream("cr_trailer_sub-english.srt") << "1\n00:00:00,500 --> 00:00:02,000\nHi\n\n";
+        m_previousBundle = App().m_bundleFolder;
+        App().m_bundleFolder = m_dir.string();
         MoviePlatform moviePlatform;
         moviePlatform.clock = &m_clock;
         SetMoviePlatform(moviePlatform);
@@ -74,6 +76,7 @@ protected:
         ClearSubtitles();
         SetMoviePlatform(MoviePlatform());
         *GCSingleton<GameCenter>::GetInstance() = GameCenter();
+        App().m_bundleFolder = m_previousBundle;
         std::filesystem::current_path(m_previous);
         std::filesystem::remove_all(m_dir);
     }
@@ -113,6 +116,7 @@ protected:
 
     std::filesystem::path m_previous;
     std::filesystem::path m_dir;
+    std::string m_previousBundle;
 };
 
 TEST_F(EAGLViewTest, TheIntroSequencePlaysTheLogoWaitsAndPlaysTheIntro)

@@ -1,5 +1,6 @@
 #include "Core/MediaPlayer/MoviePlayer.h"
 
+#include "Core/Application/Application.h"
 #include "Core/MediaPlayer/MovieSubtitles.h"
 #include "Core/MediaPlayer/MovieSubtitlesView.h"
 #include "support/ManualMonotonicClock.h"
@@ -150,9 +151,12 @@ TEST_F(MoviePlayerTest, ASystemInterruptionEndsPlayingButKeepsThePlayer)
 
 TEST_F(MoviePlayerTest, TheOlderPlayerShowsSubtitlesEightHundredMillisecondsLater)
 {
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(m_dir);
-    std::ofstream("CR_TRAILER_SUB-English.srt") << "1\n00:00:01,000 --> 00:00:05,000\nHello\n\n";
+    // The test's folder is the bundle the subtitles are read from.
+    std::string& bundle = Singleton<Application>::s_inst.m_bundleFolder;
+    const std::string previous = bundle;
+    bundle = m_dir.string();
+    std::ofstream(m_dir / "cr_trailer_sub-english.srt")
+        << "1\n00:00:01,000 --> 00:00:05,000\nHello\n\n";
     std::int32_t playtimes[2] = {};
     std::string texts[2];
     for (const bool legacy : {false, true})
@@ -174,7 +178,7 @@ TEST_F(MoviePlayerTest, TheOlderPlayerShowsSubtitlesEightHundredMillisecondsLate
         EXPECT_EQ(player->subtitlesView()->shadowLabel().text, texts[legacy]);
         Release();
     }
-    std::filesystem::current_path(previous);
+    bundle = previous;
     EXPECT_EQ(playtimes[0] - playtimes[1], 800);
     EXPECT_EQ(texts[0], "Hello\n");
     EXPECT_EQ(texts[1], "");

@@ -1,5 +1,8 @@
 #include "Core/MediaPlayer/MovieSubtitles.h"
 
+#include "Core/Application/Application.h"
+#include "support/CapturingLogger.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -40,7 +43,8 @@ TEST(MovieSubtitlesTimeTest, TimeLinesGiveTheirTimesAndOtherLinesChangeNothing)
     }
 }
 
-/// Runs in a scratch folder, where LoadSubtitles looks for its files.
+/// Runs in a scratch folder made the application's bundle, where LoadSubtitles looks for its
+/// files (by lower-cased names, as the game's file system opens them).
 class MovieSubtitlesTest : public ::testing::Test
 {
 protected:
@@ -52,13 +56,18 @@ protected:
                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::create_directories(m_dir);
         std::filesystem::current_path(m_dir);
+        m_previousBundle = App().m_bundleFolder;
+        App().m_bundleFolder = m_dir.string();
     }
     void TearDown() override
     {
         ClearSubtitles();
+        App().m_bundleFolder = m_previousBundle;
         std::filesystem::current_path(m_previous);
         std::filesystem::remove_all(m_dir);
     }
+
+    static Application& App() { return Singleton<Application>::s_inst; }
 
     static void Write(const char* name, const std::string& text)
     {
@@ -73,12 +82,13 @@ protected:
 
     std::filesystem::path m_previous;
     std::filesystem::path m_dir;
+    std::string m_previousBundle;
 };
 
 TEST_F(MovieSubtitlesTest, TheFileIsReadIntoEntriesShownByMovieTime)
 {
     const std::string longLine(300, 'x');
-    Write("CR_TRAILER_SUB-English.srt",
+    Write("cr_trailer_sub-english.srt",
           "1\n00:00:01,000 --> 00:00:02,000\nFirst line\nSecond line\n\n"
           "2\r\n00:00:01,500 --> 00:00:03,000\r\nReplaces\r\n\r\n"
           "3\n00:00:05,000 --> 00:00:06,000\nShort\n" +
@@ -101,7 +111,7 @@ TEST_F(MovieSubtitlesTest, TheFileIsReadIntoEntriesShownByMovieTime)
 
 TEST_F(MovieSubtitlesTest, EntriesWhoseStartHasPassedComeOnePerFrame)
 {
-    Write("CR_TRAILER_SUB-French.srt",
+    Write("cr_trailer_sub-french.srt",
           "1\n00:00:01,000 --> 00:00:09,000\nA\n\n2\n00:00:02,000 --> 00:00:09,000\nB\n\n");
     LoadSubtitles(1);
     EXPECT_STREQ(GetSkipText(), "Passer");
@@ -113,7 +123,7 @@ TEST_F(MovieSubtitlesTest, EntriesWhoseStartHasPassedComeOnePerFrame)
 
 TEST_F(MovieSubtitlesTest, AMissingFileLeavesNoSubtitlesButTheSkipText)
 {
-    Write("CR_TRAILER_SUB-English.srt", "1\n00:00:01,000 --> 00:00:02,000\nOld\n\n");
+    Write("cr_trailer_sub-english.srt", "1\n00:00:01,000 --> 00:00:02,000\nOld\n\n");
     LoadSubtitles(0);
     ASSERT_EQ(g_SubtitlesQueue.size(), 1u);
     const struct
@@ -131,6 +141,18 @@ TEST_F(MovieSubtitlesTest, AMissingFileLeavesNoSubtitlesButTheSkipText)
     LoadSubtitles(9);
     EXPECT_EQ(g_SubtitlesQueue.size(), 1u);
     EXPECT_STREQ(GetSkipText(), "skip");
+}
+
+TEST_F(MovieSubtitlesTest, AFileIsReadUpToItsFirstMebibyteOnly)
+{
+    // The entry lies just past the first 1 MiB: read whole, the file would give it.
+    Write("cr_trailer_sub-english.srt",
+          std::string(1024 * 1024, '\n') + "1\n00:00:01,000 --> 00:00:02,000\nLate\n\n");
+    testing_support::CapturingLogger log;
+    LoadSubtitles(0);
+    EXPECT_TRUE(g_SubtitlesQueue.empty());
+    EXPECT_NE(log.text().find("CR_TRAILER_SUB-English.srt: size "), std::string::npos)
+        << log.text();
 }
 
 }  // namespace

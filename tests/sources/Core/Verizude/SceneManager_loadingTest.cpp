@@ -2,6 +2,7 @@
 // only its module's floor, mesh and exit; loaded whole it keeps everything; searches by name
 // and type; nodes parked in the map keep their world position.
 #include "Core/Verizude/SceneManager.h"
+#include "support/CapturingLogger.h"
 #include "support/GameGLDevice.h"
 
 #include "ferrix/collada/CMeshSceneNode.h"
@@ -59,8 +60,13 @@ TEST_F(SceneManager_loadingTest, ARoomLoadedByNameKeepsOnlyItsModulesParts)
     EXPECT_EQ(ModuleParts(whole.get()).size(), 4u) << "the props stay";
     EXPECT_EQ(whole->getParent(), scene->getRootSceneNode());
 
+    // What cannot be built is named where it fails.
+    testing_support::CapturingLogger log;
     EXPECT_EQ(scene->LoadScene("data/3d/levels/no_such_room.bdae", nullptr, true, false), nullptr);
     EXPECT_EQ(scene->LoadScene(ROOM, "no_such_node", true, false), nullptr);
+    const std::string logged = log.text();
+    EXPECT_NE(logged.find("no_such_room.bdae"), std::string::npos) << logged;
+    EXPECT_NE(logged.find(std::string(ROOM) + " node no_such_node"), std::string::npos) << logged;
 }
 
 TEST_F(SceneManager_loadingTest, SearchesByNameAndType)

@@ -62,6 +62,11 @@ protected:
         scene.setCullingEnabled(false);
         Node().updateSegmentVisibility();
         scene.setCullingEnabled(culling);
+        return Listed(object);
+    }
+    /// The segments of object the node lists visible now.
+    static std::size_t Listed(const GameObject* object)
+    {
         std::size_t listed = 0;
         for (ferrix::core::u32 b = 0; b < Mesh().getBatchCount(); ++b)
         {
@@ -184,6 +189,28 @@ TEST_F(BatchNodeCompilerDungeonTest, SegmentsHideWithTheirObjectAndTheirRoom)
     crate->DisableZoning();
     crate->ZoneExited();
     EXPECT_EQ(ListedOf(crate), crateSegments);
+}
+
+TEST_F(BatchNodeCompilerDungeonTest, EveryFrameListsTheSegmentsOfTheObjectsShownNow)
+{
+    ASSERT_TRUE(StartToFirstMenu());
+    ASSERT_TRUE(StartLevel("dungeon_crypt.mlx"));
+    GameObject* crate = Named("crate_stairs_1");
+    ASSERT_NE(crate, nullptr);
+    ASSERT_EQ(crate->GetVisualObject(), nullptr) << "nothing forces a registration for it";
+    const std::size_t segments = SegmentsOf(crate).size();
+    ASSERT_GT(segments, 0u);
+    ferrix::scene::CSceneManager& scene = *App().m_device->getSceneManager();
+    scene.setCullingEnabled(false);
+    // The scene registers fully every fourth frame; the frames between follow the object too.
+    for (int frame = 0; frame < 8; ++frame)
+    {
+        const bool shown = frame % 2 == 1;
+        crate->SetVisible(shown);
+        Frame();
+        EXPECT_EQ(Listed(crate), shown ? segments : 0u) << "frame " << frame;
+    }
+    scene.setCullingEnabled(true);
 }
 
 TEST_F(BatchNodeCompilerDungeonTest, NoBatchPartsStayOutAndKeepTheirObjectsVisual)

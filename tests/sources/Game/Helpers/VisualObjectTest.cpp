@@ -1,11 +1,13 @@
 // The visual object over the sample character loaded through the scene asset loader: its root
 // shows the owner, turns follow the game's angle convention, zones hide it, and what the model
-// lacks (a modular skin, a weapon file) answers neutrally; the sample knight, modular over the clips'
-// skeleton, names its armoured and bare modules and holds its sword at the right hand's anchor.
+// lacks (a modular skin, a weapon file) answers neutrally; the sample knight, modular over the
+// clips' skeleton, names its armoured and bare modules and holds its sword at the right hand's
+// anchor.
 #include "Game/Helpers/VisualObject.h"
 
 #include "Game/Objects/GameObject.h"
 #include "Game/ObjectsSub/Animations/AnimController.h"
+#include "support/CapturingLogger.h"
 #include "support/SampleCharacter.h"
 
 #include "ferrix/collada/CModularSkinnedMeshSceneNode.h"
@@ -16,6 +18,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 
 namespace
 {
@@ -99,8 +102,11 @@ TEST_F(VisualObjectTest, WhatTheModelLacksAnswersNeutrally)
     EXPECT_EQ(visual->GetModularModuleId(0, "body__naked"), -1);
     visual->SetModularSkin(0, 0);
 
+    testing_support::CapturingLogger log;
     visual->SetWeaponSkin("No_Such_Sword", 1, 1);
-    EXPECT_EQ(visual->GetWeapon(1), nullptr) << "logged with its file name, the hand stays empty";
+    EXPECT_EQ(visual->GetWeapon(1), nullptr) << "the hand stays empty";
+    EXPECT_NE(log.text().find("weapons/No_Such_Sword.bdae"), std::string::npos)
+        << "logged with its file name: " << log.text();
     visual->SetWeaponSkin(nullptr, 2, 2);
     EXPECT_EQ(visual->GetWeapon(2), nullptr);
 }

@@ -1,12 +1,16 @@
 // The light sets bound to real engine materials through their light parameters, the slots'
-// change marks, the active lights beside the nearest static light, and the refusals.
+// change marks, the active lights beside the nearest static light (moved by every frame the
+// game's scene draws), and the refusals.
 #include "Game/Lights/LightSetManager.h"
 
 #include "Core/ObjectManager/ObjectManager.h"
+#include "Core/Verizude/SceneManager.h"
 #include "Game/Objects/GameObject.h"
 #include "support/CapturingLogger.h"
 #include "support/ObjectWorld.h"
+#include "support/video/RecordingDriver.h"
 
+#include "ferrix/io/CFileSystem.h"
 #include "ferrix/scene/CLightSceneNode.h"
 #include "ferrix/video/CLight.h"
 #include "ferrix/video/CMaterial.h"
@@ -204,6 +208,29 @@ TEST_F(LightSetManagerWorldTest, ActiveLightsSitBesideTheStaticLightNearestTheir
     sets.Update();
     EXPECT_EQ(follower->getPosition(), ferrix::core::vector3df(1, 2, 3))
         << "the light of a removed object stays";
+}
+
+TEST_F(LightSetManagerWorldTest, EachFrameOfTheGamesSceneMovesTheActiveLights)
+{
+    testing_support::RecordingDriver::CallLog calls;
+    auto* driver = new testing_support::RecordingDriver(calls, nullptr);
+    auto* scene = new SceneManager(driver, new ferrix::io::CFileSystem(), nullptr, nullptr);
+    LightSetManager& sets = scene->GetLightSetManager();
+    auto* hero = Make<GameObject>("Decor", "hero");
+    hero->SetPosition(Point3D<float>(90, 0, 0), true);
+    const auto follower = Node(0, 0, 0);
+    const auto lamp = Node(100, 0, 0);
+    ASSERT_TRUE(sets.AddActiveLight(hero->GetHandle(), follower.get()));
+    ASSERT_TRUE(sets.AddStaticLight(lamp.get()));
+
+    scene->drawAll();
+    EXPECT_EQ(follower->getPosition(), ferrix::core::vector3df(120, 20, 20));
+    lamp->setPosition({-100, 0, 0});
+    lamp->updateAbsolutePosition(false);
+    scene->drawAll();
+    EXPECT_EQ(follower->getPosition(), ferrix::core::vector3df(-80, 20, 20));
+    scene->drop();
+    driver->drop();
 }
 
 TEST_F(LightSetManagerWorldTest, AFifthActiveLightAndANullNodeAreRefused)

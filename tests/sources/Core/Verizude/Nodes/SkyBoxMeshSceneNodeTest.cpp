@@ -4,6 +4,7 @@
 
 #include "Core/Verizude/IrrFactory.h"
 #include "Core/Verizude/SceneManager.h"
+#include "support/video/SceneFrame.h"
 
 #include "ferrix/IDevice.h"
 #include "ferrix/SCreationParameters.h"
@@ -87,13 +88,7 @@ protected:
 
     boost::intrusive_ptr<video::CImage> Draw()
     {
-        driver->setClearColor(BACKGROUND);
-        driver->clearBuffers(video::ECB_COLOR | video::ECB_DEPTH);
-        EXPECT_TRUE(driver->beginScene());
-        manager->update(0.0f, false);
-        manager->drawAll();
-        EXPECT_TRUE(driver->endScene());
-        return driver->createScreenShot();
+        return testing_support::drawSceneFrame(*driver, *manager, BACKGROUND);
     }
 
     static video::SColor At(const video::CImage& image, core::s32 x, core::s32 y)
