@@ -124,20 +124,6 @@ bool StoreFromInventory(void* menu, Read read)
     return true;
 }
 
-/// Puts the first unworn stack that slot takes into it; nothing when none does.
-void EquipSlotAuto(Character& hero, int slot)
-{
-    ItemInventory& inventory = hero.GetInventory();
-    for (int index = 0; index < inventory.GetNumItems(); ++index)
-    {
-        if (!inventory.IsItemEquipped(index) && inventory.IsItemEquippable(index, slot))
-        {
-            inventory.EquipItemToSlot(slot, index);
-            return;
-        }
-    }
-}
-
 }  // namespace
 
 // ---- Games ----
@@ -465,19 +451,19 @@ bool MenuBase::FS_AutoEquipSlot(char const*, char const* args, void*)
         const int count = ItemInventory::EQUIPMENT_SLOTS;
         for (int slot = 0; slot < count; ++slot)
         {
-            hero->UnEquipItemFromSlot(slot);
+            hero->INV_UnEquipItemFromSlot(slot);
         }
         for (int slot = count - 1; slot >= 0; --slot)
         {
-            EquipSlotAuto(*hero, slot);
+            (void)hero->EquipSlotAuto(slot);
         }
         return true;
     }
     std::int32_t slot = -1;
     if (ParseInt(args, slot) && slot >= 0 && slot < ItemInventory::EQUIPMENT_SLOTS)
     {
-        hero->UnEquipItemFromSlot(slot);
-        EquipSlotAuto(*hero, slot);
+        hero->INV_UnEquipItemFromSlot(slot);
+        (void)hero->EquipSlotAuto(slot);
     }
     return true;
 }

@@ -7,14 +7,17 @@
 #include "Core/TrophyManager/TrophyManager.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Game/Helpers/VisualObject.h"
+#include "Game/Items/ItemSorting.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
 #include "Utils/Singleton.h"
 
 #include "Netlink/COnline.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -126,26 +129,23 @@ void Character::INV_UnEquipItemAuto(int index)
 
 bool Character::EquipSlotAuto(int slot)
 {
-    int best = -1;
-    for (int index = 0; index < GetNumItems(); ++index)
+    // The candidates ranked by value for this character's class; the first unworn one it may
+    // use goes in.
+    std::vector<ItemInventory::Item> candidates;
+    GetItemListForSlot(candidates, slot);
+    std::stable_sort(candidates.begin(), candidates.end(), SortByValueAndClass(this));
+    bool equipped = false;
+    for (const ItemInventory::Item& candidate : candidates)
     {
-        const ItemInstance* item = GetItem(index);
-        if (item == nullptr || IsItemEquipped(index) || !IsItemEquippable(index, slot) ||
-            !MeetsRequirements(*item))
+        if (!IsItemEquipped(candidate.index) && candidate.item->IsEquippableBy(this))
         {
-            continue;
+            EquipItemToSlot(slot, candidate.index);
+            equipped = true;
+            break;
         }
-        if (best < 0 || item->GetValue() > GetItem(best)->GetValue())
-        {
-            best = index;
-        }
-    }
-    if (best >= 0)
-    {
-        EquipItemToSlot(slot, best);
     }
     AfterEquipmentChange();
-    return best >= 0;
+    return equipped;
 }
 
 void Character::EquipAllSlotsAuto()

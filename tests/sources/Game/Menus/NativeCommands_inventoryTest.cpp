@@ -1,9 +1,12 @@
 // The character menu's item natives in the running game over the sample hub, called as its movie
 // calls them: the lists of a slot and of the valuables, equipping (the hero's model changes),
 // the off hand in the main hand's list, dropping one of a stack onto the ground, the weapon
-// sets, the detail panel's prices and transmute values, and indices the hero does not hold.
+// sets, automatic equipping by the hero's class, the detail panel's prices and transmute
+// values, and indices the hero does not hold.
+#include "Data/PyData/PyDataTables.h"
 #include "Game/Helpers/VisualObject.h"
 #include "Game/Items/ItemInstance.h"
+#include "Game/Menus/MenuBase.h"
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
 #include "support/HubShop.h"
 
@@ -135,19 +138,36 @@ TEST_F(NativeCommandsInventoryTest, TheMenuListsEquipsAWeaponAndDropsOneOfAStack
     Call("NativeSwapEquipment", {quire::as_value(0)});
     EXPECT_EQ(Bag().GetEquippedItem(ItemInventory::SLOT_MAIN_HAND), Bag().GetItem(m_sword));
 
-    // Auto-equipping one slot, then every slot: the most valuable item that fits wins (the
-    // two-handed bow empties the off hand); slot 9 is no slot.
+    // Auto-equipping one slot, then every slot: the item whose value weighed for the hero's
+    // class is highest wins. For the knight the shield (30 x 1.5) beats the dagger (35 x 1) and
+    // the sword (40 x 1.5) the two-handed bow (55 x 1), though each is worth less; slot 9 is no
+    // slot.
+    ASSERT_EQ(m_hero->SG_GetPlayerClass(),
+              Arrays::GetMemberIDByString<Arrays::CharacterTable>("KnightPlayerBase"));
     Call("NativeInvUnequipItem", {quire::as_value(2), quire::as_value(0)});
     EXPECT_EQ(Bag().GetEquippedItem(ItemInventory::SLOT_OFF_HAND), nullptr);
     Call("NativeInvAutoEquipSlot", {quire::as_value(9), quire::as_value(0)});
     EXPECT_EQ(Bag().GetEquippedItem(ItemInventory::SLOT_OFF_HAND), nullptr);
     Call("NativeInvAutoEquipSlot", {quire::as_value(2), quire::as_value(0)});
-    EXPECT_EQ(Bag().GetEquippedItem(ItemInventory::SLOT_OFF_HAND), Bag().GetItem(m_dagger));
+    EXPECT_EQ(Bag().GetEquippedItem(ItemInventory::SLOT_OFF_HAND), Bag().GetItem(m_shield));
     EXPECT_FALSE(Bag().IsItemEquipped(m_ring));
     Call("NativeInvAutoEquipSlot", {quire::as_value(-1), quire::as_value(0)});
-    EXPECT_EQ(Bag().GetEquippedItem(ItemInventory::SLOT_MAIN_HAND), Bag().GetItem(m_bow));
-    EXPECT_EQ(Bag().GetEquippedItem(ItemInventory::SLOT_OFF_HAND), nullptr);
+    EXPECT_EQ(Bag().GetEquippedItem(ItemInventory::SLOT_MAIN_HAND), Bag().GetItem(m_sword));
+    EXPECT_EQ(Bag().GetEquippedItem(ItemInventory::SLOT_OFF_HAND), Bag().GetItem(m_shield));
+    EXPECT_FALSE(Bag().IsItemEquipped(m_bow));
     EXPECT_TRUE(Bag().IsItemEquipped(m_ring));
+
+    // The menus' command of the same name chooses alike, for one slot and for all of them.
+    MenuBase* menu = m_menus->GetMenuByName("menu_Loading");
+    ASSERT_NE(menu, nullptr);
+    Call("NativeInvEquipItem", {quire::as_value(m_bow), quire::as_value(1), quire::as_value(0)});
+    EXPECT_EQ(Bag().GetEquippedItem(ItemInventory::SLOT_OFF_HAND), nullptr);
+    EXPECT_TRUE(menu->MyFSCommand("AutoEquipSlot", "1"));
+    EXPECT_EQ(Bag().GetEquippedItem(ItemInventory::SLOT_MAIN_HAND), Bag().GetItem(m_sword));
+    EXPECT_EQ(Bag().GetEquippedItem(ItemInventory::SLOT_OFF_HAND), nullptr);
+    EXPECT_TRUE(menu->MyFSCommand("AutoEquipSlot", "ALL"));
+    EXPECT_EQ(Bag().GetEquippedItem(ItemInventory::SLOT_MAIN_HAND), Bag().GetItem(m_sword));
+    EXPECT_EQ(Bag().GetEquippedItem(ItemInventory::SLOT_OFF_HAND), Bag().GetItem(m_shield));
 }
 
 TEST_F(NativeCommandsInventoryTest, PricesAndTransmuteValuesFollowTheMerchantAndTheEfficiency)

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -96,6 +97,74 @@ TEST_F(Character_EquipmentTest, AllSlotsTakeTheBestItemTheCharacterMayUse)
     EXPECT_EQ(Worn(hero, 3), "boots_leather");
     EXPECT_EQ(Worn(hero, 8), "helm_iron");
     EXPECT_EQ(Worn(hero, 4), "-");
+}
+
+TEST_F(Character_EquipmentTest, ASlotFilledAutomaticallyTakesTheBestUnwornItemForTheClass)
+{
+    // Each case: the class, the items given in this order, the slots filled in turn, and the
+    // row worn in the last slot afterwards ("-": none, the last fill answering false).
+    const struct
+    {
+        const char* what;
+        const char* characterClass;
+        std::vector<const char*> items;
+        std::vector<int> slots;
+        const char* worn;
+    } cases[] = {
+        {"a knight weighs swords up",
+         "KnightPlayerBase",
+         {"Staff_Oak", "Dagger_Bone", "Sword_Rusty"},
+         {1},
+         "Sword_Rusty"},
+        {"a mage weighs staves up",
+         "MagePlayerBase",
+         {"Sword_Rusty", "Dagger_Bone", "Staff_Oak"},
+         {1},
+         "Staff_Oak"},
+        {"a rogue weighs daggers up",
+         "RoguePlayerBase",
+         {"Staff_Oak", "Sword_Rusty", "Dagger_Bone"},
+         {1},
+         "Dagger_Bone"},
+        {"above the hero's level",
+         "KnightPlayerBase",
+         {"Sword_Knight", "Dagger_Bone"},
+         {1},
+         "Dagger_Bone"},
+        {"the second ring skips the worn one",
+         "KnightPlayerBase",
+         {"Ring_Copper", "Ring_Copper"},
+         {5, 6},
+         "Ring_Copper"},
+        {"the only ring is worn already", "KnightPlayerBase", {"Ring_Copper"}, {5, 6}, "-"},
+        {"nothing for the slot", "KnightPlayerBase", {"Sword_Rusty"}, {8}, "-"},
+    };
+    for (const auto& c : cases)
+    {
+        Character& hero = *MakeCharacter(c.what, c.characterClass);
+        hero.InitializePlayerSavegame();
+        hero.SG_SetPlayerClass(
+            Arrays::GetMemberIDByString<Arrays::CharacterTable>(c.characterClass));
+        SetFinalInt(hero, PROP_LEVEL, 1);
+        // Each item at its record's value, as loot brings it; the hero already wears its
+        // class's starting weapon, which the fill passes over.
+        for (const char* name : c.items)
+        {
+            ItemInstance* given = hero.GetItem(Give(hero, name));
+            ASSERT_NE(given, nullptr) << name;
+            given->SetValue(given->GetItem().Value);
+        }
+        bool filled = false;
+        for (const int slot : c.slots)
+        {
+            filled = hero.EquipSlotAuto(slot);
+        }
+        const ItemInstance* worn = hero.GetEquippedItem(c.slots.back());
+        EXPECT_EQ(worn != nullptr ? worn->GetItemId() : -1,
+                  Arrays::GetMemberIDByString<Arrays::ItemTable>(c.worn))
+            << c.what;
+        EXPECT_EQ(filled, worn != nullptr) << c.what;
+    }
 }
 
 TEST_F(Character_EquipmentTest, TransmutationGivesATenthRaisedByEfficiencyWithoutOverflow)
