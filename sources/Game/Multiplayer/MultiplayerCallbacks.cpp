@@ -357,8 +357,6 @@ void MultiplayerCallback::VerificationFailure(std::int32_t stringId)
 {
     StringManager* strings = Singleton<Application>::s_inst.m_stringManager;
     const char* text = strings != nullptr ? strings->getString(stringId) : nullptr;
-    ferrix::os::Printer::logf(ferrix::ELL_INFORMATION, "Verification failed: %s",
-                              text != nullptr ? text : "");
     VerificationMessage(false, text != nullptr ? text : "", 0, false);
 }
 

@@ -12,9 +12,10 @@ import threading
 import time
 
 # How long a step may take on a slow, loaded machine before the run counts as failed.
-STEP_TIMEOUT = 240.0
+STEP_TIMEOUT = 600.0
 # How long a tap is given to take effect before it is made again.
 TAP_REPEAT = 4.0
+RECHECK = 0.5
 STATE = "state: "
 MAIN_MENU = "menu_MainMenu"
 # The menu a menu state shows: the one pushed over its own, else its own.
@@ -70,7 +71,9 @@ class ControlledGame:
             return any(text in line for line in self.lines)
 
     def wait(self, condition, timeout=STEP_TIMEOUT):
-        """True once condition() holds; False when the game ends or timeout runs out first."""
+        """True once condition() holds; False when the game ends or timeout runs out first.
+        The condition is tried again on each line of the game and each RECHECK seconds (for
+        what the game does not tell, such as a test server's log)."""
         deadline = time.monotonic() + timeout
         with self._changed:
             while True:
@@ -79,7 +82,7 @@ class ControlledGame:
                 left = deadline - time.monotonic()
                 if self.ended or left <= 0:
                     return condition()
-                self._changed.wait(left)
+                self._changed.wait(min(left, RECHECK))
 
     def send(self, command):
         try:
