@@ -26,7 +26,6 @@
 #include "Netlink/COnline.h"
 #include "Netlink/CSignIn.h"
 #include "ferrix/os/Printer.h"
-#include "folio/Folio.h"
 
 #include <cmath>
 #include <cstring>
@@ -255,13 +254,6 @@ int MultiplayerCallback::HandleStartGameMessage(void*)
                                   "in the level list",
                                   static_cast<int>(message->m_levelIndex));
         return 0;
-    }
-    MenuManager* menus = MenuManager::GetInstance();
-    if (application.GetCurrentLevel() == nullptr && menus != nullptr && menus->GetRoot() != nullptr)
-    {
-        // Started from the lobby: the menus close, as a single player's start closes them, so
-        // that they do not cover the level and its HUD.
-        menus->GetRoot()->PopAll();
     }
     OnlineGameState* state = OnlineGameState::GetInstance();
     state->m_currentState = OnlineGameState::STATE_IN_GAME;
