@@ -53,11 +53,17 @@ function () {
   setmember
 }
 setmember
-; The status line: each announced record is read, logged and shown for a second, then stopped,
-; which hides the line and announces the next one. It stays hidden while no message runs.
+; The status lines: each announced record is read, logged and shown for a second on its line,
+; then stopped, which hides the line and announces the next one. A line stays hidden while no
+; message of its kind runs. The online line tells of players leaving and hosts changing.
 push "_root"
 getvariable
 push "statusLog"
+push ""
+setmember
+push "_root"
+getvariable
+push "onlineLog"
 push ""
 setmember
 push "status_line"
@@ -65,16 +71,20 @@ getvariable
 push "_visible"
 push false
 setmember
-function onStatusMessage(queue) {
-  push "line"
-  call NativeGetNextStatusMessage()
-  definelocal
+push "online_line"
+getvariable
+push "_visible"
+push false
+setmember
+function showLine(clip, logName, line) {
   push "_root"
   getvariable
-  push "statusLog"
+  push "logName"
+  getvariable
   push "_root"
   getvariable
-  push "statusLog"
+  push "logName"
+  getvariable
   getmember
   push "line"
   getvariable
@@ -82,7 +92,7 @@ function onStatusMessage(queue) {
   push ";"
   add2
   setmember
-  push "status_line"
+  push "clip"
   getvariable
   push "status_text"
   getmember
@@ -90,12 +100,30 @@ function onStatusMessage(queue) {
   push "line"
   getvariable
   setmember
-  push "status_line"
+  push "clip"
   getvariable
   push "_visible"
   push true
   setmember
-  callmethod status_line.gotoAndPlay(2)
+  callmethod clip.gotoAndPlay(2)
+  pop
+}
+function onStatusMessage(queue) {
+  call NativeGetNextStatusMessage()
+  push "statusLog"
+  push "status_line"
+  getvariable
+  push 3, "showLine"
+  callfunction
+  pop
+}
+function onOnlineStatusMessage(queue) {
+  call NativeGetNextOnlineStatusMessage()
+  push "onlineLog"
+  push "online_line"
+  getvariable
+  push 3, "showLine"
+  callfunction
   pop
 }
 ; The dialog line: each announced record is read into an object and its title and style are

@@ -107,6 +107,10 @@ void LaunchOptions::PrintUsage(std::FILE* out, const char* program)
         "                           before frame F (0 the first), as a window key would\n"
         "  --taps F:X:Y[,F:X:Y...]  tap the window at point (X, Y) as the mouse's touch\n"
         "                           would: down before frame F, up before frame F+1\n"
+        "  --control                read commands from standard input, one a line (tap X Y,\n"
+        "                           key CODE, quit), and write \"state: NAME\" to stderr\n"
+        "                           whenever the state shown changes; information lines\n"
+        "                           are logged too\n"
         "  --launch-payload FILE    start as if launched by a notification (a JSON file)\n"
         "  --service-host HOST      the online service's host for the internet test\n"
         "  --service-port PORT      its TCP port (no host: never online)\n"
@@ -282,6 +286,10 @@ bool LaunchOptions::Parse(int argc, const char* const* argv)
         else if (std::strcmp(arg, "--portal-leaderboard") == 0)
         {
             PortalLeaderboard = true;
+        }
+        else if (std::strcmp(arg, "--control") == 0)
+        {
+            Control = true;
         }
         else if (std::strcmp(arg, "--install-report") == 0)
         {

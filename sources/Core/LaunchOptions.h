@@ -88,6 +88,10 @@ struct LaunchOptions
     std::vector<InjectedKey> Keys;
     /// Taps the run makes (--taps), in the order given; they take the path of the mouse's touch.
     std::vector<InjectedTap> Taps;
+    /// Commands are read from standard input (taps, keys, quit) and each change of the state
+    /// shown is written to stderr with the information lines of the log (--control), for
+    /// programs that drive a run step by step.
+    bool Control = false;
 
     /// Parses argv; false (after printing the usage on stderr) on an unknown or malformed
     /// argument. Without --save-dir the save folder is DefaultSaveDir().

@@ -18,6 +18,7 @@
 #include "Game/States/GSFlashMenu.h"
 #include "Game/States/GSInit.h"
 #include "Game/States/GSLevel.h"
+#include "ControlInput.h"
 #include "LaunchOptions.h"
 #include "Online/COrbnetManager.h"
 #include "Shell/CragfallAppDelegate.h"
@@ -52,8 +53,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <unistd.h>
 
 namespace
 {
@@ -103,6 +106,33 @@ void InjectTaps(platform::IShellListener& view, const std::vector<LaunchOptions:
     }
 }
 
+/// The driver's commands before frame: a tap goes down now and up before the next frame, as
+/// an injected one; a key is pressed and released. True when the driver asks to quit.
+bool ApplyControl(platform::IShellListener& view, ControlInput& control,
+                  std::vector<LaunchOptions::InjectedTap>& taps, int frame)
+{
+    std::erase_if(taps, [frame](const LaunchOptions::InjectedTap& tap)
+                  { return tap.Frame + 1 < frame; });
+    bool quit = false;
+    for (const ControlInput::Command& command : control.Take())
+    {
+        switch (command.What)
+        {
+            case ControlInput::Command::Kind::Tap:
+                taps.push_back({frame, command.XPt, command.YPt});
+                break;
+            case ControlInput::Command::Kind::Key:
+                PressKey(view, command.KeyCode);
+                break;
+            case ControlInput::Command::Kind::Quit:
+                quit = true;
+                break;
+        }
+    }
+    InjectTaps(view, taps, frame);
+    return quit;
+}
+
 /// The multiplayer session's part of the summary line: its state, the players of the session
 /// and the player manager's records of them; "" offline.
 std::string MultiplayerSummary(const Application& application)
@@ -138,8 +168,9 @@ std::string HeroSummary(const Application& application)
     return text;
 }
 
-/// The state on top of the stack for the summary line, with the menu a menu state shows.
-std::string TopStateName(const Application& application)
+/// The state on top of the stack for the summary line, with the menu a menu state shows and,
+/// withHero, where the hero of a level stands.
+std::string TopStateName(const Application& application, bool withHero)
 {
     const StateBase* top = application.m_stateMachine != nullptr
                                ? application.m_stateMachine->GetCurrentState()
@@ -161,7 +192,8 @@ std::string TopStateName(const Application& application)
         {
             name += ", level row " + std::to_string(level->m_levelIndex);
         }
-        return name + MultiplayerSummary(application) + HeroSummary(application);
+        return name + MultiplayerSummary(application) +
+               (withHero ? HeroSummary(application) : std::string());
     }
     if (top == &GSFlashMenu::s_inst)
     {
@@ -339,8 +371,10 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    // The printer only points at the program's logger; this holds it until the end.
-    const boost::intrusive_ptr<ferrix::ILogger> logger = ferrix::createLogger(ferrix::ELL_WARNING);
+    // The printer only points at the program's logger; this holds it until the end. A driving
+    // program reads the game's information lines too (a player leaving, a kick).
+    const boost::intrusive_ptr<ferrix::ILogger> logger = ferrix::createLogger(
+        options.Control ? ferrix::ELL_INFORMATION : ferrix::ELL_WARNING);
     ferrix::os::Printer::Logger = logger.get();
     const std::string saveFolder = AbsolutePath(options.SaveDir);
     const std::string bundleFolder = AbsolutePath(BundleFolder(options));
@@ -444,6 +478,14 @@ int main(int argc, char** argv)
                 CragfallAppDelegate delegate(view, network);
                 delegate.SetPlatformPages(&promotionPage, &socialPortal);
                 Screenshots screenshots(options);
+                std::optional<ControlInput> control;
+                if (options.Control)
+                {
+                    control.emplace(STDIN_FILENO);
+                }
+                std::vector<LaunchOptions::InjectedTap> controlTaps;
+                bool quitAsked = false;
+                std::string shownState;
                 (void)delegate.didFinishLaunchingWithOptions(launchOptionsJson);
 
                 while (!delegate.IsTerminated())
@@ -454,7 +496,8 @@ int main(int argc, char** argv)
                         // Stopped and continued: back in the foreground, as on focus regained.
                         delegate.applicationWillEnterForeground();
                     }
-                    const bool lastFrameDone = options.Frames >= 0 && frames >= options.Frames;
+                    const bool lastFrameDone =
+                        quitAsked || (options.Frames >= 0 && frames >= options.Frames);
                     if (signals.requested() || lastFrameDone)
                     {
                         if (!screenshots.AtEnd(view, *glView, lastFrameDone))
@@ -481,6 +524,10 @@ int main(int argc, char** argv)
                         }
                     }
                     InjectTaps(view, options.Taps, frames);
+                    if (control.has_value())
+                    {
+                        quitAsked = ApplyControl(view, *control, controlTaps, frames);
+                    }
                     if (options.OpenPromotionFrame == frames)
                     {
                         // As the menu's catalogue button does: the request is set, the view
@@ -510,7 +557,16 @@ int main(int argc, char** argv)
                         break;
                     }
                     ++frames;
-                    stateName = TopStateName(Singleton<Application>::s_inst);
+                    stateName = TopStateName(Singleton<Application>::s_inst, true);
+                    if (control.has_value())
+                    {
+                        std::string shown = TopStateName(Singleton<Application>::s_inst, false);
+                        if (shown != shownState)
+                        {
+                            std::fprintf(stderr, "state: %s\n", shown.c_str());
+                            shownState = std::move(shown);
+                        }
+                    }
                     // Data the game cannot run without is missing or broken: the cause is logged.
                     if (Singleton<Application>::s_inst.m_startupFailed ||
                         !screenshots.AfterFrame(view, *glView))

@@ -6,60 +6,174 @@ password). Taps the main menu's "Multiplayer", "Online" and, on the sign-in scre
 login filled, "Sign in": the web service sees the login request with that name; then "Create a
 room": the lobby sees the socket login and the room's creation, and the game ends in the room's
 lobby, with the password never in its output. A second game whose kept password is wrong stays
-on the verification screen and the web service refuses it.
+on the verification screen and the web service refuses it. Then, on fresh servers, two games
+signed in as two users run side by side: one creates a room and stays in its lobby, the other
+taps "Find a room" and the room listed: the lobby sees the join and both games end in the lobby.
 
   Main_multiplayerSignInTest.py --webservice WEBSERVICE_PY --lobby LOBBY_PY -- CRAGFALL ARGS...
 """
 
 import argparse
+import contextlib
 import os
 import pathlib
-import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "sources" / "Core"))
 
 from Main_onlineServicesTest import ALPHABET  # noqa: E402
+from controlled_game import MAIN_MENU, ControlledGame  # noqa: E402
 from game_runs import game_command, read_text, test_server  # noqa: E402
 
-FRAMES = 800
-MENU_FRAME = 450
+# Only a bound for a run gone wrong: the steps end the games long before.
+MAX_FRAMES = 20000
 MULTIPLAYER = (105, 225)
 ONLINE = (240, 171)
 SIGN_IN = (240, 241)
 CREATE_ROOM = (240, 126)
+FIND_ROOM = (240, 171)
+FIRST_ROOM = (240, 116)
 USER = "hero"
+JOINING_USER = "ann"
+GAME_TYPE_SCREEN = "menu_Multiplayer"
+SIGN_IN_SCREEN = "menu_MultiLogin"
+VERIFYING_SCREEN = "menu_VerificationLoading"
+ROOM_MENU_SCREEN = "menu_Multiplayer_Game_Type"
+LOBBY_SCREEN = "menu_MultiplayerLobby"
+ROOM_LIST_SCREEN = "menu_MultiplayerJoin"
 PASSWORD = "secret"
 PROFILE_HEADER = b"_Tavlink_Profile_Head_V_0.0.0.1\0"
 PROFILE_TEXT_BYTES = 16
 # The login request of the web service's log: function 15 with the user name.
 LOGIN = "f|15|"
-# The lobby's login and create-room requests, by message type.
-LOBBY_LOGIN, LOBBY_CREATE = 5, 11
+# The lobby's login, create-room and join requests, by message type.
+LOBBY_LOGIN, LOBBY_CREATE, LOBBY_JOIN = 5, 11, 15
+# From the main menu to the sign-in screen: each tap and the screen it leads to.
+TO_SIGN_IN = [(None, MAIN_MENU), (MULTIPLAYER, GAME_TYPE_SCREEN), (ONLINE, SIGN_IN_SCREEN)]
+# Signing in: the verification, which may be over before it is seen, leads to the room menu.
+SIGN_IN_STEPS = TO_SIGN_IN + [(SIGN_IN, (VERIFYING_SCREEN, ROOM_MENU_SCREEN)),
+                              (None, ROOM_MENU_SCREEN)]
 
 
-def write_profile(saves, password):
+def write_profile(saves, password, user=USER):
     saves.mkdir(parents=True)
     path = saves / "profile.sav"
     fd = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o600)
     with os.fdopen(fd, "wb") as out:
-        out.write(PROFILE_HEADER + b"\1" + USER.encode().ljust(PROFILE_TEXT_BYTES, b"\0") +
+        out.write(PROFILE_HEADER + b"\1" + user.encode().ljust(PROFILE_TEXT_BYTES, b"\0") +
                   password.encode().ljust(PROFILE_TEXT_BYTES, b"\0"))
 
 
-def run_game(command, saves, port):
-    taps = ",".join("%d:%d:%d" % (frame, x, y) for frame, (x, y) in
-                    ((MENU_FRAME, MULTIPLAYER), (MENU_FRAME + 30, ONLINE),
-                     (MENU_FRAME + 90, SIGN_IN), (MENU_FRAME + 250, CREATE_ROOM)))
+def start_game(command, saves, port):
     env = dict(os.environ)
     env.setdefault("SDL_AUDIODRIVER", "dummy")
-    result = subprocess.run(command + ["--frames", str(FRAMES), "--save-dir", str(saves),
-                                       "--service-host", "127.0.0.1", "--service-port",
-                                       str(port), "--taps", taps],
-                            capture_output=True, text=True, env=env, timeout=600, check=False)
-    lines = [line for line in result.stderr.splitlines() if line.strip()]
-    return result.returncode, (lines[-1] if lines else ""), result.stdout + result.stderr
+    return ControlledGame(command + ["--frames", str(MAX_FRAMES), "--save-dir", str(saves),
+                                     "--service-host", "127.0.0.1", "--service-port", str(port)],
+                          env=env)
+
+
+def finish(game, name):
+    """Ends the game: its failures and whole output."""
+    code, output = game.finish()
+    print("%s: exit %d\n  %s" % (name, code, "\n  ".join(output.splitlines()[-8:])))
+    return ([] if code == 0 else ["%s: the run failed" % name]), output
+
+
+@contextlib.contextmanager
+def servers(args, folder):
+    """The lobby and web-service test servers, recording into folder: the web service's port."""
+    (folder / "alphabet").write_text(ALPHABET)
+    with test_server(args.lobby, "--port", "0", "--record", str(folder / "lobby.log")) as lobby, \
+            test_server(args.webservice, "--port", "0", "--alphabet-file",
+                        str(folder / "alphabet"), "--config", "game", "--lobby",
+                        "127.0.0.1:%d" % lobby, "--request-log",
+                        str(folder / "requests.log")) as web_port:
+        yield web_port
+
+
+def lobby_requests(folder):
+    """The message types the lobby received, in order."""
+    # Each recorded message: 16-bit length, the bytes 1 and 2, the 32-bit type.
+    types = [int(line[8:16], 16) for line in read_text(folder / "lobby.log").split()]
+    print("lobby requests %s" % types)
+    return types
+
+
+def logins(requests):
+    """The web service's login requests so far."""
+    return [line for line in read_text(requests).splitlines() if line.startswith(LOGIN)]
+
+
+def refusal_failure(game, name, requests):
+    """The web service refuses the game's login while the game waits on the verification: the
+    failure, or None."""
+    if not game.wait(lambda: any("|u|%s|" % USER in line for line in logins(requests))):
+        return "%s: the web service saw no login (%s)" % (name, game.state())
+    if not game.showing(VERIFYING_SCREEN):
+        return "%s: the game left the verification (%s)" % (name, game.state())
+    return None
+
+
+def sign_in_failures(args, command, folder):
+    """The kept login signs in and creates a room; a wrong password is refused and waits."""
+    failures = []
+    requests = folder / "requests.log"
+    with servers(args, folder) as web_port:
+        for name, password, steps, refused in (
+                ("the kept login", PASSWORD, SIGN_IN_STEPS + [(CREATE_ROOM, LOBBY_SCREEN)], False),
+                ("a wrong password", "Wr0ngPass", TO_SIGN_IN + [(SIGN_IN, VERIFYING_SCREEN)],
+                 True)):
+            saves = folder / name.replace(" ", "_")
+            write_profile(saves, password)
+            game = start_game(command, saves, web_port)
+            try:
+                failure = game.steps_failure(name, steps)
+                if failure is None and refused:
+                    failure = refusal_failure(game, name, requests)
+            finally:
+                run_failures, output = finish(game, name)
+            failures += run_failures + ([failure] if failure else [])
+            print("%s: logins %s" % (name, logins(requests)))
+            if not any("|u|%s|" % USER in line for line in logins(requests)):
+                failures.append("%s: no login request for %s" % (name, USER))
+            requests.unlink(missing_ok=True)
+            if password in output:
+                failures.append("%s: the password is in the game's output" % name)
+    types = lobby_requests(folder)
+    for kind, what in ((LOBBY_LOGIN, "socket login"), (LOBBY_CREATE, "room creation")):
+        if kind not in types:
+            failures.append("the lobby saw no %s" % what)
+    return failures
+
+
+def joining_failures(args, command, folder):
+    """A second game signs in, finds the room a first one holds and joins its lobby."""
+    failures = []
+    with servers(args, folder) as web_port:
+        games = {}
+        for name, user in (("the room's host", USER), ("the joining game", JOINING_USER)):
+            saves = folder / name.replace(" ", "_").replace("'", "")
+            write_profile(saves, PASSWORD, user)
+            games[name] = start_game(command, saves, web_port)
+        host, guest = games.values()
+        try:
+            failure = host.steps_failure("the room's host",
+                                         SIGN_IN_STEPS + [(CREATE_ROOM, LOBBY_SCREEN)]) or \
+                guest.steps_failure("the joining game",
+                                    SIGN_IN_STEPS + [(FIND_ROOM, ROOM_LIST_SCREEN),
+                                                     (FIRST_ROOM, LOBBY_SCREEN)])
+            if failure is None and not host.showing(LOBBY_SCREEN):
+                failure = "the room's host left its lobby (%s)" % host.state()
+        finally:
+            for name, game in games.items():
+                failures += finish(game, name)[0]
+        if failure:
+            failures.append(failure)
+    if LOBBY_JOIN not in lobby_requests(folder):
+        failures.append("the lobby saw no join")
+    return failures
 
 
 def main(argv=None):
@@ -71,39 +185,10 @@ def main(argv=None):
     command = game_command(args.command)
     failures = []
     with tempfile.TemporaryDirectory() as temp:
-        folder = pathlib.Path(temp)
-        (folder / "alphabet").write_text(ALPHABET)
-        requests = folder / "requests.log"
-        lobby_log = folder / "lobby.log"
-        with test_server(args.lobby, "--port", "0", "--record", str(lobby_log)) as lobby_port, \
-                test_server(args.webservice, "--port", "0", "--alphabet-file",
-                            str(folder / "alphabet"), "--config", "game", "--lobby",
-                            "127.0.0.1:%d" % lobby_port, "--request-log",
-                            str(requests)) as web_port:
-            for name, password, screen in (
-                    ("the kept login", PASSWORD, "showing menu_MultiplayerLobby"),
-                    ("a wrong password", "Wr0ngPass", "showing menu_VerificationLoading")):
-                saves = folder / name.replace(" ", "_")
-                write_profile(saves, password)
-                code, summary, output = run_game(command, saves, web_port)
-                logins = [line for line in read_text(requests).splitlines()
-                          if line.startswith(LOGIN)]
-                requests.unlink(missing_ok=True)
-                print("%s: exit %d, %s; logins %s" % (name, code, summary, logins))
-                if code != 0:
-                    failures.append("%s: the run failed" % name)
-                if screen not in summary:
-                    failures.append("%s: the game does not end %s" % (name, screen))
-                if not any("|u|%s|" % USER in line for line in logins):
-                    failures.append("%s: no login request for %s" % (name, USER))
-                if password in output:
-                    failures.append("%s: the password is in the game's output" % name)
-            # Each recorded message: 16-bit length, the bytes 1 and 2, the 32-bit type.
-            types = [int(line[8:16], 16) for line in read_text(lobby_log).split()]
-            print("lobby requests %s" % types)
-            for kind, what in ((LOBBY_LOGIN, "socket login"), (LOBBY_CREATE, "room creation")):
-                if kind not in types:
-                    failures.append("the lobby saw no %s" % what)
+        for name, phase in (("sign_in", sign_in_failures), ("joining", joining_failures)):
+            folder = pathlib.Path(temp) / name
+            folder.mkdir()
+            failures += phase(args, command, folder)
     for failure in failures:
         print("FAIL: " + failure, file=sys.stderr)
     return 1 if failures else 0

@@ -25,6 +25,7 @@
 #include "Netlink/COnline.h"
 #include "Netlink/CSignIn.h"
 #include "Netlink/CSignInTavlink.h"
+#include "ferrix/os/Printer.h"
 
 #include <cstring>
 
@@ -163,6 +164,7 @@ void AnnounceDeparture(const std::string& name)
     std::string text;
     static_cast<void>(
         strings->parse(text, format, strings->formatForMulti(name.c_str(), false).c_str()));
+    ferrix::os::Printer::logf(ferrix::ELL_INFORMATION, "Online status: %s", text.c_str());
     Singleton<MenuMessageManager<OnlineStatusMsg, 1>>::s_inst.EnqueueMessage(
         OnlineStatusMsg{std::move(text)}, 0, true);
 }
@@ -384,6 +386,7 @@ void OnlineGameState::processEvents()
     // 14. Kicked out of the room.
     if (events.ConsumeEvent(CMatching::MATCHING_EVENT_KICKED))
     {
+        ferrix::os::Printer::log("Online status: kicked out of the room", ferrix::ELL_INFORMATION);
         if (application.GetCurrentLevel() == nullptr)
         {
             MC::CallMenus("menu_MultiplayerLobby", "PlayerIsKicked");

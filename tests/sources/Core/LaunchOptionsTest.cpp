@@ -51,7 +51,9 @@ TEST(LaunchOptionsTest, ReadsEveryOption)
                                 "--open-promotion",
                                 "50",
                                 "--request-link",
-                                "60"}));
+                                "60",
+                                "--control"}));
+    EXPECT_TRUE(options.Control);
     EXPECT_EQ(options.RequestLinkFrame, 60);
     ASSERT_EQ(options.Taps.size(), 2u);
     EXPECT_EQ(options.Taps[0].Frame, 70);

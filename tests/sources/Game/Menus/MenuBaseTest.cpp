@@ -101,6 +101,60 @@ protected:
 
     MenuBase* Top() { return m_menus.m_multiMenuManager.GetTop(); }
 
+    /// The messages of one queue kind show one after another on their HUD line (clip), each logged
+    /// once in the movie's root variable log, and a reloaded HUD movie is called afresh.
+    template <class Message, int Slots>
+    void ExpectQueuedLineMessages(const char* clip, const char* log)
+    {
+        Folio* hud = m_menus.GetHUDRoot();
+        ASSERT_NE(hud, nullptr);
+        auto& queue = Singleton<MenuMessageManager<Message, Slots>>::s_inst;
+        queue.FlushEnqueuedMessages(0);
+        MenuMessageManager<Message, Slots>::ClearCachedNode();
+        // The line's strip shows only while a message runs.
+        const auto lineShown = [&hud, clip]
+        {
+            const quire::character* line = hud->Find(clip);
+            return line != nullptr && line->get_visible();
+        };
+        const auto logged = [&hud, log] { return RootText(hud, log); };
+        EXPECT_FALSE(lineShown()) << "no message yet";
+        for (const char* text : {"Level up", "Gold found", "Inventory full"})
+        {
+            queue.EnqueueMessage(Message{text}, 0, true);
+        }
+        EXPECT_EQ(logged(), "Level up;") << "one start call, at the first";
+        EXPECT_TRUE(lineShown());
+        EXPECT_EQ(queue.GetCount(0), 3);
+        std::string expected = "Level up;";
+        for (const char* next : {"Gold found;", "Inventory full;"})
+        {
+            for (int frame = 0; frame < 30; ++frame)
+            {
+                hud->Update(34, false);
+            }
+            expected += next;
+            EXPECT_EQ(logged(), expected);
+            EXPECT_TRUE(lineShown()) << next;
+        }
+        for (int frame = 0; frame < 30; ++frame)
+        {
+            hud->Update(34, false);
+        }
+        EXPECT_TRUE(queue.IsEmpty(0));
+        EXPECT_EQ(logged(), expected) << "nothing after the last";
+        EXPECT_FALSE(lineShown()) << "hidden after the last";
+
+        // A new HUD movie: the clip found in the old one is gone, and the new one is called.
+        m_menus.UnloadMenu(MenuManager::MOVIE_HUD);
+        m_menus.LoadMenu(MenuManager::MOVIE_HUD);
+        hud = m_menus.GetHUDRoot();
+        ASSERT_NE(hud, nullptr);
+        queue.EnqueueMessage(Message{"Again"}, 0, true);
+        EXPECT_EQ(logged(), "Again;");
+        queue.FlushEnqueuedMessages(0);
+    }
+
     SampleArrays m_arrays;
     DesignDataSheetList m_sheets;
     StringManager m_strings{&m_sheets};
@@ -289,52 +343,16 @@ TEST_F(MenuBaseTest, AConfirmDialogOpensOverTheMainMenuAndBothAnswersCloseIt)
 
 TEST_F(MenuBaseTest, QueuedStatusMessagesShowOneAfterAnotherOnTheHud)
 {
-    Folio* hud = m_menus.GetHUDRoot();
-    ASSERT_NE(hud, nullptr);
-    auto& queue = Singleton<MenuMessageManager<StatusMsg, 4>>::s_inst;
-    queue.FlushEnqueuedMessages(0);
-    MenuMessageManager<StatusMsg, 4>::ClearCachedNode();
-    // The line's strip shows only while a message runs.
-    const auto lineShown = [&hud]
-    {
-        const quire::character* line = hud->Find("status_line");
-        return line != nullptr && line->get_visible();
-    };
-    EXPECT_FALSE(lineShown()) << "no message yet";
-    for (const char* text : {"Level up", "Gold found", "Inventory full"})
-    {
-        queue.EnqueueMessage(StatusMsg{text}, 0, true);
-    }
-    EXPECT_EQ(RootText(hud, "statusLog"), "Level up;") << "one start call, at the first";
-    EXPECT_TRUE(lineShown());
-    EXPECT_EQ(queue.GetCount(0), 3);
-    std::string expected = "Level up;";
-    for (const char* next : {"Gold found;", "Inventory full;"})
-    {
-        for (int frame = 0; frame < 30; ++frame)
-        {
-            hud->Update(34, false);
-        }
-        expected += next;
-        EXPECT_EQ(RootText(hud, "statusLog"), expected);
-        EXPECT_TRUE(lineShown()) << next;
-    }
-    for (int frame = 0; frame < 30; ++frame)
-    {
-        hud->Update(34, false);
-    }
-    EXPECT_TRUE(queue.IsEmpty(0));
-    EXPECT_EQ(RootText(hud, "statusLog"), expected) << "nothing after the last";
-    EXPECT_FALSE(lineShown()) << "hidden after the last";
+    ExpectQueuedLineMessages<StatusMsg, 4>("status_line", "statusLog");
+}
 
-    // A new HUD movie: the clip found in the old one is gone, and the new one is called.
-    m_menus.UnloadMenu(MenuManager::MOVIE_HUD);
-    m_menus.LoadMenu(MenuManager::MOVIE_HUD);
-    hud = m_menus.GetHUDRoot();
-    ASSERT_NE(hud, nullptr);
-    queue.EnqueueMessage(StatusMsg{"Again"}, 0, true);
-    EXPECT_EQ(RootText(hud, "statusLog"), "Again;");
-    queue.FlushEnqueuedMessages(0);
+TEST_F(MenuBaseTest, QueuedOnlineMessagesShowOneAfterAnotherOnTheirOwnHudLine)
+{
+    ExpectQueuedLineMessages<OnlineStatusMsg, 1>("online_line", "onlineLog");
+    // The other kind's line stays as it was.
+    const quire::character* status = m_menus.GetHUDRoot()->Find("status_line");
+    ASSERT_NE(status, nullptr);
+    EXPECT_FALSE(status->get_visible());
 }
 
 TEST_F(MenuBaseTest, AGemDraggedOntoItsSlotIsDroppedThereAndGoesBack)

@@ -2,30 +2,35 @@
 
 Runs itself again inside a new user and network namespace (unshare), where it makes two network
 namespaces joined by a virtual cable (eth1 10.77.0.1 and eth2 10.77.0.2, each the game's Wi-Fi
-link). Each game taps the main menu's "Multiplayer" and "Local network"; the host creates a room
-and taps "Start" again and again, which its lobby refuses until it lists a second player; the
-guest looks for rooms and taps the first one listed until it is in the lobby. Both games must
-end in the same level, loaded and running, with the multiplayer session in its in-game state; the
-guest, which ends first, with both players in the session. Exit 77 when namespaces cannot be made on this machine.
+link). Each game taps the main menu's "Multiplayer" and "Local network"; the host creates a room,
+the guest looks for rooms and taps the first one listed until it is in the lobby; the host then
+taps "Start" until its level loads. Both games must reach the same level, loaded and running,
+with the multiplayer session in its in-game state and both players in the session; when the
+guest's game ends, the host, which goes on, tells on its HUD that the guest has left. With
+--scenario kick the host kicks the guest out of the lobby instead of starting: the guest is back
+on the room list, the host still in its lobby. Each step waits for what the games show, never
+for a frame count. Exit 77 when namespaces cannot be made on this machine.
 
-  MultiplayerMenus_runTest.py --program CRAGFALL --data BUNDLE
+  MultiplayerMenus_runTest.py --program CRAGFALL --data BUNDLE [--scenario play|kick]
 """
 
 import argparse
 import os
+import pathlib
 import re
 import shutil
 import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "Core"))
+
+from controlled_game import MAIN_MENU, ControlledGame  # noqa: E402
+
 INSIDE = "MULTIPLAYER_MENUS_TEST_INSIDE_NAMESPACE"
 SKIP = 77
-FRAMES = 1800
-# The host runs on after the guest has ended, so that the guest's last frame still has it.
-HOST_EXTRA_FRAMES = 300
-# The main menu is up well before this frame.
-MENU_FRAME = 450
+# Only a bound for a run gone wrong: the steps end the games long before.
+MAX_FRAMES = 20000
 # Tap points of the menus (the view's points, 480 x 320).
 MULTIPLAYER = (105, 225)
 LOCAL_NETWORK = (240, 126)
@@ -33,26 +38,17 @@ CREATE_ROOM = (240, 126)
 FIND_ROOM = (240, 171)
 FIRST_ROOM = (240, 116)
 START = (390, 301)
-SUMMARY = re.compile(r"state GSLevel, step 38, level row (\d+), multiplayer state (\d+), "
+KICK = (400, 133)
+GAME_TYPE_SCREEN = "menu_Multiplayer"
+ROOM_MENU_SCREEN = "menu_Multiplayer_Game_Type"
+LOBBY_SCREEN = "menu_MultiplayerLobby"
+ROOM_LIST_SCREEN = "menu_MultiplayerJoin"
+# The line the host's HUD shows once the guest's game has ended.
+DEPARTURE = "Online status: Hero has left."
+# The guest's line when the host kicks it out of the lobby.
+KICKED = "Online status: kicked out of the room"
+SUMMARY = re.compile(r"GSLevel, step 38, level row (\d+), multiplayer state (\d+), "
                      r"(\d+) network players")
-
-
-def taps(*steps):
-    return ",".join("%d:%d:%d" % (frame, x, y) for frame, (x, y) in steps)
-
-
-def host_taps():
-    steps = [(MENU_FRAME, MULTIPLAYER), (MENU_FRAME + 30, LOCAL_NETWORK),
-             (MENU_FRAME + 60, CREATE_ROOM)]
-    steps += [(frame, START) for frame in range(MENU_FRAME + 300, MENU_FRAME + 900, 30)]
-    return taps(*steps)
-
-
-def guest_taps():
-    steps = [(MENU_FRAME, MULTIPLAYER), (MENU_FRAME + 30, LOCAL_NETWORK),
-             (MENU_FRAME + 60, FIND_ROOM)]
-    steps += [(frame, FIRST_ROOM) for frame in range(MENU_FRAME + 120, MENU_FRAME + 600, 30)]
-    return taps(*steps)
 
 
 def run(command, **kwargs):
@@ -81,24 +77,78 @@ def make_network():
     return holders
 
 
-def start_game(args, work, holder, name, link, frames, tap_list):
+def start_game(args, work, holder, name, link):
     folder = os.path.join(work, name)
     os.makedirs(folder)
-    log = open(os.path.join(folder, "stderr.txt"), "w")
     command = ["nsenter", "-t", str(holder.pid), "-n", args.program, "--headless",
-               "--frames", str(frames), "--data", args.data, "--save-dir",
-               os.path.join(folder, "saves"), "--wifi-interface", link, "--taps", tap_list]
+               "--frames", str(MAX_FRAMES), "--data", args.data, "--save-dir",
+               os.path.join(folder, "saves"), "--wifi-interface", link]
     env = dict(os.environ, SDL_AUDIODRIVER="dummy")
-    return subprocess.Popen(command, stdout=log, stderr=subprocess.STDOUT, env=env), log
+    return ControlledGame(command, env=env, log_path=os.path.join(folder, "stderr.txt"))
 
 
-def summary(work, name):
-    with open(os.path.join(work, name, "stderr.txt"), encoding="utf-8", errors="replace") as log:
-        lines = [line for line in log.read().splitlines() if line.strip()]
-    print("%s: %s" % (name, "\n  ".join(lines[-6:])))
-    found = [SUMMARY.search(line) for line in lines]
-    found = [match for match in found if match]
-    return found[-1] if found else None
+def lobby_failure(host, guest):
+    """The host creates a room and the guest joins its lobby: the failure, or None."""
+    to_rooms = [(None, MAIN_MENU), (MULTIPLAYER, GAME_TYPE_SCREEN),
+                (LOCAL_NETWORK, ROOM_MENU_SCREEN)]
+    return host.steps_failure("host", to_rooms + [(CREATE_ROOM, LOBBY_SCREEN)]) or \
+        guest.steps_failure("guest", to_rooms + [(FIND_ROOM, ROOM_LIST_SCREEN),
+                                                 (FIRST_ROOM, LOBBY_SCREEN)])
+
+
+def in_game(game):
+    """The game's level summary when it runs a loaded level with both players in its session
+    in the in-game state, else None."""
+    match = SUMMARY.search(game.state())
+    return match if match and match.group(2) == "300" and match.group(3) == "2" else None
+
+
+def playing_failures(host, guest):
+    """Both games in the same running level with both players in the session; the guest ends
+    first and the host tells on its HUD that the guest left."""
+    failure = lobby_failure(host, guest)
+    if failure:
+        return [failure]
+    if not host.tap_until(START, lambda: host.state().startswith("GSLevel")):
+        return ["the host's lobby does not start (%s)" % host.state()]
+    for name, game in (("host", host), ("guest", guest)):
+        if not game.wait(lambda game=game: in_game(game)):
+            return ["the %s is not in game in a running level with both players (%s)" %
+                    (name, game.state())]
+    failures = []
+    if in_game(host).group(1) != in_game(guest).group(1):
+        failures.append("the host runs level row %s, the guest %s" %
+                        (in_game(host).group(1), in_game(guest).group(1)))
+    failures += exit_failures(guest, "guest")
+    if not host.wait(lambda: host.logged(DEPARTURE)):
+        failures.append("the host's HUD did not tell that the guest left")
+    return failures + exit_failures(host, "host")
+
+
+def kicking_failures(host, guest):
+    """The guest joined the lobby, was kicked and is back on the room list; the host stays in
+    its lobby."""
+    failure = lobby_failure(host, guest)
+    if failure:
+        return [failure]
+    if not host.tap_until(KICK, lambda: guest.logged(KICKED)):
+        return ["the guest was not kicked out of the lobby (%s)" % guest.state()]
+    failures = []
+    if not guest.wait(lambda: guest.showing(ROOM_LIST_SCREEN)):
+        failures.append("the guest is not back on the room list (%s)" % guest.state())
+    if not host.showing(LOBBY_SCREEN):
+        failures.append("the host left its lobby (%s)" % host.state())
+    return failures + exit_failures(guest, "guest") + exit_failures(host, "host")
+
+
+def exit_failures(game, name):
+    """Ends the game: a failure when it does not end well."""
+    code, output = game.finish()
+    print("%s: %s" % (name, "\n  ".join(output.splitlines()[-4:])))
+    return [] if code == 0 else ["the %s's game failed (exit %d)" % (name, code)]
+
+
+SCENARIOS = {"play": playing_failures, "kick": kicking_failures}
 
 
 def session_failures(args):
@@ -109,39 +159,12 @@ def session_failures(args):
     work = tempfile.mkdtemp(prefix="multiplayer_menus_")
     games = []
     try:
-        games = [start_game(args, work, holders[0], "host", "eth1", FRAMES + HOST_EXTRA_FRAMES,
-                            host_taps()),
-                 start_game(args, work, holders[1], "guest", "eth2", FRAMES, guest_taps())]
-        for game, log in games:
-            game.wait(timeout=900)
-            log.close()
-        failures = []
-        results = {}
-        for (game, _), name in zip(games, ("host", "guest")):
-            results[name] = summary(work, name)
-            if game.returncode != 0:
-                failures.append("the %s's game failed (exit %d)" % (name, game.returncode))
-            elif results[name] is None:
-                failures.append("the %s is not in a running multiplayer level" % name)
-        if not failures:
-            host, guest = results["host"], results["guest"]
-            for name, match in results.items():
-                if match.group(2) != "300":
-                    failures.append("the %s's session is in state %s, not in game" %
-                                    (name, match.group(2)))
-            if guest.group(3) != "2":
-                failures.append("the guest's session has %s players in the level, not 2" %
-                                guest.group(3))
-            if host.group(1) != guest.group(1):
-                failures.append("the host runs level row %s, the guest %s" %
-                                (host.group(1), guest.group(1)))
-        return failures
+        games = [start_game(args, work, holders[0], "host", "eth1"),
+                 start_game(args, work, holders[1], "guest", "eth2")]
+        return SCENARIOS[args.scenario](*games)
     finally:
-        for game, log in games:
-            if game.poll() is None:
-                game.kill()
-                game.wait()
-            log.close()
+        for game in games:
+            game.close()
         for holder in holders:
             holder.kill()
             holder.wait()
@@ -168,6 +191,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--program", required=True, help="the game binary")
     parser.add_argument("--data", required=True, help="the data bundle")
+    parser.add_argument("--scenario", choices=sorted(SCENARIOS), default="play")
     args = parser.parse_args()
     args.program = os.path.abspath(args.program)
     args.data = os.path.abspath(args.data)

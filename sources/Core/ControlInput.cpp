@@ -1,0 +1,140 @@
+#include "ControlInput.h"
+
+#include "ferrix/os/Printer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace
+{
+
+/// The next word of line after at (spaces skipped), and at moved past it.
+std::string_view NextWord(std::string_view line, std::size_t& at)
+{
+    while (at < line.size() && line[at] == ' ')
+    {
+        ++at;
+    }
+    const std::size_t start = at;
+    while (at < line.size() && line[at] != ' ')
+    {
+        ++at;
+    }
+    return line.substr(start, at - start);
+}
+
+template <class T>
+bool ReadWhole(std::string_view word, T& out, int base = 10)
+{
+    const char* end = word.data() + word.size();
+    const auto [ptr, error] = std::from_chars(word.data(), end, out, base);
+    return !word.empty() && error == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+ControlInput::ControlInput(int fd)
+    : m_fd(fd)
+{
+    const int flags = fcntl(m_fd, F_GETFL);
+    if (flags < 0 || fcntl(m_fd, F_SETFL, flags | O_NONBLOCK) < 0)
+    {
+        ferrix::os::Printer::log("control input: the standard input cannot be read without waiting",
+                                 ferrix::ELL_ERROR);
+        m_closed = true;
+    }
+}
+
+bool ControlInput::ParseLine(std::string_view line, Command& command)
+{
+    std::size_t at = 0;
+    const std::string_view verb = NextWord(line, at);
+    Command read;
+    bool ok = false;
+    if (verb == "tap")
+    {
+        read.What = Command::Kind::Tap;
+        ok = ReadWhole(NextWord(line, at), read.XPt) && ReadWhole(NextWord(line, at), read.YPt) &&
+             read.XPt >= 0 && read.YPt >= 0;
+    }
+    else if (verb == "key")
+    {
+        read.What = Command::Kind::Key;
+        const std::string_view code = NextWord(line, at);
+        const bool hex = code.size() > 2 && code[0] == '0' && (code[1] == 'x' || code[1] == 'X');
+        ok = ReadWhole(hex ? code.substr(2) : code, read.KeyCode, hex ? 16 : 10);
+    }
+    else if (verb == "quit")
+    {
+        read.What = Command::Kind::Quit;
+        ok = true;
+    }
+    if (!ok || !NextWord(line, at).empty())
+    {
+        return false;
+    }
+    command = read;
+    return true;
+}
+
+void ControlInput::TakeLine(std::string_view line, std::vector<Command>& commands)
+{
+    Command command;
+    if (ParseLine(line, command))
+    {
+        commands.push_back(command);
+        return;
+    }
+    ferrix::os::Printer::logf(ferrix::ELL_WARNING, "control input: no command: \"%.*s\"",
+                              static_cast<int>(line.size()), line.data());
+}
+
+std::vector<ControlInput::Command> ControlInput::Take()
+{
+    std::vector<Command> commands;
+    char buffer[256];
+    while (!m_closed)
+    {
+        const ssize_t got = read(m_fd, buffer, sizeof buffer);
+        if (got <= 0)
+        {
+            if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+            {
+                m_closed = true;
+            }
+            break;
+        }
+        std::string_view bytes(buffer, static_cast<std::size_t>(got));
+        while (!bytes.empty())
+        {
+            const std::size_t newline = std::min(bytes.find('\n'), bytes.size());
+            const std::string_view piece = bytes.substr(0, newline);
+            if (!m_dropping && m_partial.size() + piece.size() > MAX_LINE_BYTES)
+            {
+                ferrix::os::Printer::log("control input: a line too long is dropped",
+                                         ferrix::ELL_WARNING);
+                m_dropping = true;
+                m_partial.clear();
+            }
+            if (!m_dropping)
+            {
+                m_partial.append(piece);
+            }
+            if (newline == bytes.size())
+            {
+                break;
+            }
+            if (!m_dropping)
+            {
+                TakeLine(m_partial, commands);
+            }
+            m_partial.clear();
+            m_dropping = false;
+            bytes.remove_prefix(newline + 1);
+        }
+    }
+    return commands;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// The commands a driving program writes to the game's standard input with --control, one a
+/// line: "tap X Y" (a window point), "key CODE" (an engine key code, decimal or 0x..), "quit".
+/// A driver waits for what the game shows (its "state:" lines) before each step, so its runs
+/// do not hang on how fast the machine is.
+class ControlInput
+{
+public:
+    struct Command
+    {
+        enum class Kind
+        {
+            Tap,
+            Key,
+            Quit
+        };
+        Kind What = Kind::Quit;
+        int XPt = 0;
+        int YPt = 0;
+        std::uint32_t KeyCode = 0;
+    };
+
+    /// The longest line read; a longer one is dropped whole.
+    static constexpr std::size_t MAX_LINE_BYTES = 64;
+
+    /// Reads fd, which it makes non-blocking; it does not own it.
+    explicit ControlInput(int fd);
+
+    /// The whole lines that arrived since the last call, without waiting; a malformed or
+    /// overlong line is left out and logged once.
+    [[nodiscard]] std::vector<Command> Take();
+
+    /// One line without its newline; false when it is no command.
+    [[nodiscard]] static bool ParseLine(std::string_view line, Command& command);
+
+private:
+    void TakeLine(std::string_view line, std::vector<Command>& commands);
+
+    int m_fd;
+    /// The start of a line whose end has not arrived yet.
+    std::string m_partial;
+    /// The line being read is too long: everything up to its end is dropped.
+    bool m_dropping = false;
+    bool m_closed = false;
+};

@@ -1,0 +1,124 @@
+#include "ControlInput.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+using Kind = ControlInput::Command::Kind;
+
+TEST(ControlInputTest, ReadsEachCommandAndRefusesMalformedLines)
+{
+    struct Case
+    {
+        const char* line;
+        bool ok;
+        Kind what;
+        int x, y;
+        std::uint32_t key;
+    };
+    const std::vector<Case> cases = {
+        {"tap 240 116", true, Kind::Tap, 240, 116, 0},
+        {"  tap  0   320 ", true, Kind::Tap, 0, 320, 0},
+        {"key 9", true, Kind::Key, 0, 0, 9},
+        {"key 0x27", true, Kind::Key, 0, 0, 0x27},
+        {"quit", true, Kind::Quit, 0, 0, 0},
+        {"", false, Kind::Quit, 0, 0, 0},
+        {"tap 240", false, Kind::Quit, 0, 0, 0},
+        {"tap 240 116 3", false, Kind::Quit, 0, 0, 0},
+        {"tap -1 3", false, Kind::Quit, 0, 0, 0},
+        {"tap 2x 3", false, Kind::Quit, 0, 0, 0},
+        {"tap 99999999999 3", false, Kind::Quit, 0, 0, 0},
+        {"key", false, Kind::Quit, 0, 0, 0},
+        {"key 0x", false, Kind::Quit, 0, 0, 0},
+        {"key 99999999999", false, Kind::Quit, 0, 0, 0},
+        {"quit now", false, Kind::Quit, 0, 0, 0},
+        {"Tap 1 2", false, Kind::Quit, 0, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        ControlInput::Command command;
+        command.What = Kind::Key;
+        command.KeyCode = 77;
+        ASSERT_EQ(ControlInput::ParseLine(c.line, command), c.ok) << c.line;
+        if (!c.ok)
+        {
+            EXPECT_EQ(command.KeyCode, 77u) << "untouched: " << c.line;
+            continue;
+        }
+        EXPECT_EQ(command.What, c.what) << c.line;
+        EXPECT_EQ(command.XPt, c.x) << c.line;
+        EXPECT_EQ(command.YPt, c.y) << c.line;
+        EXPECT_EQ(command.KeyCode, c.key) << c.line;
+    }
+}
+
+/// A pipe whose read end a ControlInput takes, written to by the test.
+class ControlInputPipeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_EQ(pipe(m_fds), 0); }
+    void TearDown() override
+    {
+        for (int fd : m_fds)
+        {
+            if (fd >= 0)
+            {
+                close(fd);
+            }
+        }
+    }
+    void Write(const std::string& text)
+    {
+        ASSERT_EQ(write(m_fds[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+    int m_fds[2] = {-1, -1};
+};
+
+TEST_F(ControlInputPipeTest, TakesWholeLinesOnlyWithoutWaiting)
+{
+    ControlInput input(m_fds[0]);
+    EXPECT_TRUE(input.Take().empty()) << "nothing written: no wait, no command";
+    Write("tap 1 2\nta");
+    std::vector<ControlInput::Command> commands = input.Take();
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].XPt, 1);
+    EXPECT_TRUE(input.Take().empty()) << "half a line waits for its end";
+    Write("p 3 4\nbogus\nquit\n");
+    commands = input.Take();
+    ASSERT_EQ(commands.size(), 2u) << "the malformed line is left out";
+    EXPECT_EQ(commands[0].What, Kind::Tap);
+    EXPECT_EQ(commands[0].XPt, 3);
+    EXPECT_EQ(commands[0].YPt, 4);
+    EXPECT_EQ(commands[1].What, Kind::Quit);
+}
+
+TEST_F(ControlInputPipeTest, DropsAnOverlongLineWholeAndReadsOnAfterIt)
+{
+    ControlInput input(m_fds[0]);
+    // Longer than a line may be, in two writes, the second ending it with a tap's digits: no
+    // part of it may come out as a command.
+    Write("tap 1 " + std::string(ControlInput::MAX_LINE_BYTES, ' '));
+    EXPECT_TRUE(input.Take().empty());
+    Write(" 5\nkey 9\n");
+    const std::vector<ControlInput::Command> commands = input.Take();
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].What, Kind::Key);
+    EXPECT_EQ(commands[0].KeyCode, 9u);
+}
+
+TEST_F(ControlInputPipeTest, AClosedInputEndsQuietly)
+{
+    ControlInput input(m_fds[0]);
+    Write("key 13\n");
+    close(m_fds[1]);
+    m_fds[1] = -1;
+    EXPECT_EQ(input.Take().size(), 1u);
+    EXPECT_TRUE(input.Take().empty());
+}
+
+}  // namespace
