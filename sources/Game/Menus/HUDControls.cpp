@@ -6,6 +6,7 @@
 #include "Core/IO/IOEvents.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Game/Controllers/v2Controller.h"
+#include "Game/Helpers/AnimatedFX.h"
 #include "Game/Level/Level.h"
 #include "Game/Menus/MenuBase.h"
 #include "Game/Menus/MenuManager.h"
@@ -281,6 +282,12 @@ void HUDControls::MoveToTarget(Character& hero) const
     const Point2D<float> screen(static_cast<float>(m_targetX), static_cast<float>(m_targetY));
     if (Singleton<PFWorld>::s_inst.TranslateScreenToWorld(screen, point))
     {
+        if (AnimatedFX* marker = hero.GetMoveMarker())
+        {
+            marker->SetPosition(point);
+            marker->SyncIrrData(false);
+            marker->SetVisible(true);
+        }
         controller.Cmd_MoveTo(point);
     }
 }

@@ -413,12 +413,14 @@ public:
     /// OOI_SCAN_PERIOD_MS, searches the objects it can use within OOI_RANGE of its target
     /// position, nearest first.
     void UpdateObjectOfInterest();
+    /// A player's markers, made hidden once the effects are loaded: the nine interaction
+    /// markers, a local player's move-target marker and the multiplayer glow.
+    void MakePlayerMarkers();
     /// A local player's frame step: the marker of the interaction type under the object it
     /// aims at (its last target, else its object of interest); hidden for scripted characters,
-    /// others' characters and without such an object. The markers are made at the first call
-    /// that finds the effects loaded.
+    /// others' characters and without such an object.
     void UpdateInteractionMarker();
-    /// Gives the markers, the self effect and the state effect back to the effect manager.
+    /// Gives every marker and effect of the character back to the effect manager.
     void DropMarkers();
     /// Kinds of the state effect, by strength.
     static constexpr int STATE_FX_NONE = 0;
@@ -458,6 +460,28 @@ public:
     bool m_spotTargeting = false;
     Point3D<float> m_spotTarget[2];
     std::uint16_t m_spotTargetIndex = 0xFFFF;
+
+    // ---- A player's own markers (Character_PlayerMarkers.cpp) ----
+
+    /// A local player's move-target marker hides while something is aimed at, while the
+    /// controller is blocked, while the character has no heading and with the virtual pad. The
+    /// HUD's touch places and shows it.
+    void UpdateMoveMarker(bool aiming);
+    /// The move-target marker (owned by the effect manager), null when none was made.
+    AnimatedFX* GetMoveMarker() const { return m_moveMarker; }
+    /// The glow that tells the players apart: the row after "multiplayer_player01_glow" by the
+    /// player's index (0 to 3, none above), attached, hidden and looping. Once.
+    void AddMultiplayerHighlight();
+    /// Gives the glow back to the effect manager.
+    void RemoveMultiplayerHighlight();
+    /// The glow shows while the game is online or more than one local player plays.
+    void UpdateMultiplayerHighlight();
+    /// A player's frame step: the spot-target effect while a skill is aimed at a point; a point
+    /// the navigation world refuses goes back to the last one it took.
+    void UpdateSpotTarget();
+    AnimatedFX* m_moveMarker = nullptr;
+    AnimatedFX* m_mpHighlight = nullptr;
+    AnimatedFX* m_spotFx = nullptr;
 
     /// Brings a spawner's character of row characterRow into play at position: both stages,
     /// shown, in its spawn state.
@@ -882,8 +906,10 @@ public:
     std::array<std::int32_t, 2> m_handItemIndices{-1, -1};
     /// Created by a spawner: never respawns.
     bool m_isSpawned = false;
-    /// Created by a script's Summon.
+    /// Created during play, by a script's Summon or a peer's spawn message.
     bool m_summoned = false;
+    /// Online, a character created during play took over its own updates at its first frame.
+    bool m_netFirstUpdateSent = false;
     /// Milliseconds during which no dodge, block or injure reaction starts.
     float m_reactionCooldown = -1.0f;
     std::int32_t m_saveCount = 0;
@@ -927,6 +953,15 @@ private:
     static constexpr std::int32_t PROP_FX_SCALE = 17;
     static constexpr float OBSTACLE_STRENGTH = 20.0f;
 
+    /// A looping effect of row (null when the row or the effects give none), attached to owner
+    /// or, without one, placed at the origin; shown or hidden.
+    static AnimatedFX* TakeLoopingFX(std::int32_t row, const GameObject* owner, bool visible);
+    /// Gives effect back to the effect manager and forgets it.
+    static void DropFX(AnimatedFX*& effect);
+    /// Online frame step of a character that is neither a player nor a merchant: one created
+    /// during play drives itself from its first frame; one that thinks and has no peer driving
+    /// it stops waiting for records.
+    void TakeOverOnline();
     /// The absolute position of the visual's node of name; the target position without it.
     Point3D<float> FootPosition(const char* node) const;
     /// The AI record's type and flags; -1 and 0 without design data.

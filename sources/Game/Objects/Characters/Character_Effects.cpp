@@ -13,35 +13,8 @@ namespace
 /// The effect row of the merchant marker.
 constexpr std::int32_t MERCHANT_MARKER_ROW = 139;
 /// State flags under which a pending fear or stun shows its effect.
-constexpr std::uint32_t FEAR_SHOWS = 0x400;
-constexpr std::uint32_t STUN_SHOWS = 0x800;
-
-/// A looping effect of row attached to owner (null when the row gives none).
-AnimatedFX* LoopingEffect(std::int32_t row, const GameObject* owner)
-{
-    VisualFXManager& effects = Singleton<VisualFXManager>::s_inst;
-    AnimatedFX* effect = row >= 0 && effects.IsBuilt() ? effects.GrabAnimFX(row, owner) : nullptr;
-    if (effect != nullptr)
-    {
-        effect->SetOwner(owner);
-        effect->SetPosition(Point3D<float>());
-        effect->SyncIrrData(true);
-        effect->SetVisible(true);
-        effect->SetLooping(true);
-    }
-    return effect;
-}
-
-void Drop(AnimatedFX*& effect)
-{
-    VisualFXManager& effects = Singleton<VisualFXManager>::s_inst;
-    // Flushed effect libraries took their instances with them.
-    if (effect != nullptr && effects.IsBuilt())
-    {
-        effects.DropAnimatedFX(effect);
-    }
-    effect = nullptr;
-}
+constexpr std::uint32_t FEAR_SHOWS = CharStateMachine::FLAG_FEAR_EFFECT;
+constexpr std::uint32_t STUN_SHOWS = CharStateMachine::FLAG_STUN_EFFECT;
 
 /// The design settings' effect row of a state effect kind; -1 for none.
 std::int32_t StateEffectRow(int kind)
@@ -65,6 +38,32 @@ std::int32_t StateEffectRow(int kind)
 }
 
 }  // namespace
+
+AnimatedFX* Character::TakeLoopingFX(std::int32_t row, const GameObject* owner, bool visible)
+{
+    VisualFXManager& effects = Singleton<VisualFXManager>::s_inst;
+    AnimatedFX* effect = row >= 0 && effects.IsBuilt() ? effects.GrabAnimFX(row, owner) : nullptr;
+    if (effect != nullptr)
+    {
+        effect->SetOwner(owner);
+        effect->SetPosition(Point3D<float>());
+        effect->SyncIrrData(owner != nullptr);
+        effect->SetVisible(visible);
+        effect->SetLooping(true);
+    }
+    return effect;
+}
+
+void Character::DropFX(AnimatedFX*& effect)
+{
+    VisualFXManager& effects = Singleton<VisualFXManager>::s_inst;
+    // Flushed effect libraries took their instances with them.
+    if (effect != nullptr && effects.IsBuilt())
+    {
+        effects.DropAnimatedFX(effect);
+    }
+    effect = nullptr;
+}
 
 int Character::NextStateFxKind(int shown, bool stunned, bool feared, bool slowed)
 {
@@ -110,10 +109,10 @@ void Character::UpdateStateFX()
         return;
     }
     m_stateFxKind = kind;
-    Drop(m_stateFx);
+    DropFX(m_stateFx);
     if (kind != STATE_FX_NONE)
     {
-        m_stateFx = LoopingEffect(row, this);
+        m_stateFx = TakeLoopingFX(row, this, true);
     }
 }
 
@@ -125,16 +124,16 @@ void Character::UpdateMerchantMarker()
     }
     else if (m_selfFx == nullptr)
     {
-        m_selfFx = LoopingEffect(MERCHANT_MARKER_ROW, this);
+        m_selfFx = TakeLoopingFX(MERCHANT_MARKER_ROW, this, true);
     }
 }
 
 void Character::DisableSelfFX()
 {
-    Drop(m_selfFx);
+    DropFX(m_selfFx);
 }
 
 void Character::DisableStateFX()
 {
-    Drop(m_stateFx);
+    DropFX(m_stateFx);
 }

@@ -4,6 +4,7 @@
 #include "Core/Application/Application.h"
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Data/PyData/PyDataTables.h"
+#include "Data/PyData/TableRow.h"
 #include "Game/Helpers/AnimatedFX.h"
 #include "Game/Helpers/VisualFXManager.h"
 #include "Game/Items/ItemObject.h"
@@ -116,9 +117,29 @@ void Character::UpdateObjectOfInterest()
     m_ooiChanged = chosen != nullptr && chosen != previous;
 }
 
+void Character::MakePlayerMarkers()
+{
+    if (m_targetMarkers[0] != nullptr || !Singleton<VisualFXManager>::s_inst.IsBuilt())
+    {
+        return;
+    }
+    // The move-target marker first: the effect manager keeps a few instances of an effect file,
+    // and the interaction markers may draw on the same file.
+    const auto* settings = Arrays::RowAt<Arrays::DesignSettingsTable>(0);
+    if (settings != nullptr && IsLocalPlayer() && m_moveMarker == nullptr)
+    {
+        m_moveMarker = TakeLoopingFX(settings->TargetMove, nullptr, false);
+    }
+    const int firstRow = Arrays::GetMemberIDByString<Arrays::AnimatedEffectTable>(FIRST_MARKER_ROW);
+    for (int type = 0; firstRow >= 0 && type < INTERACTION_MARKERS; ++type)
+    {
+        m_targetMarkers[type] = TakeLoopingFX(firstRow + type, nullptr, false);
+    }
+    AddMultiplayerHighlight();
+}
+
 void Character::UpdateInteractionMarker()
 {
-    VisualFXManager& effects = Singleton<VisualFXManager>::s_inst;
     const auto hide = [this](AnimatedFX* marker)
     {
         if (marker != nullptr)
@@ -132,23 +153,20 @@ void Character::UpdateInteractionMarker()
         {
             hide(m_targetMarkers[m_currentMarker]);
         }
+        hide(m_moveMarker);
         return;
-    }
-    const int firstRow = Arrays::GetMemberIDByString<Arrays::AnimatedEffectTable>(FIRST_MARKER_ROW);
-    if (m_targetMarkers[0] == nullptr && firstRow >= 0 && effects.IsBuilt())
-    {
-        for (int type = 0; type < INTERACTION_MARKERS; ++type)
-        {
-            m_targetMarkers[type] = effects.GrabAnimFX(firstRow + type, nullptr);
-            hide(m_targetMarkers[type]);
-        }
     }
     GameObject* aimed = AI_GetLastTarget();
     if (aimed == nullptr || aimed == this)
     {
         aimed = m_objectOfInterest;
     }
-    const int type = aimed != nullptr && aimed != this ? aimed->GetInteractionType(this) : -1;
+    if (aimed == this)
+    {
+        aimed = nullptr;
+    }
+    UpdateMoveMarker(aimed != nullptr);
+    const int type = aimed != nullptr ? aimed->GetInteractionType(this) : -1;
     if (type < 0 || type >= INTERACTION_MARKERS)
     {
         if (m_currentMarker >= 0)
@@ -187,17 +205,14 @@ void Character::UpdateInteractionMarker()
 
 void Character::DropMarkers()
 {
-    VisualFXManager& effects = Singleton<VisualFXManager>::s_inst;
     for (AnimatedFX*& marker : m_targetMarkers)
     {
-        // Flushed effect libraries took their instances with them.
-        if (effects.IsBuilt())
-        {
-            effects.DropAnimatedFX(marker);
-        }
-        marker = nullptr;
+        DropFX(marker);
     }
     m_currentMarker = -1;
+    DropFX(m_moveMarker);
+    DropFX(m_spotFx);
+    RemoveMultiplayerHighlight();
     DisableSelfFX();
     DisableStateFX();
 }

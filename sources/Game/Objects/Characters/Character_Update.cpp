@@ -7,6 +7,7 @@
 #include "Utils/ProfilingContext.h"
 #include "Utils/Singleton.h"
 
+#include "Netlink/COnline.h"
 #include "ferrix/os/Timer.h"
 
 #include <algorithm>
@@ -76,10 +77,15 @@ void Character::Update()
     if (IsPlayer())
     {
         UpdateObjectOfInterest();
+        UpdateSpotTarget();
     }
     else if (IsMerchant() && IsEnabled())
     {
         UpdateMerchantMarker();
+    }
+    else if (GetOnline()->m_isOnlineGame)
+    {
+        TakeOverOnline();
     }
     if (Singleton<Application>::s_inst.m_frameCount % STATE_FX_PERIOD_FRAMES == 0)
     {
@@ -87,13 +93,29 @@ void Character::Update()
     }
     if (IsPlayer())
     {
+        MakePlayerMarkers();
         UpdateInteractionMarker();
+        UpdateMultiplayerHighlight();
     }
     if (m_reactionCooldown > 0.0f)
     {
         m_reactionCooldown -= static_cast<float>(Singleton<Application>::s_inst.GetDt());
     }
     ShowPendingRewards();
+}
+
+void Character::TakeOverOnline()
+{
+    if (m_summoned && !m_netFirstUpdateSent)
+    {
+        m_remotelyUpdated = false;
+        m_netFirstUpdateSent = true;
+    }
+    else if (IsRemotelyUpdated() &&
+             (SM_GetCurrentStateFlags() & CharStateMachine::FLAG_THINKS) != 0 && m_senderPeer == -1)
+    {
+        m_remotelyUpdated = false;
+    }
 }
 
 void Character::ShowPendingRewards()

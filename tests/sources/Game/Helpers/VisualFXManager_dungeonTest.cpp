@@ -181,8 +181,10 @@ TEST_F(VisualFXManagerDungeonTest, AHitShowsItsSparksAndALevelUpItsGlow)
     EXPECT_EQ(Pool("spark").free.size(), 1u);
     EXPECT_FALSE(SeenNear(at, 40, IsSpark));
 
+    // The hero's multiplayer glow, hidden while it plays alone, comes from the same file.
+    const std::size_t glowsBefore = Pool("glow").inUse.size();
     hero->LevelUp(0);
-    ASSERT_EQ(Pool("glow").inUse.size(), 1u);
+    ASSERT_EQ(Pool("glow").inUse.size(), glowsBefore + 1);
     for (int i = 0; i < 6; ++i)
     {
         Frame();
@@ -199,7 +201,7 @@ TEST_F(VisualFXManagerDungeonTest, AHitShowsItsSparksAndALevelUpItsGlow)
     {
         Frame();
     }
-    EXPECT_TRUE(Pool("glow").inUse.empty());
+    EXPECT_EQ(Pool("glow").inUse.size(), glowsBefore);
     EXPECT_EQ(FX().GetSetPlayCount(Row("level_up")), 0u) << "the play's data are freed";
 }
 

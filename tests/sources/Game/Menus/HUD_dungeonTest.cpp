@@ -13,6 +13,7 @@
 #include "Data/PyData/PyDataTables.h"
 #include "Data/Text/StringManager.h"
 #include "Game/Cameras/CameraLevel.h"
+#include "Game/Helpers/AnimatedFX.h"
 #include "Game/Menus/FlashAnimManager.h"
 #include "Game/Menus/HUDControls.h"
 #include "Game/Menus/HUDMinimap.h"
@@ -28,8 +29,8 @@
 #include "Game/SaveGames/SavegameManager.h"
 #include "Modules/PathFinding/PFWorld.h"
 #include "Shell/Screenshot.h"
-#include "support/LevelGame.h"
 #include "support/HostingPlayers.h"
+#include "support/LevelGame.h"
 #include "support/MovieVariables.h"
 
 #include "Netlink/COnline.h"
@@ -282,6 +283,8 @@ TEST_F(HUDDungeonTest, ATouchOnTheViewSendsTheHeroThereButNotOnAButtonOrWithTheD
         m_hero->GetController()->Cmd_Stop();
         m_hero->SetPosition(start, true);
         Frame();
+        // Made hidden at the hero's first frame.
+        const AnimatedFX* marker = m_hero->GetMoveMarker();
         const Point2D<float> at = c.onPotion
                                       ? ScreenOf("menu_HUD_0.HUDelements.HealthBars.btn_potion")
                                       : Point2D<float>(c.x, c.y);
@@ -302,14 +305,27 @@ TEST_F(HUDDungeonTest, ATouchOnTheViewSendsTheHeroThereButNotOnAButtonOrWithTheD
             EXPECT_GT((sent.x * toFloor.x + sent.y * toFloor.y) /
                           (length * std::hypot(toFloor.x, toFloor.y)),
                       0.95f);
+            // The move-target marker waits on the floor under the finger.
+            ASSERT_NE(marker, nullptr);
+            EXPECT_TRUE(marker->IsVisible());
+            EXPECT_EQ(marker->GetOwner(), nullptr);
+            EXPECT_LT((marker->GetPosition() - floor).length(), 1.0f);
         }
         else
         {
             EXPECT_LT(std::hypot(sent.x, sent.y), 1.0f) << "no move order";
+            EXPECT_TRUE(marker == nullptr || !marker->IsVisible());
         }
         Press(at, false);
         Frame();
         EXPECT_EQ(HUDControls::GetInstance().GetMoveTargetX(), -1) << "the finger let go";
+        // Once the hero is there the marker goes.
+        for (int frame = 0; frame < 200 && m_hero->IsHeadingValid(); ++frame)
+        {
+            Frame();
+        }
+        Frame();
+        EXPECT_TRUE(marker == nullptr || !marker->IsVisible()) << "the hero arrived";
     }
 }
 

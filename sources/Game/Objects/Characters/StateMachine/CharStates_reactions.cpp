@@ -302,6 +302,9 @@ void CSDead::OnFocus(std::int32_t, Character* c, CharStateMachine* sm, std::int3
     c->RaiseEvent(SM::EVENT_ATTACK_DELAY_END, nullptr);
     c->RaiseEvent(SM::EVENT_FEAR_END, nullptr);
     c->RaiseEvent(SM::EVENT_STUN_END, nullptr);
+    c->DisableSelfFX();
+    c->DisableStateFX();
+    c->RemoveMultiplayerHighlight();
 }
 
 void CSDead::OnEvent(std::int32_t, Character* c, CharStateMachine* sm, std::int32_t event, void*)
@@ -389,4 +392,5 @@ void CSRevived::OnBlur(std::int32_t, Character* c, CharStateMachine*, std::int32
 {
     c->Revive(nullptr, true);
     Block(c, false);
+    c->AddMultiplayerHighlight();
 }

@@ -13,6 +13,7 @@
 #include "support/ItemDrops.h"
 #include "support/RecordingClips.h"
 
+#include "Netlink/COnline.h"
 #include "ferrix/os/IRealTimeClock.h"
 #include "ferrix/os/Timer.h"
 
@@ -507,6 +508,57 @@ TEST_F(CharacterTest, ThePreloadCacheKeepsTheLargestValuePerRow)
     Character::AddCharOIDToCache(100000, 4);
     Character::AddCharOIDToCache(-1, 4);
     EXPECT_EQ(Character::HasCharOIDInCache(100000), 0u) << "rows outside the table are ignored";
+}
+
+TEST_F(CharacterTest, OnlineACharacterMadeInPlayOrThinkingWithoutAPeerDrivesItself)
+{
+    struct Case
+    {
+        const char* name;
+        bool online;
+        bool madeInPlay;
+        bool thinking;   ///< idle, else waiting in limbus
+        int senderPeer;  ///< the member whose records drive it, -1 none
+        bool remoteAfter;
+    };
+    const Case cases[] = {
+        {"offline", false, false, true, -1, true},
+        {"made in play, at its first frame", true, true, false, -1, false},
+        {"thinking without a peer", true, false, true, -1, false},
+        {"thinking, driven by a peer", true, false, true, 2, true},
+        {"in limbus without a peer", true, false, false, -1, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Character* goblin = MakeCharacter(c.name, "Goblin");
+        if (c.thinking)
+        {
+            goblin->SM_SetIdleState(false);
+        }
+        else
+        {
+            goblin->SM_SetLimbusState(false);
+        }
+        goblin->m_summoned = c.madeInPlay;
+        goblin->m_remotelyUpdated = true;
+        goblin->m_senderPeer = c.senderPeer;
+        GetOnline()->m_isOnlineGame = c.online;
+        goblin->Update();
+        GetOnline()->m_isOnlineGame = false;
+        EXPECT_EQ(goblin->IsRemotelyUpdated(), c.remoteAfter);
+        if (c.madeInPlay)
+        {
+            // Only once: afterwards a record that drives it keeps doing so.
+            goblin->m_remotelyUpdated = true;
+            GetOnline()->m_isOnlineGame = true;
+            goblin->Update();
+            GetOnline()->m_isOnlineGame = false;
+            EXPECT_TRUE(goblin->IsRemotelyUpdated());
+        }
+        goblin->m_senderPeer = -1;
+        m_manager.Remove(goblin->GetHandle());
+    }
 }
 
 TEST_F(CharacterTest, RelationsToOthersAreDroppedOnceTheyAreMarkedForDeletion)

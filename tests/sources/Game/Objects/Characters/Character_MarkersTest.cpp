@@ -8,14 +8,17 @@
 #include "Data/PyData/PyDataTables.h"
 #include "Data/PyData/TableRow.h"
 #include "Game/Helpers/AnimatedFX.h"
+#include "Game/Helpers/VisualFXManager.h"
+#include "Game/Multiplayer/PlayerInfo.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
-#include "Game/Helpers/VisualFXManager.h"
 #include "Game/Objects/Containers/Container.h"
 #include "Game/Quests/TalkMarker.h"
 #include "Utils/Singleton.h"
+#include "support/HostingPlayers.h"
 #include "support/LevelGame.h"
 
+#include "Netlink/COnline.h"
 #include "ferrix/video/CLight.h"
 #include "ferrix/video/CMaterial.h"
 #include "ferrix/video/CMaterialRenderer.h"
@@ -222,6 +225,89 @@ TEST_F(CharacterMarkersTest, TheHubsMerchantWearsItsMarkerUntilAQuestSendsTheHer
     EXPECT_EQ(talk.GetEffect(), nullptr);
     effects.DBG_GetAnimatedFXStats(free, inUse);
     EXPECT_EQ(inUse, inUseBefore);
+}
+
+TEST_F(CharacterMarkersTest, TheHerosGlowShowsOnlyWhenPlayersMustBeToldApart)
+{
+    ASSERT_TRUE(StartToFirstMenu());
+    ASSERT_TRUE(StartLevel("dungeon_crypt.mlx"));
+    Character* hero = Hero();
+    auto* skeleton = dynamic_cast<Character*>(Named("skeleton_01"));
+    ASSERT_NE(hero, nullptr);
+    ASSERT_NE(skeleton, nullptr);
+    Frame();
+    // Player 0 wears the first glow, attached and looping but hidden while it plays alone.
+    const AnimatedFX* glow = hero->m_mpHighlight;
+    ASSERT_NE(glow, nullptr);
+    EXPECT_EQ(glow->GetOwner(), hero);
+    EXPECT_EQ(glow->GetEffectId(), EffectFile("glow"));
+    EXPECT_FALSE(glow->IsVisible());
+
+    struct Case
+    {
+        const char* name;
+        bool online;
+        bool secondLocal;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"alone", false, false, false},
+        {"online", true, false, true},
+        {"a second player on this device", false, true, true},
+    };
+    PlayerManager& players = *App().m_playerManager;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GetOnline()->m_isOnlineGame = c.online;
+        PlayerInfo* second = c.secondLocal ? &AddLocalPlayer(players, skeleton) : nullptr;
+        Frame();
+        EXPECT_EQ(glow->IsVisible(), c.shown);
+        GetOnline()->m_isOnlineGame = false;
+        if (second != nullptr)
+        {
+            // The skeleton stays in the level.
+            second->m_character = nullptr;
+            players.RemovePlayer(second->m_internalID);
+        }
+    }
+
+    // Death takes the glow; the revival gives it back.
+    hero->RemoveMultiplayerHighlight();
+    EXPECT_EQ(hero->m_mpHighlight, nullptr);
+    hero->AddMultiplayerHighlight();
+    ASSERT_NE(hero->m_mpHighlight, nullptr);
+    EXPECT_EQ(hero->m_mpHighlight->GetOwner(), hero);
+}
+
+TEST_F(CharacterMarkersTest, ASpotAimedOffTheFloorSnapsBackToTheLastPointTheFloorTook)
+{
+    ASSERT_TRUE(StartToFirstMenu());
+    ASSERT_TRUE(StartLevel("dungeon_crypt.mlx"));
+    Character* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    const std::int32_t row = Arrays::GetMemberIDByString<Arrays::AnimatedEffectTable>("heal");
+    ASSERT_GE(row, 0);
+    const Point3D<float> onFloor = hero->GetPosition() + Point3D<float>(0, 150, 0);
+    hero->m_spotTargeting = true;
+    hero->m_spotTargetIndex = static_cast<std::uint16_t>(row);
+    hero->m_spotTarget[0] = onFloor;
+    hero->m_spotTarget[1] = onFloor;
+    Frame();
+    ASSERT_NE(hero->m_spotFx, nullptr);
+    EXPECT_TRUE(hero->m_spotFx->IsVisible());
+    EXPECT_EQ(hero->m_spotFx->GetOwner(), nullptr);
+    EXPECT_EQ(hero->m_spotFx->GetPosition(), onFloor);
+
+    // Far outside the crypt: the point comes back in the same frame and the effect stays.
+    hero->m_spotTarget[0] = onFloor + Point3D<float>(100000, 0, 0);
+    hero->UpdateSpotTarget();
+    EXPECT_EQ(hero->m_spotTarget[0], onFloor);
+    EXPECT_EQ(hero->m_spotFx->GetPosition(), onFloor);
+
+    hero->m_spotTargeting = false;
+    Frame();
+    EXPECT_EQ(hero->m_spotFx, nullptr);
 }
 
 TEST_F(CharacterMarkersTest, BenchmarkTheScanWithFiftyCharactersAndTheLightSetBinding)
