@@ -207,13 +207,9 @@ void PortalScreen::DrawPage(platform::WebView* page, const PortalRect& rect)
 void PortalScreen::DrawButton(const PortalRect& rect, const std::string& caption, bool enabled)
 {
     m_canvas.FillRounded(rect, 6, enabled ? PortalColours::BUTTON : PortalColours::BUTTON_DISABLED);
-    TextStyle style;
-    style.sizePt = 14;
-    style.bold = true;
-    style.colour = PortalColours::WHITE;
-    style.centred = true;
-    style.shrinkToFit = true;
-    m_canvas.Write(caption, {rect.x + 3, rect.y, rect.w - 6, rect.h}, style);
+    m_canvas.Write(caption, {rect.x + 3, rect.y, rect.w - 6, rect.h},
+                   {.sizePt = 14, .bold = true, .colour = PortalColours::WHITE, .centred = true,
+                    .shrinkToFit = true});
 }
 
 // ---- Touches ----

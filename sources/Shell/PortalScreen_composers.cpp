@@ -23,13 +23,11 @@ constexpr int BAR_TITLE_PT = 18;
 
 TextStyle Style(int sizePt, CanvasColour colour, bool bold = false, bool centred = false)
 {
-    TextStyle style;
-    style.sizePt = sizePt;
-    style.colour = colour;
-    style.bold = bold;
-    style.centred = centred;
-    style.shrinkToFit = centred;
-    return style;
+    return {.sizePt = sizePt,
+            .bold = bold,
+            .colour = colour,
+            .centred = centred,
+            .shrinkToFit = centred};
 }
 
 /// The recipients box on screen: its frame below the title bar.

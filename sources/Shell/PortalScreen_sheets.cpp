@@ -13,31 +13,19 @@ namespace
 
 TextStyle AlertText()
 {
-    TextStyle style;
-    style.sizePt = PortalLayout::ALERT_TEXT_PT;
-    style.colour = PortalColours::TEXT;
-    style.centred = true;
-    return style;
+    return {.sizePt = PortalLayout::ALERT_TEXT_PT, .colour = PortalColours::TEXT, .centred = true};
 }
 
 TextStyle SheetTitle()
 {
-    TextStyle style;
-    style.sizePt = PortalLayout::SHEET_TITLE_PT;
-    style.colour = PortalColours::LIGHT_GREY;
-    style.centred = true;
-    return style;
+    return {.sizePt = PortalLayout::SHEET_TITLE_PT,
+            .colour = PortalColours::LIGHT_GREY,
+            .centred = true};
 }
 
 TextStyle ButtonText(CanvasColour colour)
 {
-    TextStyle style;
-    style.sizePt = 18;
-    style.bold = true;
-    style.colour = colour;
-    style.centred = true;
-    style.shrinkToFit = true;
-    return style;
+    return {.sizePt = 18, .bold = true, .colour = colour, .centred = true, .shrinkToFit = true};
 }
 
 }  // namespace
