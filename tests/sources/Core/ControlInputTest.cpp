@@ -1,4 +1,5 @@
 #include "ControlInput.h"
+#include "support/MemoryLimitedChild.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,41 @@ TEST_F(ControlInputPipeTest, DropsAnOverlongLineWholeAndReadsOnAfterIt)
     ASSERT_EQ(commands.size(), 1u);
     EXPECT_EQ(commands[0].What, Kind::Key);
     EXPECT_EQ(commands[0].KeyCode, 9u);
+}
+
+// A hostile writer sends one endless line: memory stays within a fixed budget, nothing of it
+// comes out as a command, and the first whole line after it is read.
+TEST(ControlInputTest, AnEndlessLineIsDroppedWithinAFixedMemoryBudget)
+{
+    const testing_support::ChildOutcome outcome = testing_support::RunWithMemoryLimit(
+        512u * 1024u * 1024u,
+        []
+        {
+            int fds[2];
+            if (pipe(fds) != 0)
+            {
+                return std::string("no pipe");
+            }
+            ControlInput input(fds[0]);
+            const std::string chunk(32 * 1024, '7');
+            std::size_t commands = 0;
+            for (int i = 0; i < 4096; ++i)  // 128 MiB without a line's end
+            {
+                if (write(fds[1], chunk.data(), chunk.size()) !=
+                    static_cast<ssize_t>(chunk.size()))
+                {
+                    return std::string("short write");
+                }
+                commands += input.Take().size();
+            }
+            const std::string tail = "\nkey 9\n";
+            static_cast<void>(write(fds[1], tail.data(), tail.size()));
+            const std::vector<ControlInput::Command> after = input.Take();
+            return std::to_string(commands) + " " + std::to_string(after.size()) + " " +
+                   (after.empty() ? std::string("-") : std::to_string(after[0].KeyCode));
+        });
+    ASSERT_TRUE(outcome.returned) << outcome.ending;
+    EXPECT_EQ(outcome.text, "0 1 9");
 }
 
 TEST_F(ControlInputPipeTest, AClosedInputEndsQuietly)
