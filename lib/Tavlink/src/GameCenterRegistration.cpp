@@ -157,6 +157,8 @@ void GameCenterRegistration::Fetch(const std::string& url, const std::string& qu
         }
         http.Cancel();
     }
-    m_running.store(false);
+    // The reply is queued before the registration says it is over, so whoever sees it over
+    // finds the reply already waiting on the main thread.
     m_mainThread.Post([done, reply = std::move(reply)] { done(reply); });
+    m_running.store(false);
 }
