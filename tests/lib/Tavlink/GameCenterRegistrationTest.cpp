@@ -231,4 +231,24 @@ TEST_F(GameCenterRegistrationServerTest, ASecondRegistrationWaitsForTheFirstAndA
     }
 }
 
+TEST_F(GameCenterRegistrationServerTest, TheReplyIsWaitingOnTheMainThreadOnceTheRegistrationIsOver)
+{
+    ASSERT_NE(server.Port(), 0);
+    TavlinkMainThreadQueue mainThread;
+    GameCenterRegistration registration(OrbnetSettings(), mainThread);
+    for (int round = 0; round < 10; ++round)
+    {
+        bool delivered = false;
+        ASSERT_TRUE(registration.Start(setup.webHost,
+                                       "/scripts/gamecenter_adduser.php?player_id=G%3Athree",
+                                       [&delivered](const std::string&) { delivered = true; }));
+        // Polled without pause, as closely as a caller can follow the worker.
+        while (registration.IsRunning())
+        {
+        }
+        (void)mainThread.RunPending();
+        EXPECT_TRUE(delivered) << "round " << round;
+    }
+}
+
 }  // namespace
