@@ -58,7 +58,8 @@ public:
     {
         nlohmann::json version;
         return m_pipe.Start(options.executable, BROWSER_SWITCHES) &&
-               m_connection.Call("Browser.getVersion", nlohmann::json::object(), "", version);
+               m_connection.Call("Browser.getVersion", nlohmann::json::object(), "", version,
+                                 options.startTimeoutMs);
     }
 
     std::unique_ptr<WebView> createWebView(int widthPx, int heightPx) override

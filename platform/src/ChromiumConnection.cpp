@@ -72,7 +72,7 @@ bool ChromiumConnection::ReadOne(int timeoutMs)
 }
 
 bool ChromiumConnection::Call(const std::string& method, const nlohmann::json& params,
-                              const std::string& sessionId, nlohmann::json& result)
+                              const std::string& sessionId, nlohmann::json& result, int timeoutMs)
 {
     if (!sessionId.empty() && std::any_of(m_queue.begin(), m_queue.end(),
                                           [&sessionId](const nlohmann::json& message)
@@ -90,8 +90,8 @@ bool ChromiumConnection::Call(const std::string& method, const nlohmann::json& p
     m_waitingFor = id;
     m_answered = false;
     bool yielded = false;
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(m_commandTimeoutMs);
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : m_commandTimeoutMs);
     while (!m_answered && !yielded && !m_pipe.Gone())
     {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -24,9 +24,11 @@ public:
     /// Sends method with params to the page of sessionId ("" the browser) and waits for its
     /// answer; false (logged) on an error answer, a time-out or a lost browser, and false (not
     /// logged) when that page pauses a request of its own meanwhile, as it then answers nothing
-    /// until the request is dealt with. Events arriving meanwhile wait for Pump.
+    /// until the request is dealt with. Events arriving meanwhile wait for Pump. The wait is the
+    /// connection's command time-out unless timeoutMs is given.
     [[nodiscard]] bool Call(const std::string& method, const nlohmann::json& params,
-                            const std::string& sessionId, nlohmann::json& result);
+                            const std::string& sessionId, nlohmann::json& result,
+                            int timeoutMs = 0);
     /// Sends without waiting; the answer goes to view's OnAnswer during Pump (view may be null).
     /// The command id, or -1 when the browser has gone.
     int Post(const std::string& method, const nlohmann::json& params, const std::string& sessionId,

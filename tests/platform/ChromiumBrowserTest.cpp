@@ -356,8 +356,8 @@ TEST(ChromiumBrowserLaunchTest, AHostileBrowserChannelIsRefusedWithinAFixedMemor
         const char* name;
         const char* script;
         const char* logged;
-        /// The longest wait for an answer (the endless message needs time to arrive: seconds
-        /// on a loaded machine).
+        /// The longest wait for the browser's first answer (the endless message needs time to
+        /// arrive: seconds on a loaded machine).
         int timeoutMs = 500;
     };
     const Case cases[] = {
@@ -382,7 +382,7 @@ TEST(ChromiumBrowserLaunchTest, AHostileBrowserChannelIsRefusedWithinAFixedMemor
                 testing_support::CapturingLogger log;
                 platform::ChromiumOptions options;
                 options.executable = program;
-                options.commandTimeoutMs = c.timeoutMs;
+                options.startTimeoutMs = c.timeoutMs;
                 const bool launched = platform::LaunchChromium(options) != nullptr;
                 return std::string(launched ? "launched\n" : "refused\n") + log.text();
             });

@@ -15,6 +15,9 @@ struct ChromiumOptions
     std::string executable = "chromium";
     /// The longest wait for the browser's answer to one command, in milliseconds.
     int commandTimeoutMs = 10000;
+    /// The longest wait for a browser just started to answer its first command, in
+    /// milliseconds: a cold start on a busy machine takes far longer than a command.
+    int startTimeoutMs = 60000;
 };
 
 /// Starts headless Chromium for web views, driven over its DevTools pipe. The browser keeps off
