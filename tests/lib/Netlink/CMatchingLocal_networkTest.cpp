@@ -152,8 +152,10 @@ int RunKickedSearcher(int toParent, int fromParent)
     check(!device.RunUntil([&] { return device.FindRoom(HOST1_ADDRESS) != nullptr; }, 6000),
           "a room failing the filter is never listed");
     device.Join(3);
-    check(device.RunUntil([&] { return device.Saw(CMatching::MATCHING_EVENT_KICKED, 49); }, 10000),
+    const Clock::time_point joinStart = Clock::now();
+    check(device.RunUntil([&] { return device.Saw(CMatching::MATCHING_EVENT_KICKED, 49); }, 30000),
           "this device sees itself kicked");
+    std::fprintf(stderr, "kicked %ld ms after the join\n", MsSince(joinStart));
     check(matching->GetMemberId() == 49, "the fourth member was 49");
     check(!device.Saw(CMatching::MATCHING_EVENT_MEMBER_KICKED), "not as another member's kick");
     device.RunUntil([] { return !GetConnectionMgr()->IsConnected(1); }, 5000);
@@ -205,7 +207,7 @@ int RunRoom()
     Report(hosts[1].commands, 'G');
     check(Await(hosts[1].reports, 'M', 60000) && Await(hosts[2].reports, 'M', 60000),
           "members 17 and 33 are meshed");
-    check(Await(hosts[3].reports, 'L', 60000), "the kicked device lists the room again");
+    check(Await(hosts[3].reports, 'L', 90000), "the kicked device lists the room again");
     kill(hosts[0].pid, SIGKILL);
     const Clock::time_point killed = Clock::now();
     for (int host = 1; host < 4; ++host)

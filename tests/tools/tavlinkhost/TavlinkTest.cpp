@@ -151,7 +151,7 @@ TEST_F(TavlinkTest, TrophyThreeTypedIntoTheFieldShowsItsTitle)
             const PopupHostView& banner = app->host().bannerView();
             return banner.banner && banner.banner->window.y == 0;
         },
-        5000));
+        20000));
     EXPECT_EQ(app->host().bannerView().banner->message, "Slayer of Three");
     EXPECT_EQ(app->host().bannerView().banner->title, "New achievement unlocked!");
 

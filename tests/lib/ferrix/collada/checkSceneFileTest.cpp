@@ -15,9 +15,9 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-#include <chrono>
 #include <cstddef>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <unistd.h>
@@ -123,12 +123,13 @@ constexpr int LEAKED = 4;
 constexpr double REFUSAL_SECONDS = 1.0;
 
 /// Loads bytes through a scene file manager and builds their scene on the null driver: BUILT,
-/// or REFUSED when the file or its scene was refused within REFUSAL_SECONDS with reason and
+/// or REFUSED when the file or its scene was refused within REFUSAL_SECONDS of processor time
+/// (a busy machine stretches the wall clock, not the work done) with reason and
 /// the file's name in the log; a leak under AddressSanitizer makes LEAKED. The code comes back as
 /// the first line, the log after it.
 std::string loadAndBuild(Bytes& bytes, const char* reason)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const std::clock_t start = std::clock();
     CapturingLogger logger;
     bool refused = true;
     {
@@ -145,8 +146,7 @@ std::string loadAndBuild(Bytes& bytes, const char* reason)
         }
     }
     const std::string text = logger.text();
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
     int code = REFUSED_WITHOUT_REASON;
     if (!refused)
     {
