@@ -361,6 +361,7 @@ def tables_source(schema):
         out.append("    {%s, %s, %s," % (cpp_string(data), cpp_string(table), cpp_string(record)))
         out.append("     &%s::read, &%s::finalize, &%s::%s, &%s::finalizeNames," % (
             t, t, t, reader, t))
+        out.append("     [] { %s::finalize(); %s::finalizeNames(); %s::size = 0; }," % (t, t, t))
         out.append("     &Structs::GetMemberIDByString<Structs::%s>," % record)
         out.append("     &Arrays::GetMemberIDByString<%s>}," % t)
     out += ["};", "", "const char* const s_dataNames[] = {"]

@@ -38,6 +38,11 @@ PyDataArrays::~PyDataArrays()
             pair.finalizeFunc();
         }
     }
+    // The tables are static: once their arrays are gone they read as empty.
+    for (const PyDataTableInfo& table : GetPyDataTables())
+    {
+        table.clear();
+    }
 }
 
 bool PyDataArrays::reloadData(IStreamBase* stream, const char* fileName)

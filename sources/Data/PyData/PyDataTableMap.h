@@ -21,6 +21,9 @@ struct PyDataTableInfo
     /// Reads the table's row names (readNames or skipNames); false on broken data (reported).
     bool (*readNames)(IStreamBase* stream);
     void (*finalizeNames)();
+    /// Ends the table with the arrays that loaded it: rows and names freed, row count 0, so
+    /// code that runs later finds an empty table rather than a count without rows.
+    void (*clear)();
     /// Field name to member id of the record type, or -1.
     std::int32_t (*recordLookup)(const char* name);
     /// Row name to row index of the table, or -1.

@@ -132,7 +132,13 @@ MenuCharacterSelect::~MenuCharacterSelect() = default;
 
 void MenuCharacterSelect::Init()
 {
-    m_selectedClassRow = ClassRow(0);
+    m_selectedClass = 0;
+}
+
+// The row is looked up at each call: the menu outlives the design data it was made under.
+std::int32_t MenuCharacterSelect::GetSelectedClassRow() const
+{
+    return ClassRow(m_selectedClass);
 }
 
 const char* MenuCharacterSelect::GetSelectedClassName() const
@@ -445,7 +451,6 @@ void MenuCharacterSelect::ShowRequestedClass()
         (void)movie->InvokeASCallback(MENU_PATH, "CurrentClass", &className, 1);
     }
     m_selectedClass = m_requestedClass;
-    m_selectedClassRow = ClassRow(m_selectedClass);
     switch (m_requestedClass)
     {
         case 0:

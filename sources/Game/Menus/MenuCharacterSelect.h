@@ -59,9 +59,9 @@ public:
     /// Arrow clicks and swipes while input is enabled, then MenuBase::OnEvent.
     void OnEvent(Vellum::Event& event) override;
 
-    /// The character-table row of the class last shown; "KnightPlayerBase"'s after start-up, -1
-    /// when the table has no such row.
-    std::int32_t GetSelectedClassRow() const { return m_selectedClassRow; }
+    /// The character-table row of the class last shown, looked up in the table loaded now;
+    /// "KnightPlayerBase"'s after start-up, -1 when the table has no such row.
+    std::int32_t GetSelectedClassRow() const;
     /// The character-table row name of the class last shown ("KnightPlayerBase" at first).
     const char* GetSelectedClassName() const;
     std::int32_t GetCurrentClass() const { return m_currentClass; }
@@ -84,7 +84,7 @@ public:
 
 private:
     MenuCharacterSelect();
-    /// Caches the title and description fields and takes the first class's row.
+    /// Takes the first class as the one shown.
     void Init();
     /// Plays the stage's camera clip name from its start.
     void SetAnim(const char* name);
@@ -114,8 +114,7 @@ private:
     CachedCharacter m_rightArrow;
     CachedCharacter m_leftArrow;
     std::int32_t m_savedMainMenuSlot = -1;
-    std::int32_t m_selectedClassRow = -1;
-    /// The class (0 to 2) last shown, whose row is m_selectedClassRow.
+    /// The class (0 to 2) last shown.
     std::int32_t m_selectedClass = 0;
     CachedCharacter m_titleField;
     CachedCharacter m_descriptionField;

@@ -211,6 +211,9 @@ TEST(PyDataArraysTeardownTest, DestroyingCallsEveryFinaliserOnce)
     EXPECT_EQ(Arrays::Sounds_bak::members, nullptr);
     EXPECT_EQ(Arrays::Sounds_bak::m_memberNames, nullptr);
     EXPECT_EQ(Arrays::AIFactionTable::members, nullptr);
+    // Code that runs after the arrays finds empty tables, not a count without rows.
+    EXPECT_EQ(Arrays::Sounds_bak::size, 0u);
+    EXPECT_EQ(Arrays::AIFactionTable::size, 0u);
     // Freshly constructed and destroyed at once: the finalisers meet empty tables.
     {
         PyDataArrays arrays(nullptr);

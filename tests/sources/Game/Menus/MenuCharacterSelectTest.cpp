@@ -1,6 +1,10 @@
 // The class selection's rules that need no stage: how far a swipe must go, and the decor names
-// taken from the stage's node names within their 32-byte buffer.
+// taken from the stage's node names within their 32-byte buffer, and the selected class's row
+// looked up in the design data loaded at the time.
 #include "Game/Menus/MenuCharacterSelect.h"
+
+#include "Data/PyData/PyDataTables.h"
+#include "support/SampleBundle.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +25,20 @@ TEST(MenuCharacterSelectTest, ASwipeMovesOneClassOnlyPastAHundredPixels)
     {
         EXPECT_EQ(MenuCharacterSelect::SwipeStep(c.dxPx), c.step) << c.dxPx;
     }
+}
+
+TEST(MenuCharacterSelectTest, TheSelectedClassRowComesFromTheTableLoadedNow)
+{
+    // The menu is made before any design data, as a menu of an earlier game would be.
+    MenuCharacterSelect* menu = MenuCharacterSelect::GetInstance();
+    ASSERT_NE(menu, nullptr);
+    {
+        const SampleArrays arrays;
+        EXPECT_EQ(menu->GetSelectedClassRow(),
+                  Arrays::GetMemberIDByString<Arrays::CharacterTable>("KnightPlayerBase"));
+        EXPECT_GE(menu->GetSelectedClassRow(), 0);
+    }
+    EXPECT_EQ(menu->GetSelectedClassRow(), -1) << "no table, no row";
 }
 
 TEST(MenuCharacterSelectTest, DecorNamesComeFromTheNodeNameAndStayWithinTheirBuffer)

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
 #include <string>
 
@@ -130,8 +131,16 @@ TEST_F(Character_InitializationTest, UnnamedCharactersAreNumberedAndTemplatesDra
     Character* second = Character::CreateNPC(Row("Skeleton"), nullptr, false);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(first->GetName(), std::string("NPC_0001"));
-    EXPECT_EQ(second->GetName(), std::string("NPC_0002"));
+    // The counter runs for the whole program (other tests of the process may have drawn from
+    // it): the two names are four-digit numbers one apart.
+    const std::string name = first->GetName();
+    ASSERT_EQ(name.size(), 8u) << name;
+    int number = 0;
+    ASSERT_EQ(std::sscanf(name.c_str(), "NPC_%4d", &number), 1) << name;
+    EXPECT_GE(number, 1);
+    char expected[16];
+    std::snprintf(expected, sizeof(expected), "NPC_%04d", number + 1);
+    EXPECT_EQ(second->GetName(), std::string(expected));
     EXPECT_EQ(second->GetCharacterRow(), Row("Skeleton"));
     EXPECT_EQ(first->SM_GetState(), CharStateMachine::STATE_IDLE);
     EXPECT_EQ(Character::CreateNPC(-1, "none", false), nullptr);
