@@ -36,6 +36,7 @@
 #include "Game/Objects/Spawns/SpawnGroupManager.h"
 #include "Game/Objects/Spawns/SpawnPoint.h"
 #include "Game/ObjectsSub/CharAI.h"
+#include "Game/ObjectsSub/Physical/PhysicalObject.h"
 #include "Game/Quests/GameEvent.h"
 #include "Game/Quests/QuestSavegame.h"
 #include "Game/SaveGames/LevelSavegame.h"
@@ -138,6 +139,15 @@ void ShowSkyBox(const std::string& file)
     {
         sky->setVisible(false);
     }
+}
+
+/// The navigation world's body filter: the path agents' owners are game objects, and one pushes
+/// another aside only when their bodies may collide (or either has none).
+bool BodiesMayCollide(const void* owner, const void* other)
+{
+    PhysicalObject* own = static_cast<const GameObject*>(owner)->GetPhysicalObject();
+    PhysicalObject* theirs = static_cast<const GameObject*>(other)->GetPhysicalObject();
+    return own == nullptr || theirs == nullptr || own->canCollide(theirs);
 }
 
 }  // namespace
@@ -305,6 +315,7 @@ bool Level::_LoadProcess()
             }
             break;
         case STEP_NAVIGATION:
+            Singleton<PFWorld>::s_inst.SetBodyFilter(&BodiesMayCollide);
             Singleton<PFWorld>::s_inst.PostLoad();
             break;
         case STEP_INIT_COMMANDS:

@@ -162,6 +162,7 @@ void PFWorld::Flush()
     m_searchTimeSum = 0;
     m_iGraph.reset();
     m_state = RS_NONE;
+    m_bodyFilter = nullptr;
     ++m_generation;
 }
 

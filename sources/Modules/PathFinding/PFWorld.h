@@ -86,6 +86,11 @@ public:
     std::size_t GetFailCacheSize() const { return m_failCache.size(); }
     /// While set, agents may step onto floors at any height (the level's warm-up frame).
     void SetWarmUp(bool on) { m_warmUp = on; }
+    /// Whether the bodies of two agents' owners (as given to InitObject, not null) may collide.
+    using BodyFilter = bool (*)(const void* owner, const void* other);
+    /// Until the next Flush, an obstacle whose owner's body the agent's owner's body passes
+    /// through pushes it not (the game knows the bodies; null: every obstacle may push).
+    void SetBodyFilter(BodyFilter filter) { m_bodyFilter = filter; }
 
     // ---- Queries (PFWorld.cpp) ----
 
@@ -178,6 +183,7 @@ private:
     /// Agents never step up or down this much or more, world units.
     float m_maxStepHeight = 100.0f;
     bool m_warmUp = false;
+    BodyFilter m_bodyFilter = nullptr;
     /// Counts flushes, so that agents can tell floors and paths of an older world.
     std::uint32_t m_generation = 0;
 };

@@ -278,6 +278,12 @@ int PFWorld::_CalcObstaclesForce(const PFObject& agent, Point3D<float>& force,
         {
             continue;
         }
+        // Bodies that pass through each other do not push either.
+        if (m_bodyFilter != nullptr && agent.m_owner != nullptr && o->m_owner != nullptr &&
+            !m_bodyFilter(agent.m_owner, o->m_owner))
+        {
+            continue;
+        }
         const Point3D<float> d{agent.m_position.x - o->m_position.x,
                                agent.m_position.y - o->m_position.y, 0.0f};
         const float m = d.dot(d);

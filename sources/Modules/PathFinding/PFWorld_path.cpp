@@ -7,6 +7,7 @@
 #include "Modules/PathFinding/PathTests.h"
 #include "Utils/Assert.h"
 #include "Utils/Point2D.h"
+#include "Utils/ProfilingContext.h"
 
 #include "ferrix/os/Timer.h"
 
@@ -58,6 +59,7 @@ PFGInnerNode* Nearest(PFGInnerNode* const candidates[3], const Point3D<float>& p
 
 bool PFWorld::FindPath(PFObject& agent, const Point3D<float>& goal, unsigned long stepLimit)
 {
+    const ProfilingScope scope("PFWorld::FindPath");
     ForgetStale(agent);
     DropPath(agent);
     agent.m_goal = goal;

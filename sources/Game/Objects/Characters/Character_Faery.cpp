@@ -109,5 +109,14 @@ bool Character::ChangeFaery(std::int32_t faery)
     }
     m_playerSavegame->SG_SetCurrentFaerie(static_cast<std::uint32_t>(faery), -1);
     UpdateAllSkills();
+    // The companion takes the body of the new fairy, and its clips with it.
+    if (Character* companion = m_faery)
+    {
+        if (const char* model = companion->GetCharModelName())
+        {
+            companion->SetVisualObject(model, nullptr, false);
+            companion->ANIM_AddSetToRenderObject();
+        }
+    }
     return true;
 }

@@ -167,6 +167,55 @@ TEST_F(PFWorldObstaclesTest, PushesBendTheDirectionAndSeveralTurnItByFiveDegrees
     EXPECT_EQ(m_world.DBG_ObstaclesInfo(), 0u) << "destroyed obstacles leave their lists";
 }
 
+TEST_F(PFWorldObstaclesTest, OnlyObstaclesWhoseBodiesCanMeetTheAgentsPush)
+{
+    // Owners stand for game objects; the filter lets a ghost's body meet nothing.
+    static const int solid = 0;
+    static const int ghost = 0;
+    const PFWorld::BodyFilter filter = [](const void* owner, const void* other)
+    { return owner != &ghost && other != &ghost; };
+    struct Case
+    {
+        const char* what;
+        const void* agentOwner;
+        const void* obstacleOwner;
+        PFWorld::BodyFilter filter;
+        int pushing;
+    };
+    const Case cases[] = {
+        {"two bodies that collide", &solid, &solid, filter, 1},
+        {"an obstacle the agent passes through", &solid, &ghost, filter, 0},
+        {"an agent that passes through the obstacle", &ghost, &solid, filter, 0},
+        {"an obstacle without owner", &solid, nullptr, filter, 1},
+        {"an agent without owner", nullptr, &ghost, filter, 1},
+        {"no filter given", &solid, &ghost, nullptr, 1},
+    };
+    for (const Case& c : cases)
+    {
+        PFObject o;
+        Obstacle(o, 520, 110);
+        o.m_owner = c.obstacleOwner;
+        PFObject agent;
+        m_world.InitObject(agent, false, {500, 100, 0}, 10, c.agentOwner);
+        agent.m_goal = {900, 100, 0};
+        m_world.SetBodyFilter(c.filter);
+        Point3D<float> force;
+        EXPECT_EQ(m_world._CalcObstaclesForce(agent, force, nullptr), c.pushing) << c.what;
+    }
+    // The filter goes with the level: the next one sets its own.
+    m_world.SetBodyFilter(filter);
+    m_world.Flush();
+    ASSERT_NE(m_scene.Room("next", {{"floor_ground", {{0, 0, 1000, 200, 0, 200}}}}), nullptr);
+    PFObject o;
+    Obstacle(o, 520, 110);
+    o.m_owner = &ghost;
+    PFObject agent;
+    Walker(agent);
+    agent.m_owner = &solid;
+    Point3D<float> force;
+    EXPECT_EQ(m_world._CalcObstaclesForce(agent, force, nullptr), 1);
+}
+
 TEST_F(PFWorldObstaclesTest, FreeHeightAgentsKeepTheirHeightAndAvoidNothing)
 {
     PFObject o;

@@ -4,6 +4,7 @@
 #include "Modules/PathFinding/PFWorld.h"
 #include "support/NavigationScene.h"
 
+#include "ferrix/debugger/CDebugger.h"
 #include "ferrix/os/IRealTimeClock.h"
 #include "ferrix/os/Timer.h"
 
@@ -112,6 +113,20 @@ TEST_F(PFWorldPathTest, StartAndGoalInOneTriangleGiveOneStraightLeg)
     EXPECT_FALSE(m_world.MovePath(agent, target));
     EXPECT_EQ(target, Point3D<float>(150, 50, 0));
     EXPECT_FALSE(agent.HasPath());
+}
+
+TEST_F(PFWorldPathTest, EverySearchIsTimedInItsOwnProfilingScope)
+{
+    ASSERT_NE(m_scene.Room("corridor", {{"floor_corridor", L_CORRIDOR}}), nullptr);
+    ferrix::debugger::CDebugger debugger;
+    debugger.init(nullptr);
+    PFObject agent;
+    Place(agent, {50, 100, 0}, 1);
+    const unsigned before = debugger.getEventCount(ferrix::debugger::EEK_SCOPE);
+    EXPECT_TRUE(m_world.FindPath(agent, {900, 950, 0}, 500));
+    EXPECT_FALSE(m_world.FindPath(agent, {5000, 5000, 0}, 500)) << "off the floor";
+    EXPECT_EQ(debugger.getEventCount(ferrix::debugger::EEK_SCOPE) - before, 2u);
+    EXPECT_EQ(debugger.getEventDepth(), 0u) << "closed on every return";
 }
 
 TEST_F(PFWorldPathTest, TheStepLimitBoundsTheSearchAndFailuresAreCached)

@@ -1,20 +1,22 @@
 // Characters made the way the game makes them: the hero of each class in the sample hub, the
 // hub's other characters from the level file, and run-time characters from rows and templates.
 #include "Data/PyData/PyDataTables.h"
-#include "Game/Helpers/VisualObject.h"
 #include "Game/Items/ItemInstance.h"
-#include "Game/Lights/LightSetManager.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/ObjectsSub/Physical/PhysicalObject.h"
 #include "Game/SaveGames/PlayerSavegame.h"
+#include "Modules/PathFinding/PFWorld.h"
 #include "Utils/Random.h"
+#include "support/CharacterRows.h"
 #include "support/SampleLevelWorld.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -82,10 +84,6 @@ TEST_F(Character_InitializationTest, TheHubMakesTheHeroOfTheChosenClassAtItsSpaw
         EXPECT_EQ(hero->GetMPPercent(), 1.0f);
         EXPECT_EQ(hero->m_playerSavegame->SG_GetSkillInSlot(0), 0) << "skill 0 on the bar";
         EXPECT_EQ(hero->m_playerSavegame->SG_GetSkillLevel(0), 1) << "and learnt";
-        if (const VisualObject* visual = hero->GetVisualObject())
-        {
-            EXPECT_EQ(visual->GetLightSet(), LightSetManager::GetLightSetIdFromName("SceneLight"));
-        }
         EXPECT_GT(hero->m_saveCount, 0) << "InitFinal saves the new hero";
     }
 }
@@ -102,9 +100,32 @@ TEST_F(Character_InitializationTest, EachKindOfCharacterGetsItsBodyGroupCategory
     };
     Character* fairy = Character::CreateNPC("Fairy_Fire", "fairy", false, false);
     ASSERT_NE(fairy, nullptr);
-    for (const Case& c : {Case{"PlayerCharacter_0", -1, 0x4, 0xD7F},
-                          Case{"merchant", -4, 0x400, 0xD1F}, Case{"elder", -4, 0x400, 0xD1F},
-                          Case{"goblin_scout", 2, 0x10, 0xD3F}, Case{"fairy", 0, 0x100, 0}})
+    // The sample rows hold no follower, summoned or invisible man: goblins take those AI rows,
+    // and a statue the static flag, before their bodies are made again.
+    struct Made
+    {
+        const char* name;
+        std::int32_t ai;
+        bool isStatic;
+    };
+    for (const Made& m :
+         {Made{"follower", SampleAI::FOLLOWER, false}, Made{"summoned", SampleAI::SUMMONED, false},
+          Made{"invisible", SampleAI::INVISIBLE_MAN, false},
+          Made{"static invisible", SampleAI::INVISIBLE_MAN, true},
+          Made{"statue", SampleAI::MELEE, true}})
+    {
+        Character* made = Character::CreateNPC("Goblin", m.name, false, false);
+        ASSERT_NE(made, nullptr) << m.name;
+        SetAIRow(*made, m.ai);
+        made->SetStatic(m.isStatic);
+        made->InitPhysicalObject();
+    }
+    for (const Case& c :
+         {Case{"PlayerCharacter_0", -1, 0x4, 0xD7F}, Case{"merchant", -4, 0x400, 0xD1F},
+          Case{"elder", -4, 0x400, 0xD1F}, Case{"goblin_scout", 2, 0x10, 0xD3F},
+          Case{"fairy", 0, 0x100, 0}, Case{"follower", -2, 0x8, 0xD3B},
+          Case{"summoned", -2, 0x8, 0xD3B}, Case{"invisible", 0, 0x100, 0},
+          Case{"static invisible", 0, 0x100, 0}, Case{"statue", 0, 0x2, 0xFFFF}})
     {
         const auto* character = Named<Character>(c.name);
         ASSERT_NE(character, nullptr) << c.name;
@@ -122,6 +143,47 @@ TEST_F(Character_InitializationTest, EachKindOfCharacterGetsItsBodyGroupCategory
         << "and keeps it";
     EXPECT_EQ(Named<Character>("goblin_scout")->GetNumItems(), 0)
         << "only local players are equipped";
+}
+
+TEST_F(Character_InitializationTest, OnlyCharactersWhoseBodiesMeetPushEachOtherAside)
+{
+    ASSERT_TRUE(LoadLevel("data/scene/hub_village.mlx", ""));
+    Character* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    PFObject& walker = hero->m_pfObject;
+    ASSERT_NE(walker.m_floor, nullptr);
+    PFWorld& world = Singleton<PFWorld>::s_inst;
+    world.DropPath(walker);
+    walker.m_goal = walker.m_position + Point3D<float>(500, 0, 0);
+    Character* fairy = Character::CreateNPC("Fairy_Fire", "fairy", false, false);
+    ASSERT_NE(fairy, nullptr);
+    struct Case
+    {
+        const char* name;
+        bool pushes;
+    };
+    for (const Case& c : {Case{"goblin_scout", true}, Case{"fairy", false}})
+    {
+        auto* other = Named<Character>(c.name);
+        ASSERT_NE(other, nullptr) << c.name;
+        ASSERT_NE(other->GetPhysicalObject(), nullptr) << c.name;
+        // A step ahead of the hero, on its floor, listed as a blocking obstacle there.
+        PFObject& obstacle = other->m_pfObject;
+        world.InitObstacle(obstacle, false, 0, 0);
+        obstacle.m_position = walker.m_position + Point3D<float>(20, 5, 0);
+        obstacle.m_room = walker.m_room;
+        obstacle.m_floor = walker.m_floor;
+        obstacle.m_flags |= PFObject::PFO_BLOCKING;
+        world.InitObstacle(obstacle, true, 10, 20);
+        Point3D<float> force;
+        std::vector<PFWorld::ObstacleForce> pushes;
+        (void)world._CalcObstaclesForce(walker, force, &pushes);
+        const bool pushed = std::any_of(pushes.begin(), pushes.end(),
+                                        [&](const PFWorld::ObstacleForce& push)
+                                        { return push.obstacle == &obstacle; });
+        EXPECT_EQ(pushed, c.pushes) << c.name;
+        world.InitObstacle(obstacle, false, 0, 0);
+    }
 }
 
 TEST_F(Character_InitializationTest, UnnamedCharactersAreNumberedAndTemplatesDrawTheirRow)

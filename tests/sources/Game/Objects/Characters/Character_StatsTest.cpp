@@ -336,7 +336,13 @@ TEST_F(Character_StatsDungeonTest, KillingTheDungeonsMonstersRaisesTheHerosLevel
     EXPECT_EQ(texts[0].stringId, (19 << 16) | 139);
     EXPECT_EQ(texts[0].argb, 0xFF0ED98Au);
     EXPECT_EQ(hero->PROPS_Get(XP) >> 8, 46);
-    Character::DistributeXP(hero, Named<Character>("spider_01"));
+    // The spider falls to the hero's blow: the hit kills it and the kill shares its points.
+    Character* spider = Named<Character>("spider_01");
+    ASSERT_NE(spider, nullptr);
+    Character::AttackResult blow;
+    blow.damage = spider->PROPS_Get(HP) + 256;
+    Character::F_ApplyResult(blow, hero, spider, false);
+    ASSERT_TRUE(spider->IsDead());
     EXPECT_EQ(hero->GetLevel(), 2);
     EXPECT_EQ(hero->PROPS_Get(XP) >> 8, 19);
     EXPECT_EQ(hero->PROPS_GetInt(MAX_XP), 100);
