@@ -8,11 +8,9 @@ part of the view), where a level without a sky shows its clear colour.
 
 import argparse
 import pathlib
-import subprocess
 import sys
-import tempfile
 
-from MainTest import read_tga
+from MainTest import read_tga, run_level
 
 # The level runs from about frame 400; each tap (points of the 480 x 320 view) sends the hero
 # toward the top-left of the view, and the hero has the frames after the last one to walk.
@@ -35,18 +33,9 @@ def close(colour, expected):
 
 def run(args):
     """(return code, output) of the run of the hub with its taps."""
-    command = []
-    if args.xvfb_run:
-        command += [args.xvfb_run, "-a", "-s", "-screen 0 1280x800x24"]
-    with tempfile.TemporaryDirectory() as save_dir:
-        command += [args.program, "--frames", str(FRAMES), "--data", args.data,
-                    "--save-dir", save_dir, "--level", "data/scene/hub_village.mlx",
-                    "--taps", ",".join("%d:%d:%d" % tap for tap in TAPS),
-                    "--screenshot", args.out]
-        if not args.xvfb_run:
-            command.append("--headless")
-        result = subprocess.run(command, capture_output=True, text=True)
-    return result.returncode, result.stdout + result.stderr
+    taps = ",".join("%d:%d:%d" % tap for tap in TAPS)
+    return run_level(args, "data/scene/hub_village.mlx", FRAMES,
+                     ["--taps", taps, "--screenshot", args.out])
 
 
 def main(argv=None):
