@@ -53,6 +53,22 @@ def read_tga(path):
     return width, height, rows
 
 
+def run_level(args, level, frames, options):
+    """(return code, output) of a run of args.program on args.data that starts the level file
+    level and stops after frames frames, with the further options: in a window under
+    args.xvfb_run when it is given, else headless; saves go to a temporary folder."""
+    command = []
+    if args.xvfb_run:
+        command += [args.xvfb_run, "-a", "-s", "-screen 0 1280x800x24"]
+    with tempfile.TemporaryDirectory() as save_dir:
+        command += [args.program, "--frames", str(frames), "--data", args.data,
+                    "--save-dir", save_dir, "--level", level] + options
+        if not args.xvfb_run:
+            command.append("--headless")
+        result = subprocess.run(command, capture_output=True, text=True)
+    return result.returncode, result.stdout + result.stderr
+
+
 def expected_points(width, height):
     """(name, x, y, colour) of places whose colour the splash screen fixes, in a picture of
     width x height pixels showing the screen part of the splash image."""

@@ -8,9 +8,9 @@ ends with the hero well away from the stairs it started on (the summary line's "
 import argparse
 import math
 import re
-import subprocess
 import sys
-import tempfile
+
+from MainTest import run_level
 
 # The crypt's entry point "spawn_stairs" (data/levels/dungeon_crypt.json).
 SPAWN = (0.0, 0.0)
@@ -28,19 +28,10 @@ SUMMARY = re.compile(r"state GSLevel, step 38.*, hero at (-?\d+) (-?\d+)")
 
 def run(args):
     """(return code, output) of the run of the crypt with its tap."""
-    command = []
-    if args.xvfb_run:
-        command += [args.xvfb_run, "-a", "-s", "-screen 0 1280x800x24"]
-    with tempfile.TemporaryDirectory() as save_dir:
-        command += [args.program, "--frames", str(FRAMES), "--data", args.data,
-                    "--save-dir", save_dir, "--level", "data/scene/dungeon_crypt.mlx",
-                    "--taps", "%d:%d:%d" % (TAP_FRAME, TAP_POINT[0], TAP_POINT[1])]
-        if not args.xvfb_run:
-            command.append("--headless")
-        if args.out:
-            command += ["--screenshot", args.out]
-        result = subprocess.run(command, capture_output=True, text=True)
-    return result.returncode, result.stdout + result.stderr
+    options = ["--taps", "%d:%d:%d" % (TAP_FRAME, TAP_POINT[0], TAP_POINT[1])]
+    if args.out:
+        options += ["--screenshot", args.out]
+    return run_level(args, "data/scene/dungeon_crypt.mlx", FRAMES, options)
 
 
 def main(argv=None):

@@ -12,14 +12,14 @@
 #include <memory>
 
 /// The game's engine device (scene manager and file system from the game's factory) on a
-/// headless OpenGL ES 2.0 context of size × size pixels, made the application's device for the
-/// life of the object. Run from the sample bundle's folder.
+/// headless OpenGL ES context (2.0, or 1.1 when asked) of size × size pixels, made the
+/// application's device for the life of the object. Run from the sample bundle's folder.
 class GameGLDevice
 {
 public:
-    explicit GameGLDevice(int sizePx)
+    explicit GameGLDevice(int sizePx, int glesMajorVersion = 2)
         : m_previousFactory(ferrix::CIrrFactory::s_instance),
-          m_context(platform::HeadlessGLContext::create(2, sizePx, sizePx))
+          m_context(platform::HeadlessGLContext::create(glesMajorVersion, sizePx, sizePx))
     {
         ferrix::CIrrFactory::s_instance = &IrrFactory::s_factory;
         ferrix::SCreationParameters params;
