@@ -8,8 +8,13 @@ drawn by an unlit, brightly coloured box or by particles:
   portal  violet motes rising from a ring turning a quarter turn about the vertical, 1 s,
           meant to loop
   glow    the level-up glow: a pale gold box column rising and growing around the hero, 0.8 s
-  circle  the marker over what the hero may use or aim at: a small pale green box pulsing,
+  circle  the move-target marker where a tap sends the hero: a small pale green box pulsing,
           1 s, meant to loop
+  target_circle_00 to target_circle_08
+          the interaction markers under what the hero may use or aim at, one per interaction
+          type (8 is an attack): boxes pulsing like circle, each in its own colour, red for an
+          attack. Each has a file of its own, as the effect manager keeps only a few copies of
+          one file and every player wears all nine
   footprint a step's mark: a small flat dark brown box settling onto the ground, 1 s
   fire    flames: orange sparks licking upwards from a small disc, 1 s, meant to loop
   swoosh  a weapon's swing: a flat pale blue blade of light widening along the swing, 0.3 s
@@ -83,6 +88,14 @@ EFFECTS = {
     "slow": ((0.3, 0.55, 1.0, 1.0), 60.0, 1.0,
              ("scale", (1.0, 0.05, 1.0), (1.4, 0.05, 1.4))),
 }
+# The interaction markers' colours, by interaction type.
+TARGET_CIRCLE_COLOURS = [
+    (0.55, 1.0, 0.6, 1.0), (1.0, 0.9, 0.35, 1.0), (0.45, 0.8, 1.0, 1.0),
+    (0.8, 0.6, 1.0, 1.0), (1.0, 0.65, 0.3, 1.0), (0.7, 0.7, 0.7, 1.0),
+    (0.35, 1.0, 0.95, 1.0), (1.0, 0.5, 0.85, 1.0), (1.0, 0.15, 0.1, 1.0),
+]
+EFFECTS.update(("target_circle_%02d" % kind, (colour,) + EFFECTS["circle"][1:])
+               for kind, colour in enumerate(TARGET_CIRCLE_COLOURS))
 # Effects whose rows name sub-objects: child nodes on the effect's node, drawn by its mesh.
 SUB_OBJECTS = {"marker": ["merchant", "secondary"]}
 # The particles of the effects drawn by particles: which list of the document's "particles"

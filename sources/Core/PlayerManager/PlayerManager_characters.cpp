@@ -118,6 +118,8 @@ void PlayerManager::_AddCharacter(int internalID)
     player.m_character = character;
     character->m_playerMemberId = player.m_memberID;
     character->m_playerInternalId = internalID;
+    // Made before its player was known, the character learns its glow's colour only now.
+    character->AddMultiplayerHighlight();
     if (!player.m_isLocal)
     {
         character->SG_SetPlayerClass(peerClass);

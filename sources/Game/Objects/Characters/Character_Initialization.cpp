@@ -223,6 +223,7 @@ void Character::InitPostPlayer(std::int16_t row)
     }
     m_goldCap = GOLD_CAP;
     m_potionCap = std::max(PROPS_GetInt(PROP_MAX_POTIONS), 0);
+    MakePlayerMarkers();
 }
 
 void Character::InitFinal()

@@ -119,22 +119,21 @@ void Character::UpdateObjectOfInterest()
 
 void Character::MakePlayerMarkers()
 {
-    if (m_targetMarkers[0] != nullptr || !Singleton<VisualFXManager>::s_inst.IsBuilt())
+    if (!Singleton<VisualFXManager>::s_inst.IsBuilt())
     {
         return;
-    }
-    // The move-target marker first: the effect manager keeps a few instances of an effect file,
-    // and the interaction markers may draw on the same file.
-    const auto* settings = Arrays::RowAt<Arrays::DesignSettingsTable>(0);
-    if (settings != nullptr && IsLocalPlayer() && m_moveMarker == nullptr)
-    {
-        m_moveMarker = TakeLoopingFX(settings->TargetMove, nullptr, false);
     }
     const int firstRow = Arrays::GetMemberIDByString<Arrays::AnimatedEffectTable>(FIRST_MARKER_ROW);
     for (int type = 0; firstRow >= 0 && type < INTERACTION_MARKERS; ++type)
     {
         m_targetMarkers[type] = TakeLoopingFX(firstRow + type, nullptr, false);
     }
+    const auto* settings = Arrays::RowAt<Arrays::DesignSettingsTable>(0);
+    if (settings != nullptr && IsLocalPlayer())
+    {
+        m_moveMarker = TakeLoopingFX(settings->TargetMove, nullptr, false);
+    }
+    // Without its player yet (the player manager ties them after this), the glow comes then.
     AddMultiplayerHighlight();
 }
 

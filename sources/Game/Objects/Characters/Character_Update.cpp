@@ -93,7 +93,6 @@ void Character::Update()
     }
     if (IsPlayer())
     {
-        MakePlayerMarkers();
         UpdateInteractionMarker();
         UpdateMultiplayerHighlight();
     }

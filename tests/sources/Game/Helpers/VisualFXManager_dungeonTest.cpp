@@ -340,12 +340,21 @@ TEST_F(VisualFXManagerDungeonTest, EveryEffectTheDictionaryNamesLoadsWithItsClip
         {"smoke", "spawn_smoke"},
         {"heal", "heal"},
         {"portal", "portal_loop"},
+        {"target_circle_00", "target_circle_00_chest"},
+        {"target_circle_01", "target_circle_01_chest"},
+        {"target_circle_02", "target_circle_02_chest"},
+        {"target_circle_03", "target_circle_03_chest"},
+        {"target_circle_04", "target_circle_04_chest"},
+        {"target_circle_05", "target_circle_05_chest"},
+        {"target_circle_06", "target_circle_06_chest"},
+        {"target_circle_07", "target_circle_07_chest"},
+        {"target_circle_08", "target_circle_08_chest"},
     };
     ASSERT_EQ(std::size(effects), Arrays::EffectDict::size) << "every dictionary entry listed";
     for (const auto& [effect, row] : effects)
     {
         SCOPED_TRACE(effect);
-        // A pool the level keeps full (the markers' circles) already holds its instances.
+        // A pool the level keeps full (the markers) already holds its instances.
         AnimatedFX* fx = FX().GrabAnimFX(Row(row), hero);
         ASSERT_FALSE(Pool(effect).instances.empty()) << "the set plays the effect";
         const AnimatedFX& made = *Pool(effect).instances.front();

@@ -48,6 +48,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -563,19 +564,23 @@ TEST_F(HUDDungeonTest, TheMinimapShowsTheVisitedRoomsAndPlacesTheHerosIcon)
     ferrix::scene::ISceneNode* map = scene->GetMapNode();
     ASSERT_NE(map, nullptr);
     Frame();
-    // The hall has no module of its own, so it counts as visited at once: its floor shows, the
-    // corridor, the pool, the door and the throne room stay dark.
-    ASSERT_EQ(minimap.GetVisitedRooms().size(), 1u);
-    EXPECT_EQ(minimap.GetVisitedRooms()[0]->GetName(), "room_hall");
+    // The corridor and the hall have no module of their own, so they count as visited at once:
+    // the corridor's, the pool's and the hall's floors show, the door and the throne room, in no
+    // room, stay dark.
+    std::set<std::string> visited;
+    for (const RoomZone* room : minimap.GetVisitedRooms())
+    {
+        visited.insert(room->GetName());
+    }
+    EXPECT_EQ(visited, (std::set<std::string>{"room_corridor", "room_hall"}));
     int shown = 0;
     for (const ferrix::scene::ISceneNode& floor : map->getChildren())
     {
         const ferrix::core::vector3df centre = floor.getTransformedBoundingBox().getCenter();
-        const bool inHall = std::fabs(centre.x) < 1.0f && std::fabs(centre.y - 800.0f) < 1.0f;
-        EXPECT_EQ(floor.isVisible(), inHall) << centre.x << ", " << centre.y;
+        EXPECT_EQ(floor.isVisible(), centre.y < 1000.0f) << centre.x << ", " << centre.y;
         shown += floor.isVisible() ? 1 : 0;
     }
-    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(shown, 3);
     EXPECT_FALSE(map->isVisible()) << "the map shows only while the minimap draws it";
 
     // Every frame the hero's icon goes back over the hero, at the middle of the map the map
@@ -595,9 +600,9 @@ TEST_F(HUDDungeonTest, TheMinimapShowsTheVisitedRoomsAndPlacesTheHerosIcon)
     ASSERT_NE(minimap.GetPlayerIcon(1), nullptr);
     EXPECT_FALSE(minimap.GetPlayerIcon(1)->get_visible());
 
-    // The hall's floor is drawn into the map's rectangle through the map camera, which sees it
-    // beyond the hero, near the rectangle's top edge: the floor's stone (92, 84, 76); below the
-    // hero the corridor not yet visited leaves the map's dark blue.
+    // The floors are drawn into the map's rectangle through the map camera: below the hero's
+    // icon in the middle its corridor's stone (92, 84, 76), beyond it near the top edge the
+    // hall's; a corner away from the rooms keeps the map's dark blue.
     for (int frame = 0; frame < 100 && minimap.GetMapCamera()->IsPlaying(); ++frame)
     {
         Frame();
@@ -610,10 +615,18 @@ TEST_F(HUDDungeonTest, TheMinimapShowsTheVisitedRoomsAndPlacesTheHerosIcon)
     quire::rect drawn;
     ASSERT_TRUE(QuireUtils::GetAbsoluteBoundingRect(Clip("menu_miniMap.RenderMap"), drawn));
     const float middle = (drawn.m_x_min + drawn.m_x_max) / 2;
-    for (const auto& [y, stone] :
-         {std::pair{drawn.m_y_min + 10.0f, true}, std::pair{drawn.m_y_max - 40.0f, false}})
+    struct Probe
     {
-        const Point2D<float> at = ToScreen(middle, y);
+        float x, y;
+        bool stone;
+    };
+    const float lowerQuarter = drawn.m_y_min + (drawn.m_y_max - drawn.m_y_min) * 0.75f;
+    for (const Probe& probe : {Probe{middle, drawn.m_y_min + 10.0f, true},
+                               Probe{middle, lowerQuarter, true},
+                               Probe{drawn.m_x_min + 10.0f, drawn.m_y_max - 10.0f, false}})
+    {
+        const bool stone = probe.stone;
+        const Point2D<float> at = ToScreen(probe.x, probe.y);
         const ferrix::video::SColor seen =
             shot->getPixel(static_cast<std::uint32_t>(at.x), static_cast<std::uint32_t>(at.y));
         EXPECT_EQ(seen.getRed() > seen.getBlue(), stone)

@@ -27,6 +27,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <set>
 #include <string>
 
 namespace
@@ -111,6 +112,50 @@ TEST_F(CharacterMarkersTest, TheChestBesideTheHeroIsMarkedWithinTheScanPeriod)
     Frame();
     EXPECT_EQ(hero->m_currentMarker, -1);
     EXPECT_FALSE(marker->IsVisible());
+}
+
+TEST_F(CharacterMarkersTest, TheHeroComesIntoTheLevelWearingEveryMarkerEachOfAFileOfItsOwn)
+{
+    ASSERT_TRUE(StartToFirstMenu());
+    App().LoadLevel("dungeon_crypt.mlx", 0, 0, false, true, 0, false, 0, 0);
+    for (int frame = 0; frame < 100 && Hero() == nullptr; ++frame)
+    {
+        Frame();
+    }
+    Character* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    // Still loading: no frame of the hero has run, its markers came with it.
+    ASSERT_LT(GSLevel::s_level->m_loadStep, Level::LOAD_STEP_DONE);
+    std::set<std::int32_t> files;
+    for (int type = 0; type < Character::INTERACTION_MARKERS; ++type)
+    {
+        const AnimatedFX* marker = hero->m_targetMarkers[type];
+        ASSERT_NE(marker, nullptr) << type;
+        EXPECT_FALSE(marker->IsVisible()) << type;
+        files.insert(marker->GetEffectId());
+    }
+    ASSERT_NE(hero->GetMoveMarker(), nullptr);
+    EXPECT_FALSE(hero->GetMoveMarker()->IsVisible());
+    EXPECT_EQ(hero->GetMoveMarker()->GetEffectId(), EffectFile("circle"));
+    files.insert(hero->GetMoveMarker()->GetEffectId());
+    EXPECT_EQ(files.size(), 1u + Character::INTERACTION_MARKERS) << "no two markers share a file";
+    ASSERT_NE(hero->m_mpHighlight, nullptr) << "the glow of player 0";
+    EXPECT_EQ(hero->m_mpHighlight->GetOwner(), hero);
+
+    // Four players on one level still find a copy of every marker.
+    (void)RunLoading();
+    ASSERT_EQ(GSLevel::s_level->m_loadStep, Level::LOAD_STEP_DONE);
+    for (int player = 1; player < 4; ++player)
+    {
+        const std::string name = "PlayerCharacter_" + std::to_string(player);
+        Character* other = Character::CreatePlayer(0, 0, 0, name.c_str(), true, false);
+        ASSERT_NE(other, nullptr);
+        for (int type = 0; type < Character::INTERACTION_MARKERS; ++type)
+        {
+            EXPECT_NE(other->m_targetMarkers[type], nullptr) << player << " " << type;
+        }
+        EXPECT_NE(other->GetMoveMarker(), nullptr) << player;
+    }
 }
 
 TEST(CharacterStateEffectTest, TheStrongestStateShowsAndAStunOrFearEndsThroughNoEffect)
