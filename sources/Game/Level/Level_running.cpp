@@ -117,7 +117,12 @@ void Level::UpdateRunning()
     }
     QuestNetwork::ProcessRaisedEvents();
     ScriptManager::s_inst.ProcessScriptCmds();
-    (void)ScriptManager::s_inst.ExecuteAllScripts();
+    // The scripts hold still while the death of every player is handled.
+    if (app.m_playerManager == nullptr ||
+        app.m_playerManager->m_globalDeathState == PlayerManager::GLOBAL_DEATH_NONE)
+    {
+        (void)ScriptManager::s_inst.ExecuteAllScripts();
+    }
     if (m_gameEvents != nullptr)
     {
         m_gameEvents->Update();

@@ -1,7 +1,8 @@
 // The whole game over the sample bundle: arriving in the hub by its gate starts the hub's intro
 // cut scene from the spawn point. The intro enters cut-scene mode, locks every controller, glides
 // the level camera to the well and back to the hero, then releases the hero; the menus' skip
-// ends it within one frame; a menu covering the game view closes as the cut scene begins.
+// ends it within one frame; it holds still while the death of every player is handled; a menu
+// covering the game view closes as the cut scene begins.
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Game/Cameras/CameraLevel.h"
@@ -82,6 +83,27 @@ TEST_F(LevelScriptsTest, TheHubsIntroGlidesTheCameraToTheWellWhileTheHeroIsLocke
     EXPECT_FALSE(v2Controller::s_blocked);
     EXPECT_TRUE(m_hero->GetController()->PassesCommandGate()) << "the hero is released";
     EXPECT_EQ(m_camera->GetTarget(), m_hero);
+}
+
+TEST_F(LevelScriptsTest, TheIntroHoldsStillWhileTheDeathOfEveryPlayerIsHandled)
+{
+    Level* level = GSLevel::s_level;
+    PlayerManager* players = App().m_playerManager;
+    Frame();
+    ASSERT_TRUE(InCutScene());
+    // A skip would end the intro at its next step; the steps wait for the death's handling.
+    players->m_globalDeathState = PlayerManager::GLOBAL_DEATH_FADING;
+    ScriptManager::s_inst.SkipScript(-2, false);
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        level->UpdateRunning();
+    }
+    EXPECT_TRUE(ScriptManager::s_inst.IsScriptRunning(m_intro));
+    EXPECT_TRUE(InCutScene());
+    players->m_globalDeathState = PlayerManager::GLOBAL_DEATH_NONE;
+    level->UpdateRunning();
+    EXPECT_FALSE(ScriptManager::s_inst.IsScriptRunning(m_intro));
+    EXPECT_FALSE(InCutScene());
 }
 
 TEST_F(LevelScriptsTest, TheMenusSkipEndsTheIntroInOneFrame)

@@ -1,17 +1,22 @@
 // Level-script commands between two processes over the real networking library, in a network
 // namespace the test makes, with the fault injector dropping and duplicating frames: a start on
 // the host starts the script on the client, a skip on the client ends it on the host, and
-// commands naming scripts the client does not have are dropped there with a log line.
+// commands naming scripts the client does not have are dropped there with a log line. The
+// received stop, dialogue and catch-up commands are checked on one device with a stand-in room.
 #include "Core/Application/Application.h"
+#include "Game/Menus/MenuMessageManager.h"
 #include "Game/Scripts/ScriptManager.h"
 #include "Online/messages/GameMessages.h"
 #include "Utils/Singleton.h"
 #include "support/CapturingLogger.h"
 #include "support/FlowCaseScripts.h"
 #include "support/HostChecks.h"
+#include "support/HostingPlayers.h"
 #include "support/OnlineDevices.h"
+#include "support/TestMemberDirectory.h"
 
 #include "Netlink/CConnectionManager.h"
+#include "Netlink/COnline.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +164,86 @@ int ScriptManagerNetworkTest::RunClient()
 TEST_F(ScriptManagerNetworkTest, StartsAndSkipsReachTheOtherDeviceAndBadIndicesAreDropped)
 {
     ExpectHostsSucceeded(RunInNetworkNamespace([this] { return RunClient(); }));
+}
+
+using Dialogs = MenuMessageManager<DialogMsg, 1>;
+
+TEST(ScriptManagerReceivedTest, StopDialogueAndCatchUpCommandsActAsTheirDeviceAllows)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t command;
+        /// This device is the room's server; it hosts the game; it joined a game in progress.
+        bool server;
+        bool hosting;
+        bool lateJoin;
+        /// HOLD runs right after the command, and after one pass of the scripts.
+        bool runningAfterCommand;
+        bool runningAfterPass;
+        int dialoguesLeft;
+    };
+    const Case cases[] = {
+        {"a stop ends the script", CMsgScriptCmd::COMMAND_STOP, false, false, true, false, false,
+         2},
+        {"a client takes its dialogue line off", CMsgScriptCmd::COMMAND_DIALOGUE, false, false,
+         false, false, false, 1},
+        {"the host keeps its own", CMsgScriptCmd::COMMAND_DIALOGUE, true, true, false, false,
+         false, 2},
+        // The skip takes every dialogue line off with it.
+        {"a late joiner starts and skips", CMsgScriptCmd::COMMAND_RUNNING, false, false, true,
+         true, false, 0},
+        {"a client in step from the start ignores it", CMsgScriptCmd::COMMAND_RUNNING, false,
+         false, false, false, false, 2},
+        {"the server ignores it", CMsgScriptCmd::COMMAND_RUNNING, true, true, true, false, false,
+         2},
+    };
+    constexpr int SERVER = 0;
+    constexpr int CLIENT = 1;
+    Application& app = Singleton<Application>::s_inst;
+    PlayerManager* savedPlayers = app.m_playerManager;
+    HostingPlayers players;
+    app.m_playerManager = &players;
+    Dialogs& dialogues = Singleton<Dialogs>::s_inst;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ScriptManager& scripts = ScriptManager::s_inst;
+        scripts.Flush();
+        ASSERT_TRUE(testing_support::LoadFlowCases(true));
+        dialogues.FlushEnqueuedMessages(0);
+        dialogues.EnqueueMessage(DialogMsg("Brom", "Hold the gate.", 0, -1), 0, false);
+        dialogues.EnqueueMessage(DialogMsg("Brom", "Now run.", 0, -1), 0, false);
+        if (c.command == CMsgScriptCmd::COMMAND_STOP)
+        {
+            scripts.StartScript(HOLD, MODULE, false);
+        }
+        players.m_localHosting = c.hosting;
+        players.m_lateJoin = c.lateJoin;
+        const int self = c.server ? SERVER : CLIENT;
+        TestMemberDirectory directory(self, SERVER, TRANSPORT_UDP, TRANSPORT_TCP);
+        GetOnline()->m_isOnlineGame = true;
+        CMsgScriptCmd message(false);
+        message.senderMemberId = c.server ? CLIENT : SERVER;
+        message.m_command = c.command;
+        message.m_scriptIndex = c.command == CMsgScriptCmd::COMMAND_DIALOGUE ? -1 : HOLD;
+        message.m_module = MODULE;
+        scripts.HandleScriptCmd(message);
+        GetOnline()->m_isOnlineGame = false;
+
+        EXPECT_EQ(scripts.IsScriptRunning(HOLD), c.runningAfterCommand);
+        EXPECT_EQ(scripts.GetPendingSkip(), c.runningAfterCommand ? HOLD : -1);
+        if (c.runningAfterCommand)
+        {
+            EXPECT_EQ(scripts.GetScriptModule(HOLD), MODULE);
+        }
+        (void)scripts.ExecuteAllScripts();
+        EXPECT_EQ(scripts.IsScriptRunning(HOLD), c.runningAfterPass) << "skipped to its end";
+        EXPECT_EQ(dialogues.GetCount(0), c.dialoguesLeft);
+    }
+    dialogues.FlushEnqueuedMessages(0);
+    ScriptManager::s_inst.Flush();
+    app.m_playerManager = savedPlayers;
 }
 
 }  // namespace

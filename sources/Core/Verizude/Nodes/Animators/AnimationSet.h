@@ -6,6 +6,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -63,6 +64,10 @@ public:
     void CalculateCacheSize();
     /// Nothing to purge: the cache is bounded by itself.
     void Purge() {}
+    /// Adds delta to the count of characters animating from the set now (their animators take
+    /// and give back their use); the count never goes below 0.
+    void AddUsers(int delta) { m_users = std::max(0, m_users + delta); }
+    int GetUsers() const { return m_users; }
     /// Drops the dynamic set and every cached animation nobody plays; an animation an animator
     /// set still plays stays (logged).
     void FreeAll();
@@ -88,4 +93,5 @@ private:
     ferrix::core::u32 m_cacheSize = BASE_CACHE_SIZE;
     ferrix::core::s32 m_cacheGrowth = 6;
     bool m_loadOnDemand = false;
+    int m_users = 0;
 };

@@ -14,8 +14,8 @@ namespace
 
 /// Plays a character's clips by animation id (a row of Arrays::AnimDict) on the animation-set
 /// controller of its visual: the parameters of the next clip are written into the controller
-/// before each play. The animation set keeps no user count of its own (its cache is bounded by
-/// itself), so the users asked for are not kept.
+/// before each play; the users the animator takes and gives back are counted on the controller's
+/// animation set.
 class AnimSetClips : public CharClipController
 {
 public:
@@ -63,18 +63,28 @@ public:
             controller->SetCallbacks(onEnd, endContext, onEvent, eventContext);
         }
     }
-    void AddAnimSetUsers(int) override {}
+    void AddAnimSetUsers(int delta) override
+    {
+        if (const boost::intrusive_ptr<AnimationSet> set = Set())
+        {
+            set->AddUsers(delta);
+        }
+    }
     void PurgeAnimSet() override
     {
-        const AnimSetController* controller = Controller();
-        if (const boost::intrusive_ptr<AnimationSet> set =
-                controller != nullptr ? controller->GetAnimationSet() : nullptr)
+        if (const boost::intrusive_ptr<AnimationSet> set = Set())
         {
             set->Purge();
         }
     }
 
 private:
+    /// The animation set of the visual's controller, or null.
+    boost::intrusive_ptr<AnimationSet> Set() const
+    {
+        const AnimSetController* controller = Controller();
+        return controller != nullptr ? controller->GetAnimationSet() : nullptr;
+    }
     AnimSetController* Controller() const
     {
         VisualObject* visual = m_owner->GetVisualObject();

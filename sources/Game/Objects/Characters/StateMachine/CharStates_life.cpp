@@ -1,9 +1,13 @@
+#include "Core/Application/Application.h"
+#include "Core/PlayerManager/PlayerManager.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Characters/StateMachine/CharStateSteps.h"
 #include "Game/Objects/Characters/StateMachine/CharStates.h"
 #include "Game/ObjectsSub/Physical/PhysicalObject.h"
 #include "Utils/Assert.h"
+
+#include "Netlink/COnline.h"
 
 #include <algorithm>
 
@@ -32,6 +36,23 @@ void BecomeInteractive(Character* c, CharStateMachine* sm, std::int32_t event, v
     }
 }
 
+bool InOnlineGame()
+{
+    return GetOnline()->m_isOnlineGame;
+}
+
+PlayerManager* Players()
+{
+    return Singleton<Application>::s_inst.m_playerManager;
+}
+
+/// Respawns are timed offline and by the hosting device; the others follow its records.
+bool TimesRespawns()
+{
+    const PlayerManager* players = Players();
+    return !InOnlineGame() || (players != nullptr && players->IsLocalPlayerHosting());
+}
+
 }  // namespace
 
 // ---- Limbus ----
@@ -47,7 +68,7 @@ void CSLimbus::OnFocus(std::int32_t, Character* c, CharStateMachine* sm, std::in
     sm->m_stateFlags = 0;
     c->SetVisible(false);
     const std::int32_t delayMs = c->GetRespawnDelay();
-    if (sm->m_respawnRequested && delayMs > 0)
+    if (sm->m_respawnRequested && delayMs > 0 && TimesRespawns())
     {
         (void)c->TMR_Start(static_cast<std::uint32_t>(delayMs), 0, SM::EVENT_RESPAWN_TIMER,
                            nullptr);
@@ -201,11 +222,27 @@ void CSDespawn::OnBlur(std::int32_t, Character* c, CharStateMachine* sm, std::in
 {
     Block(c, false);
     sm->m_respawnRequested = true;
-    if (!c->CanRespawn() && (c->m_isSpawned || c->IsSummoned()))
+    const bool online = InOnlineGame();
+    // Online a player's character stays: its player's record decides what becomes of it.
+    if (!c->CanRespawn() && (!online || !c->IsPlayer()))
     {
-        c->Delete();
+        if (Character* local = LocalPlayerCharacter(Players(), false);
+            local != nullptr && local->GetObjectOfInterest() == c)
+        {
+            local->m_objectOfInterest = ObjectHandle();
+        }
+        if (c->m_isSpawned || c->IsSummoned())
+        {
+            c->Delete();
+        }
     }
     sm->m_stateFlags = 0;
+    if (online)
+    {
+        // Online the despawn drops the pending send; a character driven here marks it again on
+        // its next update.
+        c->m_needsSending = false;
+    }
     c->DecAnimSetUsers();
     c->RequestAnimPurge();
     c->UnLoadScriptProcess(false);

@@ -160,6 +160,34 @@ TEST_F(CharAnimator_walkTest, AHeroWalksAttacksIsHitAndDiesThroughTheBlendedCont
                                                  "CSIdle idle", "CSDead death"}));
 }
 
+TEST_F(CharAnimator_walkTest, AnAnimatingHeroCountsAsAUserOfItsAnimationSet)
+{
+    ASSERT_NE(m_gl.device, nullptr) << "no device on a headless context";
+    LoadGallery("Hero_Knight");
+    AnimationSet* set = Singleton<AnimSetManager>::s_inst.GetSet(m_hero->ANIM_GetAnimSetId());
+    ASSERT_NE(set, nullptr);
+    std::vector<int> users;
+    const auto look = [&] { users.push_back(set->GetUsers()); };
+    Run(2);
+    look();
+    // Out of the world the animator stops and gives its use back; spawning it takes it again.
+    m_hero->SM_SetLimbusState(false);
+    Run(2);
+    look();
+    m_hero->SM_SetSpawnState(false, false);
+    Run(2);
+    look();
+    // The despawn gives it back at once.
+    m_hero->_SetState(CharStateMachine::STATE_DESPAWN, -1, nullptr);
+    Run(1);
+    look();
+    m_hero->_SetState(CharStateMachine::STATE_LIMBUS, -1, nullptr);
+    look();
+    Run(2);
+    look();
+    EXPECT_EQ(users, (std::vector<int>{1, 0, 1, 1, 0, 0}));
+}
+
 TEST_F(CharAnimator_walkTest, AFaeryPlaysThroughAPlainSetController)
 {
     ASSERT_NE(m_gl.device, nullptr) << "no device on a headless context";

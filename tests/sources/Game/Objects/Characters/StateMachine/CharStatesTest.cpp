@@ -3,8 +3,11 @@
 #include "Core/Application/Application.h"
 #include "Game/Controllers/v2Controller.h"
 #include "GameTestPaths.h"
+#include "support/CharacterRows.h"
 #include "support/CharacterWorld.h"
 #include "support/RecordingClips.h"
+
+#include "Netlink/COnline.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -94,6 +97,88 @@ TEST_F(CharStatesTest, AMonsterLivesDiesAndRespawnsByItsTimersAlone)
                                                "32800 CSSpawn", "32900 CSIdle"}));
     EXPECT_FALSE(skeleton->IsDead()) << "revived on leaving limbus";
     EXPECT_TRUE(skeleton->IsVisible());
+}
+
+/// Running timers of character that last ms.
+int TimersOf(const Character* character, std::uint32_t ms)
+{
+    const auto* timers = static_cast<const CharTimers*>(character);
+    int count = 0;
+    for (std::uint32_t id = 0; id < timers->GetSlotCount(); ++id)
+    {
+        std::uint32_t elapsed = 0;
+        std::uint32_t duration = 0;
+        count += timers->TMR_TimeLeft(id, elapsed, duration) && duration == ms ? 1 : 0;
+    }
+    return count;
+}
+
+TEST_F(CharStatesTest, OnlyAnOfflineOrHostingDeviceTimesARespawnInLimbus)
+{
+    const ScopedRowValue respawn(Row("Skeleton"), 11, 30 << 8);  // 30 s
+    struct Case
+    {
+        const char* name;
+        bool online;
+        bool hosting;
+        bool timed;
+    };
+    const Case cases[] = {
+        {"offline", false, false, true},
+        {"online host", true, true, true},
+        {"online client", true, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Character* skeleton = MakeCharacter(c.name, "Skeleton");
+        m_players.m_localHosting = c.hosting;
+        GetOnline()->m_isOnlineGame = c.online;
+        skeleton->SM_SetLimbusState(true);
+        GetOnline()->m_isOnlineGame = false;
+        EXPECT_TRUE(skeleton->SM_IsInLimbus());
+        EXPECT_EQ(TimersOf(skeleton, 30000), c.timed ? 1 : 0);
+    }
+}
+
+TEST_F(CharStatesTest, ADespawnDeletesWhatCannotComeBackAndOnlineDropsThePendingSend)
+{
+    const ScopedRowValue noRespawn(Row("Goblin"), 11, 0);
+    Character* watcher = MakeCharacter("watcher", "Goblin");
+    m_players.GetLocalPlayer(0, false).m_character = watcher;
+    struct Case
+    {
+        const char* name;
+        std::int32_t ai;
+        bool spawned;
+        bool online;
+        /// Dropped as the local player's object of interest; marked for deletion.
+        bool forgotten;
+        bool deleted;
+    };
+    const Case cases[] = {
+        {"monster", SampleAI::MELEE, true, false, true, true},
+        {"monster_online", SampleAI::MELEE, true, true, true, true},
+        {"monster_placed", SampleAI::MELEE, false, true, true, false},
+        {"PlayerCharacter_7", SampleAI::UNDECIDED, true, false, true, true},
+        {"PlayerCharacter_8", SampleAI::UNDECIDED, true, true, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Character* dying = MakeOfAI(c.name, c.ai);
+        ASSERT_EQ(dying->IsPlayer(), c.ai == SampleAI::UNDECIDED);
+        dying->m_isSpawned = c.spawned;
+        watcher->m_objectOfInterest = dying->GetHandle();
+        dying->m_needsSending = true;
+        GetOnline()->m_isOnlineGame = c.online;
+        dying->_SetState(SM::STATE_DESPAWN, -1, nullptr);
+        dying->_SetState(SM::STATE_LIMBUS, -1, nullptr);
+        GetOnline()->m_isOnlineGame = false;
+        EXPECT_EQ(watcher->GetObjectOfInterest() == nullptr, c.forgotten);
+        EXPECT_EQ(dying->IsMarkedForDeletion(), c.deleted);
+        EXPECT_EQ(dying->m_needsSending, !c.online) << "online the replication mark is cleared";
+    }
 }
 
 TEST_F(CharStatesTest, AnInterruptedReviverLeavesItsTargetDead)
