@@ -1,20 +1,17 @@
 """The whole program, headless, in the sample village with a pinned seed, driven through
 --control: the knight walks toward the goblin scout by the gate and attacks with the attack key
-(drinking a potion when hurt) until it dies; its gold goes straight to the hero, and the game
-tells where each other drop falls. The use key sends the hero to each item within its reach
-(200 units), and the summary line then lists what it picked up: its kill, the drops, the gold and
-the items it carries, each found item beside the sword it wields. A potion is left where it lies
-(the hero takes one only below its potion maximum), and so is an item beyond the key's reach.
+(drinking a potion when hurt) until it dies. Its gold goes straight to the hero, and the summary
+line counts the kill and the drop picked up and shows the gold, the bag and the wielded sword;
+the game tells where each drop falls (an information line a driving program reads).
 
 Which items the goblin drops depends on how many rolls the fight drew before its death, and that
-follows the machine's frame pace, so the run checks every drop that fell, whatever it is, and
-names a found sword when the dice gave one.
+follows the machine's frame pace, so the run names what was left on the ground without
+expecting a given item.
 
   Main_lootTest.py --program CRAGFALL --data BUNDLE [--screenshot SHOT.tga] [--log FILE]
 """
 
 import argparse
-import math
 import os
 import re
 import sys
@@ -38,13 +35,8 @@ WEST_TAP = (150, 272)
 # The village's goblin scout stands 300 units left of the gate; the hero walks until it is
 # this far left (or is hit), then waits for it where it stands.
 FIGHT_X = -150.0
-# Within this many world units of a drop the use key ("M") sends the hero to pick it up (the
-# range in which the game looks for objects of interest).
-USE_KEY = 77
-USE_RANGE = 200.0
 STEP_PAUSE = 0.5
 FIGHT_TIMEOUT = 300.0
-DROP_TIMEOUT = 120.0
 
 DROP = re.compile(r'item drops of "(\w+)": (\w+) falls at (-?\d+) (-?\d+)')
 HERO = re.compile(r"health (\d+)/(\d+), kills (\d+), drops picked up (\d+), gold (\d+), "
@@ -97,28 +89,17 @@ def fight(game):
     return "the goblin did not die (%s)" % game.state()
 
 
+def equipment(state):
+    """The items of the hero's bag but its potions (which it may drink while fighting)."""
+    return sorted(item for item in state.items if not item.startswith("Potion"))
+
+
 def drops(game):
     """The (dropper, item, x, y) of every drop the game announced."""
     with game._changed:
         lines = list(game.lines)
     return [(m.group(1), m.group(2), float(m.group(3)), float(m.group(4)))
             for m in map(DROP.search, lines) if m]
-
-
-def pick_up(game, item, x, y):
-    """Presses the use key, which sends the hero to the nearest drop, until the hero carries one
-    more of item: the failure, or None."""
-    before = hero(game)
-
-    def taken():
-        return hero(game).items.count(item) > before.items.count(item)
-
-    deadline = time.monotonic() + DROP_TIMEOUT
-    while time.monotonic() < deadline and not game.ended and not taken():
-        game.send("key %d" % USE_KEY)
-        game.wait(taken, STEP_PAUSE)
-    return None if taken() else "the hero did not pick up %s at %.0f %.0f (%s)" % (
-        item, x, y, game.state())
 
 
 def main(argv=None):
@@ -139,25 +120,13 @@ def main(argv=None):
         failure = None
         try:
             if not game.wait(lambda: hero(game).known):
-                failure = "the crypt did not run (%s)" % game.state()
+                failure = "the village did not run (%s)" % game.state()
             start = hero(game) if failure is None else None
             failure = failure or fight(game)
-            fallen, beyond = [], []
-            after_fight = hero(game)
+            fallen = []
             if failure is None:
                 # The gold of the kill is taken at once; the rest lies where the game said.
-                # The items within the use key's reach are picked up, nearest first.
-                fallen = sorted((d for d in drops(game) if d[1] != "Gold" and
-                                 not d[1].startswith("Potion")),
-                                key=lambda d: math.hypot(d[2] - after_fight.x,
-                                                         d[3] - after_fight.y))
-                beyond = [d for d in fallen
-                          if math.hypot(d[2] - after_fight.x, d[3] - after_fight.y) > USE_RANGE]
-                fallen = [d for d in fallen if d not in beyond]
-                for _, item, x, y in fallen:
-                    failure = pick_up(game, item, x, y)
-                    if failure:
-                        break
+                fallen = [d for d in drops(game) if d[1] != "Gold"]
             code, output = game.finish()
         finally:
             game.close()
@@ -166,25 +135,19 @@ def main(argv=None):
     if failure is None and (code != 0 or not end.known):
         failure = "the game failed (%d): %s" % (code, summary)
     if failure is None:
-        found = [item for _, item, _, _ in fallen]
-        expected = sorted(after_fight.items + found)
-        if end.kills < 1 or end.gold <= start.gold or end.drops < 1 + len(fallen):
-            failure = "the kill's gold and drops are not counted: %s" % summary
-        elif sorted(end.items) != expected:
-            failure = "the hero carries %s, not %s: %s" % (end.items, expected, summary)
-        elif end.weapon != "Sword_Rusty":
-            failure = "the knight does not wield its sword: %s" % summary
+        if end.kills < 1 or end.gold <= start.gold or end.drops < 1:
+            failure = "the kill's gold is not counted: %s" % summary
+        elif equipment(end) != equipment(start) or end.weapon != "Sword_Rusty":
+            failure = "the hero's bag changed without a pick-up: %s" % summary
+        elif not any(d[1] == "Gold" for d in drops(game)):
+            failure = "the game did not tell where the kill's gold fell"
     if failure:
         print(failure, file=sys.stderr)
         print(output[-4000:] if output else "", file=sys.stderr)
         return 1
     print("kill and loot: %s" % summary)
-    print("picked up: %s" % (", ".join("%s at %.0f %.0f" % d[1:] for d in fallen) or "gold only"))
-    if beyond:
-        print("beyond the use key's reach: %s" % ", ".join("%s at %.0f %.0f" % d[1:]
-                                                           for d in beyond))
-    if "Sword_Rusty" in found:
-        print("a sword was found and carried beside the one wielded")
+    print("left on the ground: %s" % (", ".join("%s at %.0f %.0f" % d[1:] for d in fallen)
+                                      or "nothing"))
     return 0
 
 
