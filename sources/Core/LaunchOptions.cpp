@@ -103,6 +103,8 @@ void LaunchOptions::PrintUsage(std::FILE* out, const char* program)
         "                           with the folder's LevelConfig.xml (developer data)\n"
         "  --class ROW              the hero of a new game: its character-table row\n"
         "                           (KnightPlayerBase, MagePlayerBase, RoguePlayerBase)\n"
+        "  --seed N                 every random seed of the run is N (0 to 4294967295)\n"
+        "                           instead of the real time\n"
         "  --keys F:KEY[,F:KEY...]  press and release engine key code KEY (decimal or 0x..)\n"
         "                           before frame F (0 the first), as a window key would\n"
         "  --taps F:X:Y[,F:X:Y...]  tap the window at point (X, Y) as the mouse's touch\n"
@@ -187,6 +189,19 @@ bool LaunchOptions::Parse(int argc, const char* const* argv)
                 PrintUsage(stderr, argv[0]);
                 return false;
             }
+        }
+        else if (std::strcmp(arg, "--seed") == 0 && hasValue)
+        {
+            const char* value = argv[++i];
+            std::uint32_t seed = 0;
+            if (!ReadNumber(value, seed))
+            {
+                std::fprintf(stderr, "--seed needs a number from 0 to 4294967295, not \"%s\"\n",
+                             value);
+                PrintUsage(stderr, argv[0]);
+                return false;
+            }
+            Seed = seed;
         }
         else if (std::strcmp(arg, "--open-portal") == 0 && hasValue)
         {

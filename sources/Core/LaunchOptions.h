@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,9 @@ struct LaunchOptions
     /// The character-table row a new game's hero is made of ("MagePlayerBase"); empty: the
     /// default class.
     std::string PlayerClass;
+    /// The seed every fresh random seed of the run takes (--seed): the start-up's, each
+    /// level's and a new save's. None: seeds from the real time, as a release build plays.
+    std::optional<std::uint32_t> Seed;
     /// Keys the run presses, in the order given (--keys); they take the path of window keys.
     std::vector<InjectedKey> Keys;
     /// Taps the run makes (--taps), in the order given; they take the path of the mouse's touch.

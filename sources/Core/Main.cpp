@@ -3,24 +3,15 @@
 // the window closes, a termination signal arrives or the requested frames have run. Every way
 // out goes through the delegate's termination, so Application::Quit runs exactly once.
 #include "Core/Application/Application.h"
-#include "Core/PlayerManager/PlayerManager.h"
 #include "Core/StateMachine/StateMachine.h"
 #include "Core/Verizude/IrrFactory.h"
-#include "Game/Level/Level.h"
-#include "Game/Menus/MenuBase.h"
-#include "Game/Menus/MenuManager.h"
 #include "Game/Menus/NativeCommandFunctions.h"
-#include "Game/Multiplayer/OnlineGameState.h"
-#include "Game/Multiplayer/OnlineSingleton.h"
-#include "Game/Multiplayer/PlayerInfo.h"
-#include "Game/Objects/Characters/Character.h"
 #include "Game/SaveGames/PlayerSavegame.h"
-#include "Game/States/GSFlashMenu.h"
 #include "Game/States/GSInit.h"
-#include "Game/States/GSLevel.h"
-#include "ControlInput.h"
+#include "InjectedInput.h"
 #include "LaunchOptions.h"
 #include "Online/COrbnetManager.h"
+#include "RunSummary.h"
 #include "Shell/CragfallAppDelegate.h"
 #include "Shell/EAGLView.h"
 #include "Shell/LaunchNotification.h"
@@ -29,10 +20,9 @@
 #include "Shell/SceneViewer.h"
 #include "Shell/Screenshot.h"
 #include "Shell/SocialPortalHost.h"
+#include "Utils/SeedSource.h"
 
 #include "Netlink/CMatchingTavlink.h"
-#include "Netlink/CNetPlayerManager.h"
-#include "Netlink/COnline.h"
 #include "ferrix/IDevice.h"
 #include "ferrix/ILogger.h"
 #include "ferrix/initSteps.h"
@@ -43,7 +33,6 @@
 #include "platform/FrameClock.h"
 #include "platform/GLView.h"
 #include "platform/Reachability.h"
-#include "platform/ShellEvents.h"
 #include "platform/TerminationSignals.h"
 #include "quire/as_value.h"
 #include "quire/fn_call.h"
@@ -53,10 +42,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 
 namespace
 {
@@ -69,148 +56,6 @@ constexpr float SCREEN_SCALE = 2.0f;
 constexpr std::uint64_t STOPPED_NAP_US = 10000;
 /// The scene viewer draws at the game's pace: a frame every second display refresh.
 constexpr int SCENE_VIEWER_FRAME_INTERVAL_REFRESHES = 2;
-
-/// A key pressed and released through the view, as the window reports one.
-void PressKey(platform::IShellListener& view, std::uint32_t keyCode)
-{
-    platform::KeyInput key;
-    key.keyCode = keyCode;
-    key.pressed = true;
-    view.onKey(key);
-    key.pressed = false;
-    view.onKey(key);
-}
-
-/// The injected taps' touches before frame: a finger lifted from its tap of the frame before,
-/// then one put down, as the mouse's emulated touch makes them. A finger stays down over one
-/// frame, as a real one does: the game reads touches once a frame, and a touch lifted before
-/// any frame saw it would, for one, order no move.
-void InjectTaps(platform::IShellListener& view, const std::vector<LaunchOptions::InjectedTap>& taps,
-                int frame)
-{
-    for (const LaunchOptions::InjectedTap& tap : taps)
-    {
-        if (tap.Frame + 1 == frame)
-        {
-            view.onTouch(platform::TouchPhase::Ended, static_cast<float>(tap.XPt),
-                         static_cast<float>(tap.YPt), platform::MOUSE_TOUCH_ID);
-        }
-    }
-    for (const LaunchOptions::InjectedTap& tap : taps)
-    {
-        if (tap.Frame == frame)
-        {
-            view.onTouch(platform::TouchPhase::Began, static_cast<float>(tap.XPt),
-                         static_cast<float>(tap.YPt), platform::MOUSE_TOUCH_ID);
-        }
-    }
-}
-
-/// The driver's commands before frame: a tap goes down now and up before the next frame, as
-/// an injected one; a key is pressed and released. True when the driver asks to quit.
-bool ApplyControl(platform::IShellListener& view, ControlInput& control,
-                  std::vector<LaunchOptions::InjectedTap>& taps, int frame)
-{
-    std::erase_if(taps, [frame](const LaunchOptions::InjectedTap& tap)
-                  { return tap.Frame + 1 < frame; });
-    bool quit = false;
-    for (const ControlInput::Command& command : control.Take())
-    {
-        switch (command.What)
-        {
-            case ControlInput::Command::Kind::Tap:
-                taps.push_back({frame, command.XPt, command.YPt});
-                break;
-            case ControlInput::Command::Kind::Key:
-                PressKey(view, command.KeyCode);
-                break;
-            case ControlInput::Command::Kind::Quit:
-                quit = true;
-                break;
-        }
-    }
-    InjectTaps(view, taps, frame);
-    return quit;
-}
-
-/// The multiplayer session's part of the summary line: its state, the players of the session
-/// and the player manager's records of them; "" offline.
-std::string MultiplayerSummary(const Application& application)
-{
-    const OnlineGameState* session = OnlineSingleton<OnlineGameState>::m_instance;
-    if (session == nullptr || !GetOnline()->m_isOnlineGame)
-    {
-        return "";
-    }
-    const int players =
-        application.m_playerManager != nullptr ? application.m_playerManager->GetNumPlayers() : 0;
-    const int networkPlayers =
-        CNetPlayerManager::IsInitialized() ? GetNetPlayerMgr()->GetPlayerCount() : 0;
-    return ", multiplayer state " + std::to_string(session->m_currentState) + ", " +
-           std::to_string(networkPlayers) + " network players, " + std::to_string(players) +
-           " player records";
-}
-
-/// The local hero's place on the floor for the summary line (whole units); "" without one.
-std::string HeroSummary(const Application& application)
-{
-    const Character* hero =
-        application.m_playerManager != nullptr
-            ? application.m_playerManager->GetLocalPlayer(0, true).GetCharacter()
-            : nullptr;
-    if (hero == nullptr)
-    {
-        return "";
-    }
-    char text[64];
-    std::snprintf(text, sizeof text, ", hero at %.0f %.0f", hero->GetPosition().x,
-                  hero->GetPosition().y);
-    return text;
-}
-
-/// The state on top of the stack for the summary line, with the menu a menu state shows and,
-/// withHero, where the hero of a level stands.
-std::string TopStateName(const Application& application, bool withHero)
-{
-    const StateBase* top = application.m_stateMachine != nullptr
-                               ? application.m_stateMachine->GetCurrentState()
-                               : nullptr;
-    if (top == nullptr)
-    {
-        return "none";
-    }
-    if (top == &GSInit::s_inst)
-    {
-        return "GSInit";
-    }
-    if (top == &GSLevel::s_inst)
-    {
-        const Level* level = GSLevel::s_level;
-        std::string name =
-            "GSLevel, step " + std::to_string(level != nullptr ? level->m_loadStep : -1);
-        if (level != nullptr)
-        {
-            name += ", level row " + std::to_string(level->m_levelIndex);
-        }
-        return name + MultiplayerSummary(application) +
-               (withHero ? HeroSummary(application) : std::string());
-    }
-    if (top == &GSFlashMenu::s_inst)
-    {
-        const MenuBase* menu = GSFlashMenu::s_inst.m_currentMenu;
-        std::string name =
-            std::string("GSFlashMenu, menu ") + (menu != nullptr ? menu->GetName() : "none");
-        // The screen on top of the menu stack, when another menu was pushed over that one.
-        const MenuManager* menus = MenuManager::GetInstance();
-        const MenuBase* shown = menus != nullptr ? menus->m_multiMenuManager.GetTop() : nullptr;
-        if (shown != nullptr && shown != menu)
-        {
-            name += ", showing " + shown->GetName();
-        }
-        return name + MultiplayerSummary(application);
-    }
-    return "other";
-}
 
 /// The bundle folder: the one named on the command line, else the folder of the executable.
 std::string BundleFolder(const LaunchOptions& options)
@@ -373,8 +218,8 @@ int main(int argc, char** argv)
 
     // The printer only points at the program's logger; this holds it until the end. A driving
     // program reads the game's information lines too (a player leaving, a kick).
-    const boost::intrusive_ptr<ferrix::ILogger> logger = ferrix::createLogger(
-        options.Control ? ferrix::ELL_INFORMATION : ferrix::ELL_WARNING);
+    const boost::intrusive_ptr<ferrix::ILogger> logger =
+        ferrix::createLogger(options.Control ? ferrix::ELL_INFORMATION : ferrix::ELL_WARNING);
     ferrix::os::Printer::Logger = logger.get();
     const std::string saveFolder = AbsolutePath(options.SaveDir);
     const std::string bundleFolder = AbsolutePath(BundleFolder(options));
@@ -408,6 +253,7 @@ int main(int argc, char** argv)
             slash == std::string::npos ? "" : options.Level.substr(0, slash + 1);
     }
     PlayerSavegame::s_newGameClass = options.PlayerClass;
+    SeedSource::Pin(options.Seed);
     ferrix::init();
     ferrix::os::Timer::initTimer();
     const ferrix::core::u32 startMs = ferrix::os::Timer::getRealTime();
@@ -478,14 +324,8 @@ int main(int argc, char** argv)
                 CragfallAppDelegate delegate(view, network);
                 delegate.SetPlatformPages(&promotionPage, &socialPortal);
                 Screenshots screenshots(options);
-                std::optional<ControlInput> control;
-                if (options.Control)
-                {
-                    control.emplace(STDIN_FILENO);
-                }
-                std::vector<LaunchOptions::InjectedTap> controlTaps;
+                InjectedInput input(options);
                 bool quitAsked = false;
-                std::string shownState;
                 (void)delegate.didFinishLaunchingWithOptions(launchOptionsJson);
 
                 while (!delegate.IsTerminated())
@@ -516,18 +356,7 @@ int main(int argc, char** argv)
                         clock.sleepUs(STOPPED_NAP_US);
                         continue;
                     }
-                    for (const LaunchOptions::InjectedKey& key : options.Keys)
-                    {
-                        if (key.Frame == frames)
-                        {
-                            PressKey(view, key.KeyCode);
-                        }
-                    }
-                    InjectTaps(view, options.Taps, frames);
-                    if (control.has_value())
-                    {
-                        quitAsked = ApplyControl(view, *control, controlTaps, frames);
-                    }
+                    quitAsked = input.BeforeFrame(view, frames);
                     if (options.OpenPromotionFrame == frames)
                     {
                         // As the menu's catalogue button does: the request is set, the view
@@ -557,16 +386,12 @@ int main(int argc, char** argv)
                         break;
                     }
                     ++frames;
-                    stateName = TopStateName(Singleton<Application>::s_inst, true);
-                    if (control.has_value())
+                    std::string shown = TopStateName(Singleton<Application>::s_inst);
+                    if (options.Control && shown != stateName)
                     {
-                        std::string shown = TopStateName(Singleton<Application>::s_inst, false);
-                        if (shown != shownState)
-                        {
-                            std::fprintf(stderr, "state: %s\n", shown.c_str());
-                            shownState = std::move(shown);
-                        }
+                        std::fprintf(stderr, "state: %s\n", shown.c_str());
                     }
+                    stateName = std::move(shown);
                     // Data the game cannot run without is missing or broken: the cause is logged.
                     if (Singleton<Application>::s_inst.m_startupFailed ||
                         !screenshots.AfterFrame(view, *glView))

@@ -45,6 +45,7 @@
 #include "Shell/CragfallAppDelegate.h"
 #include "Shell/EAGLView.h"
 #include "Utils/Savegame.h"
+#include "Utils/SeedSource.h"
 
 #include "Netlink/CMatching.h"
 #include "Netlink/CMessaging.h"
@@ -471,7 +472,7 @@ void Application::LoadLevel(const char* name, std::int32_t entry, std::uint32_t 
         std::uint32_t levelSeed = save.GetLevelSeed(PlayerSavegame::m_difficultyLevel);
         if (levelSeed == 0)
         {
-            levelSeed = ferrix::os::Timer::getRealTime();
+            levelSeed = SeedSource::Fresh();
         }
         seed = levelSeed;
         seed2 = levelSeed;

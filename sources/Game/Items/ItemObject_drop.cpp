@@ -50,7 +50,13 @@ ItemObject* SpawnFirst(ItemInventory& inventory, GameObject& dropper, const Game
         ferrix::os::Printer::logf(
             ferrix::ELL_WARNING, "item drops of \"%s\": item %d has no drop, %d stacks not dropped",
             dropper.GetName().c_str(), inventory.GetItem(0)->GetItemId(), inventory.GetNumItems());
+        return nullptr;
     }
+    // Where each drop falls, for a program that drives the game to pick it up.
+    ferrix::os::Printer::logf(
+        ferrix::ELL_INFORMATION, "item drops of \"%s\": %s falls at %.0f %.0f",
+        dropper.GetName().c_str(), Arrays::ItemTable::m_memberNames[drop->GetItem(0)->GetItemId()],
+        spot.x, spot.y);
     return drop;
 }
 

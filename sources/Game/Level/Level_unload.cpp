@@ -17,10 +17,10 @@
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Utils/Assert.h"
 #include "Utils/Random.h"
+#include "Utils/SeedSource.h"
 #include "Utils/Singleton.h"
 
 #include "ferrix/os/Printer.h"
-#include "ferrix/os/Timer.h"
 
 #include <list>
 #include <string_view>
@@ -241,7 +241,7 @@ void Level::Unload()
         app.m_playerManager->Update();
     }
     step("players not loading");
-    Random::s_seed = ferrix::os::Timer::getRealTime();
+    Random::s_seed = SeedSource::Fresh();
     Random::s_syncedSeed = 0;
     step("random seeds");
 }

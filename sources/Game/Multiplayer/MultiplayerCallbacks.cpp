@@ -13,12 +13,12 @@
 #include "Game/Quests/QuestSavegame.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Game/SaveGames/SavegameManager.h"
+#include "Utils/SeedSource.h"
 #include "Utils/Singleton.h"
 
 #include "Netlink/CMatchingTavlink.h"
 #include "Netlink/COnline.h"
 #include "ferrix/os/Printer.h"
-#include "ferrix/os/Timer.h"
 #include "quire/as_value.h"
 
 #include <cstdio>
@@ -133,7 +133,7 @@ CRoomAttributes MultiplayerCallback::BuildRoomAttributes(std::int32_t slot, bool
     std::uint32_t seed = save.GetLevelSeed(static_cast<std::int32_t>(difficulty));
     if (seed == 0)
     {
-        seed = ferrix::os::Timer::getRealTime();
+        seed = SeedSource::Fresh();
         save.m_seeds[difficulty] = seed;
     }
     char seedText[32];

@@ -6,12 +6,12 @@
 #include "Game/SaveGames/LevelSavegame.h"
 #include "Utils/ProfilingContext.h"
 #include "Utils/Savegame.h"
+#include "Utils/SeedSource.h"
 #include "Utils/Singleton.h"
 #include "Utils/StreamBuffer.h"
 
 #include "Netlink/COnline.h"
 #include "ferrix/os/Printer.h"
-#include "ferrix/os/Timer.h"
 
 #include <ctime>
 
@@ -259,8 +259,8 @@ void PlayerSavegame::SG_SetSaveDate()
 
 void PlayerSavegame::SG_GenerateSeeds()
 {
-    const std::uint32_t now = ferrix::os::Timer::getRealTime();
-    m_seeds = {now, now + 21371u, now + 86186u};
+    const std::uint32_t seed = SeedSource::Fresh();
+    m_seeds = {seed, seed + 21371u, seed + 86186u};
 }
 
 void PlayerSavegame::SG_StartNewGame()

@@ -22,6 +22,7 @@
 #include "Game/States/GSFlashMenu.h"
 #include "Online/COrbnetManager.h"
 #include "Utils/Random.h"
+#include "Utils/SeedSource.h"
 
 #include "ferrix/IDevice.h"
 #include "ferrix/io/CFileSystem.h"
@@ -204,7 +205,7 @@ void GSInit::Update(StateMachine*, double)
                 });
             return;
         case 12:
-            Random::s_seed = ferrix::os::Timer::getRealTime();
+            Random::s_seed = SeedSource::Fresh();
             Random::s_syncedSeed = 0;
             app.m_fps = 30;
             app.m_lastRealTime = ferrix::os::Timer::getRealTime();

@@ -52,8 +52,11 @@ TEST(LaunchOptionsTest, ReadsEveryOption)
                                 "50",
                                 "--request-link",
                                 "60",
+                                "--seed",
+                                "4294967295",
                                 "--control"}));
     EXPECT_TRUE(options.Control);
+    EXPECT_EQ(options.Seed, 4294967295u);
     EXPECT_EQ(options.RequestLinkFrame, 60);
     ASSERT_EQ(options.Taps.size(), 2u);
     EXPECT_EQ(options.Taps[0].Frame, 70);
@@ -117,7 +120,11 @@ TEST(LaunchOptionsTest, RejectsMalformedArguments)
                                                          {"--taps", "3:4:5:6"},
                                                          {"--taps", "3:4:5,"},
                                                          {"--open-promotion", "-2"},
-                                                         {"--request-link", "z"}};
+                                                         {"--request-link", "z"},
+                                                         {"--seed"},
+                                                         {"--seed", "-1"},
+                                                         {"--seed", "4294967296"},
+                                                         {"--seed", "7x"}};
     for (const auto& args : cases)
     {
         LaunchOptions options;

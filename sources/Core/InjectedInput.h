@@ -1,0 +1,33 @@
+#pragma once
+
+#include "ControlInput.h"
+#include "LaunchOptions.h"
+
+#include <optional>
+#include <vector>
+
+namespace platform
+{
+class IShellListener;
+}
+
+/// The input a run gets from outside its window: the command line's keys and taps at their
+/// frames (--keys, --taps) and a driving program's commands on standard input (--control).
+/// Keys take the path of window keys and taps that of the mouse's emulated touch.
+class InjectedInput
+{
+public:
+    /// Reads standard input when options.Control asks; keeps references to the options' lists.
+    explicit InjectedInput(const LaunchOptions& options);
+
+    /// The input of frame (0 the first) into view, before the frame is drawn. True when the
+    /// driving program asks to quit.
+    [[nodiscard]] bool BeforeFrame(platform::IShellListener& view, int frame);
+
+private:
+    const std::vector<LaunchOptions::InjectedKey>& m_keys;
+    const std::vector<LaunchOptions::InjectedTap>& m_taps;
+    std::optional<ControlInput> m_control;
+    /// The driver's taps of this frame and the one before (whose fingers are lifted now).
+    std::vector<LaunchOptions::InjectedTap> m_controlTaps;
+};

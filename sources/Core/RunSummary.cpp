@@ -1,0 +1,137 @@
+// The words of the summary line a run ends with, also written whenever they change for a
+// program that drives the run (--control): it follows the hero, its kills and its loot.
+#include "RunSummary.h"
+
+#include "Core/Application/Application.h"
+#include "Core/PlayerManager/PlayerManager.h"
+#include "Core/StateMachine/StateMachine.h"
+#include "Data/PyData/PyDataTables.h"
+#include "Game/Items/ItemInstance.h"
+#include "Game/Level/Level.h"
+#include "Game/Menus/MenuBase.h"
+#include "Game/Menus/MenuManager.h"
+#include "Game/Multiplayer/OnlineGameState.h"
+#include "Game/Multiplayer/OnlineSingleton.h"
+#include "Game/Objects/Characters/Character.h"
+#include "Game/Objects/Characters/Properties/CharPropertyIds.h"
+#include "Game/States/GSFlashMenu.h"
+#include "Game/States/GSInit.h"
+#include "Game/States/GSLevel.h"
+
+#include "Netlink/CNetPlayerManager.h"
+#include "Netlink/COnline.h"
+
+#include <cstdio>
+
+namespace
+{
+
+/// The multiplayer session's part: its state, the players of the session and the player
+/// manager's records of them; "" offline.
+std::string MultiplayerSummary(const Application& application)
+{
+    const OnlineGameState* session = OnlineSingleton<OnlineGameState>::m_instance;
+    if (session == nullptr || !GetOnline()->m_isOnlineGame)
+    {
+        return "";
+    }
+    const int players =
+        application.m_playerManager != nullptr ? application.m_playerManager->GetNumPlayers() : 0;
+    const int networkPlayers =
+        CNetPlayerManager::IsInitialized() ? GetNetPlayerMgr()->GetPlayerCount() : 0;
+    return ", multiplayer state " + std::to_string(session->m_currentState) + ", " +
+           std::to_string(networkPlayers) + " network players, " + std::to_string(players) +
+           " player records";
+}
+
+/// An item's row name in the item table (an instance's row is always one of the table's).
+const char* ItemRowName(const ItemInstance& item)
+{
+    return Arrays::ItemTable::m_memberNames[item.GetItemId()];
+}
+
+/// Whole points of a 24.8 fixed-point property value.
+constexpr int FIXED_POINT_SHIFT = 8;
+
+/// The hero's health and loot: its health and most health in whole points, the monsters it
+/// has killed and the drops it has picked up (counts of its save), its gold and potions, the row
+/// names of the items it carries in bag order and of the weapon in its main hand ("none").
+std::string LootSummary(Character& hero)
+{
+    std::string items;
+    for (int index = 0; index < hero.GetNumItems(); ++index)
+    {
+        const ItemInstance* item = hero.GetItem(index);
+        if (item != nullptr)
+        {
+            items += (items.empty() ? "" : " ") + std::string(ItemRowName(*item));
+        }
+    }
+    const ItemInstance* weapon = hero.GetEquippedItem(ItemInventory::SLOT_MAIN_HAND);
+    return ", health " + std::to_string(hero.PROPS_Get(PROP_HP) >> FIXED_POINT_SHIFT) + "/" +
+           std::to_string(hero.PROPS_Get(PROP_MAX_HP) >> FIXED_POINT_SHIFT) + ", kills " +
+           std::to_string(hero.PROPS_Get(PROP_KILL_COUNT)) + ", drops picked up " +
+           std::to_string(hero.PROPS_Get(PROP_PICKED_UP_DROPS)) + ", gold " +
+           std::to_string(hero.GetGold()) + ", potions " + std::to_string(hero.GetNumPotions()) +
+           ", items " + (items.empty() ? "none" : items) + ", main hand " +
+           (weapon != nullptr ? ItemRowName(*weapon) : "none");
+}
+
+/// The local hero's part: its health, kills and loot and where it stands on the floor (whole
+/// units);
+/// "" without a hero.
+std::string HeroSummary(const Application& application)
+{
+    Character* hero = LocalPlayerCharacter(application.m_playerManager, true);
+    if (hero == nullptr)
+    {
+        return "";
+    }
+    char place[64];
+    std::snprintf(place, sizeof place, ", hero at %.0f %.0f", hero->GetPosition().x,
+                  hero->GetPosition().y);
+    return LootSummary(*hero) + place;
+}
+
+}  // namespace
+
+std::string TopStateName(const Application& application)
+{
+    const StateBase* top = application.m_stateMachine != nullptr
+                               ? application.m_stateMachine->GetCurrentState()
+                               : nullptr;
+    if (top == nullptr)
+    {
+        return "none";
+    }
+    if (top == &GSInit::s_inst)
+    {
+        return "GSInit";
+    }
+    if (top == &GSLevel::s_inst)
+    {
+        const Level* level = GSLevel::s_level;
+        std::string name =
+            "GSLevel, step " + std::to_string(level != nullptr ? level->m_loadStep : -1);
+        if (level != nullptr)
+        {
+            name += ", level row " + std::to_string(level->m_levelIndex);
+        }
+        return name + MultiplayerSummary(application) + HeroSummary(application);
+    }
+    if (top == &GSFlashMenu::s_inst)
+    {
+        const MenuBase* menu = GSFlashMenu::s_inst.m_currentMenu;
+        std::string name =
+            std::string("GSFlashMenu, menu ") + (menu != nullptr ? menu->GetName() : "none");
+        // The screen on top of the menu stack, when another menu was pushed over that one.
+        const MenuManager* menus = MenuManager::GetInstance();
+        const MenuBase* shown = menus != nullptr ? menus->m_multiMenuManager.GetTop() : nullptr;
+        if (shown != nullptr && shown != menu)
+        {
+            name += ", showing " + shown->GetName();
+        }
+        return name + MultiplayerSummary(application);
+    }
+    return "other";
+}
