@@ -117,6 +117,14 @@ std::string TopStateName(const Application& application)
         {
             name += ", level row " + std::to_string(level->m_levelIndex);
         }
+        // A screen of the main menus still on its movie's stack covers the level and its HUD.
+        const MenuManager* menus = MenuManager::GetInstance();
+        const Folio* mainMenus = menus != nullptr ? menus->GetRoot() : nullptr;
+        const Folio::State* cover = mainMenus != nullptr ? mainMenus->GetCurrentState() : nullptr;
+        if (cover != nullptr)
+        {
+            name += std::string(", covered by ") + cover->GetName();
+        }
         return name + MultiplayerSummary(application) + HeroSummary(application);
     }
     if (top == &GSFlashMenu::s_inst)

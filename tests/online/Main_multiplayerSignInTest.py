@@ -5,8 +5,8 @@ Starts the lobby and web-service test servers on loopback and a game with --serv
 password). Taps the main menu's "Multiplayer", "Online" and, on the sign-in screen the kept
 login filled, "Sign in": the web service sees the login request with that name; then "Create a
 room": the lobby sees the socket login and the room's creation, and the game ends in the room's
-lobby, with the password never in its output. A second game whose kept password is wrong stays
-on the verification screen and the web service refuses it. Then, on fresh servers, two games
+lobby, with the password never in its output. A second game whose kept password is wrong is
+refused by the web service and its verification screen says so. Then, on fresh servers, two games
 signed in as two users run side by side: one creates a room and stays in its lobby, the other
 taps "Find a room" and the room listed: the lobby sees the join and both games end in the lobby.
 
@@ -46,6 +46,8 @@ ROOM_LIST_SCREEN = "menu_MultiplayerJoin"
 PASSWORD = "secret"
 PROFILE_HEADER = b"_Tavlink_Profile_Head_V_0.0.0.1\0"
 PROFILE_TEXT_BYTES = 16
+# What the verification screen says when the web service refuses the password.
+WRONG_LOGIN = "Multiplayer: Wrong user name or password."
 # The login request of the web service's log: function 15 with the user name.
 LOGIN = "f|15|"
 # The lobby's login, create-room and join requests, by message type.
@@ -107,17 +109,19 @@ def logins(requests):
 
 
 def refusal_failure(game, name, requests):
-    """The web service refuses the game's login while the game waits on the verification: the
+    """The web service refuses the game's login and the verification screen says why: the
     failure, or None."""
     if not game.wait(lambda: any("|u|%s|" % USER in line for line in logins(requests))):
         return "%s: the web service saw no login (%s)" % (name, game.state())
+    if not game.wait(lambda: game.logged(WRONG_LOGIN)):
+        return "%s: the verification did not say %r (%s)" % (name, WRONG_LOGIN, game.state())
     if not game.showing(VERIFYING_SCREEN):
         return "%s: the game left the verification (%s)" % (name, game.state())
     return None
 
 
 def sign_in_failures(args, command, folder):
-    """The kept login signs in and creates a room; a wrong password is refused and waits."""
+    """The kept login signs in and creates a room; a wrong password is refused with a message."""
     failures = []
     requests = folder / "requests.log"
     with servers(args, folder) as web_port:

@@ -68,6 +68,7 @@ namespace
 /// The loading steps that do work here.
 /// Player characters are named this with the player index appended.
 constexpr int STEP_START = 0;
+constexpr int STEP_UNLOAD_MENUS = 2;
 constexpr int STEP_EFFECT_LIBRARIES = 4;
 constexpr int STEP_PHYSICS = 5;
 constexpr int STEP_PLAYERS_LOADING = 6;
@@ -279,6 +280,14 @@ bool Level::_LoadProcess()
             app.m_musicAllowed = true;
             m_isLoaded = false;
             m_started = false;
+            break;
+        case STEP_UNLOAD_MENUS:
+            // The screens that led here (main menu, a multiplayer lobby) go with their movie,
+            // whichever way the level was started; the flash-menu state loads it again.
+            if (MenuManager* menus = MenuManager::GetInstance())
+            {
+                menus->UnloadMenu(MenuManager::MOVIE_MAIN_MENUS);
+            }
             break;
         case STEP_EFFECT_LIBRARIES:
             Singleton<VisualFXManager>::s_inst.BuildLibraries();

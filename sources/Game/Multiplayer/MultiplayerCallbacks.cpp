@@ -348,6 +348,12 @@ void MultiplayerCallback::VerificationMessage(bool ok, const char* text, int n, 
     {
         return;
     }
+    if (!ok)
+    {
+        // The failure the player reads on the verification screen.
+        ferrix::os::Printer::logf(ferrix::ELL_WARNING, "Multiplayer: %s",
+                                  text != nullptr ? text : "");
+    }
     const quire::as_value args[3] = {quire::as_value(ok), quire::as_value(text),
                                      quire::as_value(static_cast<double>(n))};
     menus->InvokeMenusClipCallback("menu_VerificationLoading", "LoadingFinished", args, 3);

@@ -281,6 +281,8 @@ void OnlineGameState::processEvents()
     // 5. This device's player is in the room.
     if (events.ConsumeEvent(CMatching::MATCHING_EVENT_LOCAL_PLAYER_ADDED))
     {
+        // The room is there: its creation can no longer time out.
+        m_roomCreationTimeoutArmed = false;
         if (AutoStartPending())
         {
             MC::VerificationMessage(true, "success", 1, true);

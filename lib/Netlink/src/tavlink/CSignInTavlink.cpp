@@ -19,9 +19,8 @@ constexpr int REQUEST_CONFIG = 1;
 constexpr int REQUEST_LOGIN = 15;
 constexpr int REQUEST_LOGOUT = 17;
 constexpr int REQUEST_LOBBY_SERVER = 107;
-/// Login refusal codes: bad credentials (67, 1) and a refused account (49).
-constexpr int REFUSAL_FAILED_A = 67;
-constexpr int REFUSAL_FAILED_B = 1;
+/// The login refusal code of a refused account; every other refusal (bad credentials: 67, 1, a
+/// wrong password: 3, or a code not known here) is a failed login.
 constexpr int REFUSAL_REFUSED = 49;
 constexpr int LOGIN_NUMBER = 1;
 constexpr std::uint8_t LOBBY_LOGIN_FLAG = 1;
@@ -239,14 +238,10 @@ void CSignInTavlinkObserver::OnRequestFailure(int functionId, int code)
         return;
     }
     signIn->CancelLogin();
-    if (code == REFUSAL_FAILED_A || code == REFUSAL_FAILED_B)
-    {
-        signIn->m_events.AddEvent(SIGNIN_EVENT_LOGIN_FAILED, nullptr, 0);
-    }
-    else if (code == REFUSAL_REFUSED)
-    {
-        signIn->m_events.AddEvent(SIGNIN_EVENT_LOGIN_REFUSED, nullptr, 0);
-    }
+    // A refusal always ends in an event, so the screen that waits on the sign-in can say so.
+    signIn->m_events.AddEvent(
+        code == REFUSAL_REFUSED ? SIGNIN_EVENT_LOGIN_REFUSED : SIGNIN_EVENT_LOGIN_FAILED, nullptr,
+        0);
 }
 
 void CSignInTavlinkObserver::Terminate()

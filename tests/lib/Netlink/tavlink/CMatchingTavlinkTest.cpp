@@ -199,13 +199,15 @@ TEST_F(CMatchingTavlinkTest, SignInRunsTheFourStepsAndRefusalsLeaveItSignedOut)
     const int base = LobbyDevice::SIGNIN_BASE;
     const Case cases[] = {
         {"secret", true, {base + SIGNIN_EVENT_LOGIN_STARTED, base + SIGNIN_EVENT_SIGNED_IN}},
-        // The refusal's own event, if any, follows the start.
+        // The refusal's event follows the start.
         {"refuse-67", false, {base + SIGNIN_EVENT_LOGIN_STARTED, base + SIGNIN_EVENT_LOGIN_FAILED}},
         {"refuse-1", false, {base + SIGNIN_EVENT_LOGIN_STARTED, base + SIGNIN_EVENT_LOGIN_FAILED}},
         {"refuse-49",
          false,
          {base + SIGNIN_EVENT_LOGIN_STARTED, base + SIGNIN_EVENT_LOGIN_REFUSED}},
-        {"refuse-2", false, {base + SIGNIN_EVENT_LOGIN_STARTED}},
+        // A wrong password (3) and a code not known here fail the login all the same.
+        {"wrong", false, {base + SIGNIN_EVENT_LOGIN_STARTED, base + SIGNIN_EVENT_LOGIN_FAILED}},
+        {"refuse-2", false, {base + SIGNIN_EVENT_LOGIN_STARTED, base + SIGNIN_EVENT_LOGIN_FAILED}},
     };
     for (const Case& c : cases)
     {
@@ -215,7 +217,7 @@ TEST_F(CMatchingTavlinkTest, SignInRunsTheFourStepsAndRefusalsLeaveItSignedOut)
         EXPECT_EQ(device->SignIn("ann", c.password), c.signedIn);
         if (!c.signedIn)
         {
-            // The refusal raised its event, if any, in the frame the reply arrived.
+            // The refusal raised its event in the frame the reply arrived.
             device->RunUntil([] { return false; }, 200);
         }
         std::vector<int> signInEvents;

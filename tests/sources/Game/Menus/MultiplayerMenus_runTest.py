@@ -5,8 +5,9 @@ namespaces joined by a virtual cable (eth1 10.77.0.1 and eth2 10.77.0.2, each th
 link). Each game taps the main menu's "Multiplayer" and "Local network"; the host creates a room,
 the guest looks for rooms and taps the first one listed until it is in the lobby; the host then
 taps "Start" until its level loads. Both games must reach the same level, loaded and running,
-with the multiplayer session in its in-game state and both players in the session; when the
-guest's game ends, the host, which goes on, tells on its HUD that the guest has left. With
+with the multiplayer session in its in-game state, both players in the session and no screen of
+the menus (the lobby) left over the level; when the guest's game ends, the host, which goes on,
+tells on its HUD that the guest has left. With
 --scenario kick the host kicks the guest out of the lobby instead of starting: the guest is back
 on the room list, the host still in its lobby. Each step waits for what the games show, never
 for a frame count. Exit 77 when namespaces cannot be made on this machine.
@@ -47,8 +48,8 @@ ROOM_LIST_SCREEN = "menu_MultiplayerJoin"
 DEPARTURE = "Online status: Hero has left."
 # The guest's line when the host kicks it out of the lobby.
 KICKED = "Online status: kicked out of the room"
-SUMMARY = re.compile(r"GSLevel, step 38, level row (\d+), multiplayer state (\d+), "
-                     r"(\d+) network players")
+SUMMARY = re.compile(r"GSLevel, step 38, level row (\d+)(?:, covered by (\w+))?, "
+                     r"multiplayer state (\d+), (\d+) network players")
 
 
 def run(command, **kwargs):
@@ -100,7 +101,7 @@ def in_game(game):
     """The game's level summary when it runs a loaded level with both players in its session
     in the in-game state, else None."""
     match = SUMMARY.search(game.state())
-    return match if match and match.group(2) == "300" and match.group(3) == "2" else None
+    return match if match and match.group(3) == "300" and match.group(4) == "2" else None
 
 
 def playing_failures(host, guest):
@@ -115,7 +116,8 @@ def playing_failures(host, guest):
         if not game.wait(lambda game=game: in_game(game)):
             return ["the %s is not in game in a running level with both players (%s)" %
                     (name, game.state())]
-    failures = []
+    failures = ["the %s's level is covered by %s" % (name, in_game(game).group(2))
+                for name, game in (("host", host), ("guest", guest)) if in_game(game).group(2)]
     if in_game(host).group(1) != in_game(guest).group(1):
         failures.append("the host runs level row %s, the guest %s" %
                         (in_game(host).group(1), in_game(guest).group(1)))

@@ -114,9 +114,23 @@ TEST_F(OnlineGameStateLobbyTest, SignInCreateARoomAndReturnWhenTheLobbyIsLost)
         device.RunUntil([&] { return state->m_currentState == OnlineGameState::STATE_LOBBY; }))
         << "the room is made and this device is in it";
     EXPECT_TRUE(state->m_isRoomHost);
-    EXPECT_TRUE(state->m_roomCreationTimeoutArmed);
     EXPECT_TRUE(CMatching::Get()->IsInRoom());
     EXPECT_EQ(application.GetGoToMainMenuEvent(false), 0);
+    // A room made in time is no longer timed out: its host waits in the lobby without a failure.
+    const auto frames = [&device]
+    {
+        for (int frame = 0; frame < 5; ++frame)
+        {
+            device.Frame();
+        }
+    };
+    frames();
+    const int verifications = device.m_menus.Count("menu_VerificationLoading LoadingFinished");
+    m_clock.m_micros += 11u * 1000u * 1000u;
+    frames();
+    EXPECT_FALSE(state->m_roomCreationTimeoutArmed);
+    EXPECT_EQ(device.m_menus.Count("menu_VerificationLoading LoadingFinished"), verifications);
+    EXPECT_EQ(state->m_currentState, OnlineGameState::STATE_LOBBY);
 
     m_lobby.reset();
     ASSERT_TRUE(device.RunUntil([] { return !GetOnline()->m_isOnlineGame; }))
