@@ -282,11 +282,12 @@ bool Level::_LoadProcess()
             m_started = false;
             break;
         case STEP_UNLOAD_MENUS:
-            // The screens that led here (main menu, a multiplayer lobby) go with their movie,
-            // whichever way the level was started; the flash-menu state loads it again.
-            if (MenuManager* menus = MenuManager::GetInstance())
+            // The screens that led here (main menu, a multiplayer lobby) leave the main menus'
+            // stack whichever way the level was started, as a single-player start empties it.
+            // The movie itself stays loaded: the main menu comes back on it.
+            if (MenuManager* menus = MenuManager::GetInstance(); menus && menus->GetRoot())
             {
-                menus->UnloadMenu(MenuManager::MOVIE_MAIN_MENUS);
+                menus->GetRoot()->PopAll();
             }
             break;
         case STEP_EFFECT_LIBRARIES:
