@@ -119,7 +119,8 @@ void Character::UpdateObjectOfInterest()
 
 void Character::MakePlayerMarkers()
 {
-    if (!Singleton<VisualFXManager>::s_inst.IsBuilt())
+    // Made once: a character set up again keeps the markers it has.
+    if (m_targetMarkers[0] != nullptr || !Singleton<VisualFXManager>::s_inst.IsBuilt())
     {
         return;
     }
