@@ -117,8 +117,12 @@ void ObjectManager::AssignObjectNetworkId(ObjectBase* object)
             playerIndex = -1;
         }
     }
-    const bool runtimeCharacter = playerIndex < 0 && object->IsCharacter() && m_spawningAtRunTime;
-    const int next = playerIndex >= 0    ? playerIndex + 1
+    // A character made in play, by a spawn or by a summon, takes its id from the range of
+    // characters made in play on every device.
+    const auto* character = dynamic_cast<const Character*>(object);
+    const bool runtimeCharacter =
+        playerIndex < 0 && character != nullptr && (m_spawningAtRunTime || character->m_summoned);
+    const int next = playerIndex >= 0   ? playerIndex + 1
                      : runtimeCharacter ? FIRST_RUNTIME_CHARACTER_NETWORK_ID + m_characterNetCounter
                                         : FIRST_OBJECT_NETWORK_ID + m_objectNetCounter;
     const int last = runtimeCharacter || playerIndex >= 0 ? LAST_NETWORK_ID

@@ -10,6 +10,8 @@
 #include "Game/Helpers/AnimatedFX.h"
 #include "Game/Helpers/VisualFXManager.h"
 #include "Game/Helpers/VisualObject.h"
+#include "Game/Multiplayer/OnlineGameState.h"
+#include "Game/Multiplayer/OnlineSingleton.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/GameObject.h"
 #include "Game/Objects/GameObjectLuaArguments.h"
@@ -18,9 +20,11 @@
 #include "Game/Objects/Zones/RoomPlacement.h"
 #include "Game/ObjectsSub/Physical/PhysicalObject.h"
 #include "Modules/PathFinding/PFWorld.h"
+#include "Online/messages/GameMessages.h"
 #include "Utils/Random.h"
 #include "Utils/Singleton.h"
 
+#include "Netlink/CMessaging.h"
 #include "Netlink/COnline.h"
 
 #include <box2d/b2_fixture.h>
@@ -115,6 +119,46 @@ SummonPlace PlaceSummon(const GameObject& self, const lua::Arguments& arguments)
         place.position = self.GetPosition();
     }
     return place;
+}
+
+/// Online, a summon is the same character on every device: it takes an id from the range of
+/// summoned characters and follows the summoner's driving peer until its first update here; the
+/// peers of the lobby and of Game Center are sent the character to make.
+void ShareSummon(const GameObject& self, Character& character, std::uint32_t row)
+{
+    ObjectManager* objects = ObjectManager::GetInstance();
+    if (objects == nullptr)
+    {
+        return;
+    }
+    objects->AssignObjectNetworkId(&character);
+    character.m_senderPeer = self.m_senderPeer;
+    character.m_senderTimer = 0.0f;
+    character.m_remotelyUpdated = true;
+    const OnlineGameState* state = OnlineSingleton<OnlineGameState>::GetInstance();
+    if (state == nullptr || (state->m_connectionType != OnlineGameState::CONNECTION_ONLINE_LOBBY &&
+                             state->m_connectionType != OnlineGameState::CONNECTION_GAME_CENTER))
+    {
+        return;
+    }
+    CMessaging* messaging = CMessaging::IsInitialized() ? CMessaging::Get() : nullptr;
+    auto* message =
+        messaging != nullptr
+            ? static_cast<CMsgSpawnObject*>(CMessage::CreateMessage("CMsgSpawnObject", true))
+            : nullptr;
+    if (message == nullptr)
+    {
+        return;
+    }
+    const Point3D<float>& at = character.GetPosition();
+    message->m_objectId = character.m_networkId;
+    message->m_template = static_cast<std::int32_t>(row);
+    message->m_spawnerId = self.m_networkId;
+    message->m_position[0] = at.x;
+    message->m_position[1] = at.y;
+    message->m_position[2] = at.z;
+    message->m_delete = 0;
+    messaging->SendMsg(message);
 }
 
 /// A trap of table Table: its row, its damager row and where to put it (an object, three numbers
@@ -271,10 +315,7 @@ void GameObject::_Summon(const LuaArgs& arguments, LuaResults& results, void* ob
     }
     if (IsOnline())
     {
-        if (ObjectManager* objects = ObjectManager::GetInstance())
-        {
-            objects->AssignObjectNetworkId(character);
-        }
+        ShareSummon(*self, *character, Unsigned(arguments, 0));
     }
 }
 

@@ -12,6 +12,7 @@
 #include "Game/Controllers/v2Controller.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/GameObjectLuaArguments.h"
+#include "Game/Objects/Projectiles/Projectile.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Utils/Assert.h"
 #include "Utils/Singleton.h"
@@ -150,6 +151,8 @@ void Character::createBindings(lua::Binder& binder)
     {
         const char* name;
         lua::Callback callback;
+        /// False for a global of the script alone, bound to no character.
+        bool method = true;
     };
     static constexpr Entry ENTRIES[] = {
         {"SetActorPosition", &GameObject::_SetPosition},
@@ -190,6 +193,7 @@ void Character::createBindings(lua::Binder& binder)
         {"GetCurrentEquippedFaeryLevel", &_GetCurrentEquippedFaeryLevel},
         {"GetEquippedFaeryElement", &_GetEquippedFaeryElement},
         {"SpawnSkillProjectile__", &_SpawnSkillProjectile},
+        {"SetProjectileTarget", &Projectile::_SetProjectileTarget, false},
         {"EnableSpotTargeting", &_EnableSpotTargeting},
         {"GetSpotTarget", &_GetSpotTarget},
         {"StopSkill__", &_StopSkill},
@@ -245,8 +249,11 @@ void Character::createBindings(lua::Binder& binder)
     void* self = static_cast<lua::UserData*>(this);
     for (const Entry& entry : ENTRIES)
     {
-        binder.bindFunction(entry.name, entry.callback, self);
-        binder.bindMethod(entry.name, entry.callback);
+        binder.bindFunction(entry.name, entry.callback, entry.method ? self : nullptr);
+        if (entry.method)
+        {
+            binder.bindMethod(entry.name, entry.callback);
+        }
     }
 }
 

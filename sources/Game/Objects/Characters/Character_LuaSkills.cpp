@@ -1,6 +1,6 @@
 // The character functions of the skill contract: the cooldown timers of the skill and spell
-// scripts and the launch of a skill's projectile. Ids and indexes come as Lua numbers, so each is
-// taken only when a float holds it exactly.
+// scripts, the launch of a skill's projectile and the choice of what it homes on. Ids and indexes
+// come as Lua numbers, so each is taken only when a float holds it exactly.
 #include "Data/PyData/PyDataTables.h"
 #include "Data/PyData/TableRow.h"
 #include "Game/Objects/Characters/AI/CharAISkillScript.h"
@@ -111,5 +111,22 @@ void Character::_SpawnSkillProjectile(const LuaArgs& arguments, LuaResults& resu
             projectile->SetDestination(to->GetPosition());
         }
     }
-    results.add().setPointer(projectile);
+    // The projectile's id, never its address: a script's later use is checked.
+    results.add().setLuaId(projectile);
+}
+
+void Projectile::_SetProjectileTarget(const LuaArgs& arguments, LuaResults&, void*)
+{
+    // Only the id a launch handed out names a projectile; a forged or stale one, or the id of
+    // another kind of object, names none.
+    auto* projectile = arguments.is(0, lua::Value::KIND_POINTER)
+                           ? dynamic_cast<Projectile*>(arguments.at(0)->getUserData())
+                           : nullptr;
+    GameObject* target = arguments.is(1, lua::Value::KIND_USER_DATA)
+                             ? GameObject::FromUser(arguments.at(1)->getUserData())
+                             : nullptr;
+    if (projectile != nullptr && projectile->IsInFlight() && target != nullptr)
+    {
+        projectile->SetTarget(target);
+    }
 }

@@ -94,6 +94,12 @@ void Projectile::BeginFlight(int projectileId, GameObject* target, Callback onEn
     m_passedThrough.clear();
 }
 
+void Projectile::SetTarget(GameObject* target)
+{
+    m_target = target;
+    m_targetHandle = ObjectHandle(target);
+}
+
 void Projectile::LoadVisual(const Structs::Projectile& row)
 {
     const char* model = WorldObjectRows::ProjectileModelFile(row);

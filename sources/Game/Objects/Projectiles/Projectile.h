@@ -53,6 +53,15 @@ public:
 
     /// Records the owning pool; null is refused (asserted).
     void SetManager(ProjectileManager* manager);
+    /// Makes the flight home on target (not owned; null for none); a target removed from the
+    /// level is dropped at the next update.
+    void SetTarget(GameObject* target);
+    /// Whether the projectile flies: launched and not yet back in its pool.
+    bool IsInFlight() const { return IsUpdating() && !m_finished; }
+    /// Lua SetProjectileTarget (a global of skill scripts, never a method): the projectile of
+    /// the checked id of argument 1 homes on the object of argument 2. An id of no projectile in
+    /// flight, or no live object, changes nothing; no result.
+    static void _SetProjectileTarget(const LuaArgs& arguments, LuaResults& results, void* object);
     /// Ends the flight with the effects of type at the projectile's aim point.
     void OnExpire(int type);
     /// The impact effect and sound of a hit on hit at point; null is refused (asserted).

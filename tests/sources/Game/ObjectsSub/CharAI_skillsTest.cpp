@@ -222,6 +222,68 @@ TEST_F(CharAI_skillsTest, SkillProjectilesAskTheirSkillAboutContactsAndStrikes)
     Singleton<ProjectileManager>::s_inst.DeSpawn(p, false);
 }
 
+TEST_F(CharAI_skillsTest, AProjectileReachesScriptsAsAnIdThatOnlyAFlyingProjectileAnswers)
+{
+    Character* mage = Placed("mage", "MagePlayerBase", {0, 0, 0});
+    Character* goblin = Placed("goblin", "Goblin", {0, -500, 0});
+    Placed("other", "Goblin", {400, 0, 0});
+    // A skill index outside the mage's list, or a row outside the table, launches nothing.
+    Run(mage,
+        "assert(SpawnSkillProjectile__(9, 1, true) == nil and "
+        "SpawnSkillProjectile__(-1, 1, true) == nil and "
+        "SpawnSkillProjectile__(0, 99, true) == nil)");
+    Run(mage, "shot = SpawnSkillProjectile__(0, 1, true) function Shot() return shot end");
+    lua::ReturnValues shot;
+    mage->AI_GetScript()->Call("Shot", shot);
+    ASSERT_EQ(shot.size(), 1u);
+    ASSERT_EQ(shot.at(0)->getKind(), lua::Value::KIND_POINTER) << "a light pointer";
+    auto* p = dynamic_cast<Projectile*>(shot.at(0)->getUserData());
+    ASSERT_NE(p, nullptr);
+    EXPECT_NE(shot.at(0)->getPointer(), static_cast<void*>(p)) << "its id, never its address";
+    EXPECT_EQ(p->GetTarget(), nullptr);
+
+    Run(mage, "goblin = GetObjectByName('goblin') other = GetObjectByName('other')");
+    struct Case
+    {
+        const char* lua;
+        const char* target;
+    };
+    for (const Case& c : {
+             Case{"SetProjectileTarget(shot, goblin)", "goblin"},
+             Case{"SetProjectileTarget(shot)", "goblin"},
+             Case{"SetProjectileTarget(shot, nil)", "goblin"},
+             Case{"SetProjectileTarget(shot, GetObjectByName('nobody'))", "goblin"},
+             Case{"SetProjectileTarget(shot, 'other')", "goblin"},
+             // Forged or of another kind: a number, an object table around the id, another
+             // object's id.
+             Case{"SetProjectileTarget(1, other)", "goblin"},
+             Case{"SetProjectileTarget({_this = shot}, other)", "goblin"},
+             Case{"SetProjectileTarget(goblin:GetID(), other)", "goblin"},
+             Case{"SetProjectileTarget(GetID(), other)", "goblin"},
+             Case{"SetProjectileTarget(shot, other)", "other"},
+             Case{"SetProjectileTarget(shot, goblin:GetID())", "other"},
+         })
+    {
+        Run(mage, c.lua);
+        EXPECT_EQ(p->GetTarget() != nullptr ? p->GetTarget()->GetName() : "none", c.target)
+            << c.lua;
+    }
+
+    // Not a method of characters: the call finds nothing to call.
+    StreamBuffer chunk;
+    const std::string method = "goblin:SetProjectileTarget(shot, goblin)";
+    (void)chunk.write(method.data(), static_cast<std::uint32_t>(method.size()));
+    chunk.seek(0);
+    EXPECT_NE(mage->AI_GetScript()->GetInstance().loadFile(chunk).m_code, 0);
+    EXPECT_EQ(p->GetTarget()->GetName(), "other");
+
+    // Back in its pool the projectile is stale: the id names no flight.
+    Singleton<ProjectileManager>::s_inst.DeSpawn(p, false);
+    Run(mage, "SetProjectileTarget(shot, goblin)");
+    EXPECT_EQ(p->GetTarget()->GetName(), "other");
+    (void)goblin;
+}
+
 TEST_F(CharAI_skillsTest, NumbersBeyondWhatALuaNumberHoldsExactlyAreRefused)
 {
     Character* hero = Placed("hero", "KnightPlayerBase", {0, 0, 0});

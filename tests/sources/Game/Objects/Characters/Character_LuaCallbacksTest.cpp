@@ -1,7 +1,8 @@
 // The character and game-object functions of Lua against one case table whose Lua side is a
 // script compiled by the game's float luac: movement forms, range and cone, summon placement,
-// target filters and sort orders, buff defaults, properties and identity, in a world of
-// characters standing on the open floor with the sample bundle's design data.
+// target filters and sort orders, targets, masters and aggro, state bits and spot targeting,
+// damage, traps and timers, buff defaults, properties and identity, in a world of characters
+// standing on the open floor with the sample bundle's design data.
 #include "Data/PyData/PyDataTables.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Scripts/LuaManager.h"
@@ -12,6 +13,7 @@
 #include "support/SampleBundle.h"
 #include "support/ScopedAnimTable.h"
 
+#include "Netlink/COnline.h"
 #include "ferrix/io/IReadFile.h"
 
 #include <gtest/gtest.h>
@@ -100,13 +102,13 @@ protected:
 
     /// What case name gave (as the fixture's RunCase shows it), then after "|" the controller
     /// commands it issued.
-    std::string Run(const std::string& name, float number = 0.0f)
+    std::string Run(const std::string& name, float number = 0.0f, GameObject* object = nullptr)
     {
         m_commands.clear();
         lua::Arguments arguments;
         arguments.add().setString(name.c_str());
         arguments.add().setNumber(number);
-        arguments.add().setUserData(m_mark);
+        arguments.add().setUserData(object != nullptr ? object : m_mark);
         lua::ReturnValues results;
         m_script.Call("RunCase", arguments, results);
         std::string text = results.m_error.m_code != 0 ? "error: " + results.m_error.m_message
@@ -225,6 +227,28 @@ TEST_F(CharacterLuaCallbacksTest, SummonsComeWhereTheArgumentsPlaceThem)
         summoned += character->m_summoned ? 1 : 0;
     }
     EXPECT_EQ(summoned, 7) << "one character per placed summon, each marked as summoned";
+}
+
+TEST_F(CharacterLuaCallbacksTest, OnlineASummonTakesASummonedIdAndFollowsItsSummonersDriver)
+{
+    const auto skeleton =
+        static_cast<float>(Arrays::GetMemberIDByString<Arrays::CharacterTable>("Skeleton"));
+    constexpr int DRIVER = 2;
+    m_mark->m_senderPeer = DRIVER;
+    GetOnline()->m_isOnlineGame = true;
+    const std::string place = Run("mark:Summon(row, false)", skeleton);
+    GetOnline()->m_isOnlineGame = false;
+    m_mark->m_senderPeer = -1;
+    EXPECT_EQ(place, "400,200,0");
+    Character* summon = nullptr;
+    for (Character* character : m_manager.GetCharacters())
+    {
+        summon = character->m_summoned ? character : summon;
+    }
+    ASSERT_NE(summon, nullptr);
+    EXPECT_GE(summon->m_networkId, 10001) << "from the range of characters made in play";
+    EXPECT_EQ(summon->m_senderPeer, DRIVER);
+    EXPECT_TRUE(summon->IsRemotelyUpdated());
 }
 
 TEST_F(CharacterLuaCallbacksTest, TargetFiltersAndSortOrdersChooseAndOrderTheResults)
@@ -368,4 +392,151 @@ TEST_F(CharacterLuaCallbacksTest, ScriptedAnimationsRotateOverTheReservedTemplat
         EXPECT_EQ(written(c.follow), c.expectedFollow) << c.row;
     }
     EXPECT_EQ(m_hero->SM_GetState(), CharStateMachine::STATE_ANIM);
+}
+
+TEST_F(CharacterLuaCallbacksTest, TargetsMastersAndAggroTakeOnlyLiveCharacters)
+{
+    Mover* victim = Add("victim", -400, 0, SampleFaction::MONSTERS);
+    EXPECT_EQ(Run("Keep(mark)", 0, victim), "");
+    RunAll({
+        {"HasTarget(), GetTarget()", "false,nil"},
+        {"TargetInMeleeRange()", "false"},
+        {"LookAtTarget()", ""},
+        {"Attack()", ""},
+        {"SetTarget(\"mark\")", ""},
+        {"SetTarget(nil)", ""},
+        {"HasTarget(), GetTarget()", "false,nil"},
+        {"SetTarget(mark:GetID())", ""},
+        {"HasTarget(), GetTarget()", "true,mark"},
+        {"ClearTarget()", ""},
+        {"HasTarget(), GetTarget()", "false,nil"},
+        {"SetTarget(mark)", ""},
+        {"HasTarget(), GetTarget()", "true,mark"},
+        // A method answers for the object it is called on.
+        {"mark:HasTarget(), mark:GetTarget()", "false,nil"},
+        {"mark:SetTarget(GetSelf())", ""},
+        {"mark:HasTarget(), mark:GetTarget()", "true,hero"},
+        {"HasMaster(), GetMaster(), IsMasterHostPlayer()", "false,nil,false"},
+        {"SetMaster(1)", ""},
+        {"HasMaster(), GetMaster(), IsMasterHostPlayer()", "false,nil,false"},
+        {"SetMaster(mark)", ""},
+        {"HasMaster(), GetMaster(), IsMasterHostPlayer()", "true,mark,false"},
+        {"ClearMaster()", ""},
+        {"HasMaster(), GetMaster(), IsMasterHostPlayer()", "false,nil,false"},
+        {"mark:SetMaster(GetSelf())", ""},
+        {"mark:IsMasterHostPlayer()", "true"},
+        {"mark:ClearMaster()", ""},
+        {"mark:IsMasterHostPlayer()", "false"},
+        {"mark:HasAggro()", "false"},
+        {"mark:AddAggro(GetSelf())", ""},
+        {"mark:AddAggro(GetSelf(), \"5\")", ""},
+        {"mark:HasAggro()", "false"},
+        {"mark:AddAggro(GetSelf(), 5)", ""},
+        {"mark:HasAggro()", "true"},
+        {"mark:ClearAggro()", ""},
+        {"mark:HasAggro()", "true"},
+        {"mark:ClearAggro(GetSelf())", ""},
+        {"mark:HasAggro()", "false"},
+        {"ClearTarget()", ""},
+    });
+
+    // A character gone from the level is no value to act on, though the script still holds it.
+    m_manager.Remove(victim->GetHandle());
+    RunAll({
+        {"SetTarget(kept)", ""},
+        {"HasTarget(), GetTarget()", "false,nil"},
+        {"SetMaster(kept)", ""},
+        {"HasMaster(), GetMaster(), IsMasterHostPlayer()", "false,nil,false"},
+        {"mark:AddAggro(kept, 5)", ""},
+        {"mark:HasAggro()", "false"},
+        {"SetPosition(kept)", "0,0,0"},
+    });
+}
+
+TEST_F(CharacterLuaCallbacksTest, IdentityStateBitsAndSpotTargetingFollowTheirArguments)
+{
+    RunAll({
+        {"GetSelf(), IsDoor(), IsDecor(), IsCharacter()", "hero,false,false,true"},
+        {"SetPosition(1, 2)", "0,0,0"},
+        {"SetPosition(1, 2, 3, 4)", "0,0,0"},
+        {"SetPosition(\"nobody\")", "0,0,0"},
+        {"SetPosition(mark)", "400,200,0"},
+    });
+    m_hero->SetPosition({0, 0, 0}, true);
+
+    constexpr std::uint32_t ROTATION_LOCK = 1u << 14;
+    constexpr std::uint32_t SKILL_BREAK = 1u << 16;
+    struct BitCase
+    {
+        const char* name;
+        std::uint32_t bits;
+        bool targetable;
+    };
+    const BitCase bitCases[] = {
+        {"AllowSkillBreak(false)", SKILL_BREAK, true},
+        {"AllowSkillBreak(0)", SKILL_BREAK, true},
+        {"AllowRotation(false)", SKILL_BREAK | ROTATION_LOCK, true},
+        {"AllowSkillBreak(true)", ROTATION_LOCK, true},
+        {"AllowCharacterRotDuringSkill(true)", 0, true},
+        {"SetIsTargetable(false)", 0, false},
+        {"SetIsTargetable(0)", 0, false},
+        {"SetIsActorTargetable(true)", 0, true},
+    };
+    for (const BitCase& c : bitCases)
+    {
+        EXPECT_EQ(Run(c.name), "") << c.name;
+        EXPECT_EQ(m_hero->SM_GetCurrentStateFlags() & (ROTATION_LOCK | SKILL_BREAK), c.bits)
+            << c.name;
+        EXPECT_EQ(m_hero->m_targetable, c.targetable) << c.name;
+    }
+
+    struct SpotCase
+    {
+        const char* name;
+        float row;
+        bool enabled;
+        std::uint16_t index;
+        const char* target;
+    };
+    const auto outside = static_cast<float>(Arrays::AnimatedEffectTable::size);
+    const SpotCase spotCases[] = {
+        {"EnableSpotTargeting(true, n)", outside, false, 0xFFFF, "0,0,0"},
+        {"EnableSpotTargeting(1, n)", 0, false, 0xFFFF, "0,0,0"},
+        {"EnableSpotTargeting(true, n, mark)", 0, true, 0, "400,200,0"},
+        {"EnableSpotTargeting(true, n)", outside, true, 0, "400,200,0"},
+        {"EnableSpotTargeting(false)", 0, false, 0xFFFF, "400,200,0"},
+        {"EnableSpotTargeting(true, n)", 0, true, 0, "0,0,0"},
+    };
+    for (const SpotCase& c : spotCases)
+    {
+        EXPECT_EQ(Run(c.name, c.row), "") << c.name;
+        EXPECT_EQ(m_hero->m_spotTargeting, c.enabled) << c.name;
+        EXPECT_EQ(m_hero->m_spotTargetIndex, c.index) << c.name;
+        EXPECT_EQ(Run("GetSpotTarget()"), c.target) << c.name;
+    }
+}
+
+TEST_F(CharacterLuaCallbacksTest, DamageTrapsAndTimersComeOnlyFromWholeArguments)
+{
+    const auto fire =
+        static_cast<float>(Arrays::GetMemberIDByString<Arrays::GameObjectDamager>("Fire"));
+    const std::int32_t before = m_mark->PROPS_Get(36);
+    const std::string dealt = Run("DealDamages(mark, n, 0)", fire);
+    EXPECT_EQ(dealt, std::to_string(before - m_mark->PROPS_Get(36))) << "the damage taken, raw";
+    RunAll(
+        {
+            {"DealDamages(mark, n)", ""},
+            {"DealDamages(\"mark\", n, 0)", ""},
+            {"DealDamages(nil, n, 0)", ""},
+        },
+        fire);
+    const auto damagers = static_cast<float>(Arrays::GameObjectDamager::size);
+    RunAll({{"DealDamages(mark, n, 0)", ""}, {"SummonTriggerTrap(0, n)", ""}}, damagers);
+    EXPECT_EQ(Run("SummonTimerTrap(n, 0)", static_cast<float>(Arrays::TimerTraps::size)), "");
+    RunAll({
+        {"SummonTimerTrap(0, 0, mark)", "400,200,0"},
+        {"SummonTriggerTrap(0, 0, 100, 200, 0)", "100,200,0"},
+        {"SummonTimerTrap(0)", ""},
+    });
+    RunAll({{"StartTimer(n)", "number"}, {"StartTimer(\"x\")", ""}, {"StartTimer()", ""}}, 1000);
 }
