@@ -540,3 +540,18 @@ TEST_F(CharacterLuaCallbacksTest, DamageTrapsAndTimersComeOnlyFromWholeArguments
     });
     RunAll({{"StartTimer(n)", "number"}, {"StartTimer(\"x\")", ""}, {"StartTimer()", ""}}, 1000);
 }
+
+TEST_F(CharacterLuaCallbacksTest, LevelsAndStunsTakeOnlyNumbers)
+{
+    constexpr std::int32_t HP = 36;
+    // Levels in 24.8 units, at most level 100; a level refills health.
+    RunAll({{"SetLevel(n), GetProp(19)", "25600"}}, 30000);
+    m_hero->PROPS_Set(HP, 1);
+    RunAll({{"SetLevel(\"x\")", ""}});
+    EXPECT_EQ(m_hero->PROPS_Get(HP), 1) << "a refused level refills nothing";
+    RunAll({{"SetLevel(n), GetProp(19)", "2560"}}, 2560);
+    EXPECT_GT(m_hero->PROPS_Get(HP), 1);
+    RunAll({{"SetStunState(\"x\"), GetState()", std::to_string(CharStateMachine::STATE_IDLE)}});
+    RunAll({{"SetStunState(n), GetState()", std::to_string(CharStateMachine::STATE_STUNNED)}},
+           1000);
+}
