@@ -160,6 +160,8 @@ function () {
   add2
   setmember
   fscommand "PopMenu", ""
+  call confirmed()
+  pop
 }
 setmember
 push "menu_confirm"
@@ -179,6 +181,11 @@ function () {
   add2
   setmember
   fscommand "PopMenu", ""
+  push "_root"
+  getvariable
+  push "confirmAction"
+  push ""
+  setmember
 }
 setmember
 ; The options clip rests shown on its last frame: each show plays it there, so a script waiting
@@ -254,7 +261,8 @@ push "btn_quit"
 getmember
 push "on_clicked"
 function () {
-  fscommand "PushMenu", "menu_confirm"
+  call openConfirm()
+  pop
 }
 setmember
 push "menu_options"
@@ -274,8 +282,43 @@ function setParsedArgs() {
   newobject
   setmember
 }
-function openConfirm() {
+; The confirm dialog asks for the main menu's new hero and erase too: _root.confirmAction
+; names what its "yes" does ("" for the quit question), and a non-empty detail line stands in
+; for the localised question.
+function askConfirm(action, text) {
+  push "_root"
+  getvariable
+  push "confirmAction"
+  push "action"
+  getvariable
+  setmember
+  push "text"
+  getvariable
+  push "menu_confirm"
+  getvariable
+  push "detail"
+  getmember
+  push 2
+  push "setText"
+  callfunction
+  pop
+  push "text"
+  getvariable
+  push ""
+  strictequals
+  push "menu_confirm"
+  getvariable
+  push "MENUS_CONFIRM_QUESTION"
+  getmember
+  push 2
+  push "setVisible"
+  callfunction
+  pop
   fscommand "PushMenu", "menu_confirm"
+}
+function openConfirm() {
+  call askConfirm("", "")
+  pop
 }
 function openOptions() {
   fscommand "PushMenu", "menu_options"
@@ -318,13 +361,133 @@ function () {
   call showSavedHero()
 }
 setmember
+; The hero standing in the main menu is that of GetSaveSlot's slot. "New hero" chooses that slot
+; for the new hero, asking first, or goes straight on when no save exists; "Erase" asks, then
+; resets the slot and stands the next saved hero (or a new one) in the scene.
+function askAboutShownHero(action, question) {
+  fscommand "GetSaveSlot", ""
+  push "_root"
+  getvariable
+  push "retval"
+  getmember
+  push ""
+  strictequals
+  not
+  dup
+  not
+  if none
+  push "FSCommand:SetSaveSlot"
+  push "_root"
+  getvariable
+  push "retval"
+  getmember
+  geturl2 0
+  push "FSCommand:GetPlayerName"
+  push "_root"
+  getvariable
+  push "retval"
+  getmember
+  geturl2 0
+  push "question"
+  getvariable
+  push " "
+  add2
+  push "_root"
+  getvariable
+  push "retval"
+  getmember
+  add2
+  push "?"
+  add2
+  push "action"
+  getvariable
+  push 2
+  push "askConfirm"
+  callfunction
+  pop
+none:
+  return
+}
+function confirmed() {
+  push "_root"
+  getvariable
+  push "confirmAction"
+  getmember
+  push "_root"
+  getvariable
+  push "confirmAction"
+  push ""
+  setmember
+  dup
+  push "newHero"
+  strictequals
+  not
+  if notNew
+  pop
+  fscommand "PushMenu", "menu_SelectClass"
+  return
+notNew:
+  push "erase"
+  strictequals
+  not
+  if done
+  fscommand "GetSaveSlot", ""
+  push "erasedSlot"
+  push "_root"
+  getvariable
+  push "retval"
+  getmember
+  definelocal
+  fscommand "ResetSaveFile", ""
+  push true
+  fscommand "GetSaveSlot", ""
+  push "_root"
+  getvariable
+  push "retval"
+  getmember
+  dup
+  push ""
+  strictequals
+  not
+  if shown
+  pop
+  push "erasedSlot"
+  getvariable
+shown:
+  push 2
+  push "NativeSetSaveSlotIDToMainMenu"
+  callfunction
+  pop
+done:
+}
 push "menu_MainMenu"
 getvariable
 push "btn_SAVE_4"
 getmember
 push "on_clicked"
 function () {
+  push "Replace the hero"
+  push "newHero"
+  push 2
+  push "askAboutShownHero"
+  callfunction
+  if asked
   fscommand "PushMenu", "menu_SelectClass"
+asked:
+}
+setmember
+push "menu_MainMenu"
+getvariable
+push "btn_erase"
+getmember
+push "on_clicked"
+function () {
+  push "Erase the hero"
+  push "erase"
+  push 2
+  push "askAboutShownHero"
+  callfunction
+  pop
 }
 setmember
 push "menu_MainMenu"

@@ -34,10 +34,72 @@ bool ReadWhole(std::string_view word, T& out, int base = 10)
     return !word.empty() && error == std::errc() && ptr == end;
 }
 
+/// The length of the UTF-8 character that text starts with, 0 when it starts with no whole,
+/// shortest-form character (or one beyond U+10FFFF, or a surrogate).
+std::size_t Utf8CharLength(std::string_view text)
+{
+    const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    std::size_t length = 0;
+    std::uint32_t code = 0;
+    std::uint32_t least = 0;
+    if (lead < 0x80)
+    {
+        return 1;
+    }
+    if ((lead & 0xE0) == 0xC0)
+    {
+        length = 2;
+        code = lead & 0x1Fu;
+        least = 0x80;
+    }
+    else if ((lead & 0xF0) == 0xE0)
+    {
+        length = 3;
+        code = lead & 0x0Fu;
+        least = 0x800;
+    }
+    else if ((lead & 0xF8) == 0xF0)
+    {
+        length = 4;
+        code = lead & 0x07u;
+        least = 0x10000;
+    }
+    if (length == 0 || text.size() < length)
+    {
+        return 0;
+    }
+    for (std::size_t i = 1; i < length; ++i)
+    {
+        if ((byte(i) & 0xC0) != 0x80)
+        {
+            return 0;
+        }
+        code = (code << 6) | (byte(i) & 0x3Fu);
+    }
+    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+    return code >= least && code <= 0x10FFFF && !surrogate ? length : 0;
+}
+
+/// True when text is whole UTF-8 without control characters, as a keyboard types it.
+bool IsTypedText(std::string_view text)
+{
+    while (!text.empty())
+    {
+        const auto lead = static_cast<unsigned char>(text.front());
+        const std::size_t length = Utf8CharLength(text);
+        if (length == 0 || lead < 0x20 || lead == 0x7F)
+        {
+            return false;
+        }
+        text.remove_prefix(length);
+    }
+    return true;
+}
+
 }  // namespace
 
-ControlInput::ControlInput(int fd)
-    : m_fd(fd)
+ControlInput::ControlInput(int fd) : m_fd(fd)
 {
     const int flags = fcntl(m_fd, F_GETFL);
     if (flags < 0 || fcntl(m_fd, F_SETFL, flags | O_NONBLOCK) < 0)
@@ -66,6 +128,18 @@ bool ControlInput::ParseLine(std::string_view line, Command& command)
         const std::string_view code = NextWord(line, at);
         const bool hex = code.size() > 2 && code[0] == '0' && (code[1] == 'x' || code[1] == 'X');
         ok = ReadWhole(hex ? code.substr(2) : code, read.KeyCode, hex ? 16 : 10);
+    }
+    else if (verb == "text")
+    {
+        // The text is the rest of the line as it stands, spaces included.
+        read.What = Command::Kind::Text;
+        const std::string_view text = at < line.size() ? line.substr(at + 1) : std::string_view();
+        ok = !text.empty() && IsTypedText(text);
+        if (ok)
+        {
+            read.Text.assign(text);
+            at = line.size();
+        }
     }
     else if (verb == "quit")
     {

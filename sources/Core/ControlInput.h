@@ -6,7 +6,9 @@
 #include <vector>
 
 /// The commands a driving program writes to the game's standard input with --control, one a
-/// line: "tap X Y" (a window point), "key CODE" (an engine key code, decimal or 0x..), "quit".
+/// line: "tap X Y" (a window point), "key CODE" (an engine key code, decimal or 0x..), "text
+/// STRING" (typed text: everything after the one space, whole UTF-8 without control
+/// characters), "quit".
 /// A driver waits for what the game shows (its "state:" lines) before each step, so its runs
 /// do not hang on how fast the machine is.
 class ControlInput
@@ -18,12 +20,15 @@ public:
         {
             Tap,
             Key,
+            Text,
             Quit
         };
         Kind What = Kind::Quit;
         int XPt = 0;
         int YPt = 0;
         std::uint32_t KeyCode = 0;
+        /// The typed text of a Text command; never empty there.
+        std::string Text;
     };
 
     /// The longest line read; a longer one is dropped whole.

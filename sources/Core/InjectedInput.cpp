@@ -69,7 +69,7 @@ bool InjectedInput::BeforeFrame(platform::IShellListener& view, int frame)
         return false;
     }
     // The driver's commands: a tap goes down now and up before the next frame, as a command
-    // line's; a key is pressed and released.
+    // line's; a key is pressed and released; a text is typed as the window reports typing.
     std::erase_if(m_controlTaps,
                   [frame](const LaunchOptions::InjectedTap& tap) { return tap.Frame + 1 < frame; });
     bool quit = false;
@@ -82,6 +82,9 @@ bool InjectedInput::BeforeFrame(platform::IShellListener& view, int frame)
                 break;
             case ControlInput::Command::Kind::Key:
                 PressKey(view, command.KeyCode);
+                break;
+            case ControlInput::Command::Kind::Text:
+                view.onTextInput(command.Text.c_str());
                 break;
             case ControlInput::Command::Kind::Quit:
                 quit = true;

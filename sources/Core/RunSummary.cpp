@@ -9,6 +9,7 @@
 #include "Game/Items/ItemInstance.h"
 #include "Game/Level/Level.h"
 #include "Game/Menus/MenuBase.h"
+#include "Game/Menus/MenuCharacterSelect.h"
 #include "Game/Menus/MenuManager.h"
 #include "Game/Multiplayer/OnlineGameState.h"
 #include "Game/Multiplayer/OnlineSingleton.h"
@@ -16,6 +17,7 @@
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
 #include "Game/States/GSFlashMenu.h"
 #include "Game/States/GSInit.h"
+#include "Game/States/GSKeyboard.h"
 #include "Game/States/GSLevel.h"
 
 #include "Netlink/CNetPlayerManager.h"
@@ -90,7 +92,9 @@ std::string HeroSummary(const Application& application)
     char place[64];
     std::snprintf(place, sizeof place, ", hero at %.0f %.0f", hero->GetPosition().x,
                   hero->GetPosition().y);
-    return LootSummary(*hero) + place;
+    const char* name = hero->SG_GetPlayerName();
+    return LootSummary(*hero) + place + ", named \"" + (name != nullptr ? name : "") +
+           "\", class row " + std::to_string(hero->SG_GetPlayerClass());
 }
 
 }  // namespace
@@ -139,7 +143,18 @@ std::string TopStateName(const Application& application)
         {
             name += ", showing " + shown->GetName();
         }
+        if (const auto* classes = dynamic_cast<const MenuCharacterSelect*>(shown))
+        {
+            name += std::string(", class ") + classes->GetSelectedClassName();
+        }
         return name + MultiplayerSummary(application);
+    }
+    if (top == &GSKeyboard::s_inst)
+    {
+        // A password's text is never shown.
+        return GSKeyboard::IsNetworkMenu()
+                   ? "GSKeyboard"
+                   : std::string("GSKeyboard, name \"") + GSKeyboard::GetLastString() + "\"";
     }
     return "other";
 }

@@ -136,11 +136,12 @@ bool MenuBase::FS_StartGame(char const*, char const* args, void* menu)
     {
         movie->PopAll();
     }
-    // The new hero always takes a free slot: the chosen slot's save and its ".bak" stay, and
-    // without a chosen slot nothing is deleted.
+    // The new hero replaces the chosen slot's hero (the movie has asked first), which is kept
+    // as the slot's retired copy; without a chosen slot it takes a free one, so that nothing
+    // is erased that the player never pointed at.
     const MenuCharacterSelect* classes = MenuCharacterSelect::GetInstance();
-    const std::int32_t slot =
-        SaveSlots::CreateSlot(Receiver(menu)->m_playerName, classes->GetSelectedClassName());
+    const std::int32_t slot = SaveSlots::CreateSlot(Receiver(menu)->m_playerName,
+                                                    classes->GetSelectedClassName(), CurrentSlot());
     if (slot < 0)
     {
         return true;

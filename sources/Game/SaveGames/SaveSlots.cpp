@@ -6,12 +6,14 @@
 #include "Core/Application/Application.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Core/TrophyManager/TrophyManager.h"
+#include "Core/Verizude/FileSystemIPhone.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Game/Level/Level.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Game/SaveGames/SavegameManager.h"
+#include "Utils/Savegame.h"
 #include "Utils/Singleton.h"
 #include "Utils/Utf8Text.h"
 
@@ -99,6 +101,20 @@ void UnlockTrophy(const char* name)
     }
 }
 
+/// Moves the hero file of slot and its ".bak" to their retired names. Both retired names are
+/// cleared first, so that the kept pair never mixes two heroes.
+void KeepRetiredCopy(std::uint32_t slot)
+{
+    const boost::intrusive_ptr<FileSystemIPhone> files = FileSystemIPhone::OfApplication();
+    const std::string name = PlayerSavegame::SlotFileName(slot);
+    const std::string retired = name + SaveSlots::RETIRED_SUFFIX;
+    const std::string backup = FileSystemIPhone::BACKUP_SUFFIX;
+    static_cast<void>(files->deleteSavefile(retired.c_str()));
+    static_cast<void>(files->deleteSavefile((retired + backup).c_str()));
+    static_cast<void>(files->backupSavefile(name.c_str(), retired.c_str()));
+    static_cast<void>(files->backupSavefile((name + backup).c_str(), (retired + backup).c_str()));
+}
+
 }  // namespace
 
 std::int32_t SaveSlots::FindFreeSlot()
@@ -106,7 +122,8 @@ std::int32_t SaveSlots::FindFreeSlot()
     return PlayerSavegame::SG_GetNextFreeSlot();
 }
 
-std::int32_t SaveSlots::CreateSlot(std::string_view playerName, std::string_view classRowName)
+std::int32_t SaveSlots::CreateSlot(std::string_view playerName, std::string_view classRowName,
+                                   std::int32_t slot)
 {
     const std::int32_t classRow = BaseClassRow(classRowName);
     if (classRow < 0)
@@ -116,7 +133,14 @@ std::int32_t SaveSlots::CreateSlot(std::string_view playerName, std::string_view
                                   classRowName.data());
         return -1;
     }
-    const std::int32_t slot = FindFreeSlot();
+    if (slot < 0)
+    {
+        slot = FindFreeSlot();
+    }
+    else
+    {
+        static_cast<void>(EraseSlot(slot));
+    }
     PlayerSavegame save(static_cast<std::uint32_t>(slot), PlayerSavegame::LOAD_HEADER, false);
     save.m_playerName.assign(
         playerName.data(),
@@ -144,7 +168,17 @@ bool SaveSlots::EraseSlot(std::int32_t slot)
     {
         return false;
     }
-    return PlayerSavegame::SG_Delete(static_cast<std::uint32_t>(slot));
+    // A reset or a new hero comes from one tap in the menus: the hero it replaces stays
+    // recoverable by hand, under names the game never reads as a slot.
+    Savegame::FlushJobs(nullptr);
+    const auto number = static_cast<std::uint32_t>(slot);
+    const bool hero = PlayerSavegame::SG_Exists(number);
+    if (hero)
+    {
+        KeepRetiredCopy(number);
+    }
+    static_cast<void>(PlayerSavegame::SG_Delete(number));
+    return hero;
 }
 
 bool SaveSlots::PrepareStart(std::optional<std::int32_t> requestedDifficulty, GameStart& start)

@@ -37,15 +37,24 @@ constexpr std::int32_t BASE_CLASS_ROWS[] = {263, 290, 325};
 /// The lowest slot number of which the save folder holds no file.
 std::int32_t FindFreeSlot();
 
-/// Creates and saves a new hero named playerName (cut to PLAYER_NAME_MAX_BYTES on a UTF-8
-/// boundary) of the base class whose row name is classRowName in the first free slot, at
-/// difficulty 0 with new level seeds, starting at NEW_GAME_LEVEL_ROW's spawn point in every
-/// difficulty; the current difficulty becomes 0. The slot is assigned to nobody. The slot, or
-/// -1 (logged) for a class that is not a base class.
-[[nodiscard]] std::int32_t CreateSlot(std::string_view playerName, std::string_view classRowName);
+/// The suffix after a slot file's name (and before its ".bak") under which an erased or
+/// replaced hero is kept: the save folder's one recoverable copy of that slot's last hero,
+/// which no game reads.
+constexpr const char* RETIRED_SUFFIX = ".old";
 
-/// Runs every queued save job to its end, then deletes every file of slot. Assignments of the
-/// slot stay. False for a negative slot or a slot without files.
+/// Creates and saves a new hero named playerName (cut to PLAYER_NAME_MAX_BYTES on a UTF-8
+/// boundary) of the base class whose row name is classRowName, at difficulty 0 with new level
+/// seeds, starting at NEW_GAME_LEVEL_ROW's spawn point in every difficulty; the current
+/// difficulty becomes 0. It goes to slot when that is 0 or more, whose former hero is erased
+/// as EraseSlot does, else to the first free slot. The slot is assigned to nobody. The slot,
+/// or -1 (logged, nothing erased) for a class that is not a base class.
+[[nodiscard]] std::int32_t CreateSlot(std::string_view playerName, std::string_view classRowName,
+                                      std::int32_t slot = -1);
+
+/// Runs every queued save job to its end, keeps the slot's hero file and its ".bak" under
+/// RETIRED_SUFFIX (replacing the copy of an earlier hero of the slot), then deletes every file
+/// of slot. Assignments of the slot stay. False for a negative slot or a slot without a hero
+/// (then nothing is kept, and an earlier copy stays).
 bool EraseSlot(std::int32_t slot);
 
 /// Works out where player 0's slot starts and records it in the slot: the current difficulty

@@ -1,4 +1,5 @@
 #include "ControlInput.h"
+
 #include "support/MemoryLimitedChild.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@ TEST(ControlInputTest, ReadsEachCommandAndRefusesMalformedLines)
         Kind what;
         int x, y;
         std::uint32_t key;
+        const char* text = "";
     };
     const std::vector<Case> cases = {
         {"tap 240 116", true, Kind::Tap, 240, 116, 0},
@@ -39,6 +41,26 @@ TEST(ControlInputTest, ReadsEachCommandAndRefusesMalformedLines)
         {"key 99999999999", false, Kind::Quit, 0, 0, 0},
         {"quit now", false, Kind::Quit, 0, 0, 0},
         {"Tap 1 2", false, Kind::Quit, 0, 0, 0},
+        // Typed text: the rest of the line after one space, whole UTF-8 and printable.
+        {"text Nia", true, Kind::Text, 0, 0, 0, "Nia"},
+        {"text Zo\xC3\xAB the \xE2\x82\xAC bold", true, Kind::Text, 0, 0, 0,
+         "Zo\xC3\xAB the \xE2\x82\xAC bold"},
+        {"text  two  spaces ", true, Kind::Text, 0, 0, 0, " two  spaces "},
+        {"text \xF0\x9F\x97\xA1", true, Kind::Text, 0, 0, 0, "\xF0\x9F\x97\xA1"},
+        {"text", false, Kind::Quit, 0, 0, 0},
+        {"text ", false, Kind::Quit, 0, 0, 0},
+        {"texts Nia", false, Kind::Quit, 0, 0, 0},
+        {"text a\tb", false, Kind::Quit, 0, 0, 0},
+        {"text a\rb", false, Kind::Quit, 0, 0, 0},
+        {"text a\x7F", false, Kind::Quit, 0, 0, 0},
+        {"text cut \xC3", false, Kind::Quit, 0, 0, 0},
+        {"text \xE2\x82", false, Kind::Quit, 0, 0, 0},
+        {"text stray \xAB", false, Kind::Quit, 0, 0, 0},
+        {"text overlong \xC0\xAF", false, Kind::Quit, 0, 0, 0},
+        {"text overlong \xE0\x80\xAF", false, Kind::Quit, 0, 0, 0},
+        {"text surrogate \xED\xA0\x80", false, Kind::Quit, 0, 0, 0},
+        {"text beyond \xF4\x90\x80\x80", false, Kind::Quit, 0, 0, 0},
+        {"text lead \xF8\x88\x80\x80\x80", false, Kind::Quit, 0, 0, 0},
     };
     for (const Case& c : cases)
     {
@@ -55,6 +77,7 @@ TEST(ControlInputTest, ReadsEachCommandAndRefusesMalformedLines)
         EXPECT_EQ(command.XPt, c.x) << c.line;
         EXPECT_EQ(command.YPt, c.y) << c.line;
         EXPECT_EQ(command.KeyCode, c.key) << c.line;
+        EXPECT_EQ(command.Text, c.text) << c.line;
     }
 }
 
@@ -130,8 +153,7 @@ TEST(ControlInputTest, AnEndlessLineIsDroppedWithinAFixedMemoryBudget)
             std::size_t commands = 0;
             for (int i = 0; i < 4096; ++i)  // 128 MiB without a line's end
             {
-                if (write(fds[1], chunk.data(), chunk.size()) !=
-                    static_cast<ssize_t>(chunk.size()))
+                if (write(fds[1], chunk.data(), chunk.size()) != static_cast<ssize_t>(chunk.size()))
                 {
                     return std::string("short write");
                 }

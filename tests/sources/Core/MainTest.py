@@ -53,6 +53,18 @@ def read_tga(path):
     return width, height, rows
 
 
+def run_arguments(doc, window=False):
+    """The argument parser of a run of the whole program, described by the first line of doc:
+    --program and --data, and with window --xvfb-run (a window under that program, else
+    headless). The caller adds its own arguments."""
+    parser = argparse.ArgumentParser(description=doc.splitlines()[0])
+    parser.add_argument("--program", required=True, help="the game binary")
+    parser.add_argument("--data", required=True, help="the built sample bundle")
+    if window:
+        parser.add_argument("--xvfb-run", help="run in a window under this xvfb-run")
+    return parser
+
+
 def run_level(args, level, frames, options):
     """(return code, output) of a run of args.program on args.data that starts the level file
     level and stops after frames frames, with the further options: in a window under
@@ -100,11 +112,8 @@ def check_picture(path):
 
 
 def main(argv=None):
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--data", required=True)
+    parser = run_arguments(__doc__, window=True)
     parser.add_argument("--out", required=True)
-    parser.add_argument("--xvfb-run")
     parser.add_argument("--frames", type=int, default=450)
     parser.add_argument("--driver", choices=("es1", "es2"))
     args = parser.parse_args(argv)

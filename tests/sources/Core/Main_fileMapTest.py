@@ -7,12 +7,13 @@ file, or scrambled bytes; the run must still reach the level it names without a 
   Main_fileMapTest.py --program CRAGFALL --data BUNDLE --tools TOOLS
 """
 
-import argparse
 import pathlib
 import shutil
 import subprocess
 import sys
 import tempfile
+
+from MainTest import run_arguments
 
 # The beginnings of the bundle-relative names of the files that go through the map.
 MAPPED_PREFIXES = ("pydata/", "data/pydata/", "data/3d/", "data/scene/", "cr_trailer_sub-")
@@ -52,9 +53,7 @@ def map_bundle(bundle, file_map):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--data", required=True, help="the built sample bundle")
+    parser = run_arguments(__doc__)
     parser.add_argument("--tools", required=True, help="the project's tools folder")
     args = parser.parse_args()
     sys.path.insert(0, args.tools)

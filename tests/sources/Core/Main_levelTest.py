@@ -8,13 +8,12 @@ it, and the hub's stone ground fills the corners.
                     [--frames N]
 """
 
-import argparse
 import pathlib
 import subprocess
 import sys
 import tempfile
 
-from MainTest import read_tga
+from MainTest import read_tga, run_arguments
 
 TOLERANCE = 12
 # The ground's stone, unlit (tools/write_gltf_floors.py: 0.36, 0.33, 0.3).
@@ -68,11 +67,8 @@ def check_picture(path):
 
 
 def main(argv=None):
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--data", required=True)
+    parser = run_arguments(__doc__, window=True)
     parser.add_argument("--out", required=True)
-    parser.add_argument("--xvfb-run")
     parser.add_argument("--frames", type=int, default=330)
     args = parser.parse_args(argv)
     out = pathlib.Path(args.out)

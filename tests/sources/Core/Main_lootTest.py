@@ -11,7 +11,6 @@ expecting a given item.
   Main_lootTest.py --program CRAGFALL --data BUNDLE [--screenshot SHOT.tga] [--log FILE]
 """
 
-import argparse
 import os
 import re
 import sys
@@ -19,6 +18,7 @@ import tempfile
 import time
 
 from controlled_game import ControlledGame
+from MainTest import run_arguments
 
 LEVEL = "data/scene/hub_village.mlx"
 SEED = 2
@@ -103,9 +103,7 @@ def drops(game):
 
 
 def main(argv=None):
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--data", required=True)
+    parser = run_arguments(__doc__)
     parser.add_argument("--screenshot")
     parser.add_argument("--log", help="where the game's whole output is written as it comes")
     args = parser.parse_args(argv)

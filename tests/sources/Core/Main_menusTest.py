@@ -8,7 +8,6 @@ box holds ink of the text's colour.
   Main_menusTest.py --program CRAGFALL --data BUNDLE --out-dir DIR [--xvfb-run XVFB_RUN]
 """
 
-import argparse
 import os
 import pathlib
 import re
@@ -18,7 +17,7 @@ import tempfile
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 
-from MainTest import TOLERANCE, read_tga  # noqa: E402
+from MainTest import TOLERANCE, read_tga, run_arguments  # noqa: E402
 
 # (menu, locale, saved hero's class or None, places as (name, x, y in parts of the picture,
 # colour), texts) of each run; the colours are those of data/menus/cfmenus.json and, below the
@@ -109,11 +108,8 @@ def run(args, menu, locale, hero, places, texts, out):
 
 
 def main(argv=None):
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--data", required=True)
+    parser = run_arguments(__doc__, window=True)
     parser.add_argument("--out-dir", required=True)
-    parser.add_argument("--xvfb-run")
     args = parser.parse_args(argv)
     problems = []
     for menu, locale, hero, places, texts in RUNS:

@@ -6,11 +6,10 @@ part of the view), where a level without a sky shows its clear colour.
   Main_skyTest.py --program CRAGFALL --data BUNDLE --out SHOT.tga [--xvfb-run XVFB_RUN]
 """
 
-import argparse
 import pathlib
 import sys
 
-from MainTest import read_tga, run_level
+from MainTest import read_tga, run_arguments, run_level
 
 # The level runs from about frame 400; each tap (points of the 480 x 320 view) sends the hero
 # toward the top-left of the view, and the hero has the frames after the last one to walk.
@@ -39,11 +38,8 @@ def run(args):
 
 
 def main(argv=None):
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--data", required=True)
+    parser = run_arguments(__doc__, window=True)
     parser.add_argument("--out", required=True)
-    parser.add_argument("--xvfb-run")
     args = parser.parse_args(argv)
     out = pathlib.Path(args.out)
     if out.exists():

@@ -5,12 +5,11 @@ ends with the hero well away from the stairs it started on (the summary line's "
   Main_tapsTest.py --program CRAGFALL --data BUNDLE [--xvfb-run XVFB_RUN] [--out SHOT.tga]
 """
 
-import argparse
 import math
 import re
 import sys
 
-from MainTest import run_level
+from MainTest import run_arguments, run_level
 
 # The crypt's entry point "spawn_stairs" (data/levels/dungeon_crypt.json).
 SPAWN = (0.0, 0.0)
@@ -35,10 +34,7 @@ def run(args):
 
 
 def main(argv=None):
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--data", required=True)
-    parser.add_argument("--xvfb-run")
+    parser = run_arguments(__doc__, window=True)
     parser.add_argument("--out")
     args = parser.parse_args(argv)
     code, output = run(args)

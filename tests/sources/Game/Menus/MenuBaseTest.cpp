@@ -522,7 +522,7 @@ std::map<std::string, std::string> SaveFiles(const testing_support::SaveFolder& 
     return files;
 }
 
-TEST_F(MenuBaseTest, StartGameWritesTheNewHeroInAFreeSlotAndKeepsEveryOtherSave)
+TEST_F(MenuBaseTest, StartGameWritesTheNewHeroInTheChosenOrAFreeSlotAndKeepsTheHeroItReplaces)
 {
     MenuBase* mainMenu = m_menus.GetMenuByName("menu_MainMenu");
     ASSERT_EQ(Top(), mainMenu);
@@ -535,7 +535,8 @@ TEST_F(MenuBaseTest, StartGameWritesTheNewHeroInAFreeSlotAndKeepsEveryOtherSave)
     };
     for (const Case& c : {Case{"no slot chosen, no save", -1, false, 0},
                           Case{"no slot chosen, a save in slot 0", -1, true, 1},
-                          Case{"slot 0 chosen over its save", 0, true, 1}})
+                          Case{"slot 0 chosen over its save", 0, true, 0},
+                          Case{"slot 2 chosen, empty", 2, true, 2}})
     {
         SCOPED_TRACE(c.what);
         testing_support::SaveFolder saves;
@@ -562,11 +563,18 @@ TEST_F(MenuBaseTest, StartGameWritesTheNewHeroInAFreeSlotAndKeepsEveryOtherSave)
         EXPECT_EQ(made.m_playerClass, MenuCharacterSelect::GetInstance()->GetSelectedClassRow())
             << "the class shown last (the warrior until a class is chosen)";
         EXPECT_EQ(made.m_levelId[0], SaveSlots::NEW_GAME_LEVEL_ROW);
+        // The hero replaced in its slot is kept whole under the retired names.
+        const std::string replaced =
+            PlayerSavegame::SlotFileName(static_cast<std::uint32_t>(c.newSlot));
         const auto after = SaveFiles(saves);
         for (const auto& [name, bytes] : before)
         {
-            ASSERT_TRUE(after.count(name)) << name << " was deleted";
-            EXPECT_EQ(after.at(name), bytes) << name << " was changed";
+            const std::string kept =
+                name.rfind(replaced, 0) == 0
+                    ? replaced + SaveSlots::RETIRED_SUFFIX + name.substr(replaced.size())
+                    : name;
+            ASSERT_TRUE(after.count(kept)) << kept << " is missing";
+            EXPECT_EQ(after.at(kept), bytes) << kept << " was changed";
         }
         EXPECT_EQ(Top(), mainMenu) << "\"false\" keeps the menus";
         EXPECT_EQ(Singleton<Application>::s_inst.GetCurrentLevel(), nullptr)
@@ -615,6 +623,94 @@ TEST_F(MenuBaseTest, SaveSlotCommandsFindSavesAndResetOnlyAChosenSlot)
     EXPECT_TRUE(mainMenu->MyFSCommand("ResetSaveFile", ""));
     EXPECT_FALSE(PlayerSavegame::SG_Exists(1));
     EXPECT_EQ(retval("GetSaveSlot", ""), "") << "the chosen slot's file is gone: no fallback";
+}
+
+TEST_F(MenuBaseTest, NewHeroAndEraseAskAboutTheShownHeroAndKeepItsRetiredCopy)
+{
+    Folio* movie = m_menus.GetRoot();
+    MenuBase* mainMenu = m_menus.GetMenuByName("menu_MainMenu");
+    MenuBase* classes = m_menus.GetMenuByName("menu_SelectClass");
+    MenuBase* nameEntry = m_menus.GetMenuByName("menu_EnterName");
+    MenuConfirm* confirm = MenuConfirm::GetInstance();
+    testing_support::SaveFolder saves;
+    m_settings.m_saveSlot = -1;
+    movie->SetMember("_root", "confirmLog", "");
+    const auto click = [movie](const std::string& button)
+    { return movie->InvokeASCallback(button.c_str(), "on_clicked", nullptr, 0); };
+    const auto questionShown = [movie]
+    {
+        const quire::character* field = movie->Find("menu_confirm.MENUS_CONFIRM_QUESTION");
+        return field != nullptr && field->get_visible();
+    };
+
+    // Without a hero there is nothing to ask about: "New hero" goes on, "Erase" does nothing.
+    ASSERT_TRUE(click("menu_MainMenu.btn_erase"));
+    EXPECT_EQ(Top(), mainMenu);
+    ASSERT_TRUE(click("menu_MainMenu.btn_SAVE_4"));
+    EXPECT_EQ(Top(), classes);
+    ASSERT_TRUE(click("menu_SelectClass.btn_back"));
+    ASSERT_EQ(Top(), mainMenu);
+
+    // A hero saved twice in slot 1: both buttons ask about it, and "no" changes nothing.
+    ASSERT_EQ(SaveSlots::CreateSlot("Old", "MagePlayerBase", 1), 1);
+    testing_support::SaveFolder::RunQueue();
+    {
+        PlayerSavegame again(1, PlayerSavegame::LOAD_HEADER, false);
+        again.SG_Save();
+    }
+    testing_support::SaveFolder::RunQueue();
+    const auto oldFiles = SaveFiles(saves);
+    ASSERT_TRUE(oldFiles.count("tr2_001.savegame.bak"));
+    for (const auto& [button, question] : {std::pair{"btn_SAVE_4", "Replace the hero Old?"},
+                                           std::pair{"btn_erase", "Erase the hero Old?"}})
+    {
+        SCOPED_TRACE(button);
+        ASSERT_TRUE(click(std::string("menu_MainMenu.") + button));
+        ASSERT_EQ(Top(), confirm);
+        EXPECT_EQ(FieldText("menu_confirm.detail"), question);
+        EXPECT_FALSE(questionShown());
+        ASSERT_TRUE(click("menu_confirm.btn_no"));
+        EXPECT_EQ(Top(), mainMenu);
+        EXPECT_EQ(SaveFiles(saves), oldFiles);
+    }
+
+    // "Yes" to a new hero goes on to the classes with the shown hero's slot chosen; the hero
+    // named and started there replaces it, which is kept under the retired names.
+    ASSERT_TRUE(click("menu_MainMenu.btn_SAVE_4"));
+    ASSERT_TRUE(click("menu_confirm.btn_yes"));
+    ASSERT_EQ(Top(), classes);
+    EXPECT_EQ(m_settings.m_saveSlot, 1);
+    EXPECT_EQ(SaveFiles(saves), oldFiles) << "nothing goes before the hero is started";
+    EXPECT_TRUE(nameEntry->MyFSCommand("SetPlayerName", "Nia"));
+    EXPECT_TRUE(nameEntry->MyFSCommand("StartGame", "false"));
+    testing_support::SaveFolder::RunQueue();
+    EXPECT_STREQ(PlayerSavegame::SG_GetPlayerName(1), "Nia");
+    const std::string retired = std::string("tr2_001.savegame") + SaveSlots::RETIRED_SUFFIX;
+    auto files = SaveFiles(saves);
+    EXPECT_EQ(files[retired], oldFiles.at("tr2_001.savegame"));
+    EXPECT_EQ(files[retired + ".bak"], oldFiles.at("tr2_001.savegame.bak"));
+    ASSERT_TRUE(click("menu_SelectClass.btn_back"));
+    ASSERT_EQ(Top(), mainMenu);
+
+    // "Yes" to the erase empties the slot and keeps the erased hero in turn.
+    const std::string nia = files.at("tr2_001.savegame");
+    ASSERT_TRUE(click("menu_MainMenu.btn_erase"));
+    EXPECT_EQ(FieldText("menu_confirm.detail"), "Erase the hero Nia?");
+    ASSERT_TRUE(click("menu_confirm.btn_yes"));
+    EXPECT_EQ(Top(), mainMenu);
+    EXPECT_FALSE(PlayerSavegame::SG_Exists(1));
+    files = SaveFiles(saves);
+    EXPECT_EQ(files[retired], nia);
+
+    // The quit question that follows is the localised one again, and its "yes" does no more.
+    ASSERT_TRUE(click("menu_MainMenu.btn_quit"));
+    ASSERT_EQ(Top(), confirm);
+    EXPECT_TRUE(questionShown());
+    EXPECT_EQ(FieldText("menu_confirm.detail"), "");
+    ASSERT_TRUE(click("menu_confirm.btn_yes"));
+    EXPECT_EQ(Top(), mainMenu);
+    EXPECT_EQ(SaveFiles(saves), files);
+    EXPECT_EQ(RootText(movie, "confirmLog"), "no;no;yes;yes;yes;");
 }
 
 TEST_F(MenuBaseTest, GameCommandsRefuseMissingArgumentsAndActWithoutAHeroAsTheirTableSays)

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -239,6 +242,65 @@ TEST_F(SaveSlotsTest, ErasingRemovesTheFilesAndKeepsTheAssignment)
     EXPECT_FALSE(PlayerSavegame::SG_Exists(static_cast<std::uint32_t>(slot)));
     EXPECT_EQ(m_players.GetLocalPlayer(0, false).m_saveSlot, slot);
     EXPECT_EQ(m_settings.m_saveSlot, slot);
+}
+
+/// The bytes of the file at path, or "<none>" when there is none.
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+    {
+        return "<none>";
+    }
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(SaveSlotsTest, ErasingOrReplacingAHeroKeepsItAsTheSlotsRetiredCopy)
+{
+    const std::string file = PlayerSavegame::SlotFileName(0);
+    const std::string retired = file + SaveSlots::RETIRED_SUFFIX;
+    const auto bytes = [this](const std::string& name) { return FileBytes(m_folder / name); };
+
+    // A hero saved twice has its ".bak"; erasing keeps both under the retired names, and the
+    // slot is free, not read back from them.
+    ASSERT_EQ(CreateHeroSlot("Aldric", "KnightPlayerBase"), 0);
+    EditHeroSlot(0, [](PlayerSavegame& save) { save.m_playerLevel = 7; });
+    const std::string newest = bytes(file);
+    const std::string previous = bytes(file + ".bak");
+    ASSERT_NE(previous, "<none>");
+    EXPECT_TRUE(SaveSlots::EraseSlot(0));
+    EXPECT_EQ(bytes(retired), newest);
+    EXPECT_EQ(bytes(retired + ".bak"), previous);
+    EXPECT_FALSE(PlayerSavegame::SG_Exists(0));
+    EXPECT_EQ(SaveSlots::FindFreeSlot(), 0);
+
+    // Erasing the empty slot again keeps that copy.
+    EXPECT_FALSE(SaveSlots::EraseSlot(0));
+    EXPECT_EQ(bytes(retired), newest);
+
+    // A new hero over the slot is written afresh, and its former hero replaces the copy.
+    ASSERT_EQ(CreateHeroSlot("Brenna", "MagePlayerBase"), 0);
+    EditHeroSlot(0, [](PlayerSavegame& save) { save.m_difficultyUnlocked = 2; });
+    const std::string brenna = bytes(file);
+    const std::string brennaBefore = bytes(file + ".bak");
+    ASSERT_EQ(SaveSlots::CreateSlot("Cade", "RoguePlayerBase", 0), 0);
+    SaveFolder::RunQueue();
+    EXPECT_STREQ(PlayerSavegame::SG_GetPlayerName(0), "Cade");
+    const PlayerSavegame cade(0, PlayerSavegame::LOAD_HEADER, false);
+    EXPECT_EQ(cade.m_difficultyUnlocked, 0) << "nothing of the replaced hero is read";
+    EXPECT_EQ(bytes(retired), brenna);
+    EXPECT_EQ(bytes(retired + ".bak"), brennaBefore);
+
+    // A refused class erases nothing.
+    const std::string cadeBytes = bytes(file);
+    EXPECT_EQ(SaveSlots::CreateSlot("Dara", "Bard", 0), -1);
+    EXPECT_EQ(bytes(file), cadeBytes);
+    EXPECT_EQ(bytes(retired), brenna);
+
+    // Cade, saved once, has no ".bak": nothing of Brenna stays beside its copy.
+    EXPECT_TRUE(SaveSlots::EraseSlot(0));
+    EXPECT_EQ(bytes(retired), cadeBytes);
+    EXPECT_EQ(bytes(retired + ".bak"), "<none>");
 }
 
 }  // namespace
