@@ -12,8 +12,9 @@ Each arm bone holds a weapon anchor at its hand: "anchor_weapon_right_offset" on
 "Bip01_R_Foot", at the leg's bottom. The knight is assembled from modules in the categories
 the equipment slots name ("MC_Torso", "MC_Hands", "MC_Feet", "MC_Head"): each has the module of
 the sample armour item worn there ("armor_leather", "gloves_leather", "boots_leather",
-"helm_iron"), a steel "<category>__placeholder" for an item without a module of its own, shown
-by default, and a bare "<category>__naked". The body's material carries the character's colour:
+"helm_iron"), a grey "<category>__placeholder" for an item without a module of its own, and the
+knight's own clothes, "<category>__naked" in its colour, shown by default and while nothing is
+worn there. The body's material carries the character's colour:
   knight, rogue, mage  the heroes (steel, leather green, robe purple), HERO_HEIGHT units tall
   goblin, skeleton,    the sample monsters (green and shorter, bone white, black and low)
   spider
@@ -68,7 +69,7 @@ MODULAR_CATEGORIES = [
 PLACEHOLDER = "__placeholder"
 NAKED = "__naked"
 MODULE_SKIN = "mesh"
-BARE_SKIN = (0.9, 0.7, 0.55, 1.0)
+PLACEHOLDER_GREY = (0.5, 0.5, 0.5, 1.0)
 
 # Anchor name -> (bone, position in the bone's frame): the weapons' at the hands (the arm
 # boxes' bottoms), the feet where the game puts a step's footprint (the leg boxes' bottoms).
@@ -157,20 +158,20 @@ def inverse_bind(rest, scale):
 
 
 def modular_meshes(buffers, scale):
-    """The knight's modules and their materials after the first two: per category its steel
-    placeholder (material 0), its bare "<category>__naked" (material 1) and its armour item's
-    module (a material of its own)."""
+    """The knight's modules and their materials after the first two: per category its grey
+    placeholder (material 1), its own clothes "<category>__naked" (material 0, the knight's
+    colour), shown by default, and its armour item's module (a material of its own)."""
     meshes, categories, materials = [], [], []
     for category, bones, item, colour in MODULAR_CATEGORIES:
         modules = []
         armour = 2 + len(materials)
         materials.append({"name": item, "pbrMetallicRoughness": {"baseColorFactor": list(colour)}})
-        for name, material in ((category + PLACEHOLDER, 0), (category + NAKED, 1),
+        for name, material in ((category + PLACEHOLDER, 1), (category + NAKED, 0),
                                (item, armour)):
             modules.append(len(meshes))
             meshes.append({"name": name, "primitives": [
                 body_primitive(buffers, scale, bones, material)]})
-        categories.append({"name": category, "modules": modules, "default": 0})
+        categories.append({"name": category, "modules": modules, "default": 1})
     return meshes, categories, materials
 
 
@@ -201,8 +202,8 @@ def character_document(buffers, character):
         meshes, categories, armour = modular_meshes(buffers, scale)
         nodes[0] = {"name": character + "_body", "extras": {"modular_skin": {
             "skin": 0, "additional_slots": 0, "categories": categories}}}
-        materials.append({"name": "bare_skin",
-                          "pbrMetallicRoughness": {"baseColorFactor": list(BARE_SKIN)}})
+        materials.append({"name": "placeholder",
+                          "pbrMetallicRoughness": {"baseColorFactor": list(PLACEHOLDER_GREY)}})
         materials += armour
     return {
         "asset": {"version": "2.0", "generator": "write_gltf_characters.py"},

@@ -100,7 +100,13 @@ class CharacterModelTest(ToolCase):
             "MC_Hands": ["MC_Hands__placeholder", "MC_Hands__naked", "gloves_leather"],
             "MC_Feet": ["MC_Feet__placeholder", "MC_Feet__naked", "boots_leather"],
             "MC_Head": ["MC_Head__placeholder", "MC_Head__naked", "helm_iron"]})
-        self.assertEqual({c["default"] for c in modular["categories"]}, {0})
+        # The knight's own clothes by default, in its colour, as a knight wearing nothing.
+        self.assertEqual({c["default"] for c in modular["categories"]}, {1})
+        steel = list(write_gltf_characters.CHARACTERS["knight"][0])
+        for category in modular["categories"]:
+            clothes = document["meshes"][category["modules"][1]]["primitives"][0]["material"]
+            self.assertEqual(
+                document["materials"][clothes]["pbrMetallicRoughness"]["baseColorFactor"], steel)
         # Each look covers every box once: 24 vertices a box.
         for look in (0, 1, 2):
             count = sum(document["accessors"][document["meshes"][c["modules"][look]]

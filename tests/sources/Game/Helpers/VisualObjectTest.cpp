@@ -128,10 +128,10 @@ TEST_F(VisualObjectTest, TheModularKnightChangesModulesAndHoldsItsSwordInTheRigh
         knight.GetSpecificNode(ferrix::collada::ESNT_COLLADA_MODULAR_SKINNED_MESH));
     ASSERT_NE(modular, nullptr);
     const auto headSlot = static_cast<ferrix::core::u32>(head);
-    EXPECT_EQ(modular->getModularMesh()->getCurrentModuleId(headSlot), 0)
-        << "the placeholder by default";
-    knight.SetModularSkin(head, 1);
-    EXPECT_EQ(modular->getModularMesh()->getCurrentModuleId(headSlot), 1);
+    EXPECT_EQ(modular->getModularMesh()->getCurrentModuleId(headSlot), 1)
+        << "the knight's own clothes by default";
+    knight.SetModularSkin(head, 2);
+    EXPECT_EQ(modular->getModularMesh()->getCurrentModuleId(headSlot), 2);
     knight.SetModularSkin(head, -1);
     EXPECT_EQ(modular->getModularMesh()->getCurrentModuleId(headSlot), -1)
         << "bare of the category";
