@@ -9,10 +9,12 @@ the origin; beside it the skinned body node "<character>_body" holds the body al
 its inverse binds taking it back to the skeleton's frame.
 Each arm bone holds a weapon anchor at its hand: "anchor_weapon_right_offset" on the right arm,
 "anchor_shield_left_offset" on the left; each leg bone holds its foot, "Bip01_L_Foot" and
-"Bip01_R_Foot", at the leg's bottom. The knight is assembled from modules in the
-categories "body" and "head", each with its armoured module ("knight_body", "knight_head")
-shown by default and a bare one ("body__naked", "head__naked"). The body's material carries the
-character's colour:
+"Bip01_R_Foot", at the leg's bottom. The knight is assembled from modules in the categories
+the equipment slots name ("MC_Torso", "MC_Hands", "MC_Feet", "MC_Head"): each has the module of
+the sample armour item worn there ("armor_leather", "gloves_leather", "boots_leather",
+"helm_iron"), a grey "<category>__placeholder" for an item without a module of its own, and the
+knight's own clothes, "<category>__naked" in its colour, shown by default and while nothing is
+worn there. The body's material carries the character's colour:
   knight, rogue, mage  the heroes (steel, leather green, robe purple), HERO_HEIGHT units tall
   goblin, skeleton,    the sample monsters (green and shorter, bone white, black and low)
   spider
@@ -55,13 +57,19 @@ CHARACTERS = {"knight": ((0.75, 0.78, 0.85, 1.0), HERO_HEIGHT),
               "fairy_earth": ((0.5, 0.35, 0.15, 1.0), 0.3 * HERO_HEIGHT),
               "fairy_air": ((0.8, 0.95, 0.95, 1.0), 0.3 * HERO_HEIGHT)}
 
-# The knight is assembled from modules: per category the bones its boxes follow. A module is
-# found by name as "#<mesh>-<skin>-skin", so the modules' skin is named MODULE_SKIN.
+# The knight is assembled from modules: per category (named as the equipment slot's) the bones
+# its boxes follow and the armour item's module with its colour. A module is found by name as
+# "#<mesh>-<skin>-skin", so the modules' skin is named MODULE_SKIN.
 MODULAR_CHARACTER = "knight"
-MODULAR_CATEGORIES = [("body", [name for name, _, _ in BODY if name != "Bip01 Head"]),
-                      ("head", ["Bip01 Head"])]
+MODULAR_CATEGORIES = [
+    ("MC_Torso", ["Bip01", "Bip01 Spine"], "armor_leather", (0.45, 0.28, 0.12, 1.0)),
+    ("MC_Hands", ["Bip01 L Arm", "Bip01 R Arm"], "gloves_leather", (0.45, 0.28, 0.12, 1.0)),
+    ("MC_Feet", ["Bip01 L Leg", "Bip01 R Leg"], "boots_leather", (0.3, 0.18, 0.08, 1.0)),
+    ("MC_Head", ["Bip01 Head"], "helm_iron", (0.35, 0.35, 0.4, 1.0))]
+PLACEHOLDER = "__placeholder"
+NAKED = "__naked"
 MODULE_SKIN = "mesh"
-BARE_SKIN = (0.9, 0.7, 0.55, 1.0)
+PLACEHOLDER_GREY = (0.5, 0.5, 0.5, 1.0)
 
 # Anchor name -> (bone, position in the bone's frame): the weapons' at the hands (the arm
 # boxes' bottoms), the feet where the game puts a step's footprint (the leg boxes' bottoms).
@@ -150,17 +158,21 @@ def inverse_bind(rest, scale):
 
 
 def modular_meshes(buffers, scale):
-    """The knight's modules: per category its armoured mesh (steel, material 0) and its bare
-    "<category>__naked" one (skin, material 1)."""
-    meshes, categories = [], []
-    for category, bones in MODULAR_CATEGORIES:
+    """The knight's modules and their materials after the first two: per category its grey
+    placeholder (material 1), its own clothes "<category>__naked" (material 0, the knight's
+    colour), shown by default, and its armour item's module (a material of its own)."""
+    meshes, categories, materials = [], [], []
+    for category, bones, item, colour in MODULAR_CATEGORIES:
         modules = []
-        for name, material in (("knight_" + category, 0), (category + "__naked", 1)):
+        armour = 2 + len(materials)
+        materials.append({"name": item, "pbrMetallicRoughness": {"baseColorFactor": list(colour)}})
+        for name, material in ((category + PLACEHOLDER, 1), (category + NAKED, 0),
+                               (item, armour)):
             modules.append(len(meshes))
             meshes.append({"name": name, "primitives": [
                 body_primitive(buffers, scale, bones, material)]})
-        categories.append({"name": category, "modules": modules, "default": 0})
-    return meshes, categories
+        categories.append({"name": category, "modules": modules, "default": 1})
+    return meshes, categories, materials
 
 
 def character_document(buffers, character):
@@ -187,11 +199,12 @@ def character_document(buffers, character):
                   "pbrMetallicRoughness": {"baseColorFactor": list(colour)}}]
     meshes = [{"name": character + "_body", "primitives": [body_primitive(buffers, scale)]}]
     if character == MODULAR_CHARACTER:
-        meshes, categories = modular_meshes(buffers, scale)
+        meshes, categories, armour = modular_meshes(buffers, scale)
         nodes[0] = {"name": character + "_body", "extras": {"modular_skin": {
             "skin": 0, "additional_slots": 0, "categories": categories}}}
-        materials.append({"name": "bare_skin",
-                          "pbrMetallicRoughness": {"baseColorFactor": list(BARE_SKIN)}})
+        materials.append({"name": "placeholder",
+                          "pbrMetallicRoughness": {"baseColorFactor": list(PLACEHOLDER_GREY)}})
+        materials += armour
     return {
         "asset": {"version": "2.0", "generator": "write_gltf_characters.py"},
         "scene": 0,

@@ -2,6 +2,7 @@
 
 import json
 import os
+import pathlib
 import struct
 import sys
 
@@ -88,21 +89,45 @@ class CharacterModelTest(ToolCase):
                 self.assertAlmostEqual(top[2], height, places=3)
                 self.assertEqual(joints[0], head, "the head is highest: the skeleton's Y went up")
 
-    def test_the_knight_is_assembled_from_armoured_and_bare_modules(self):
+    def test_the_knight_is_assembled_from_modules_of_the_equipment_slots_categories(self):
         document, read = self.character("knight")
         modular = document["nodes"][0]["extras"]["modular_skin"]
         self.assertEqual(document["skins"][modular["skin"]]["name"], "mesh")
         names = {c["name"]: [document["meshes"][m]["name"] for m in c["modules"]]
                  for c in modular["categories"]}
-        self.assertEqual(names, {"body": ["knight_body", "body__naked"],
-                                 "head": ["knight_head", "head__naked"]})
-        self.assertEqual({c["default"] for c in modular["categories"]}, {0})
+        self.assertEqual(names, {
+            "MC_Torso": ["MC_Torso__placeholder", "MC_Torso__naked", "armor_leather"],
+            "MC_Hands": ["MC_Hands__placeholder", "MC_Hands__naked", "gloves_leather"],
+            "MC_Feet": ["MC_Feet__placeholder", "MC_Feet__naked", "boots_leather"],
+            "MC_Head": ["MC_Head__placeholder", "MC_Head__naked", "helm_iron"]})
+        # The knight's own clothes by default, in its colour, as a knight wearing nothing.
+        self.assertEqual({c["default"] for c in modular["categories"]}, {1})
+        steel = list(write_gltf_characters.CHARACTERS["knight"][0])
+        for category in modular["categories"]:
+            clothes = document["meshes"][category["modules"][1]]["primitives"][0]["material"]
+            self.assertEqual(
+                document["materials"][clothes]["pbrMetallicRoughness"]["baseColorFactor"], steel)
         # Each look covers every box once: 24 vertices a box.
-        for look in (0, 1):
+        for look in (0, 1, 2):
             count = sum(document["accessors"][document["meshes"][c["modules"][look]]
                                               ["primitives"][0]["attributes"]["POSITION"]]
                         ["count"] for c in modular["categories"])
             self.assertEqual(count, 24 * len(write_gltf_characters.BODY))
+        # The armour looks differ from the steel placeholder and from the bare skin.
+        colours = [tuple(m["pbrMetallicRoughness"]["baseColorFactor"])
+                   for m in document["materials"]]
+        for category in modular["categories"]:
+            looks = [colours[document["meshes"][m]["primitives"][0]["material"]]
+                     for m in category["modules"]]
+            self.assertEqual(len(set(looks)), 3, category["name"])
+
+    def test_the_knights_armour_modules_are_the_sample_items_module_names(self):
+        items = json.loads((pathlib.Path(__file__).resolve().parents[2] / "data" / "pydata" /
+                            "loot_table.json").read_text(encoding="utf-8"))
+        worn = {row["fields"].get("ModularModule")
+                for row in items["tables"]["ItemTable"]}
+        for _, _, module, _ in write_gltf_characters.MODULAR_CATEGORIES:
+            self.assertIn(module, worn)
 
     def test_the_inverse_binds_take_the_upright_body_to_each_bones_frame(self):
         document, read = self.character("mage")

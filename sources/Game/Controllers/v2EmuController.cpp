@@ -167,7 +167,9 @@ void v2EmuController::OnMouseButton(const EvMouseButton& button)
     }
     if (m_mouseMode == (MODE_WARP | MODE_LOOK))
     {
-        Cmd_MoveTo(point);
+        // As a tap on the view: a character or object near the point becomes the target, and
+        // only without one does the character walk there along a path.
+        Cmd_Click(point, true);
     }
     else if (m_mouseMode == MODE_WARP)
     {

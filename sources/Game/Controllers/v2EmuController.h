@@ -9,8 +9,8 @@ class EvKeyboard;
 class EvMouseButton;
 
 /// The keyboard and mouse of a desktop: potion, use, attack, skill and spell keys, four
-/// direction keys whose held set steers the character, and a left click that warps, looks or
-/// walks there while the mouse-mode keys are held. Attached to the application's event manager
+/// direction keys whose held set steers the character, and a left click that, while the
+/// mouse-mode keys are held, warps or looks there, or picks the target under it (else walks). Attached to the application's event manager
 /// for keyboard and mouse-button events from construction to destruction; never consumes them.
 /// Main thread only.
 class v2EmuController : public v2Controller, public IEventReceiver

@@ -1,9 +1,10 @@
 // The keyboard and mouse of the local hero in the sample crypt: with both mouse-mode keys held,
-// a left click on the view sends the hero along a path to the floor under the pointer; without a
-// mode, or off the floor, the click does nothing. Events enter through the application's event
-// manager as the shell raises them.
+// a left click on a skeleton picks it as the hero's target, and on the bare floor sends the hero
+// along a path to the floor under the pointer; without a mode, or off the floor, the click does
+// nothing. Events enter through the application's event manager as the shell raises them.
 #include "Core/EventManager/EventManager.h"
 #include "Core/EventManager/InputEvents.h"
+#include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Game/Controllers/v2EmuController.h"
 #include "Game/Controllers/v2MixedController.h"
@@ -11,9 +12,14 @@
 #include "Modules/PathFinding/PFWorld.h"
 #include "support/LevelGame.h"
 
+#include "ferrix/IDevice.h"
+#include "ferrix/scene/CSceneManager.h"
+#include "ferrix/scene/ISceneCollisionManager.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string_view>
 
 namespace
 {
@@ -40,6 +46,24 @@ protected:
         const auto y = static_cast<std::uint16_t>(at.y);
         App().m_eventManager->Raise(EvMouseButton(EvMouseButton::LEFT, true, x, y));
         App().m_eventManager->Raise(EvMouseButton(EvMouseButton::LEFT, false, x, y));
+    }
+    void ClickWithBothModes(const Point2D<float>& at)
+    {
+        Key(v2EmuController::KEY_WARP_MODE, true);
+        Key(v2EmuController::KEY_LOOK_MODE, true);
+        Click(at);
+        Key(v2EmuController::KEY_WARP_MODE, false);
+        Key(v2EmuController::KEY_LOOK_MODE, false);
+    }
+    /// The screen pixel of a world point.
+    Point2D<float> ScreenOf(const Point3D<float>& world) const
+    {
+        const ferrix::core::position2di pixel = App()
+                                                    .m_device->getSceneManager()
+                                                    ->getSceneCollisionManager()
+                                                    ->getScreenCoordinatesFrom3DPosition(
+                                                        world.toVector(), nullptr);
+        return Point2D<float>(static_cast<float>(pixel.x), static_cast<float>(pixel.y));
     }
     /// A screen point over the navigation floor away from the hero, and that floor.
     bool FloorPoint(Point2D<float>& at, Point3D<float>& floor) const
@@ -77,11 +101,8 @@ TEST_F(v2EmuController_dungeonTest, AClickWithBothMouseModesWalksTheHeroToTheFlo
         1.0f)
         << "without a mode a click drives nothing";
 
-    Key(v2EmuController::KEY_WARP_MODE, true);
-    Key(v2EmuController::KEY_LOOK_MODE, true);
-    Click(at);
-    Key(v2EmuController::KEY_WARP_MODE, false);
-    Key(v2EmuController::KEY_LOOK_MODE, false);
+    ClickWithBothModes(at);
+    EXPECT_EQ(m_hero->AI_GetTarget(), nullptr) << "no one stands there";
     for (int frame = 0; frame < 3; ++frame)
     {
         Frame();
@@ -94,6 +115,36 @@ TEST_F(v2EmuController_dungeonTest, AClickWithBothMouseModesWalksTheHeroToTheFlo
         (sent.x * toFloor.x + sent.y * toFloor.y) / (length * std::hypot(toFloor.x, toFloor.y)),
         0.9f)
         << "along its path toward the floor under the pointer";
+}
+
+TEST_F(v2EmuController_dungeonTest, AClickWithBothMouseModesOnASkeletonPicksItAsTheHerosTarget)
+{
+    Character* skeleton = nullptr;
+    for (Character* c : ObjectManager::GetInstance()->GetCharacters())
+    {
+        if (std::string_view(c->GetName()) == "skeleton_01")
+        {
+            skeleton = c;
+        }
+    }
+    ASSERT_NE(skeleton, nullptr);
+    // Bring it onto the floor in view, and point at its shins.
+    Point2D<float> at;
+    Point3D<float> floor;
+    ASSERT_TRUE(FloorPoint(at, floor));
+    skeleton->SetPosition(floor, true);
+    Frame();
+    const Point2D<float> shins = ScreenOf(skeleton->GetPosition() + Point3D<float>(0, 0, 40.0f));
+    ASSERT_EQ(m_hero->AI_GetTarget(), nullptr);
+
+    Click(shins);
+    Frame();
+    EXPECT_EQ(m_hero->AI_GetTarget(), nullptr) << "without a mode a click picks nothing";
+
+    ClickWithBothModes(shins);
+    EXPECT_EQ(m_hero->AI_GetTarget(), skeleton);
+    Frame();
+    EXPECT_EQ(m_hero->AI_GetTarget(), skeleton) << "and the hero keeps it";
 }
 
 }  // namespace

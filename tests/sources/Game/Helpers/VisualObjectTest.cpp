@@ -1,8 +1,8 @@
 // The visual object over the sample character loaded through the scene asset loader: its root
 // shows the owner, turns follow the game's angle convention, zones hide it, and what the model
 // lacks (a modular skin, a weapon file) answers neutrally; the sample knight, modular over the
-// clips' skeleton, names its armoured and bare modules and holds its sword at the right hand's
-// anchor.
+// clips' skeleton, names the modules of its equipment slots' categories and holds its sword at
+// the right hand's anchor.
 #include "Game/Helpers/VisualObject.h"
 
 #include "Game/Objects/GameObject.h"
@@ -97,9 +97,9 @@ TEST_F(VisualObjectTest, AZonedOwnerOutsideTheVisibleZoneIsHidden)
 TEST_F(VisualObjectTest, WhatTheModelLacksAnswersNeutrally)
 {
     EXPECT_EQ(visual->GetModularCategoryCount(), 0);
-    EXPECT_EQ(visual->GetModularCategoryId("body"), -1);
+    EXPECT_EQ(visual->GetModularCategoryId("MC_Torso"), -1);
     EXPECT_STREQ(visual->GetModularModuleName(0, 0), "???");
-    EXPECT_EQ(visual->GetModularModuleId(0, "body__naked"), -1);
+    EXPECT_EQ(visual->GetModularModuleId(0, "MC_Torso__naked"), -1);
     visual->SetModularSkin(0, 0);
 
     testing_support::CapturingLogger log;
@@ -118,19 +118,23 @@ TEST_F(VisualObjectTest, TheModularKnightChangesModulesAndHoldsItsSwordInTheRigh
     ASSERT_NE(knight.GetSceneNode(), nullptr);
     EXPECT_NE(knight.GetSpecificNode("Bip01"), nullptr) << "the clips' skeleton";
 
-    ASSERT_EQ(knight.GetModularCategoryCount(), 2);
-    const int head = knight.GetModularCategoryId("head");
-    ASSERT_EQ(head, 1);
-    EXPECT_STREQ(knight.GetModularModuleName(head, 0), "#knight_head-mesh-skin");
-    EXPECT_EQ(knight.GetModularModuleId(head, "head__naked"), 1);
+    ASSERT_EQ(knight.GetModularCategoryCount(), 4);
+    const int head = knight.GetModularCategoryId("MC_Head");
+    ASSERT_EQ(head, 3);
+    EXPECT_STREQ(knight.GetModularModuleName(head, 0), "#MC_Head__placeholder-mesh-skin");
+    EXPECT_EQ(knight.GetModularModuleId(head, "MC_Head__naked"), 1);
+    EXPECT_EQ(knight.GetModularModuleId(head, "helm_iron"), 2);
     const auto* modular = static_cast<const ferrix::collada::CModularSkinnedMeshSceneNode*>(
         knight.GetSpecificNode(ferrix::collada::ESNT_COLLADA_MODULAR_SKINNED_MESH));
     ASSERT_NE(modular, nullptr);
-    EXPECT_EQ(modular->getModularMesh()->getCurrentModuleId(1), 0) << "armoured by default";
-    knight.SetModularSkin(head, 1);
-    EXPECT_EQ(modular->getModularMesh()->getCurrentModuleId(1), 1);
+    const auto headSlot = static_cast<ferrix::core::u32>(head);
+    EXPECT_EQ(modular->getModularMesh()->getCurrentModuleId(headSlot), 1)
+        << "the knight's own clothes by default";
+    knight.SetModularSkin(head, 2);
+    EXPECT_EQ(modular->getModularMesh()->getCurrentModuleId(headSlot), 2);
     knight.SetModularSkin(head, -1);
-    EXPECT_EQ(modular->getModularMesh()->getCurrentModuleId(1), -1) << "bare of the category";
+    EXPECT_EQ(modular->getModularMesh()->getCurrentModuleId(headSlot), -1)
+        << "bare of the category";
 
     knight.SetWeaponSkin("sword", 1, 1);
     ASSERT_NE(knight.GetWeapon(1), nullptr);

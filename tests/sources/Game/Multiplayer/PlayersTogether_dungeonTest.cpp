@@ -3,7 +3,8 @@
 // namespaces on a bridge, each device's link its Wi-Fi. The host chooses the local network,
 // creates a room and starts the crypt; the guest finds the room, joins and follows into the
 // crypt with the host's seed. Then: the guest's hero appears on the host where the guest moved
-// it; a monster the host kills dies on the guest too; the guest's lone death counts down and
+// it; the host's hero walks through its controller to a monster and kills it, and on the guest
+// the monster dies with the host's hero beside it; the guest's lone death counts down and
 // revives it beside the host; when both die, both fade out, the host reloads the checkpoint and
 // both stand again. While the host's hero fights, each device's link counts the
 // bytes it sends (the benchmark of bytes per second per member). In a second run the guest joins
@@ -227,6 +228,26 @@ void Unhurt(Character* hero)
     hero->PROPS_Set(PROP_HP, hero->PROPS_Get(PROP_MAX_HP));
 }
 
+/// The hero walks along its path toward point, sent by its own controller as the player's
+/// input would, until it stands within reach of a blow; whether it came there.
+bool WalkTo(DungeonDevice& game, Character* hero, const Point3D<float>& point)
+{
+    constexpr float REACH = 150.0f;
+    v2Controller* controller = hero->GetController();
+    if (controller == nullptr)
+    {
+        return false;
+    }
+    controller->Cmd_MoveTo(point);
+    return game.RunUntil(
+        [&]
+        {
+            Unhurt(hero);
+            const Point3D<float> off = point - hero->GetPosition();
+            return std::hypot(off.x, off.y) < REACH;
+        });
+}
+
 /// The bytes the link sent over fightFrames frames in which fight runs before each, as one line:
 /// "bytes <count> <wall ms> <frames>".
 std::string MeasureSending(DungeonDevice& game, const char* link,
@@ -351,13 +372,9 @@ int RunHost(int toParent, int fromParent)
     check(victim != nullptr, "the crypt has a living monster");
     if (victim != nullptr)
     {
-        // The host's hero walks up to it first, so that it is awake in the hero's room.
-        hero->SetPosition(victim->GetPosition() + Point3D<float>(90.0f, 0.0f, 0.0f), true);
-        for (int frame = 0; frame < 30; ++frame)
-        {
-            Unhurt(hero);
-            game.Frame();
-        }
+        // The host's hero walks up to it first, through its controller, so that it is awake in
+        // the hero's room.
+        check(WalkTo(game, hero, victim->GetPosition()), "the host's hero walks to the monster");
         std::printf("the host kills %s (network id %d, %.0f from its hero)\n",
                     victim->GetName().c_str(), victim->m_networkId,
                     std::hypot(victim->GetPosition().x - hero->GetPosition().x,
@@ -372,7 +389,7 @@ int RunHost(int toParent, int fromParent)
     check(foe != nullptr, "a second monster to fight");
     if (foe != nullptr)
     {
-        hero->SetPosition(foe->GetPosition() + Point3D<float>(90.0f, 0.0f, 0.0f), true);
+        check(WalkTo(game, hero, foe->GetPosition()), "the host's hero walks to the next one");
     }
     SendLine(toParent, "fight");
     SendLine(toParent, MeasureSending(game, "eth1",
@@ -419,6 +436,20 @@ int RunGuest(int toParent, int fromParent)
         std::fprintf(stderr, "guest: %s (network id %d) still stands, state %d\n", victimName.c_str(),
                      victim->m_networkId, victim->SM_GetState());
     }
+    // The host's hero walked there through its controller: its replicated place follows.
+    check(game.RunUntil(
+              [&]
+              {
+                  const Character* walker = players.GetHostingPlayer().m_character;
+                  const Character* victim = DungeonDevice::Named(victimName);
+                  if (walker == nullptr || victim == nullptr)
+                  {
+                      return false;
+                  }
+                  const Point3D<float> off = walker->GetPosition() - victim->GetPosition();
+                  return std::hypot(off.x, off.y) < 200.0f;
+              }),
+          "the host's hero stands by its kill on the guest too");
     // The kill's loot falls on this device for the guest's own hero, which walks over it.
     const auto ownLoot = [hero]
     {
