@@ -37,7 +37,7 @@ from game_runs import game_command, read_text, test_server  # noqa: E402
 # Only a bound for a run gone wrong: the driver quits the driven game long before.
 MOST_FRAMES = 100000
 # A console key is given this long to reach a frame of its own before the next is sent.
-KEY_PAUSE = 0.3
+KEY_PAUSE = 1.0
 # The web service's login and score requests (function ids 15 and 110).
 LOGIN, SCORE = "f|15|", "f|110|"
 # What the score request of the kept user carries after one kill: the user id the login gave,
