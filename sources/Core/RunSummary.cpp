@@ -72,7 +72,7 @@ std::string LootSummary(Character& hero)
     const ItemInstance* weapon = hero.GetEquippedItem(ItemInventory::SLOT_MAIN_HAND);
     return ", health " + std::to_string(hero.PROPS_Get(PROP_HP) >> FIXED_POINT_SHIFT) + "/" +
            std::to_string(hero.PROPS_Get(PROP_MAX_HP) >> FIXED_POINT_SHIFT) + ", kills " +
-           std::to_string(hero.PROPS_Get(PROP_KILL_COUNT)) + ", drops picked up " +
+           std::to_string(hero.PROPS_GetInt(PROP_KILL_COUNT)) + ", drops picked up " +
            std::to_string(hero.PROPS_Get(PROP_PICKED_UP_DROPS)) + ", gold " +
            std::to_string(hero.GetGold()) + ", potions " + std::to_string(hero.GetNumPotions()) +
            ", items " + (items.empty() ? "none" : items) + ", main hand " +

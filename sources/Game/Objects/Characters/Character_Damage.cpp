@@ -182,14 +182,14 @@ void Character::Kill(GameObject* killer, bool silent)
     {
         if (!silent)
         {
-            PROPS_Add(PROP_DEATH_COUNT, 1);
+            PROPS_AddInt(PROP_DEATH_COUNT, 1);
             if (IsLocal(*this))
             {
                 static constexpr std::pair<std::int32_t, const char*> DEATHS[] = {
                     {10, "quest_died_10_times"},
                     {50, "quest_died_50_times"},
                     {100, "quest_died_100_times"}};
-                UnlockAtCount(PROPS_Get(PROP_DEATH_COUNT), DEATHS);
+                UnlockAtCount(PROPS_GetInt(PROP_DEATH_COUNT), DEATHS);
             }
         }
         return;
@@ -228,8 +228,9 @@ void Character::Kill(GameObject* killer, bool silent)
                 continue;
             }
             counts = counts || entry == killer;
-            entry->PROPS_Add(PROP_KILL_COUNT, 1);
-            entry->PROPS_Add(PROP_MP_LEVEL_KILL_COUNT, 1);
+            // Whole units, as the score upload, Game Center and the level's end read them.
+            entry->PROPS_AddInt(PROP_KILL_COUNT, 1);
+            entry->PROPS_AddInt(PROP_MP_LEVEL_KILL_COUNT, 1);
             if (IsLocal(*entry))
             {
                 static constexpr std::pair<std::int32_t, const char*> KILLS[] = {
@@ -237,7 +238,7 @@ void Character::Kill(GameObject* killer, bool silent)
                     {500, "killed_500"},
                     {1000, "killed_1000"},
                     {2000, "killed_2000"}};
-                UnlockAtCount(entry->PROPS_Get(PROP_KILL_COUNT), KILLS);
+                UnlockAtCount(entry->PROPS_GetInt(PROP_KILL_COUNT), KILLS);
             }
         }
         if (counts)

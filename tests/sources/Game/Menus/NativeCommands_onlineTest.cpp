@@ -149,6 +149,23 @@ protected:
         return text;
     }
 
+    /// The friend names of the add-friend requests in the web service's log, each as "n|NAME| ".
+    static std::string FriendRequests(const std::string& log)
+    {
+        std::ifstream file(log);
+        std::string line;
+        std::string names;
+        while (std::getline(file, line))
+        {
+            const std::size_t name = line.rfind("|n|");
+            if (line.rfind("f|59|", 0) == 0 && name != std::string::npos)
+            {
+                names += line.substr(name + 1) + " ";
+            }
+        }
+        return names;
+    }
+
     std::filesystem::path m_root;
     std::string m_savedFolder;
     PipelinePlatform m_platform;
@@ -449,6 +466,17 @@ TEST_F(NativeCommandsOnlineTest, TheMultiLoginSignsInAndLogsTheOnlineServicesIn)
             const bool glueIn = PumpUntil(
                 frame, [&] { return glue.IsLoggedIn(); }, 2000);
             text += " services " + std::to_string(glueIn);
+            // Only a name the service's requests can carry goes out as a friend request. Each
+            // is given frames of its own to reach the service; the one that can goes last.
+            bool asked = false;
+            for (const char* name : {"ann|x", "ann^x", "", "abcdefghijklmnop", "ann"})
+            {
+                Call("NativeAddFriend", {name});
+                asked = PumpUntil(
+                    frame, [&] { return FriendRequests(log) != ""; },
+                    std::strcmp(name, "ann") == 0 ? 2000 : 200);
+            }
+            text += " friend request " + std::to_string(asked);
             CMatching::Destroy();
             CMatchingTavlink* again = Lobby();
             text += std::string(" profile ") + again->GetTavlinkUserName() + "/" +
@@ -457,7 +485,9 @@ TEST_F(NativeCommandsOnlineTest, TheMultiLoginSignsInAndLogsTheOnlineServicesIn)
         },
         60);
     ASSERT_TRUE(outcome.returned) << outcome.ending;
-    EXPECT_EQ(outcome.text, "before 0 signed in 1 native 1 services 1 profile bob/secret/1");
+    EXPECT_EQ(outcome.text,
+              "before 0 signed in 1 native 1 services 1 friend request 1 profile bob/secret/1");
+    EXPECT_EQ(FriendRequests(log), "n|ann| ");
     // The lobby's web login and address, then the online services' own login.
     std::ifstream file(log);
     std::string line;

@@ -41,9 +41,14 @@ def script_names(schema, bundle, script_set):
     return [line.split(" ", 1)[1].split(":", 1)[0] for line in result.stdout.splitlines()]
 
 
+def console_key_codes(index):
+    """The keys that open the console, run its index-th loaded script and close it."""
+    return [TAB] + [RIGHT] * SCRIPTS_MENU + [DOWN] * index + [RETURN, TAB]
+
+
 def console_keys(index):
-    keys = [TAB] + [RIGHT] * SCRIPTS_MENU + [DOWN] * index + [RETURN, TAB]
-    return ",".join("%d:%d" % (FIRST_KEY_FRAME + 2 * i, key) for i, key in enumerate(keys))
+    return ",".join("%d:%d" % (FIRST_KEY_FRAME + 2 * i, key)
+                    for i, key in enumerate(console_key_codes(index)))
 
 
 def run(program, bundle, folder, keys):

@@ -132,7 +132,9 @@ TEST_F(CharacterDamageTest, AHeroAndASkeletonOfTheDungeonFightToAKill)
     EXPECT_EQ(quests.m_events[1].getEventID(), QuestEvent::QE_CLEAR_ENEMIES);
     EXPECT_EQ(quests.m_events[0].m_object, hero);
     EXPECT_EQ(quests.m_events[0].m_subject, skeleton->GetCharacterRow());
-    EXPECT_EQ(hero->PROPS_Get(KILL_COUNT), 1);
+    // The kill counts in whole units: the leaderboard's and Game Center's scores read them so.
+    EXPECT_EQ(hero->PROPS_GetInt(KILL_COUNT), 1);
+    EXPECT_EQ(hero->PROPS_GetInt(Character::PROP_ONLINE_SCORE), 1);
     const auto count = [](const Character* c, const char* event)
     {
         const std::vector<std::string> events = RecordingAIScript::EventsOf(c);
@@ -198,7 +200,7 @@ TEST_F(CharacterDamageTest, TrophiesAlarmAndCounts)
 
     // A player's death count unlocks at exactly 10; a silent kill of a monster drops loot but
     // shares nothing.
-    hero->PROPS_Add(DEATH_COUNT, 9);
+    hero->PROPS_AddInt(DEATH_COUNT, 9);
     hero->Kill(goblin, false);
     EXPECT_TRUE(Unlocked("quest_died_10_times"));
     const long long gold = hero->GetGold();
