@@ -53,13 +53,6 @@ Level* LoadedLevel()
     return level != nullptr && level->m_loadStep == Level::LOAD_STEP_DONE ? level : nullptr;
 }
 
-/// The map node when the scene has one, without gathering the floors.
-ferrix::scene::ISceneNode* ExistingMapNode()
-{
-    SceneManager* scene = Scene();
-    return scene != nullptr ? scene->GetMapNode() : nullptr;
-}
-
 void SetIconVisible(quire::character* icon, bool visible)
 {
     if (icon != nullptr)
@@ -217,8 +210,7 @@ void HUDMinimap::Show()
     CreateMapCamera();
     FollowHero();
     MenuBase::Show();
-    SceneManager* scene = Scene();
-    ferrix::scene::ISceneNode* map = scene != nullptr ? MapNode(*scene) : nullptr;
+    ferrix::scene::ISceneNode* map = MapNode();
     if (map == nullptr || m_mapCam == nullptr)
     {
         return;
@@ -235,7 +227,7 @@ void HUDMinimap::Hide()
     EnableGameCamera();
     HideAllIcons();
     m_shown = false;
-    if (ferrix::scene::ISceneNode* map = ExistingMapNode())
+    if (ferrix::scene::ISceneNode* map = MapNode())
     {
         map->setVisible(false);
     }
@@ -282,7 +274,7 @@ void HUDMinimap::Update()
     const PlayerManager* players = Singleton<Application>::s_inst.m_playerManager;
     m_playerCount = players != nullptr ? players->GetNumPlayers() : 0;
     HideAllIcons();
-    ferrix::scene::ISceneNode* map = ExistingMapNode();
+    ferrix::scene::ISceneNode* map = MapNode();
     if (map != nullptr)
     {
         map->setVisible(false);
@@ -317,7 +309,7 @@ void HUDMinimap::RenderMap(const quire::render_state&, void* user)
     ferrix::video::IVideoDriver* driver = Driver();
     ferrix::video::IRenderTarget* target =
         driver != nullptr ? driver->getCurrentRenderTarget().get() : nullptr;
-    ferrix::scene::ISceneNode* map = ExistingMapNode();
+    ferrix::scene::ISceneNode* map = MapNode();
     if (scene == nullptr || target == nullptr || map == nullptr)
     {
         return;

@@ -12,14 +12,10 @@
 #include "Game/Menus/QuireUtils.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Zones/RoomZone.h"
-#include "Modules/PathFinding/PFFloor.h"
-#include "Modules/PathFinding/PFRoom.h"
-#include "Modules/PathFinding/PFWorld.h"
 #include "Utils/Singleton.h"
 
 #include "ferrix/IDevice.h"
 #include "ferrix/os/Printer.h"
-#include "ferrix/scene/IMeshSceneNode.h"
 #include "quire/value_types.h"
 
 namespace MenuScene
@@ -63,34 +59,10 @@ ferrix::core::rect<ferrix::core::s32> ToScreen(const quire::rect& rect, Folio* m
                                                  static_cast<ferrix::core::s32>(rect.m_y_max / sy));
 }
 
-ferrix::scene::ISceneNode* MapNode(SceneManager& scene)
+ferrix::scene::ISceneNode* MapNode()
 {
-    ferrix::scene::ISceneNode* map = scene.GetMapNode();
-    if (map != nullptr && !map->getChildren().empty())
-    {
-        return map;
-    }
-    for (const std::unique_ptr<PFRoom>& room : Singleton<PFWorld>::s_inst.GetRooms())
-    {
-        for (const std::unique_ptr<PFFloor>& floor : room->m_floors)
-        {
-            auto* source = dynamic_cast<ferrix::scene::IMeshSceneNode*>(floor->m_node.get());
-            if (source == nullptr || floor->IsSolidOrVoid())
-            {
-                continue;
-            }
-            const ferrix::core::matrix4& place = source->getAbsoluteTransformation();
-            ferrix::scene::IMeshSceneNode* copy =
-                scene.addMeshSceneNode(source->getMesh(), nullptr, -1, place.getTranslation(),
-                                       ferrix::core::quaternion(place), place.getScale());
-            if (copy != nullptr)
-            {
-                copy->updateAbsolutePosition(false);
-                scene.AddNodeToMap(copy);
-            }
-        }
-    }
-    return scene.GetMapNode();
+    SceneManager* scene = Scene();
+    return scene != nullptr ? scene->GetMapNode() : nullptr;
 }
 
 void SplitRooms(std::vector<RoomZone*>& visited, std::vector<RoomZone*>* unvisited)

@@ -37,9 +37,9 @@ ferrix::video::IVideoDriver* Driver();
 Character* LocalHero();
 /// The screen rectangle (pixels, truncated) of a movie rectangle (movie pixels) of movie.
 ferrix::core::rect<ferrix::core::s32> ToScreen(const quire::rect& rect, Folio* movie);
-/// The level's map: a copy of every floor mesh of the navigation world, parked under the scene
-/// manager's hidden map node the first time it is asked for. Null without floors.
-ferrix::scene::ISceneNode* MapNode(SceneManager& scene);
+/// The level's map: the scene manager's hidden map node, which the navigation world fills with
+/// its rooms' floors as it loads them; null before any; not owned.
+ferrix::scene::ISceneNode* MapNode();
 /// The object manager's room zones in list order: the visited ones into visited, the others
 /// into unvisited (may be null).
 void SplitRooms(std::vector<RoomZone*>& visited, std::vector<RoomZone*>* unvisited);

@@ -229,11 +229,17 @@ void MenuWorldMap::ZoomMap(float delta)
     const float f = m_levels[static_cast<std::size_t>(m_unlockedLevel)].limitFraction;
     const float b0 = before.m_y_max * f;
     const float b1 = after.m_y_max * f;
-    // A map with no extent keeps its place instead of dividing by zero.
-    const float fx = Ratio(cx - before.m_x_min, before.m_x_max - before.m_x_min);
-    const float fy = Ratio(cy - b0, b0 - before.m_y_min);
-    const int dx = static_cast<int>(cx - fx * (after.m_x_max - after.m_x_min) - before.m_x_min);
-    const int dy = static_cast<int>(cy - fy * (b1 - after.m_y_min) - b0);
+    // The window's centre stays over the same point of the map. A map with no extent along an
+    // axis has no such point there: it keeps its place on that axis.
+    const float wide = before.m_x_max - before.m_x_min;
+    const float high = b0 - before.m_y_min;
+    const int dx =
+        wide != 0.0f
+            ? static_cast<int>(cx - (cx - before.m_x_min) / wide * (after.m_x_max - after.m_x_min) -
+                               before.m_x_min)
+            : 0;
+    const int dy =
+        high != 0.0f ? static_cast<int>(cy - (cy - b0) / high * (b1 - after.m_y_min) - b0) : 0;
     DragMap(dx, dy);
 }
 

@@ -117,9 +117,10 @@ void Module::InitPost()
     {
         return;
     }
-    ferrix::scene::ISceneNode* node = m_visualObject->GetSceneNode();
-    node->updateAbsolutePosition(false);
-    const ferrix::core::aabbox3d<float> box = node->getTransformedBoundingBox();
+    // The visual's box where the module stands: the object's box, which the decor took from its
+    // meshes. The scene node's own box is the meshes' box around the origin, so a module away
+    // from the origin would get its room there.
+    const ferrix::core::aabbox3d<float> box = GetAbsoluteAABB();
     char name[32];
     std::snprintf(name, sizeof(name), "generated_roomzone_%04d", s_generatedRoomZones++);
     const ObjectHandle handle = manager->Spawn("RoomZone", name, false, false);

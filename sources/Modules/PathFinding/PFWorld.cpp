@@ -1,6 +1,7 @@
 #include "Modules/PathFinding/PFWorld.h"
 
 #include "Core/Application/Application.h"
+#include "Core/Verizude/SceneManager.h"
 #include "Utils/Assert.h"
 #include "Utils/Singleton.h"
 #include "Utils/memory/MemoryContext.h"
@@ -8,6 +9,7 @@
 #include "ferrix/IDevice.h"
 #include "ferrix/collada/CMeshSceneNode.h"
 #include "ferrix/scene/CSceneManager.h"
+#include "ferrix/scene/IMeshSceneNode.h"
 #include "ferrix/scene/ISceneCollisionManager.h"
 #include "ferrix/scene/ISceneNode.h"
 
@@ -19,6 +21,8 @@ namespace
 /// Texts found in the names of a scene's meshes.
 constexpr const char* FLOOR_MARK = "floor";
 constexpr const char* EXIT_MARK = "_exit_";
+/// A room's own picture for the maps, drawn there in place of its floors.
+constexpr const char* MINIMAP_MARK = "minimap";
 
 struct ExitWord
 {
@@ -46,6 +50,35 @@ const char* NameOf(const ferrix::scene::ISceneNode* node)
     return node->getName() != nullptr ? node->getName() : "";
 }
 
+/// The game's scene manager, which keeps the map node; null without a device or under a plain
+/// engine scene manager.
+SceneManager* GameScene()
+{
+    const ferrix::IDevice* device = Singleton<Application>::s_inst.m_device.get();
+    return device != nullptr ? dynamic_cast<SceneManager*>(device->getSceneManager()) : nullptr;
+}
+
+/// Parks a node of its own over a walkable floor's mesh, where it stands in the world, under the
+/// map node that the minimap and the map sheet draw. Walls and void stay off the maps. The floor
+/// keeps its node: its triangle selector answers the path queries.
+void AddFloorToMap(SceneManager& scene, const PFFloor& floor)
+{
+    auto* source = dynamic_cast<ferrix::scene::IMeshSceneNode*>(floor.m_node.get());
+    if (source == nullptr || floor.IsSolidOrVoid())
+    {
+        return;
+    }
+    const ferrix::core::matrix4& place = source->getAbsoluteTransformation();
+    ferrix::scene::IMeshSceneNode* copy =
+        scene.addMeshSceneNode(source->getMesh(), nullptr, -1, place.getTranslation(),
+                               ferrix::core::quaternion(place), place.getScale());
+    if (copy != nullptr)
+    {
+        copy->updateAbsolutePosition(false);
+        scene.AddNodeToMap(copy);
+    }
+}
+
 }  // namespace
 
 // ---- Loading ----
@@ -61,6 +94,8 @@ void PFWorld::_Init()
     ASSERT(m_iGraph);
 }
 
+// The game's scene manager's map node gets each room's "minimap" mesh, or else copies of its
+// walkable floors; Flush empties it with the world.
 PFRoom* PFWorld::LoadRoom(ferrix::scene::ISceneNode* node, unsigned long id, const char* name)
 {
     _Init();
@@ -76,14 +111,24 @@ PFRoom* PFWorld::LoadRoom(ferrix::scene::ISceneNode* node, unsigned long id, con
     node->getSceneNodesFromType(ferrix::scene::ESNT_MESH, meshes);
     auto room =
         std::make_unique<PFRoom>(name, static_cast<std::uint32_t>(id), this, m_iGraph.get());
+    ferrix::scene::ISceneNode* minimap = nullptr;
+    for (ferrix::scene::ISceneNode* mesh : meshes)
+    {
+        if (std::strstr(NameOf(NamedNode(mesh)), MINIMAP_MARK) != nullptr)
+        {
+            minimap = mesh;
+        }
+    }
+    SceneManager* scene = GameScene();
     std::vector<ferrix::scene::ISceneNode*> exits;
     for (ferrix::scene::ISceneNode* mesh : meshes)
     {
         ferrix::scene::ISceneNode* named = NamedNode(mesh);
         const char* meshName = NameOf(named);
-        if (std::strstr(meshName, FLOOR_MARK) != nullptr)
+        if (std::strstr(meshName, FLOOR_MARK) != nullptr && room->_LoadFloor(mesh, meshName) &&
+            scene != nullptr && minimap == nullptr)
         {
-            (void)room->_LoadFloor(mesh, meshName);
+            AddFloorToMap(*scene, *room->m_floors.back());
         }
         if (std::strstr(meshName, EXIT_MARK) != nullptr)
         {
@@ -97,6 +142,10 @@ PFRoom* PFWorld::LoadRoom(ferrix::scene::ISceneNode* node, unsigned long id, con
     if (room->m_floors.empty())
     {
         return nullptr;
+    }
+    if (scene != nullptr && minimap != nullptr)
+    {
+        scene->AddNodeToMap(minimap);
     }
     if (m_rooms.empty())
     {
@@ -164,6 +213,11 @@ void PFWorld::Flush()
     m_state = RS_NONE;
     m_bodyFilter = nullptr;
     ++m_generation;
+    // The maps drew these rooms' floors: the next level must not find them there.
+    if (SceneManager* scene = GameScene(); scene != nullptr && scene->GetMapNode() != nullptr)
+    {
+        scene->GetMapNode()->removeAll();
+    }
 }
 
 // ---- Queries ----
@@ -239,8 +293,7 @@ bool PFWorld::TranslateScreenToWorld(const Point2D<float>& screen, Point3D<float
         return false;
     }
     const ferrix::core::line3df ray = collision->getRayFromScreenCoordinates(
-        ferrix::core::position2di(static_cast<int>(screen.x), static_cast<int>(screen.y)),
-        nullptr);
+        ferrix::core::position2di(static_cast<int>(screen.x), static_cast<int>(screen.y)), nullptr);
     for (const auto& room : m_rooms)
     {
         if (room->GetCollisionAt(Point3D<float>(ray.start), Point3D<float>(ray.end), out, false))

@@ -119,8 +119,7 @@ void MenuCharMenu_Map::Show()
         (void)movie->RegisterDisplayCallback(m_renderClip.get(), &RenderMap, this);
     }
     MenuBase::Show();
-    SceneManager* scene = MenuScene::Scene();
-    ferrix::scene::ISceneNode* map = scene != nullptr ? MenuScene::MapNode(*scene) : nullptr;
+    ferrix::scene::ISceneNode* map = MenuScene::MapNode();
     if (map == nullptr)
     {
         return;
@@ -157,8 +156,7 @@ void MenuCharMenu_Map::Hide()
     SetZoomHandlerCamera(level != nullptr ? level->m_camera.get() : nullptr);
     DestroyMapCamera();
     MenuBase::Hide();
-    SceneManager* scene = MenuScene::Scene();
-    if (ferrix::scene::ISceneNode* map = scene != nullptr ? scene->GetMapNode() : nullptr)
+    if (ferrix::scene::ISceneNode* map = MenuScene::MapNode())
     {
         map->setVisible(false);
     }

@@ -1,10 +1,13 @@
 // The level's side of the static batch: which objects join the batch list, in which order, and
 // the buffer sizes handed to the batching driver.
 #include "Data/Collada/BatchNodeCompiler.h"
+#include "Data/PyData/PyDataTables.h"
 #include "Game/Level/Level.h"
 #include "Game/Level/LevelConfig.h"
+#include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/GameObject.h"
 #include "support/ObjectWorld.h"
+#include "support/SampleBundle.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +28,9 @@ public:
 
 class LevelBatchingTest : public ObjectWorld
 {
+protected:
+    /// The sample characters' rows, for the fairy companion.
+    const SampleArrays m_arrays;
 };
 
 TEST_F(LevelBatchingTest, TheBatchListTakesSceneryAndStaticObjectsInIdOrder)
@@ -36,6 +42,7 @@ TEST_F(LevelBatchingTest, TheBatchListTakesSceneryAndStaticObjectsInIdOrder)
         bool underlay;
         bool dormant;
         bool batched;
+        const char* characterRow = nullptr;
     } cases[] = {
         {"Decor", "crate", false, false, true},
         {"Decor", "floor_under", true, false, false},
@@ -55,6 +62,7 @@ TEST_F(LevelBatchingTest, TheBatchListTakesSceneryAndStaticObjectsInIdOrder)
         {"Player", "hero", false, false, false},
         // Characters move every frame: a batched copy would stand still beside them.
         {"Character", "skeleton", false, false, false},
+        {"Character", "fairy_companion", false, false, false, "Fairy_Fire"},
         {"TriggerObject", "lever", false, false, false},
         {"LightPoint", "torch", false, false, false},
     };
@@ -73,6 +81,13 @@ TEST_F(LevelBatchingTest, TheBatchListTakesSceneryAndStaticObjectsInIdOrder)
             object = Make(c.type, c.name);
         }
         ASSERT_NE(object, nullptr) << c.name;
+        if (c.characterRow != nullptr)
+        {
+            auto* character = static_cast<Character*>(object);
+            character->UpdateBaseProperties(
+                Arrays::GetMemberIDByString<Arrays::CharacterTable>(c.characterRow));
+            ASSERT_TRUE(character->IsFaerie()) << c.name;
+        }
         if (c.underlay)
         {
             object->SetProperty("isUnderlay", "1");

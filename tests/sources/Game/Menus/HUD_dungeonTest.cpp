@@ -621,9 +621,9 @@ TEST_F(HUDDungeonTest, TheMinimapShowsTheVisitedRoomsAndPlacesTheHerosIcon)
         bool stone;
     };
     const float lowerQuarter = drawn.m_y_min + (drawn.m_y_max - drawn.m_y_min) * 0.75f;
-    for (const Probe& probe : {Probe{middle, drawn.m_y_min + 10.0f, true},
-                               Probe{middle, lowerQuarter, true},
-                               Probe{drawn.m_x_min + 10.0f, drawn.m_y_max - 10.0f, false}})
+    for (const Probe& probe :
+         {Probe{middle, drawn.m_y_min + 10.0f, true}, Probe{middle, lowerQuarter, true},
+          Probe{drawn.m_x_min + 10.0f, drawn.m_y_max - 10.0f, false}})
     {
         const bool stone = probe.stone;
         const Point2D<float> at = ToScreen(probe.x, probe.y);
@@ -633,6 +633,35 @@ TEST_F(HUDDungeonTest, TheMinimapShowsTheVisitedRoomsAndPlacesTheHerosIcon)
             << at.x << ", " << at.y << ": " << seen.getRed() << " " << seen.getGreen() << " "
             << seen.getBlue();
     }
+}
+
+TEST_F(HUDDungeonTest, TheMapNodeHoldsTheWalkableFloorsOfTheRunningLevelOnly)
+{
+    auto* scene = dynamic_cast<SceneManager*>(App().m_device->getSceneManager());
+    const auto centres = [scene]()
+    {
+        std::set<std::pair<float, float>> found;
+        if (const ferrix::scene::ISceneNode* map = scene->GetMapNode())
+        {
+            for (const ferrix::scene::ISceneNode& floor : map->getChildren())
+            {
+                const ferrix::core::vector3df centre =
+                    floor.getTransformedBoundingBox().getCenter();
+                found.emplace(centre.x, centre.y);
+            }
+        }
+        return found;
+    };
+    // The crypt's floors as its rooms loaded them, where they lie in the level: the corridor's
+    // L, the pool, the hall around its wall block, the door and the throne room. The wall block
+    // is no floor to show.
+    EXPECT_EQ(
+        centres(),
+        (std::set<std::pair<float, float>>{
+            {300.0f, 0.0f}, {800.0f, -300.0f}, {0.0f, 800.0f}, {0.0f, 1300.0f}, {0.0f, 1700.0f}}));
+    // The next level's map starts from its own floors: the village square alone.
+    ASSERT_TRUE(StartLevel("hub_village.mlx"));
+    EXPECT_EQ(centres(), (std::set<std::pair<float, float>>{{200.0f, 300.0f}}));
 }
 
 TEST_F(HUDDungeonTest, TheHUDsCostPerFrame)

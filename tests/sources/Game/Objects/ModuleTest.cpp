@@ -204,6 +204,11 @@ TEST_F(ModuleTest, ModulesCountTheirIdsAndNameTheRoomsTheyGenerate)
     EXPECT_EQ(second->GetRoomZone()->GetName(), "generated_roomzone_0001");
     EXPECT_EQ(bare->GetRoomZone(), nullptr) << "no visual, no room";
     EXPECT_EQ(first->GetRoomZone()->GetModule(), first);
+    // Each room lies around its module's model where the module stands.
+    EXPECT_EQ(first->GetRoomZone()->GetAbsoluteAABB(),
+              ferrix::core::aabbox3d<float>(900, -50, 0, 1100, 50, 30));
+    EXPECT_EQ(second->GetRoomZone()->GetAbsoluteAABB(),
+              ferrix::core::aabbox3d<float>(-10, -10, 0, 10, 10, 10));
 
     ASSERT_NE(first->GetPhysicalObject(), nullptr) << "the model has a collision box";
     EXPECT_EQ(first->GetPhysicalObject()->getShape()->GetFilterData().categoryBits,

@@ -279,6 +279,48 @@ TEST_F(InGameMenusHubTest, TheWorldMapReachesAsFarAsTheQuestsUnlockedAndPinchesW
     map->SetAllUnlocked(false);
 }
 
+TEST_F(InGameMenusHubTest, AWorldMapFlatAlongAnAxisKeepsItsPlaceThereWhenZoomed)
+{
+    MenuWorldMap* map = MenuWorldMap::GetInstance();
+    map->SetAllUnlocked(true);
+    m_menus->PushMenu(MenuWorldMap::NAME);
+    quire::character* clip = m_movie->Find("MapButtons");
+    ASSERT_NE(clip, nullptr);
+    // Away from every drag limit, so that a wrong move is not hidden by the clamping.
+    map->DragMap(-60, 100);
+    struct Case
+    {
+        const char* what;
+        float xScale, yScale;
+        bool keepsX, keepsY;
+    };
+    for (const Case& c :
+         {Case{"no width", 0.0f, 1.0f, true, false}, Case{"no height", 1.0f, 0.0f, false, true},
+          Case{"neither", 0.0f, 0.0f, true, true}})
+    {
+        SCOPED_TRACE(c.what);
+        const int x = map->GetMapX();
+        const int y = map->GetMapY();
+        quire::matrix flat = clip->get_matrix();
+        flat.set_scale_rotation(c.xScale, c.yScale, flat.get_rotation());
+        clip->set_matrix(flat);
+        const float zoom = map->GetZoom();
+        map->ZoomMap(4.0f);
+        EXPECT_GT(map->GetZoom(), zoom);
+        if (c.keepsX)
+        {
+            EXPECT_EQ(map->GetMapX(), x);
+        }
+        if (c.keepsY)
+        {
+            EXPECT_EQ(map->GetMapY(), y);
+        }
+    }
+    m_menus->PopMenu(MenuWorldMap::NAME);
+    Frame();
+    map->SetAllUnlocked(false);
+}
+
 TEST_F(InGameMenusHubTest, TheMouseDragsTheWorldMapWithTheLeftButtonAndZoomsItWithTheWheel)
 {
     MenuWorldMap* map = MenuWorldMap::GetInstance();
