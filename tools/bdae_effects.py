@@ -7,7 +7,9 @@ render states and its binds. A pass's "fixed" entry describes its look on the fi
 pipeline (lights, texture units and their texture environments) and that profile's binds, by
 parameter semantic and occurrence; the fixed-function profile holds the same render states and
 only the techniques whose passes all have one. A pass without code files gets none (the engine
-draws it with the pink wireframe). A parameter's shader semantic is unknown unless given (the
+draws it with the pink wireframe). A pass's "fog" ("LINEAR" or "EXP"; none when absent) fades it
+into the scene's fog: its code is compiled with FOG defined (and FOG_EXP for "EXP"), and its
+fixed-function pass takes that fog mode; the engine feeds both the scene's fog values. A parameter's shader semantic is unknown unless given (the
 engine deduces it from its binds), except that a light parameter is a whole light (semantic 17),
 whose binds each read one part of it. A numeric parameter's "value" is its default (zeros, the
 identity for float4x4, when absent).
@@ -28,7 +30,7 @@ no bind names by the scene's lights.
          {"vertex": "TexturedVS.glsl", "fragment": "TexturedFS.glsl", "defines": [],
           "blend": ["SRC_ALPHA", "ONE_MINUS_SRC_ALPHA"], "depth": false, "cull": false,
           "wireframe": false, "binds": [{"symbol": "texture0", "param": 0}],
-          "depth_write": true, "cull_side": "BACK",
+          "depth_write": true, "cull_side": "BACK", "fog": "LINEAR",
           "stencil": {"func": "ALWAYS", "ref": 0, "mask": 255, "fail": "KEEP", "zfail": "KEEP",
                       "zpass": "INCR_WRAP"},
           "fixed": {"units": 1, "lights": 1, "color_material": false,
@@ -73,6 +75,10 @@ COMBINE_SOURCES = ["TEXTURE", "CONSTANT", "PREVIOUS", "PRIMARY_COLOR"]
 COMBINE_OPERANDS = ["SRC_COLOR", "ONE_MINUS_SRC_COLOR", "SRC_ALPHA", "ONE_MINUS_SRC_ALPHA"]
 DEFAULT_SOURCES = ["TEXTURE", "PREVIOUS", "CONSTANT"]
 FIXED_UNITS = 4
+# A pass's fog: the pipeline's fog modes (none first) and the defines its code is compiled with.
+FOG_MODES = ["NONE", "LINEAR", "EXP"]
+FOG_DEFINES = [[], ["FOG"], ["FOG", "FOG_EXP"]]
+FOG_MODE_SHIFT = 12
 FIXED_VERTEX_STATE = 4
 FIXED_FRAGMENT_STATE = 8
 # The fixed-function values a bind may name: their semantic, the name the engine gives them (a
@@ -156,6 +162,11 @@ def pick(names, value, where, what):
         return names.index(value)
     except ValueError:
         raise EffectError("%s: unknown %s %r" % (where, what, value))
+
+
+def fog_mode(description, where):
+    """The index in FOG_MODES of a pass description's fog."""
+    return pick(FOG_MODES, description.get("fog", "NONE"), where, "fog")
 
 
 def combiner_flags(mode, sources):
@@ -368,17 +379,19 @@ class EffectWriter:
         for i, description in enumerate(passes):
             pass_record = first + size * i
             states = render_states(description, where)
+            fog = fog_mode(description, where)
             if programmable:
-                self.gles2_pass(pass_record, description, where, param_count, binds[i])
+                self.gles2_pass(pass_record, description, where, param_count, binds[i], fog)
                 w.main[pass_record + GLES2_STATES:pass_record + GLES2_STATES + 60] = states
             else:
-                self.gles_pass(pass_record, description["fixed"], where, param_count, binds[i])
+                self.gles_pass(pass_record, description["fixed"], where, param_count, binds[i],
+                               fog)
                 w.main[pass_record + GLES_STATES:pass_record + GLES_STATES + 60] = states
 
-    def gles_pass(self, record, fixed, where, param_count, binds):
+    def gles_pass(self, record, fixed, where, param_count, binds, fog):
         w = self.w
         vertex, fragment = fixed_states(fixed, where)
-        w.u32(record + FIXED_VERTEX_STATE, vertex)
+        w.u32(record + FIXED_VERTEX_STATE, vertex | (fog << FOG_MODE_SHIFT))
         w.main[record + FIXED_FRAGMENT_STATE:record + FIXED_FRAGMENT_STATE + 68] = fragment
         first = w.library(record + GLES_BINDS, binds, BIND_SIZE)
         for i, bind in enumerate(binds):
@@ -394,11 +407,12 @@ class EffectWriter:
                              occurrence, 0)
             w.u32(entry + 8, param)
 
-    def gles2_pass(self, record, description, where, param_count, binds):
+    def gles2_pass(self, record, description, where, param_count, binds, fog):
         w = self.w
         vertex, fragment = description.get("vertex"), description.get("fragment")
         if vertex and fragment:
-            defines = "".join("#define %s\n" % name for name in description.get("defines", []))
+            defines = "".join("#define %s\n" % name
+                              for name in description.get("defines", []) + FOG_DEFINES[fog])
             w.string_pointer(record + 4, vertex)
             w.string_pointer(record + 12, self.code(vertex, defines))
             w.string_pointer(record + 16, fragment)

@@ -27,6 +27,10 @@ every file that has one) and its fragment stage (ColorEffectsFS.glsl, from the g
 folder data/glsl) turns the colour toward its grey by "Object_Saturation", tints it by
 "Object_Color" and scales its alpha by "Object_Alpha"; the material sets the three to 1 (no
 change). The fixed-function pass draws it as any other material. It cannot have its own light.
+
+A material whose extras "fog" is "linear" or "exp" fades into the scene's fog with the distance
+from the eye (see bdae_effects.py). A colour-effect material cannot: its effect is shared by name
+with every other file's, so one file's fog would decide theirs.
 """
 
 import os
@@ -67,6 +71,8 @@ LIGHT_SYMBOLS = ["Light0Position", "Light0DiffuseColor"]
 GAME_SHADER_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "glsl")
 COLOR_EFFECTS = "HV_ColorEffects"
 COLOR_EFFECTS_FRAGMENT = "ColorEffectsFS.glsl"
+# A material's fog, as its extras name it, and as its pass does.
+MATERIAL_FOGS = {"linear": "LINEAR", "exp": "EXP"}
 COLOR_EFFECTS_VALUES = [("Object_Color", "float3", (1.0, 1.0, 1.0)),
                         ("Object_Saturation", "float", (1.0,)),
                         ("Object_Alpha", "float", (1.0,))]
@@ -99,6 +105,19 @@ def colour_effects(material):
     return True
 
 
+def material_fog(material):
+    """The pass fog (a name of bdae_effects.FOG_MODES) of material's extras "fog", or None."""
+    fog = material.get("extras", {}).get("fog")
+    if fog is None:
+        return None
+    if fog not in MATERIAL_FOGS:
+        raise CompileError("a material's fog must be one of %s, not %r" %
+                           (", ".join(MATERIAL_FOGS), fog))
+    if colour_effects(material):
+        raise CompileError("a colour-effect material cannot have a fog of its own")
+    return MATERIAL_FOGS[fog]
+
+
 def effect_id_of(material, material_id):
     """The effect name of material, whose id is material_id."""
     return COLOR_EFFECTS if colour_effects(material) else material_id + "-fx"
@@ -115,6 +134,9 @@ def effect_of(document, material, effect_id):
                    "fixed": {"lights": int(lit), "normalize": lit, "units": int(textured)}}
     if material.get("alphaMode") == "BLEND":
         description["blend"] = ["SRC_ALPHA", "ONE_MINUS_SRC_ALPHA"]
+    fog = material_fog(material)
+    if fog is not None:
+        description["fog"] = fog
     effect = {"id": effect_id, "techniques": [{"name": "default", "passes": [description]}]}
     light = material_light(material)
     if light is not None and lit:

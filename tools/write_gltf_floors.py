@@ -14,7 +14,8 @@ extras "user_properties" carry its "floortypes" line ("water", "wall", and the f
          "floor_throne"    the throne room (x -400..400, y 1400..2000)
 The cells are 200 units, so agents up to 200 wide (the sample characters) pass everywhere.
 The visible ground (--ground) is the same rectangles in cells of 50 units facing up, lit by the
-level's lights: its vertices are lit one by one, so the finer cells let a light's pool show.
+level's lights: its vertices are lit one by one, so the finer cells let a light's pool show. It
+fades into the level's fog with the distance from the eye (both hand-made levels have fog).
   hub    "floor_square"    the village square (x -600..1000, y -400..1000)
   rnd_cell "floor_cell"    one cell of the random crypt's blocks (x, y -500..500), centred on
                            the block as its module places it
@@ -60,7 +61,8 @@ FLOOR_MATERIALS = [
     {"name": "floor_" + kind, "pbrMetallicRoughness": {"baseColorFactor": colour},
      "extensions": {"KHR_materials_unlit": {}}}
     for kind, colour in zip(FLOOR_KINDS, FLOOR_COLOURS)]
-GROUND_MATERIALS = [{"name": "ground_" + kind, "pbrMetallicRoughness": {"baseColorFactor": colour}}
+GROUND_MATERIALS = [{"name": "ground_" + kind, "pbrMetallicRoughness": {"baseColorFactor": colour},
+                     "extras": {"fog": "linear"}}
                     for kind, colour in zip(FLOOR_KINDS, FLOOR_COLOURS)]
 # The visible ground's cell, world units; it divides every rectangle's cell.
 GROUND_CELL = 50

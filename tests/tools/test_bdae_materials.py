@@ -171,6 +171,35 @@ class BdaeMaterialsTest(unittest.TestCase):
             with self.subTest(extras=extras), self.assertRaises(ValueError):
                 self.compile([{"name": "bad", "extras": extras}])
 
+    def test_a_fogged_material_reads_the_fog_in_both_profiles(self):
+        cases = [  # fog, defines after the material's own, fixed-function fog mode
+            (None, "", 0),
+            ("linear", "#define FOG\n", 1),
+            ("exp", "#define FOG\n#define FOG_EXP\n", 2),
+        ]
+        for fog, defines, mode in cases:
+            with self.subTest(fog=fog):
+                material = {"name": "m", "extensions": {"KHR_materials_unlit": {}}}
+                if fog is not None:
+                    material["extras"] = {"fog": fog}
+                stored = Stored(self.compile([material]))
+                effect = stored.library(stored.u32(0x20) + ROOT_EFFECTS, 116)[0]
+                technique = stored.library(effect + 32, 12)[0]
+                first_pass = stored.library(technique + 4, 116)[0]
+                # Exactly these defines lead each code text.
+                for code, prefix in ((stored.string(first_pass + 12), ""),
+                                     (stored.string(first_pass + 24),
+                                      "precision mediump float;\n")):
+                    prefix += "#define UNLIT\n" + defines
+                    self.assertTrue(code.startswith(prefix), code[:60])
+                    self.assertFalse(code[len(prefix):].startswith("#"), code[:60])
+                fixed_technique = stored.library(effect + 8, 12)[0]
+                fixed_pass = stored.library(fixed_technique + 4, 160)[0]
+                self.assertEqual(stored.u32(fixed_pass + 4) >> 12 & 3, mode)
+        for extras in ({"fog": "thick"}, {"fog": "linear", "effect": "HV_ColorEffects"}):
+            with self.subTest(extras=extras), self.assertRaises(ValueError):
+                self.compile([{"name": "bad", "extras": extras}])
+
     def test_a_missing_texture_or_image_is_refused(self):
         for reference, textures in (({"index": 3}, [{"source": 0}]), ({"index": 0},
                                                                        [{"source": 5}])):

@@ -188,6 +188,8 @@ class WriteEffectsTest(unittest.TestCase):
                                "lights": 1,
                                "binds": [{"semantic": "Light Position", "param": 0}]}}]}]}]},
              "light parameter"),
+            ({"effects": [{"id": "e", "techniques": [{"name": "t", "passes": [
+                {"fog": "THICK"}]}]}]}, "unknown fog"),
         ]
         folder = tempfile.mkdtemp()
         for description, message in cases:

@@ -65,6 +65,8 @@ class WriteGltfFloorsTest(ToolCase):
                          ("ground_ground", "ground_water", "ground_wall"),
                          "stone is plain ground")
         self.assertFalse([m for m in document["materials"] if "extensions" in m], "lit")
+        self.assertEqual({m["extras"]["fog"] for m in document["materials"]}, {"linear"},
+                         "in the level's fog")
         self.assertNotIn("extensionsUsed", document)
         pool = document["meshes"][names.index("ground_pool")]["primitives"][0]
         self.assertEqual(document["accessors"][pool["indices"]]["count"], 3 * 2 * 4 * 4)

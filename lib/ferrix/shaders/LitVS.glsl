@@ -5,8 +5,12 @@
 // have a black colour and add nothing. Normals turn by the inverse transpose of the world, so
 // that they stay square to the surface of non-uniformly scaled nodes. With UNLIT defined the
 // colour is used as it is; with TEXTURED defined the first texture coordinates are passed on
-// for the fragment stage. The stage computes in high precision whatever the preamble asks:
-// squared distances in world units and small quadratic attenuations do not fit medium floats.
+// for the fragment stage. With FOG defined the stage passes the fragment stage the share of
+// the surface's own colour that shows through the scene's fog (1 near, 0 deep in it), from the
+// vertex's depth in front of the eye: linear between the fog's start and end distances, or, with
+// FOG_EXP as well, exp(-density x depth). The stage computes in high precision whatever the
+// preamble asks: squared distances in world units and small quadratic attenuations do not fit
+// medium floats.
 precision highp float;
 attribute vec4 Vertex;
 attribute vec3 Normal;
@@ -28,6 +32,12 @@ uniform vec3 Light3Attenuation;
 uniform vec4 SceneAmbientLight;
 uniform vec4 DiffuseColor;
 varying vec4 vColor;
+#ifdef FOG
+uniform mat4 WorldViewMatrix;
+uniform vec2 FogStartEnd0;
+uniform float FogDensity0;
+varying float vFog;
+#endif
 #ifdef TEXTURED
 attribute vec2 TexCoord0;
 varying vec2 vTexCoord0;
@@ -66,5 +76,16 @@ void main()
 #endif
 #ifdef TEXTURED
     vTexCoord0 = TexCoord0;
+#endif
+#ifdef FOG
+    float depth = abs((WorldViewMatrix * Vertex).z);
+#ifdef FOG_EXP
+    vFog = exp(-FogDensity0 * depth);
+#else
+    // A fog that ends where it starts (or before) hides everything beyond its start.
+    float range = FogStartEnd0.y - FogStartEnd0.x;
+    vFog = range > 0.0 ? (FogStartEnd0.y - depth) / range : step(depth, FogStartEnd0.x);
+#endif
+    vFog = clamp(vFog, 0.0, 1.0);
 #endif
 }

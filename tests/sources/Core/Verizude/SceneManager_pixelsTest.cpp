@@ -1,7 +1,8 @@
 // The game's scene manager on a real OpenGL ES context (headless Mesa), from the sample bundle's
 // folder, read back pixel by pixel: the sky's box drawn from custom list 10 stays behind the
 // sample scene's crate, drawn from list 9 (after the depth buffer is cleared) it covers it, on
-// ES 2.0 and ES 1.1; the chest's colour-effect material tints and greys the chest on ES 2.0.
+// ES 2.0 and ES 1.1; the chest's colour-effect material tints and greys the chest on ES 2.0; the
+// scene's fog covers the far end of the crypt's ground and leaves its near end, on both.
 #include "Core/Verizude/SceneManager.h"
 #include "support/GameGLDevice.h"
 #include "support/SampleSceneFrame.h"
@@ -16,9 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <string>
 
 namespace
 {
@@ -144,9 +147,81 @@ TEST_P(SceneManagerCustomListsPixelsTest, TheLastListIsDrawnOverTheSceneAfterThe
         << "list 9 comes after the depth clear: nothing drawn before hides it";
 }
 
+/// The largest difference between a and b in red, green or blue.
+int ChannelDistance(video::SColor a, video::SColor b)
+{
+    const auto channel = [](core::u32 x, core::u32 y)
+    { return std::abs(static_cast<int>(x) - static_cast<int>(y)); };
+    return std::max({channel(a.getRed(), b.getRed()), channel(a.getGreen(), b.getGreen()),
+                     channel(a.getBlue(), b.getBlue())});
+}
+
+/// The same device and sample scene, for the fog.
+class SceneManagerFogPixelsTest : public SceneManagerCustomListsPixelsTest
+{
+};
+
+TEST_P(SceneManagerFogPixelsTest, TheFogCoversWhatIsFarAndLeavesWhatIsNear)
+{
+    ASSERT_NE(pixels.scene, nullptr) << "no game scene manager on a headless context";
+    // The crypt's ground (z up) seen from above its entry down its length: the bottom of the
+    // picture shows the corridor some 800 units in front of the eye, the middle the throne
+    // room some 2,500 away.
+    pixels.scene->setVisible(false);
+    const boost::intrusive_ptr<collada::CRootSceneNode> ground =
+        pixels.Model("data/3d/floors/crypt_ground.bdae");
+    ASSERT_NE(ground, nullptr);
+    pixels.manager->getRootSceneNode()->addChild(ground.get());
+    scene::ICameraSceneNode* camera = pixels.manager->addCameraSceneNode(
+        nullptr, core::vector3df(0.0f, -700.0f, 800.0f), core::vector3df(0.0f, 1200.0f, 0.0f));
+    ASSERT_NE(camera, nullptr);
+    camera->setUpVector(core::vector3df(0.0f, 0.0f, 1.0f));
+    camera->setFOV(1.2566371f);
+    camera->setNearValue(10.0f);
+    camera->setFarValue(10000.0f);
+    constexpr core::s32 MIDDLE_X = SIZE_PX / 2;
+    constexpr core::s32 NEAR_Y = SIZE_PX - 8;
+    constexpr core::s32 FAR_Y = SIZE_PX / 2 - 7;
+    const video::SColor FOG(255, 255, 0, 255);
+    const Point3D<float> fogColour(255.0f, 0.0f, 255.0f);
+
+    // A fog far beyond the ground shows the ground as it is.
+    pixels.manager->EnableFog(100000.0f, 200000.0f, fogColour, nullptr);
+    const boost::intrusive_ptr<video::CImage> clear = pixels.Draw();
+    ASSERT_NE(clear, nullptr);
+    const video::SColor nearGround = PixelAt(*clear, MIDDLE_X, NEAR_Y);
+    const video::SColor farGround = PixelAt(*clear, MIDDLE_X, FAR_Y);
+    ASSERT_NE(nearGround, BACKGROUND) << "the ground is in the picture";
+    ASSERT_NE(farGround, BACKGROUND);
+    ASSERT_LT(farGround.getRed(), FOG.getRed() - 60u) << "no fog colour yet";
+
+    // From 1,000 to 2,000 units: the near ground stays, the far ground is all fog.
+    pixels.manager->EnableFog(1000.0f, 2000.0f, fogColour, nullptr);
+    const boost::intrusive_ptr<video::CImage> fogged = pixels.Draw();
+    ASSERT_NE(fogged, nullptr);
+    const video::SColor nearFogged = PixelAt(*fogged, MIDDLE_X, NEAR_Y);
+    EXPECT_LE(ChannelDistance(nearFogged, nearGround), 2) << "the near ground stays";
+    const video::SColor farFogged = PixelAt(*fogged, MIDDLE_X, FAR_Y);
+    EXPECT_LE(ChannelDistance(farFogged, FOG), 3) << "the far ground takes the fog's colour";
+
+    // Between the two distances the ground goes part of the way.
+    pixels.manager->UpdateFog(500.0f, 4000.0f, fogColour);
+    const boost::intrusive_ptr<video::CImage> thin = pixels.Draw();
+    ASSERT_NE(thin, nullptr);
+    const video::SColor farThin = PixelAt(*thin, MIDDLE_X, FAR_Y);
+    EXPECT_GT(farThin.getRed(), farGround.getRed() + 20u);
+    EXPECT_LT(farThin.getRed(), FOG.getRed() - 20u);
+}
+
+/// The name of a driver's test: its ES version.
+std::string DriverName(const ::testing::TestParamInfo<int>& info)
+{
+    return info.param == 2 ? "ES2" : "ES1";
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, SceneManagerCustomListsPixelsTest, ::testing::Values(2, 1),
-                         [](const ::testing::TestParamInfo<int>& info)
-                         { return info.param == 2 ? "ES2" : "ES1"; });
+                         DriverName);
+INSTANTIATE_TEST_SUITE_P(Drivers, SceneManagerFogPixelsTest, ::testing::Values(2, 1), DriverName);
 
 TEST(SceneManagerColourEffectsPixelsTest, TheChestsGlowMaterialTintsAndGreysTheChest)
 {

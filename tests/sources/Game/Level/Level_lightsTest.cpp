@@ -1,6 +1,6 @@
 // The sample levels' sky and fog through the whole game on a real OpenGL ES 2.0 context: the
-// hub's configuration names a sky scene and a fog, which come with the hub; the crypt after it
-// names neither, and neither shows.
+// hub's configuration names a sky scene and a fog, which come with the hub; the outskirts after
+// it name neither, and neither shows.
 #include "Core/Verizude/Nodes/SkyBoxMeshSceneNode.h"
 #include "Core/Verizude/SceneManager.h"
 #include "support/LevelGame.h"
@@ -48,10 +48,10 @@ TEST_F(LevelLightsTest, TheHubsSkyAndFogComeWithItAndLeaveWithIt)
     EXPECT_TRUE(scene->GetLightSetManager().m_fogEnabled);
     EXPECT_EQ(FogStartEnd(*scene), std::make_pair(3000.0f, 9000.0f));
 
-    ASSERT_TRUE(StartLevel("dungeon_crypt.mlx"));
+    ASSERT_TRUE(StartLevel("cragfall_outskirts.xml"));
     Frame();
     const SkyBoxMeshSceneNode* left = scene->GetSkyBox();
-    EXPECT_TRUE(left == nullptr || !left->isVisible()) << "the crypt names no sky";
+    EXPECT_TRUE(left == nullptr || !left->isVisible()) << "the outskirts name no sky";
     EXPECT_FALSE(scene->GetLightSetManager().m_fogEnabled) << "its fog end is 0";
 }
 
