@@ -148,15 +148,16 @@ bool GetWorldPosFromScreenPos(const Point2D<float>& screen, Point3D<float>& out,
 
 void OptimizeStatic(ISceneNode* node)
 {
-    VisitTree(
-        node,
-        [](ISceneNode& visited)
-        {
-            visited.updateAbsolutePosition(false);
-            visited.setPosition(visited.getAbsolutePosition());
-            visited.setRotation(ferrix::core::quaternion(visited.getAbsoluteTransformation()));
-            visited.setAnimated(false);
-        });
+    if (node == nullptr)
+    {
+        return;
+    }
+    // The relative transforms stay as they are: were they replaced by the world ones, the next
+    // update of the tree (the path finder reading a room, a forced position update) would apply
+    // each parent's transform twice, and a scaled node's turn read back from its world matrix
+    // would be wrong.
+    node->updateAbsolutePosition(true);
+    RecursiveSetBoolOnNode(node, false, &setOnAnimateEnabled);
 }
 
 boost::intrusive_ptr<ferrix::scene::IMeshSceneNode> CopyMeshSceneNode(

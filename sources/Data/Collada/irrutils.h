@@ -45,8 +45,9 @@ void GetScreenPosFromWorldPos(const ferrix::core::vector3df& world,
 [[nodiscard]] bool GetWorldPosFromScreenPos(const Point2D<float>& screen, Point3D<float>& out,
                                             float unused = 0.0f);
 
-/// Freezes node and its subtree: each node's relative transform becomes its absolute one and
-/// its animation is switched off.
+/// Freezes node and its subtree: their world transforms are worked out once from the relative
+/// ones (which stay, so a later update finds the same world transforms) and their animation is
+/// switched off; a null node does nothing.
 void OptimizeStatic(ferrix::scene::ISceneNode* node);
 /// A new detached mesh node (id -1) over a full copy of node's mesh with node's relative
 /// transform, named after node's parent; null (logged) without a node, a mesh, a parent or a

@@ -5,6 +5,7 @@
 #include "Core/Verizude/Nodes/MeshSceneNode.h"
 #include "Core/Verizude/Nodes/RootSceneNode.h"
 #include "Core/Verizude/SceneManager.h"
+#include "Data/Collada/irrutils.h"
 #include "Game/Objects/GameObject.h"
 #include "Game/ObjectsSub/Animations/AnimController.h"
 
@@ -70,6 +71,16 @@ VisualObject::VisualObject(GameObject* owner, const char* file, const char* node
     SyncPosition();
     SyncRotation();
     SyncScaling();
+    // A static owner whose model does not animate is frozen where it stands: its tree is never
+    // animated or updated again. Every other model animates in all its nodes.
+    if (owner != nullptr && owner->IsStatic() && !owner->IsAnimated())
+    {
+        OptimizeStatic(m_node.get());
+    }
+    else
+    {
+        RecursiveSetBoolOnNode(m_node.get(), true, &setOnAnimateEnabled);
+    }
     if (auto* root = dynamic_cast<RootSceneNode*>(m_node.get()))
     {
         root->RefreshBoundingBox();

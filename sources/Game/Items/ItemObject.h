@@ -68,6 +68,7 @@ public:
     void InitPost() override {}
     void Update() override;
     bool IsUpdatable() const override { return true; }
+    bool IsAnimated() const override { return true; }
     /// Shown, not deleted, holding an item.
     bool IsInteractive(GameObject* partner) const override;
     int GetInteractionType(GameObject* partner) const override;

@@ -37,7 +37,7 @@ public:
     /// 0, looping; or random clips), then the decor's box and body, then one update.
     void InitPost() override;
     AnimatedDecor() { m_loadRoom = false; }
-    bool IsAnimated() const { return true; }
+    bool IsAnimated() const override { return true; }
     bool IsZonable() const override { return MeetCondition(); }
 
 protected:

@@ -69,6 +69,9 @@ public:
     void Update() override;
     bool IsGameObject() const override { return true; }
     bool IsUpdatable() const override { return true; }
+    /// Whether the object's model plays animations; a static object that does not has its
+    /// node frozen in place when the visual binds to it.
+    virtual bool IsAnimated() const { return false; }
     void Enabled() override;
     void Disabled() override;
 

@@ -228,6 +228,7 @@ public:
     bool IsValidatingCameraLimits() const override { return IsPlayer(); }
     bool IsAvoidingObstacles() const override { return SM_IsMoving(); }
     float GetRotationSpeed() const override;
+    bool IsAnimated() const override { return true; }
     bool IsObstacle() const override { return true; }
     float GetObstacleRadius() const override { return OBSTACLE_RADIUS; }
     float GetObstacleStrength() const override { return OBSTACLE_STRENGTH; }

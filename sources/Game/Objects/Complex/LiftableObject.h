@@ -32,7 +32,7 @@ public:
     /// Pins a dropped body again, and follows the model.
     void Update() override;
     bool IsUpdatable() const override { return true; }
-    bool IsAnimated() const { return true; }
+    bool IsAnimated() const override { return true; }
     bool IsUpdatingPositionFromVisual() const override { return IsCarried(); }
     bool IsUpdatingPositionFromPhysics() const override { return !IsCarried(); }
     bool IsObstacle() const override { return true; }

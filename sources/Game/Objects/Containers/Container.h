@@ -72,7 +72,7 @@ public:
     /// Keeps the visual where the container stands.
     void Update() override;
     bool IsUpdatable() const override { return false; }
-    bool IsAnimated() const { return true; }
+    bool IsAnimated() const override { return true; }
     bool IsInteractive(GameObject* partner) const override;
     bool IsObstacle() const override { return true; }
     float GetObstacleRadius() const override { return 150.0f; }

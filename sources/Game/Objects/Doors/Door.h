@@ -52,7 +52,7 @@ public:
     /// The idle sound, the visual in step, and the online update.
     void Update() override;
     bool IsUpdatable() const override { return true; }
-    bool IsAnimated() const { return true; }
+    bool IsAnimated() const override { return true; }
     bool IsInteractive(GameObject* partner) const override
     {
         (void)partner;

@@ -68,7 +68,7 @@ public:
     void HandleImpactFX(GameObject* hit, const Point2D<float>& point);
 
     bool IsUpdatable() const override { return true; }
-    bool IsAnimated() const { return true; }
+    bool IsAnimated() const override { return true; }
     bool IsInteractive(GameObject* partner) const override
     {
         (void)partner;

@@ -49,7 +49,7 @@ public:
     void Update() override;
 
     bool IsUpdatable() const override { return true; }
-    bool IsAnimated() const { return true; }
+    bool IsAnimated() const override { return true; }
     bool IsZonable() const override { return true; }
     bool IsObstacle() const override { return true; }
     bool IsInteractive(GameObject* partner) const override

@@ -36,7 +36,7 @@ public:
     void InterpretIncomingNetStruct(bool fullUpdate) override;
     bool IsUpdatable() const override { return true; }
     bool IsZonable() const override { return true; }
-    bool IsAnimated() const { return true; }
+    bool IsAnimated() const override { return true; }
     bool IsUnlocked() const { return m_unlocked; }
 
 protected:

@@ -22,7 +22,7 @@ public:
     /// Presses and releases the plate as its contacts cross the required count (see the .cpp).
     void Update() override;
     bool IsUpdatable() const override { return true; }
-    bool IsAnimated() const { return true; }
+    bool IsAnimated() const override { return true; }
 
     /// The row answers, each -1 without a row.
     int GetDataId() const override;

@@ -15,11 +15,10 @@
 #include "ferrix/scene/IMeshSceneNode.h"
 #include "ferrix/video/IVideoDriver.h"
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <gtest/gtest.h>
-
-#include <cmath>
 
 namespace
 {
@@ -48,12 +47,6 @@ protected:
         scene->update(0.0f, false);
         scene->drawAll();
         ASSERT_TRUE(driver->endScene());
-    }
-
-    /// Engine quaternion q equals GLM quaternion g up to its sign.
-    static void ExpectSameTurn(const ferrix::core::quaternion& q, const glm::quat& g)
-    {
-        EXPECT_NEAR(std::fabs(q.x * g.x + q.y * g.y + q.z * g.z + q.w * g.w), 1.0f, 1e-5f);
     }
 
     GameGLDevice m_gl{SIZE_PX};
@@ -122,37 +115,40 @@ TEST_F(irrutilsTest, NodesAreFoundDepthFirstAndFrozenToTheirWorldTransform)
     EXPECT_EQ(findSceneNodeRef(root, "Hinge"), nullptr);
     EXPECT_EQ(findSceneNodeRef(nullptr, "door"), nullptr);
 
-    // The door turned and moved; its hinge turned again and offset.
+    // The door turned, scaled and moved; its hinge turned again and offset.
     const glm::quat doorTurn = glm::angleAxis(0.7f, glm::normalize(glm::vec3(0.3f, 1.0f, 0.2f)));
     const glm::quat hingeTurn = glm::angleAxis(2.5f, glm::vec3(1.0f, 0.0f, 0.0f));
     root->setPosition(vector3df(4.0f, -2.0f, 1.0f));
     root->setRotation(ferrix::core::quaternion(-doorTurn.x, -doorTurn.y, -doorTurn.z, doorTurn.w));
+    root->setScale(vector3df(2.0f, 2.0f, 2.0f));
     first->setPosition(vector3df(0.0f, 1.0f, 0.0f));
     first->setRotation(
         ferrix::core::quaternion(-hingeTurn.x, -hingeTurn.y, -hingeTurn.z, hingeTurn.w));
-    root->setAnimated(true);
-    root->updateAbsolutePosition(true);
-    first->updateAbsolutePosition(true);
-    const glm::mat4 world = glm::make_mat4(first->getAbsoluteTransformation().pointer());
-    const vector3df worldPosition = first->getAbsolutePosition();
+    const glm::mat4 expected =
+        glm::translate(glm::mat4(1.0f), glm::vec3(4.0f, -2.0f, 1.0f)) * glm::mat4_cast(doorTurn) *
+        glm::scale(glm::mat4(1.0f), glm::vec3(2.0f)) *
+        glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 1.0f, 0.0f)) * glm::mat4_cast(hingeTurn);
+    const auto expectWorld = [&](const char* when)
+    {
+        const float* got = first->getAbsoluteTransformation().pointer();
+        for (int i = 0; i < 16; ++i)
+        {
+            EXPECT_NEAR(got[i], glm::value_ptr(expected)[i], 1e-4f) << when << ", element " << i;
+        }
+    };
 
+    root->setAnimated(true);
     OptimizeStatic(root);
-    EXPECT_EQ(first->getPosition(), worldPosition);
-    // The engine's quaternions are the conjugates of GLM's for the same matrix memory.
-    ExpectSameTurn(first->getRotation(), glm::conjugate(glm::quat_cast(world)));
-    ExpectSameTurn(first->getRotation(), glm::conjugate(doorTurn * hingeTurn));
+    expectWorld("frozen");
+    EXPECT_EQ(first->getPosition(), vector3df(0.0f, 1.0f, 0.0f)) << "relative transform kept";
     EXPECT_FALSE(root->isAnimated());
     EXPECT_FALSE(deep->isAnimated());
+    root->updateAbsolutePosition(true);
+    expectWorld("updated again after the freeze");
     RecursiveSetBoolOnNode(root, true, &setOnAnimateEnabled);
     EXPECT_TRUE(root->isAnimated() && first->isAnimated() && deep->isAnimated() &&
                 second->isAnimated());
-
-    // A half turn about X takes the branch of m0: (1, 0, 0, 0).
-    ISceneNode* flipped = scene->addEmptySceneNode();
-    flipped->setRotation(ferrix::core::quaternion(1.0f, 0.0f, 0.0f, 0.0f));
-    OptimizeStatic(flipped);
-    EXPECT_NEAR(std::fabs(flipped->getRotation().x), 1.0f, 1e-6f);
-    EXPECT_NEAR(flipped->getRotation().w, 0.0f, 1e-6f);
+    OptimizeStatic(nullptr);
 
     SetNodeVisibleRecur(root, false);
     EXPECT_FALSE(deep->isVisible());

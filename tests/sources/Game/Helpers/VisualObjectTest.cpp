@@ -2,9 +2,11 @@
 // shows the owner, turns follow the game's angle convention, zones hide it, and what the model
 // lacks (a modular skin, a weapon file) answers neutrally; the sample knight, modular over the
 // clips' skeleton, names the modules of its equipment slots' categories and holds its sword at
-// the right hand's anchor.
+// the right hand's anchor. A static owner whose model does not animate is frozen in place; any
+// other animates.
 #include "Game/Helpers/VisualObject.h"
 
+#include "Game/Objects/Decor.h"
 #include "Game/Objects/GameObject.h"
 #include "Game/ObjectsSub/Animations/AnimController.h"
 #include "support/CapturingLogger.h"
@@ -74,6 +76,45 @@ TEST_F(VisualObjectTest, TurnsFollowTheGamesAngles)
         EXPECT_NEAR(got.y, c.expected.y, 1e-6f);
         EXPECT_NEAR(got.z, c.expected.z, 1e-6f);
         EXPECT_NEAR(got.w, c.expected.w, 1e-6f);
+    }
+}
+
+TEST_F(VisualObjectTest, AStaticOwnerThatDoesNotAnimateIsFrozenInPlace)
+{
+    Decor decor;
+    AnimatedDecor animatedDecor;
+    GameObject plainStatic{ObjectBase::GO_OTHER};
+    plainStatic.SetStatic(true);
+    GameObject moving{ObjectBase::GO_OTHER};
+    struct Case
+    {
+        const char* name;
+        GameObject* owner;
+        bool frozen;
+    };
+    const Case cases[] = {
+        {"decor", &decor, true},
+        {"plain static object", &plainStatic, true},
+        {"animated decor", &animatedDecor, false},
+        {"object that moves", &moving, false},
+    };
+    const char* file = Arrays::AnimDict::members[SampleCharacter::Id("template")].Name;
+    const ferrix::core::vector3df place(5.0f, 6.0f, 1.0f);
+    for (const Case& c : cases)
+    {
+        c.owner->SetPosition(Point3D<float>(place), false);
+        const VisualObject placed(c.owner, file, "");
+        ferrix::scene::ISceneNode* node = placed.GetSceneNode();
+        ASSERT_NE(node, nullptr) << c.name;
+        ferrix::scene::ISceneNode* bone = placed.GetSpecificNode("Bip01");
+        ASSERT_NE(bone, nullptr) << c.name;
+        EXPECT_EQ(node->isAnimated(), !c.frozen) << c.name;
+        EXPECT_EQ(bone->isAnimated(), !c.frozen) << c.name << ": the whole tree";
+        if (c.frozen)
+        {
+            EXPECT_EQ(node->getAbsolutePosition(), place)
+                << c.name << ": in place before any animation step";
+        }
     }
 }
 
