@@ -766,6 +766,22 @@ function () {
   fscommand "PushMenu", "menu_Multiplayer_Game_Type"
 }
 setmember
+; Bluetooth play, when a peer session can be made.
+push "menu_Multiplayer"
+getvariable
+push "btn_bluetooth"
+getmember
+push "on_clicked"
+function () {
+  call NativeBluetoothCheck()
+  not
+  if off
+  call NativeConectionType("Bluetooth")
+  pop
+  fscommand "PushMenu", "menu_Multiplayer_Game_Type"
+off:
+}
+setmember
 push "menu_Multiplayer"
 getvariable
 push "btn_online"

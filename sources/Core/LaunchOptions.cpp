@@ -117,6 +117,8 @@ void LaunchOptions::PrintUsage(std::FILE* out, const char* program)
         "  --service-host HOST      the online service's host for the internet test\n"
         "  --service-port PORT      its TCP port (no host: never online)\n"
         "  --wifi-interface NAME    the network interface of the Wi-Fi test\n"
+        "  --peer-hub PATH          the peer hub (a socket of this user) standing in for the\n"
+        "                           radio of Bluetooth play; none: Bluetooth is off\n"
         "  --portal-host URL        the social portal's pages (http://127.0.0.1:PORT only)\n"
         "  --portal-browser PATH    the Chromium program the portal runs in (default: chromium)\n"
         "  --open-portal F          open the social portal before frame F, as its menu does\n"
@@ -250,6 +252,10 @@ bool LaunchOptions::Parse(int argc, const char* const* argv)
         else if (std::strcmp(arg, "--wifi-interface") == 0 && hasValue)
         {
             WifiInterface = argv[++i];
+        }
+        else if (std::strcmp(arg, "--peer-hub") == 0 && hasValue)
+        {
+            PeerHub = argv[++i];
         }
         else if (std::strcmp(arg, "--screenshot") == 0 && hasValue)
         {

@@ -66,6 +66,8 @@ struct LaunchOptions
     int RequestLinkFrame = -1;
     /// The network interface of the Wi-Fi test; empty: the first wireless interface.
     std::string WifiInterface;
+    /// The socket of the peer hub that carries Bluetooth play; empty: Bluetooth is off.
+    std::string PeerHub;
     /// A TGA file the screen is written to after the last frame; needs Frames. Empty: none.
     std::string Screenshot;
     /// A TGA file the last frame of the start-up state (the splash screen) is written to once

@@ -32,6 +32,7 @@
 #include "platform/ContinueSignal.h"
 #include "platform/FrameClock.h"
 #include "platform/GLView.h"
+#include "platform/HubPeerSession.h"
 #include "platform/Reachability.h"
 #include "platform/TerminationSignals.h"
 #include "quire/as_value.h"
@@ -323,6 +324,11 @@ int main(int argc, char** argv)
                 network.wifiInterface = options.WifiInterface;
                 CragfallAppDelegate delegate(view, network);
                 delegate.SetPlatformPages(&promotionPage, &socialPortal);
+                if (!options.PeerHub.empty() && platform::UsePeerHub(options.PeerHub))
+                {
+                    // Bluetooth play runs through the hub: its sessions can be made.
+                    delegate.SetBluetoothStandIn([] { return true; });
+                }
                 Screenshots screenshots(options);
                 InjectedInput input(options);
                 bool quitAsked = false;

@@ -1,18 +1,22 @@
-"""Two headless games on the local network, driven through the multiplayer menus by taps.
+"""Two headless games on the local network or over Bluetooth play, driven through the
+multiplayer menus by taps.
 
 Runs itself again inside a new user and network namespace (unshare), where it makes two network
 namespaces joined by a virtual cable (eth1 10.77.0.1 and eth2 10.77.0.2, each the game's Wi-Fi
-link). Each game taps the main menu's "Multiplayer" and "Local network"; the host creates a room,
-the guest looks for rooms and taps the first one listed until it is in the lobby; the host then
-taps "Start" until its level loads. Both games must reach the same level, loaded and running,
-with the multiplayer session in its in-game state, both players in the session and no screen of
-the menus (the lobby) left over the level; when the guest's game ends, the host, which goes on,
-tells on its HUD that the guest has left. With
---scenario kick the host kicks the guest out of the lobby instead of starting: the guest is back
-on the room list, the host still in its lobby. Each step waits for what the games show, never
-for a frame count. Exit 77 when namespaces cannot be made on this machine.
+link). Each game taps the main menu's "Multiplayer" and "Local network"; the host creates a
+room, the guest looks for rooms and taps the first one listed until it is in the lobby; the host
+then taps "Start" until its level loads. Both games must reach the same level, loaded and
+running, with the multiplayer session in its in-game state, both players in the session and no
+screen of the menus (the lobby) left over the level; when the guest's game ends, the host, which
+goes on, tells on its HUD that the guest has left. With --scenario kick the host kicks the guest
+out of the lobby instead of starting: the guest is back on the room list, the host still in its
+lobby. With --peer-hub the games tap "Bluetooth" instead of "Local network" and meet through a
+peer hub (that program, run by the test) standing in for the radio; their namespaces then have
+no link, so nothing else can bring them together. Each step waits for what the games show,
+never for a frame count. Exit 77 when namespaces cannot be made on this machine.
 
   MultiplayerMenus_runTest.py --program CRAGFALL --data BUNDLE [--scenario play|kick]
+                              [--peer-hub PEER_HUB_SERVER]
 """
 
 import argparse
@@ -35,6 +39,7 @@ MAX_FRAMES = 20000
 # Tap points of the menus (the view's points, 480 x 320).
 MULTIPLAYER = (105, 225)
 LOCAL_NETWORK = (240, 126)
+BLUETOOTH = (240, 216)
 CREATE_ROOM = (240, 126)
 FIND_ROOM = (240, 171)
 FIRST_ROOM = (240, 116)
@@ -60,17 +65,20 @@ def run(command, **kwargs):
     return result.returncode == 0
 
 
-def make_network():
-    """Two namespaces held by sleeping processes, linked eth1 <-> eth2; the holders or None."""
+def make_network(linked):
+    """Two namespaces held by sleeping processes, linked eth1 <-> eth2 when linked, else each
+    with its loopback only; the holders or None."""
     holders = [subprocess.Popen(["unshare", "-n", "sleep", "600"]) for _ in range(2)]
-    ok = run(["ip", "link", "set", "lo", "up"]) and \
-        run(["ip", "link", "add", "eth1", "type", "veth", "peer", "name", "eth2"])
+    ok = run(["ip", "link", "set", "lo", "up"]) and (not linked or run(
+        ["ip", "link", "add", "eth1", "type", "veth", "peer", "name", "eth2"]))
     for n, holder in enumerate(holders, start=1):
         link = "eth%d" % n
-        ok = ok and run(["ip", "link", "set", link, "netns", str(holder.pid)]) and run(
-            ["nsenter", "-t", str(holder.pid), "-n", "sh", "-c",
-             "ip link set lo up && ip addr add 10.77.0.%d/24 dev %s && ip link set %s up && "
-             "ip route add default dev %s" % (n, link, link, link)])
+        setup = "ip link set lo up"
+        if linked:
+            ok = ok and run(["ip", "link", "set", link, "netns", str(holder.pid)])
+            setup += " && ip addr add 10.77.0.%d/24 dev %s && ip link set %s up && " \
+                "ip route add default dev %s" % (n, link, link, link)
+        ok = ok and run(["nsenter", "-t", str(holder.pid), "-n", "sh", "-c", setup])
     if not ok:
         for holder in holders:
             holder.kill()
@@ -78,20 +86,32 @@ def make_network():
     return holders
 
 
-def start_game(args, work, holder, name, link):
+def start_hub(args):
+    """The peer hub's process and the path of its socket, or (None, None) without a hub."""
+    if not args.peer_hub:
+        return None, None
+    hub = subprocess.Popen([args.peer_hub], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                           text=True)
+    return hub, hub.stdout.readline().strip()
+
+
+def start_game(args, work, holder, name, link, hub_path):
     folder = os.path.join(work, name)
     os.makedirs(folder)
     command = ["nsenter", "-t", str(holder.pid), "-n", args.program, "--headless",
                "--frames", str(MAX_FRAMES), "--data", args.data, "--save-dir",
                os.path.join(folder, "saves"), "--wifi-interface", link]
+    if hub_path:
+        command += ["--peer-hub", hub_path]
     env = dict(os.environ, SDL_AUDIODRIVER="dummy")
     return ControlledGame(command, env=env, log_path=os.path.join(folder, "stderr.txt"))
 
 
-def lobby_failure(host, guest):
-    """The host creates a room and the guest joins its lobby: the failure, or None."""
+def lobby_failure(host, guest, connection):
+    """The host creates a room and the guest joins its lobby over the connection button: the
+    failure, or None."""
     to_rooms = [(None, MAIN_MENU), (MULTIPLAYER, GAME_TYPE_SCREEN),
-                (LOCAL_NETWORK, ROOM_MENU_SCREEN)]
+                (connection, ROOM_MENU_SCREEN)]
     return host.steps_failure("host", to_rooms + [(CREATE_ROOM, LOBBY_SCREEN)]) or \
         guest.steps_failure("guest", to_rooms + [(FIND_ROOM, ROOM_LIST_SCREEN),
                                                  (FIRST_ROOM, LOBBY_SCREEN)])
@@ -104,10 +124,10 @@ def in_game(game):
     return match if match and match.group(3) == "300" and match.group(4) == "2" else None
 
 
-def playing_failures(host, guest):
+def playing_failures(host, guest, connection):
     """Both games in the same running level with both players in the session; the guest ends
     first and the host tells on its HUD that the guest left."""
-    failure = lobby_failure(host, guest)
+    failure = lobby_failure(host, guest, connection)
     if failure:
         return [failure]
     if not host.tap_until(START, lambda: host.state().startswith("GSLevel")):
@@ -127,10 +147,10 @@ def playing_failures(host, guest):
     return failures + exit_failures(host, "host")
 
 
-def kicking_failures(host, guest):
+def kicking_failures(host, guest, connection):
     """The guest joined the lobby, was kicked and is back on the room list; the host stays in
     its lobby."""
-    failure = lobby_failure(host, guest)
+    failure = lobby_failure(host, guest, connection)
     if failure:
         return [failure]
     if not host.tap_until(KICK, lambda: guest.logged(KICKED)):
@@ -155,18 +175,24 @@ SCENARIOS = {"play": playing_failures, "kick": kicking_failures}
 
 def session_failures(args):
     """Runs the two games once on a fresh network: the failures seen, or None without one."""
-    holders = make_network()
+    # Bluetooth play needs no network between the games: they have none, so only the peer hub
+    # can bring them together.
+    holders = make_network(linked=not args.peer_hub)
     if holders is None:
         return None
     work = tempfile.mkdtemp(prefix="multiplayer_menus_")
     games = []
+    hub, hub_path = start_hub(args)
     try:
-        games = [start_game(args, work, holders[0], "host", "eth1"),
-                 start_game(args, work, holders[1], "guest", "eth2")]
-        return SCENARIOS[args.scenario](*games)
+        games = [start_game(args, work, holders[0], "host", "eth1", hub_path),
+                 start_game(args, work, holders[1], "guest", "eth2", hub_path)]
+        return SCENARIOS[args.scenario](*games, BLUETOOTH if hub else LOCAL_NETWORK)
     finally:
         for game in games:
             game.close()
+        if hub:
+            hub.stdin.close()
+            hub.wait()
         for holder in holders:
             holder.kill()
             holder.wait()
@@ -194,7 +220,10 @@ def main():
     parser.add_argument("--program", required=True, help="the game binary")
     parser.add_argument("--data", required=True, help="the data bundle")
     parser.add_argument("--scenario", choices=sorted(SCENARIOS), default="play")
+    parser.add_argument("--peer-hub", help="the peer hub's server: the games play over Bluetooth")
     args = parser.parse_args()
+    if args.peer_hub:
+        args.peer_hub = os.path.abspath(args.peer_hub)
     args.program = os.path.abspath(args.program)
     args.data = os.path.abspath(args.data)
     if os.environ.get(INSIDE) != "1":

@@ -7,6 +7,7 @@
 // same level with the same seed. Then over the local network the host kicks the client, which
 // has no level running (a kick in the lobby).
 #include "Core/Application/Application.h"
+#include "FourMemberSession.h"
 #include "Game/Multiplayer/OnlineGameState.h"
 #include "Utils/Singleton.h"
 #include "support/BridgeHosts.h"
@@ -154,76 +155,6 @@ int RunSession(int connectionType)
     return check.Result();
 }
 
-/// Benchmark: a host and three clients in one room; the host measures its frames.
-int RunFourMembers()
-{
-    constexpr int MEMBERS = 4;
-    constexpr int MEASURED_FRAMES = 400;
-    std::vector<BridgeHost> hosts;
-    std::vector<BridgeBody> bodies = {
-        [](int up, int down)
-        {
-            JoinBridge(1);
-            Checks check;
-            SessionDevice device(OnlineGameState::CONNECTION_WIFI);
-            device.CreateRoom(check);
-            check(device.RunUntilListed(MEMBERS), "four members are in the room");
-            device.RunUntil([] { return false; }, 500);
-            device.m_sessionMicros = device.m_frameMicros = 0;
-            device.m_frames = 0;
-            device.RunUntil([&] { return device.m_frames >= MEASURED_FRAMES; });
-            const std::string line = std::to_string(device.m_sessionMicros / device.m_frames) +
-                                     " " + std::to_string(device.m_frameMicros / device.m_frames) +
-                                     "\n";
-            static_cast<void>(write(up, line.data(), line.size()));
-            device.RunUntilEnded(down);
-            return check.Result();
-        }};
-    for (int client = 2; client <= MEMBERS; ++client)
-    {
-        bodies.push_back(
-            [client](int up, int down)
-            {
-                JoinBridge(client);
-                Checks check;
-                SessionDevice device(OnlineGameState::CONNECTION_WIFI);
-                device.SearchAndJoin(check);
-                Report(up, 'J');
-                device.RunUntilEnded(down);
-                return check.Result();
-            });
-    }
-    if (!StartBridgeHosts(bodies, hosts))
-    {
-        return NAMESPACE_UNAVAILABLE;
-    }
-    Checks check;
-    for (int i = 1; i < MEMBERS; ++i)
-    {
-        check(Await(hosts[static_cast<std::size_t>(i)].reports, 'J', TIMEOUT_MS),
-              "every client joined");
-    }
-    const std::string figures = ReadLine(hosts[0].reports);
-    double sessionMicros = 0;
-    double frameMicros = 0;
-    check(std::sscanf(figures.c_str(), "%lf %lf", &sessionMicros, &frameMicros) == 2,
-          "the host measured its frames");
-    std::fprintf(stderr,
-                 "four members: the session's update costs %.1f us per frame on the host, "
-                 "the whole online frame %.1f us\n",
-                 sessionMicros, frameMicros);
-    check(sessionMicros < 2000.0, "the session's update stays under 2 ms per frame");
-    for (const BridgeHost& host : hosts)
-    {
-        Report(host.commands, 'E');
-    }
-    for (const BridgeHost& host : hosts)
-    {
-        check(WaitForChild(host.pid) == 0, "every device's checks held");
-    }
-    return check.Result();
-}
-
 TEST(MultiplayerStateMachineNetworkTest, OverTheLocalNetworkTwoDevicesMeetInTheSameLevel)
 {
     ExpectHostsSucceeded(
@@ -243,7 +174,17 @@ namespace
 
 TEST(MultiplayerStateMachineNetworkTest, FourMembersSessionCostPerFrame)
 {
-    ExpectHostsSucceeded(RunInNetworkNamespace(&RunFourMembers));
+    SessionFrameCost cost;
+    const int result = MeasureFourMemberSession(cost);
+    ExpectHostsSucceeded(result);
+    if (result == 0)
+    {
+        std::fprintf(stderr,
+                     "four members: the session's update costs %.1f us per frame on the host, "
+                     "the whole online frame %.1f us\n",
+                     cost.sessionMicros, cost.frameMicros);
+        EXPECT_LT(cost.sessionMicros, 2000.0) << "the session's update stays under 2 ms a frame";
+    }
 }
 
 }  // namespace
