@@ -2,8 +2,6 @@
 
 #include "platform/ShellEvents.h"
 
-#include <unistd.h>
-
 namespace
 {
 
@@ -45,12 +43,12 @@ void InjectTaps(platform::IShellListener& view, const std::vector<LaunchOptions:
 
 }  // namespace
 
-InjectedInput::InjectedInput(const LaunchOptions& options)
+InjectedInput::InjectedInput(const LaunchOptions& options, int controlFd)
     : m_keys(options.Keys), m_taps(options.Taps)
 {
     if (options.Control)
     {
-        m_control.emplace(STDIN_FILENO);
+        m_control.emplace(controlFd);
     }
 }
 
@@ -69,7 +67,8 @@ bool InjectedInput::BeforeFrame(platform::IShellListener& view, int frame)
         return false;
     }
     // The driver's commands: a tap goes down now and up before the next frame, as a command
-    // line's; a key is pressed and released; a text is typed as the window reports typing.
+    // line's; a key is pressed and released in a frame of its own, the next waiting key in each
+    // frame (a menu reads one key a frame); a text is typed as the window reports typing.
     std::erase_if(m_controlTaps,
                   [frame](const LaunchOptions::InjectedTap& tap) { return tap.Frame + 1 < frame; });
     bool quit = false;
@@ -81,7 +80,7 @@ bool InjectedInput::BeforeFrame(platform::IShellListener& view, int frame)
                 m_controlTaps.push_back({frame, command.XPt, command.YPt});
                 break;
             case ControlInput::Command::Kind::Key:
-                PressKey(view, command.KeyCode);
+                m_controlKeys.push_back(command.KeyCode);
                 break;
             case ControlInput::Command::Kind::Text:
                 view.onTextInput(command.Text.c_str());
@@ -90,6 +89,11 @@ bool InjectedInput::BeforeFrame(platform::IShellListener& view, int frame)
                 quit = true;
                 break;
         }
+    }
+    if (!m_controlKeys.empty())
+    {
+        PressKey(view, m_controlKeys.front());
+        m_controlKeys.pop_front();
     }
     InjectTaps(view, m_controlTaps, frame);
     return quit;

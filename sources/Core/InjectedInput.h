@@ -3,6 +3,8 @@
 #include "ControlInput.h"
 #include "LaunchOptions.h"
 
+#include <cstdint>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -17,8 +19,9 @@ class IShellListener;
 class InjectedInput
 {
 public:
-    /// Reads standard input when options.Control asks; keeps references to the options' lists.
-    explicit InjectedInput(const LaunchOptions& options);
+    /// Reads controlFd (standard input) when options.Control asks; keeps references to the
+    /// options' lists.
+    explicit InjectedInput(const LaunchOptions& options, int controlFd = 0);
 
     /// The input of frame (0 the first) into view, before the frame is drawn. True when the
     /// driving program asks to quit.
@@ -30,4 +33,6 @@ private:
     std::optional<ControlInput> m_control;
     /// The driver's taps of this frame and the one before (whose fingers are lifted now).
     std::vector<LaunchOptions::InjectedTap> m_controlTaps;
+    /// The driver's keys not pressed yet: one a frame, so that each reaches a frame of its own.
+    std::deque<std::uint32_t> m_controlKeys;
 };

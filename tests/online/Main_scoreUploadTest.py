@@ -19,7 +19,6 @@ import pathlib
 import subprocess
 import sys
 import tempfile
-import time
 
 HERE = pathlib.Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
@@ -36,8 +35,6 @@ from game_runs import game_command, read_text, test_server  # noqa: E402
 
 # Only a bound for a run gone wrong: the driver quits the driven game long before.
 MOST_FRAMES = 100000
-# A console key is given this long to reach a frame of its own before the next is sent.
-KEY_PAUSE = 1.0
 # The web service's login and score requests (function ids 15 and 110).
 LOGIN, SCORE = "f|15|", "f|110|"
 # What the score request of the kept user carries after one kill: the user id the login gave,
@@ -73,7 +70,6 @@ def kill_and_leave(command, saves, port, script, log):
         if failure is None:
             for key in console_key_codes(script):
                 game.send("key %d" % key)
-                time.sleep(KEY_PAUSE)
             if not game.wait(lambda: IN_CRYPT in game.state()):
                 failure = "the hub was not left for the crypt (%s)" % game.state()
             elif not game.wait(lambda: requests_of(log, SCORE)):
