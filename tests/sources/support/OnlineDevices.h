@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Online/messages/GameMessages.h"
+#include "support/HostChecks.h"
 #include "support/ReplicationWorld.h"
 
 #include "Netlink/CConnectionManager.h"
@@ -147,6 +148,14 @@ protected:
         return ReadServerId(fromHost, server) && StartDevice(-1, faults) &&
                GetConnectionMgr()->Connect(HOST, server) == 0 &&
                FramesUntil([] { return GetConnectionMgr()->IsConnected(HOST); }, 2000);
+    }
+
+    /// A condition for FramesUntil that holds once the other process has reported what on
+    /// fromPeer. A report is read once, so the condition keeps holding after it.
+    static std::function<bool()> Heard(int fromPeer, char what)
+    {
+        return [fromPeer, what, got = false]() mutable
+        { return got = got || Await(fromPeer, what, 0); };
     }
 
     bool FramesUntil(const std::function<bool()>& done, int maxFrames,

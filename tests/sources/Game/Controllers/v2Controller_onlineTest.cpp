@@ -92,11 +92,9 @@ int v2ControllerOnlineTest::RunHost(int toClient, int fromClient)
     }
     SendListenPorts(toClient);
     std::vector<std::string> reports;
-    const auto heard = [&](char what) {
-        return [&, what, got = false]() mutable { return got = got || Await(fromClient, what, 0); };
-    };
-    check(FramesUntil(heard(CONNECTED), 4000), "the client joins");
-    check(FramesUntil(heard(DONE), 4000, [&] { Collect(reports); }), "the client pressed");
+    check(FramesUntil(Heard(fromClient, CONNECTED), 4000), "the client joins");
+    check(FramesUntil(Heard(fromClient, DONE), 4000, [&] { Collect(reports); }),
+          "the client pressed");
     for (int frame = 0; frame < 200 && reports.size() < 3; ++frame)
     {
         Frame([&] { Collect(reports); });

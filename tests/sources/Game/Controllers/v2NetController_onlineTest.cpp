@@ -75,11 +75,7 @@ int v2NetControllerOnlineTest::RunHost(int toClient, int fromClient)
     }
     AttachLocalPlayerControllers(*m_hero, 0);
     SendListenPorts(toClient);
-    // FramesUntil asks once more at the end: what was heard stays heard.
-    const auto heard = [&](char what) {
-        return [&, what, got = false]() mutable { return got = got || Await(fromClient, what, 0); };
-    };
-    check(FramesUntil(heard(CONNECTED), 4000), "the client joins");
+    check(FramesUntil(Heard(fromClient, CONNECTED), 4000), "the client joins");
     const auto level = [this] { LevelUpdate(); };
     v2Controller& controller = *m_hero->GetController();
     // The hero walks toward the goblin, a step a frame.
@@ -104,7 +100,7 @@ int v2NetControllerOnlineTest::RunHost(int toClient, int fromClient)
                              std::to_string(m_hero->GetPosition().y) + " " +
                              std::to_string(m_hero->PROPS_Get(PROP_HP)) + "\n";
     static_cast<void>(write(toClient, line.data(), line.size()));
-    check(FramesUntil(heard(DONE), 4000, level), "the client is done");
+    check(FramesUntil(Heard(fromClient, DONE), 4000, level), "the client is done");
     StopDevice();
     return check.Result();
 }

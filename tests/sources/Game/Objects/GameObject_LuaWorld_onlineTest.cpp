@@ -114,17 +114,11 @@ int GameObjectLuaWorldOnlineTest::RunHost(int toClient, int fromClient)
         return check.Result();
     }
     SendListenPorts(toClient);
-    // A report is read once: the frames stop at the first.
-    const auto heard = [fromClient](char what)
-    {
-        bool got = false;
-        return [fromClient, what, got]() mutable
-        { return got = got || Await(fromClient, what, 0); };
-    };
-    check(FramesUntil(heard(CONNECTED), 4000), "the client joins");
+    check(FramesUntil(Heard(fromClient, CONNECTED), 4000), "the client joins");
     check(FramesUntil([this] { return !Summoned().empty(); }, 4000, &ApplySpawns),
           "the client's summon comes here");
-    check(FramesUntil(heard(SUMMONED), 4000, &ApplySpawns), "the client summoned twice");
+    check(FramesUntil(Heard(fromClient, SUMMONED), 4000, &ApplySpawns),
+          "the client summoned twice");
     for (int frame = 0; frame < 100; ++frame)
     {
         Frame(&ApplySpawns);

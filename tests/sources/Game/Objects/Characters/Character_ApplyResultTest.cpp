@@ -185,19 +185,12 @@ int CharacterApplyResultTest::RunHost(int toClient, int fromClient)
         return check.Result();
     }
     SendListenPorts(toClient);
-    // A report is read once: the frames stop at the first.
-    const auto heard = [fromClient](char what)
-    {
-        bool got = false;
-        return [fromClient, what, got]() mutable
-        { return got = got || Await(fromClient, what, 0); };
-    };
-    check(FramesUntil(heard(CONNECTED), 4000), "the client joins");
+    check(FramesUntil(Heard(fromClient, CONNECTED), 4000), "the client joins");
     const std::int32_t before = m_player->PROPS_Get(HP);
     Character::AttackResult result = Hit();
     Character::F_ApplyResult(result, m_goblin, m_player, false);
     check(m_player->PROPS_Get(HP) == before, "the host does not hurt the client's player");
-    check(FramesUntil(heard(DONE), 4000), "the client applied it");
+    check(FramesUntil(Heard(fromClient, DONE), 4000), "the client applied it");
     StopDevice();
     return check.Result();
 }
