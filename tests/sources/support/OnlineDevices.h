@@ -27,6 +27,8 @@ class OnlineDevices : public ReplicationWorld
 protected:
     static constexpr std::uint32_t LOOPBACK = 0x0100007F;
     static constexpr int FRAME_MS = 5;
+    /// The client's report that it joined the host.
+    static constexpr char CONNECTED = 'C';
 
     /// The fixture's level becomes device memberId's (-1: a client given its id on joining).
     bool StartDevice(int memberId, const char* faults)
@@ -121,6 +123,25 @@ protected:
         const std::string ports =
             std::to_string(listen.m_udpPort) + " " + std::to_string(listen.m_tcpPort) + "\n";
         static_cast<void>(write(toClient, ports.data(), ports.size()));
+    }
+    /// The host's start: a room of the host and the client, build places the fixture's level
+    /// on the host before its device starts with faults; then the client is told the ports and
+    /// frames run until it reports CONNECTED. False, with the failed check in check, when the
+    /// device does not start; a client that never joins is a failed check.
+    bool ServeClient(Checks& check, int toClient, int fromClient, const char* faults,
+                     const std::function<void()>& build)
+    {
+        m_directory.m_roomMask = 0b11;
+        Use(HOST);
+        build();
+        check(StartDevice(HOST, faults), "the host starts");
+        if (check.Result() != 0)
+        {
+            return false;
+        }
+        SendListenPorts(toClient);
+        check(FramesUntil(Heard(fromClient, CONNECTED), 4000), "the client joins");
+        return true;
     }
     /// The client reads them into the host's network id on loopback; false when unreadable.
     static bool ReadServerId(int fromHost, CNetworkId& server)

@@ -24,7 +24,6 @@ namespace
 
 // Lossy both ways: a tenth of the packets dropped and a tenth duplicated.
 constexpr char FAULTS[] = "seed=9,drop=0.1,duplicate=0.1";
-constexpr char CONNECTED = 'C';
 constexpr char DONE = 'D';
 constexpr int ATTACK_DELAY_OVER = 42;
 
@@ -82,17 +81,11 @@ protected:
 int v2ControllerOnlineTest::RunHost(int toClient, int fromClient)
 {
     Checks check;
-    m_directory.m_roomMask = 0b11;
-    Use(HOST);
-    Build(HOST);
-    check(StartDevice(HOST, FAULTS), "the host starts");
-    if (check.Result() != 0)
+    if (!ServeClient(check, toClient, fromClient, FAULTS, [this] { Build(HOST); }))
     {
         return check.Result();
     }
-    SendListenPorts(toClient);
     std::vector<std::string> reports;
-    check(FramesUntil(Heard(fromClient, CONNECTED), 4000), "the client joins");
     check(FramesUntil(Heard(fromClient, DONE), 4000, [&] { Collect(reports); }),
           "the client pressed");
     for (int frame = 0; frame < 200 && reports.size() < 3; ++frame)

@@ -21,7 +21,6 @@ namespace
 {
 
 constexpr char FAULTS[] = "seed=11,drop=0.1,duplicate=0.1";
-constexpr char CONNECTED = 'C';
 constexpr char DONE = 'D';
 /// Quantisation of the position on the wire, and some slack.
 constexpr float POSITION_TOLERANCE = 2.0f;
@@ -43,6 +42,7 @@ protected:
         else
         {
             m_players.GetLocalPlayer(0, false).m_character = m_hero;
+            AttachLocalPlayerControllers(*m_hero, 0);
         }
     }
 
@@ -65,17 +65,10 @@ protected:
 int v2NetControllerOnlineTest::RunHost(int toClient, int fromClient)
 {
     Checks check;
-    m_directory.m_roomMask = 0b11;
-    Use(HOST);
-    Build(HOST);
-    check(StartDevice(HOST, FAULTS), "the host starts");
-    if (check.Result() != 0)
+    if (!ServeClient(check, toClient, fromClient, FAULTS, [this] { Build(HOST); }))
     {
         return check.Result();
     }
-    AttachLocalPlayerControllers(*m_hero, 0);
-    SendListenPorts(toClient);
-    check(FramesUntil(Heard(fromClient, CONNECTED), 4000), "the client joins");
     const auto level = [this] { LevelUpdate(); };
     v2Controller& controller = *m_hero->GetController();
     // The hero walks toward the goblin, a step a frame.

@@ -24,7 +24,6 @@ namespace
 namespace lua = sfc::script::lua;
 
 constexpr char FAULTS[] = "seed=7,drop=0.1,duplicate=0.1,reorder=0.1";
-constexpr char CONNECTED = 'C';
 constexpr char SUMMONED = 'S';
 constexpr char DONE = 'D';
 /// The first id of the characters made in play.
@@ -105,16 +104,10 @@ protected:
 int GameObjectLuaWorldOnlineTest::RunHost(int toClient, int fromClient)
 {
     Checks check;
-    m_directory.m_roomMask = 0b11;
-    Use(HOST);
-    Build(HOST);
-    check(StartDevice(HOST, FAULTS), "the host starts");
-    if (check.Result() != 0)
+    if (!ServeClient(check, toClient, fromClient, FAULTS, [this] { Build(HOST); }))
     {
         return check.Result();
     }
-    SendListenPorts(toClient);
-    check(FramesUntil(Heard(fromClient, CONNECTED), 4000), "the client joins");
     check(FramesUntil([this] { return !Summoned().empty(); }, 4000, &ApplySpawns),
           "the client's summon comes here");
     check(FramesUntil(Heard(fromClient, SUMMONED), 4000, &ApplySpawns),

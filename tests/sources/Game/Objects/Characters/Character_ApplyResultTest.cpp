@@ -26,7 +26,6 @@ constexpr std::int32_t HP = 36;
 constexpr std::uint32_t FIXED_DAMAGE = 1u << 19;
 constexpr std::int32_t HIT = 7 * 256;
 constexpr char FAULTS[] = "seed=5,drop=0.1,duplicate=0.1,reorder=0.1";
-constexpr char CONNECTED = 'C';
 constexpr char DONE = 'D';
 
 class CharacterApplyResultTest : public OnlineDevices
@@ -176,16 +175,10 @@ TEST_F(CharacterApplyResultTest, DamagedRecordsAreReadAsShort)
 int CharacterApplyResultTest::RunHost(int toClient, int fromClient)
 {
     Checks check;
-    m_directory.m_roomMask = 0b11;
-    Use(HOST);
-    Build(HOST);
-    check(StartDevice(HOST, FAULTS), "the host starts");
-    if (check.Result() != 0)
+    if (!ServeClient(check, toClient, fromClient, FAULTS, [this] { Build(HOST); }))
     {
         return check.Result();
     }
-    SendListenPorts(toClient);
-    check(FramesUntil(Heard(fromClient, CONNECTED), 4000), "the client joins");
     const std::int32_t before = m_player->PROPS_Get(HP);
     Character::AttackResult result = Hit();
     Character::F_ApplyResult(result, m_goblin, m_player, false);
