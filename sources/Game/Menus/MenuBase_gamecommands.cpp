@@ -12,6 +12,7 @@
 #include "Game/Menus/MenuBase.h"
 #include "Game/Menus/MenuCharacterSelect.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/Objects/Characters/Character_Equipment.h"
 #include "Game/Objects/Characters/Properties/CharProperties.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Game/SaveGames/SaveSlots.h"
@@ -449,15 +450,7 @@ bool MenuBase::FS_AutoEquipSlot(char const*, char const* args, void*)
     }
     if (std::strcmp(args, "ALL") == 0)
     {
-        const int count = ItemInventory::EQUIPMENT_SLOTS;
-        for (int slot = 0; slot < count; ++slot)
-        {
-            hero->INV_UnEquipItemFromSlot(slot);
-        }
-        for (int slot = count - 1; slot >= 0; --slot)
-        {
-            (void)hero->EquipSlotAuto(slot);
-        }
+        ReequipAllSlots(*hero);
         return true;
     }
     std::int32_t slot = -1;

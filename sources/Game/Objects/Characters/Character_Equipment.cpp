@@ -2,6 +2,8 @@
 // properties, the requirement check (which may drop more items, so it runs until nothing
 // changes), the model's skin and the health and mana limits. Transmutation computes in 64 bits:
 // a price times 256 times (256 + efficiency) passes 2^31 from a price of 32768 on.
+#include "Game/Objects/Characters/Character_Equipment.h"
+
 #include "Core/Application/Application.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Core/TrophyManager/TrophyManager.h"
@@ -148,16 +150,21 @@ bool Character::EquipSlotAuto(int slot)
     return equipped;
 }
 
+void ReequipAllSlots(Character& character)
+{
+    for (int slot = 0; slot < ItemInventory::EQUIPMENT_SLOTS; ++slot)
+    {
+        character.INV_UnEquipItemFromSlot(slot);
+    }
+    for (int slot = ItemInventory::EQUIPMENT_SLOTS - 1; slot >= 0; --slot)
+    {
+        (void)character.EquipSlotAuto(slot);
+    }
+}
+
 void Character::EquipAllSlotsAuto()
 {
-    for (int slot = 0; slot < EQUIPMENT_SLOTS; ++slot)
-    {
-        INV_UnEquipItemFromSlot(slot);
-    }
-    for (int slot = EQUIPMENT_SLOTS - 1; slot >= 0; --slot)
-    {
-        (void)EquipSlotAuto(slot);
-    }
+    ReequipAllSlots(*this);
     for (int slot = EQUIPMENT_SLOTS - 1; slot >= 0; --slot)
     {
         if (slot != SLOT_MAIN_HAND && slot != SLOT_OFF_HAND && !IsEquipmentSlotTaken(slot))

@@ -1,6 +1,8 @@
 // What a character adds around its inventory, on the sample bundle's items: the requirement
 // check after a change of equipment (until nothing changes), the automatic choice of every
 // slot, the reduced models of remote players, and transmutation.
+#include "Game/Objects/Characters/Character_Equipment.h"
+
 #include "Data/PyData/TableRow.h"
 #include "Game/Items/ItemInstance.h"
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
@@ -97,6 +99,36 @@ TEST_F(Character_EquipmentTest, AllSlotsTakeTheBestItemTheCharacterMayUse)
     EXPECT_EQ(Worn(hero, 3), "boots_leather");
     EXPECT_EQ(Worn(hero, 8), "helm_iron");
     EXPECT_EQ(Worn(hero, 4), "-");
+}
+
+TEST_F(Character_EquipmentTest, RefillingEverySlotStartsBareAndFillsTheOffHandFirst)
+{
+    // Both refills of every slot, the menus' and the character's: the better of two daggers
+    // worth more than what the rogue starts with, worn in the main hand, comes off first, and
+    // the off hand, filled before the main hand, takes it.
+    const struct
+    {
+        const char* what;
+        void (*refill)(Character&);
+    } cases[] = {
+        {"the menus' refill", &ReequipAllSlots},
+        {"the character's refill", [](Character& c) { c.EquipAllSlotsAuto(); }},
+    };
+    for (const auto& c : cases)
+    {
+        Character& rogue = *MakeCharacter(c.what, "RoguePlayerBase");
+        SetFinalInt(rogue, PROP_LEVEL, 1);
+        SetFinalInt(rogue, PROP_FIRST_STAT + 1, 10);
+        const int plain = Give(rogue, "Dagger_Bone", 1, 300);
+        const int fine = Give(rogue, "Dagger_Bone", 1, 500);
+        rogue.INV_EquipItemToSlot(fine, ItemInventory::SLOT_MAIN_HAND);
+        ASSERT_EQ(rogue.GetEquippedItem(ItemInventory::SLOT_MAIN_HAND), rogue.GetItem(fine));
+        c.refill(rogue);
+        EXPECT_EQ(rogue.GetEquippedItem(ItemInventory::SLOT_OFF_HAND), rogue.GetItem(fine))
+            << c.what;
+        EXPECT_EQ(rogue.GetEquippedItem(ItemInventory::SLOT_MAIN_HAND), rogue.GetItem(plain))
+            << c.what;
+    }
 }
 
 TEST_F(Character_EquipmentTest, ASlotFilledAutomaticallyTakesTheBestUnwornItemForTheClass)
