@@ -3,6 +3,7 @@
 // slot's wire format is in ObjectManager_netdata.cpp. Everything runs on the main thread inside
 // the networking library's per-frame send and receive.
 #include "Core/Application/Application.h"
+#include "Core/ObjectManager/NetworkIdRanges.h"
 #include "Core/ObjectManager/ObjectBase.h"
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
@@ -31,11 +32,6 @@
 namespace
 {
 
-/// First network id of each range.
-constexpr int FIRST_OBJECT_NETWORK_ID = 5;
-constexpr int FIRST_RUNTIME_CHARACTER_NETWORK_ID = 10001;
-/// Ids travel in 16 bits.
-constexpr int LAST_NETWORK_ID = 0xFFFF;
 /// The last level loading step during which no object state is sent.
 constexpr int LAST_SILENT_LOADING_STEP = 35;
 /// Replicated objects that DeleteRandomOnlineObject never picks (the players' slots).

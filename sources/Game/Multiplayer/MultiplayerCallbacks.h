@@ -84,8 +84,9 @@ struct MultiplayerCallback
     static std::vector<std::string> RemovePlayerCharacters(int memberId, int internalId);
     /// Applies a "CMsgSpawnObject" while the level runs: deletes the object it names when asked
     /// to, or makes the non-player character of its character-table row beside its spawner,
-    /// unless the object exists already. False, with one log line, for a row outside the table,
-    /// a spawner this device does not know or a position that is not a number.
+    /// with the message's id, unless the object exists already. False, with one log line, for a
+    /// row outside the table, an id outside the summoned characters' range, a spawner this
+    /// device does not know or a position that is not a number.
     static bool ApplySpawnObject(const CMsgSpawnObject& message);
     /// Applies a "CMsgDropLoot" while the level is loaded: one item with its powers dropped by
     /// a character, or a roll of a loot table. False, with one log line, for an item, table or

@@ -3,6 +3,7 @@
 // applied by the running level, which takes them off the queue itself each frame; their
 // handlers leave them there.
 #include "Core/Application/Application.h"
+#include "Core/ObjectManager/NetworkIdRanges.h"
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Data/PyData/PyDataTables.h"
@@ -449,6 +450,11 @@ bool MultiplayerCallback::ApplySpawnObject(const CMsgSpawnObject& message)
     {
         refused = "character row outside the table";
     }
+    else if (message.m_objectId < FIRST_RUNTIME_CHARACTER_NETWORK_ID ||
+             message.m_objectId > LAST_NETWORK_ID)
+    {
+        refused = "object id outside the summoned characters' range";
+    }
     else if (spawner == nullptr)
     {
         refused = "unknown spawner";
@@ -474,7 +480,14 @@ bool MultiplayerCallback::ApplySpawnObject(const CMsgSpawnObject& message)
     character->SetRotation(spawner->GetRotation());
     character->m_summoned = true;
     character->SetVisible(true);
+    // Registered and seeded as any summon, which keeps this device's count of summoned
+    // characters moving with the sender's; the id stays the sender's, since the damage, loot and
+    // deletions it sends later name the character by it.
     objects->AssignObjectNetworkId(character);
+    if (character->m_networkId >= 0)
+    {
+        character->m_networkId = message.m_objectId;
+    }
     PlaceInRoomOf(*spawner, *character);
     return true;
 }

@@ -1,7 +1,8 @@
 // Spawns, deletions and loot another device asks for: a message naming an object that exists
 // deletes it (when asked) or does nothing; a spawn makes the non-player character of its row
-// beside its spawner; a dropped item falls by its character with its powers; rows outside their
-// tables, unknown objects and positions that are not numbers are dropped.
+// beside its spawner, with the sender's id; a dropped item falls by its character with its
+// powers; rows outside their tables, ids outside the summoned characters' range, unknown objects
+// and positions that are not numbers are dropped.
 #include "Data/PyData/PyDataTables.h"
 #include "Game/Items/ItemInstance.h"
 #include "Game/Items/ItemObject.h"
@@ -20,6 +21,11 @@
 
 namespace
 {
+
+/// The first id of the summoned characters, and one that a device which summoned nothing would
+/// not give.
+constexpr int FIRST_SUMMONED_ID = 10001;
+constexpr int SUMMONED_ID = 10007;
 
 class MultiplayerMessageHandlersTest : public CharacterWorld
 {
@@ -54,7 +60,7 @@ TEST_F(MultiplayerMessageHandlersTest, ASpawnMakesTheRowsCharacterBesideItsSpawn
     const std::size_t before = m_manager.GetCharacters().size();
     const Point3D<float> at(120.0f, 0.0f, -30.0f);
     CMsgSpawnObject message(false);
-    Spawn(message, 9000, Row("Goblin"), at);
+    Spawn(message, SUMMONED_ID, Row("Goblin"), at);
     ASSERT_TRUE(MultiplayerCallback::ApplySpawnObject(message));
     ASSERT_EQ(m_manager.GetCharacters().size(), before + 1);
     const Character* summoned = m_manager.GetCharacters().back();
@@ -62,7 +68,14 @@ TEST_F(MultiplayerMessageHandlersTest, ASpawnMakesTheRowsCharacterBesideItsSpawn
     EXPECT_EQ(summoned->GetPosition(), at);
     EXPECT_EQ(summoned->GetRotation(), m_spawner->GetRotation());
     EXPECT_TRUE(summoned->IsVisible());
-    EXPECT_GE(summoned->m_networkId, 0);
+    // The sender's id, though this device has summoned nothing: what the sender says of the
+    // character later reaches it here.
+    EXPECT_EQ(summoned->m_networkId, SUMMONED_ID);
+    CMsgSpawnObject removal(false);
+    Spawn(removal, SUMMONED_ID, 0, {});
+    removal.m_delete = 1;
+    EXPECT_TRUE(MultiplayerCallback::ApplySpawnObject(removal));
+    EXPECT_TRUE(summoned->IsMarkedForDeletion());
 }
 
 TEST_F(MultiplayerMessageHandlersTest, BadSpawnsAreDroppedAndKnownObjectsAreOnlyDeleted)
@@ -71,28 +84,29 @@ TEST_F(MultiplayerMessageHandlersTest, BadSpawnsAreDroppedAndKnownObjectsAreOnly
     struct Case
     {
         const char* name;
+        int id;
         int row;
         int spawner;
         Point3D<float> position;
         bool applied;
     };
     const int goblin = Row("Goblin");
+    const int spawner = m_spawner->m_networkId;
     const std::size_t before = m_manager.GetCharacters().size();
     for (const Case& c : {
-             Case{"row below the table", -1, m_spawner->m_networkId, {}, false},
-             Case{"row past the table", 1 << 20, m_spawner->m_networkId, {}, false},
-             Case{"unknown spawner", goblin, 4000, {}, false},
-             Case{"position not a number", goblin, m_spawner->m_networkId, {nan, 0, 0}, false},
-             Case{"existing object", goblin, m_spawner->m_networkId, {}, true},
+             Case{"row below the table", SUMMONED_ID, -1, spawner, {}, false},
+             Case{"row past the table", SUMMONED_ID, 1 << 20, spawner, {}, false},
+             Case{"unknown spawner", SUMMONED_ID, goblin, 4000, {}, false},
+             Case{"position not a number", SUMMONED_ID, goblin, spawner, {nan, 0, 0}, false},
+             Case{"id of a level object", FIRST_SUMMONED_ID - 1, goblin, spawner, {}, false},
+             Case{"id past 16 bits", 0x10000, goblin, spawner, {}, false},
+             Case{"negative id", -1, goblin, spawner, {}, false},
+             Case{"existing object", spawner, goblin, spawner, {}, true},
          })
     {
         CMsgSpawnObject message(false);
-        Spawn(message, 9001, c.row, c.position);
+        Spawn(message, c.id, c.row, c.position);
         message.m_spawnerId = c.spawner;
-        if (c.applied)
-        {
-            message.m_objectId = m_spawner->m_networkId;
-        }
         EXPECT_EQ(MultiplayerCallback::ApplySpawnObject(message), c.applied) << c.name;
         EXPECT_EQ(m_manager.GetCharacters().size(), before) << c.name;
     }

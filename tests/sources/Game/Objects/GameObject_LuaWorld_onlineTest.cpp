@@ -1,8 +1,8 @@
 // A summon in an online game, between two processes over the real networking library in a
 // network namespace the test makes, with the fault injector dropping, duplicating and reordering
-// frames: the client's player summons through its script in an online-lobby game, and the host
-// makes the same character once, with the same id from the range of summoned characters, at the
-// same place; a summon in a Wi-Fi game stays on its device.
+// frames: the client's player summons through its script in a Wi-Fi game, which stays on its
+// device, then in an online-lobby game, and the host makes that character once, at the same
+// place and with the client's id, though the host has summoned nothing itself.
 #include "Game/Multiplayer/MultiplayerCallbacks.h"
 #include "Game/Multiplayer/OnlineGameState.h"
 #include "Game/Multiplayer/OnlineSingleton.h"
@@ -28,6 +28,8 @@ constexpr char SUMMONED = 'S';
 constexpr char DONE = 'D';
 /// The first id of the characters made in play.
 constexpr int FIRST_SUMMON_ID = 10001;
+/// The client's lobby summon comes second.
+constexpr int LOBBY_SUMMON_ID = FIRST_SUMMON_ID + 1;
 /// Where the lobby summon and the Wi-Fi summon come.
 constexpr float LOBBY_X = 300.0f;
 constexpr float WIFI_X = -300.0f;
@@ -119,7 +121,7 @@ int GameObjectLuaWorldOnlineTest::RunHost(int toClient, int fromClient)
     const std::vector<Character*> summoned = Summoned();
     check(summoned.size() == 1, "made once, duplicates or not, and not for the Wi-Fi game");
     const Character* skeleton = summoned.empty() ? nullptr : summoned.front();
-    check(skeleton != nullptr && skeleton->m_networkId == FIRST_SUMMON_ID,
+    check(skeleton != nullptr && skeleton->m_networkId == LOBBY_SUMMON_ID,
           "with the id the client gave it");
     check(skeleton != nullptr && skeleton->GetCharacterRow() == SkeletonRow(), "of its row");
     check(skeleton != nullptr && std::lround(skeleton->GetPosition().x) == std::lround(LOBBY_X) &&
@@ -143,16 +145,16 @@ int GameObjectLuaWorldOnlineTest::RunClient()
     check(JoinHost(host.fromHost, FAULTS), "the client joins the host");
     Report(host.toHost, CONNECTED);
 
-    Character* lobby = SummonFromScript(*player, OnlineGameState::CONNECTION_ONLINE_LOBBY, LOBBY_X);
-    check(lobby != nullptr && lobby->m_networkId == FIRST_SUMMON_ID,
+    Character* wifi = SummonFromScript(*player, OnlineGameState::CONNECTION_WIFI, WIFI_X);
+    check(wifi != nullptr && wifi->m_networkId == FIRST_SUMMON_ID,
           "the summon takes the first id of the summoned characters");
+    Character* lobby = SummonFromScript(*player, OnlineGameState::CONNECTION_ONLINE_LOBBY, LOBBY_X);
+    check(lobby != nullptr && lobby->m_networkId == LOBBY_SUMMON_ID, "the next id");
     check(lobby != nullptr && lobby->m_senderPeer == player->m_senderPeer &&
               lobby->IsRemotelyUpdated(),
           "it follows its summoner's driver until its first update");
     check(lobby != nullptr && std::lround(lobby->GetPosition().x) == std::lround(LOBBY_X),
           "at the place the script gave");
-    Character* wifi = SummonFromScript(*player, OnlineGameState::CONNECTION_WIFI, WIFI_X);
-    check(wifi != nullptr && wifi->m_networkId == FIRST_SUMMON_ID + 1, "the next id");
     Report(host.toHost, SUMMONED);
     bool done = false;
     check(FramesUntil([&] { return done = done || Await(host.fromHost, DONE, 0); }, 4000),
