@@ -196,6 +196,7 @@ void SceneManager::clear()
     m_mapHolder = nullptr;
     CSceneManager::clear();
     m_lightSetManager = LightSetManager();
+    DisableFog(nullptr);
     if (ferrix::collada::CResFileManager::Inst != nullptr)
     {
         (void)ferrix::collada::CResFileManager::Inst->unloadAll();

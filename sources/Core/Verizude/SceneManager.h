@@ -58,7 +58,8 @@ public:
     using CSceneManager::drawAll;
     /// One frame: registration by the game's rhythm, then the lists in the game's pass order.
     void drawAll(ferrix::scene::ISceneNode* start = nullptr) override;
-    /// Empties the scene, the level's lights and the scene-file, renderer and texture caches.
+    /// Empties the scene, the level's lights and the scene-file, renderer and texture caches,
+    /// and turns the fog off.
     void clear() override;
 
     /// Has the next two frames register the whole tree.
@@ -133,7 +134,8 @@ public:
     /// eight bits) in the driver's fog parameters of index 0.
     void EnableFog(float start, float end, const Point3D<float>& colour,
                    ferrix::scene::ISceneNode* unused);
-    /// Turns the fog off; the driver's fog parameters keep their values.
+    /// Turns the fog off; the driver's fog distances move beyond anything drawn, so materials
+    /// made to fade into the fog show their own colour. The colour keeps its value.
     void DisableFog(ferrix::scene::ISceneNode* unused);
     /// While the fog is on, moves its distances; the colour stays.
     void UpdateFog(float start, float end, const Point3D<float>& unused);

@@ -43,6 +43,11 @@ const char* MaterialName(const boost::intrusive_ptr<ferrix::video::CMaterial>& m
     return material ? material->getName().c_str() : "";
 }
 
+/// The fog's distances while it is off: beyond any depth a scene draws, so that a material made
+/// to fade into the fog shows its own colour.
+constexpr float NO_FOG_START = 1.0e9f;
+constexpr float NO_FOG_END = 2.0e9f;
+
 /// Sets the distances of fog index 0 among globals (may be null).
 void SetFogStartEnd(ferrix::video::CGlobalMaterialParameterManager* globals, float start, float end)
 {
@@ -293,6 +298,8 @@ void SceneManager::EnableFog(float start, float end, const Point3D<float>& colou
 void SceneManager::DisableFog(ferrix::scene::ISceneNode*)
 {
     m_lightSetManager.m_fogEnabled = false;
+    // The last fog's distances would go on fading the materials drawn with fog.
+    SetFogStartEnd(GlobalParameters(getVideoDriver()), NO_FOG_START, NO_FOG_END);
 }
 
 void SceneManager::UpdateFog(float start, float end, const Point3D<float>&)

@@ -334,11 +334,19 @@ TEST_F(SceneManagerTest, TheFogSetsTheDriversFogParametersOfIndexZero)
     EXPECT_EQ(startEnd(), std::make_pair(20.0f, 60.0f));
     ASSERT_TRUE(globals->getParameter(globals->getId("FogColor0"), 0, colour));
     EXPECT_EQ(colour, ferrix::video::SColor(0, 0, 255, 0)) << "the colour stays";
+    // Off, the fog starts beyond the far plane of any camera; it stays there until it is on
+    // again, with the new distances.
+    const auto outOfSight = [&] { return startEnd().first > 1.0e6f; };
     manager->DisableFog(nullptr);
+    EXPECT_TRUE(outOfSight());
+    const std::pair<float, float> off = startEnd();
     manager->UpdateFog(5.0f, 6.0f, Point3D<float>());
-    EXPECT_EQ(startEnd(), std::make_pair(20.0f, 60.0f));
+    EXPECT_EQ(startEnd(), off) << "fog off: nothing moves";
+    manager->EnableFog(30.0f, 70.0f, Point3D<float>(), nullptr);
+    EXPECT_EQ(startEnd(), std::make_pair(30.0f, 70.0f));
     manager->clear();
     EXPECT_FALSE(manager->GetLightSetManager().m_fogEnabled);
+    EXPECT_TRUE(outOfSight()) << "a cleared scene has no fog either";
 }
 
 }  // namespace

@@ -211,6 +211,13 @@ TEST_P(SceneManagerFogPixelsTest, TheFogCoversWhatIsFarAndLeavesWhatIsNear)
     const video::SColor farThin = PixelAt(*thin, MIDDLE_X, FAR_Y);
     EXPECT_GT(farThin.getRed(), farGround.getRed() + 20u);
     EXPECT_LT(farThin.getRed(), FOG.getRed() - 20u);
+
+    // A level without fog turns it off: its fogged ground shows as it is, far as well as near.
+    pixels.manager->DisableFog(nullptr);
+    const boost::intrusive_ptr<video::CImage> off = pixels.Draw();
+    ASSERT_NE(off, nullptr);
+    EXPECT_LE(ChannelDistance(PixelAt(*off, MIDDLE_X, FAR_Y), farGround), 2) << "no fog left";
+    EXPECT_LE(ChannelDistance(PixelAt(*off, MIDDLE_X, NEAR_Y), nearGround), 2);
 }
 
 /// The name of a driver's test: its ES version.
