@@ -13,6 +13,11 @@ extras "user_properties" carry its "floortypes" line ("water", "wall", and the f
          "floor_door"      a door of one 200-unit cell, half the rooms' width (y 1200..1400)
          "floor_throne"    the throne room (x -400..400, y 1400..2000)
 The cells are 200 units, so agents up to 200 wide (the sample characters) pass everywhere.
+The crypt's rooms (--room) are its level blocks: each holds some of its floors, written around
+the point where its block stands, so that the block places them back:
+  crypt_entry   at (0, 0)     the corridor and the pool
+  crypt_hall    at (0, 800)   the hall and its wall block
+  crypt_throne  at (0, 1600)  the door and the throne room
 The visible ground (--ground) is the same rectangles in cells of 50 units facing up, lit by the
 level's lights: its vertices are lit one by one, so the finer cells let a light's pool show. It
 fades into the level's fog with the distance from the eye (both hand-made levels have fog).
@@ -49,6 +54,13 @@ LEVELS = {
     "rnd_hall": [
         ("floor_hall", [(-1000, -1000, 1000, 1000, 0, 250)], None),
     ],
+}
+
+# The rooms of the levels: room name -> (its level, where its block stands (x, y), its floors).
+ROOMS = {
+    "crypt_entry": ("crypt", (0, 0), ("floor_corridor", "floor_pool")),
+    "crypt_hall": ("crypt", (0, 800), ("floor_hall", "floor_wall")),
+    "crypt_throne": ("crypt", (0, 1600), ("floor_door", "floor_throne")),
 }
 
 # The colour of each kind of floor: plain ground (also the stone and dirt that only change the
@@ -111,18 +123,26 @@ def ground_rects(rects):
             for min_x, min_y, max_x, max_y, z, _ in rects]
 
 
-def level_document(level, ground=False):
-    """The glTF document and buffer of one level's floors; with ground, the level's visible
-    ground instead: the same meshes under names the navigation world does not take as floors
-    (it hides its floors), drawn as plain decor."""
+def room_floors(room):
+    """The floors of one room of ROOMS, moved so that its block's point is the origin."""
+    level, (origin_x, origin_y), names = ROOMS[room]
+    return [(name, [(min_x - origin_x, min_y - origin_y, max_x - origin_x, max_y - origin_y, z,
+                     cell) for min_x, min_y, max_x, max_y, z, cell in rects], properties)
+            for name, rects, properties in LEVELS[level] if name in names]
+
+
+def level_document(level, ground=False, room=None):
+    """The glTF document and buffer of one level's floors, or of one of its rooms; with ground,
+    the visible ground instead: the same meshes under names the navigation world does not take
+    as floors (it hides its floors), drawn as plain decor."""
     buffers = BufferBuilder()
     document = {"asset": {"version": "2.0", "generator": "write_gltf_floors.py"},
-                "scene": 0, "scenes": [{"name": level + "_floors", "nodes": []}],
+                "scene": 0, "scenes": [{"name": (room or level) + "_floors", "nodes": []}],
                 "nodes": [], "meshes": [],
                 "materials": GROUND_MATERIALS if ground else FLOOR_MATERIALS}
     if not ground:
         document["extensionsUsed"] = ["KHR_materials_unlit"]
-    for name, rects, properties in LEVELS[level]:
+    for name, rects, properties in room_floors(room) if room else LEVELS[level]:
         floor_type = properties.split("=")[1] if properties else "ground"
         kind = FLOOR_KINDS.index(floor_type) if floor_type in FLOOR_KINDS else 0
         triangles = floor_triangles(ground_rects(rects) if ground else rects)
@@ -142,11 +162,15 @@ def main(argv=None):
     parser.add_argument("output", help="the .gltf to write (with a .bin beside it)")
     parser.add_argument("--ground", action="store_true",
                         help="write the level's visible ground rather than its navigation floors")
+    parser.add_argument("--room", help="write only this room of the level: " + ", ".join(ROOMS))
     args = parser.parse_args(argv)
     if args.level not in LEVELS:
         print("%s: no such level (%s)" % (args.level, ", ".join(LEVELS)), file=sys.stderr)
         return 1
-    document, buffers = level_document(args.level, args.ground)
+    if args.room is not None and ROOMS.get(args.room, (None,))[0] != args.level:
+        print("%s: no such room of %s" % (args.room, args.level), file=sys.stderr)
+        return 1
+    document, buffers = level_document(args.level, args.ground, args.room)
     return write_reporting(document, buffers, args.output)
 
 

@@ -5,9 +5,11 @@
 #include "Core/Application/Application.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Core/StateMachine/StateMachine.h"
+#include "Core/Verizude/SceneManager.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Game/Items/ItemInstance.h"
 #include "Game/Level/Level.h"
+#include "Game/Menus/HUDMinimap.h"
 #include "Game/Menus/MenuBase.h"
 #include "Game/Menus/MenuCharacterSelect.h"
 #include "Game/Menus/MenuManager.h"
@@ -22,6 +24,7 @@
 
 #include "Netlink/CNetPlayerManager.h"
 #include "Netlink/COnline.h"
+#include "ferrix/IDevice.h"
 
 #include <cstdio>
 
@@ -97,6 +100,28 @@ std::string HeroSummary(const Application& application)
            "\", class row " + std::to_string(hero->SG_GetPlayerClass());
 }
 
+/// The minimap's part: how many of the level's floors it shows, those of the rooms the hero has
+/// visited; "" while it is not shown.
+std::string MinimapSummary(const Application& application)
+{
+    const auto* scene =
+        application.m_device != nullptr
+            ? dynamic_cast<const SceneManager*>(application.m_device->getSceneManager())
+            : nullptr;
+    const ferrix::scene::ISceneNode* map = scene != nullptr ? scene->GetMapNode() : nullptr;
+    if (map == nullptr || !HUDMinimap::GetInstance().IsShown())
+    {
+        return "";
+    }
+    int floors = 0, shown = 0;
+    for (const ferrix::scene::ISceneNode& floor : map->getChildren())
+    {
+        ++floors;
+        shown += floor.isVisible() ? 1 : 0;
+    }
+    return ", map floors " + std::to_string(shown) + " of " + std::to_string(floors);
+}
+
 }  // namespace
 
 std::string TopStateName(const Application& application)
@@ -129,7 +154,8 @@ std::string TopStateName(const Application& application)
         {
             name += std::string(", covered by ") + cover->GetName();
         }
-        return name + MultiplayerSummary(application) + HeroSummary(application);
+        return name + MultiplayerSummary(application) + HeroSummary(application) +
+               MinimapSummary(application);
     }
     if (top == &GSFlashMenu::s_inst)
     {

@@ -75,6 +75,37 @@ class WriteGltfFloorsTest(ToolCase):
                          document["accessors"][pool["attributes"]["POSITION"]]["count"])
         self.assertEqual(self.run_main(write_bdae.main, gltf, self.root / "ground.bdae")[0], 0)
 
+    def test_a_rooms_ground_is_its_floors_around_the_point_where_its_block_stands(self):
+        # (room, [(node, (min x, min y), (max x, max y))]): the level's rectangles less the point.
+        expected = {
+            "crypt_entry": [("ground_corridor", (-100, -400), (700, 400)),
+                            ("ground_pool", (700, -400), (900, -200))],
+            "crypt_hall": [("ground_hall", (-400, -400), (400, 400)),
+                           ("ground_wall", (-200, 0), (200, 200))],
+            "crypt_throne": [("ground_door", (-100, -400), (100, -200)),
+                             ("ground_throne", (-400, -200), (400, 400))],
+        }
+        for room, nodes in expected.items():
+            gltf = self.root / (room + ".gltf")
+            self.assertEqual(
+                self.run_main(write_gltf_floors.main, "--ground", "--room", room, "crypt",
+                              gltf)[0], 0)
+            document = json.loads(gltf.read_text())
+            seen = []
+            for node in document["nodes"]:
+                primitive = document["meshes"][node["mesh"]]["primitives"][0]
+                positions = document["accessors"][primitive["attributes"]["POSITION"]]
+                seen.append((node["name"], tuple(positions["min"][:2]),
+                             tuple(positions["max"][:2])))
+            self.assertEqual(seen, nodes, room)
+
+    def test_a_room_of_another_level_or_none_is_refused(self):
+        for level, room in (("hub", "crypt_hall"), ("crypt", "crypt_cellar")):
+            status, errors = self.run_main(write_gltf_floors.main, "--room", room, level,
+                                           self.root / "x.gltf")
+            self.assertEqual(status, 1, room)
+            self.assertIn(room, errors)
+
     def test_a_cell_that_does_not_divide_its_rectangle_is_refused(self):
         with self.assertRaises(ValueError):
             write_gltf_floors.floor_triangles([(0, 0, 300, 200, 0, 200)])

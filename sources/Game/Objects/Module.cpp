@@ -117,10 +117,12 @@ void Module::InitPost()
     {
         return;
     }
-    // The visual's box where the module stands: the object's box, which the decor took from its
-    // meshes. The scene node's own box is the meshes' box around the origin, so a module away
-    // from the origin would get its room there.
-    const ferrix::core::aabbox3d<float> box = GetAbsoluteAABB();
+    // The model's own box where the node stands (the node follows the object). The object's box
+    // is not it: it is centred on the object, so a model not built around its origin (a room
+    // block whose ground starts at its entrance) would get a room off its ground.
+    ferrix::scene::ISceneNode* node = m_visualObject->GetSceneNode();
+    node->updateAbsolutePosition(false);
+    const ferrix::core::aabbox3d<float> box = node->getTransformedBoundingBox();
     char name[32];
     std::snprintf(name, sizeof(name), "generated_roomzone_%04d", s_generatedRoomZones++);
     const ObjectHandle handle = manager->Spawn("RoomZone", name, false, false);

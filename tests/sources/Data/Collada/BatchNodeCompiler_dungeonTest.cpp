@@ -9,6 +9,7 @@
 #include "Game/Level/Level.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/GameObject.h"
+#include "Game/Objects/Module.h"
 #include "Game/Objects/Zones/RoomZone.h"
 #include "support/LevelGame.h"
 
@@ -172,8 +173,10 @@ TEST_F(BatchNodeCompilerDungeonTest, SegmentsHideWithTheirObjectAndTheirRoom)
     // The hall's crate, zonable, joins the hall's room: its segments hide while the room is out
     // of view (the room tells its objects so), whatever the camera sees.
     GameObject* crate = Named("crate_hall");
-    auto* room = dynamic_cast<RoomZone*>(Named("room_hall"));
+    auto* hall = dynamic_cast<Module*>(Named("module_hall"));
     ASSERT_NE(crate, nullptr);
+    ASSERT_NE(hall, nullptr);
+    RoomZone* room = hall->GetRoomZone();
     ASSERT_NE(room, nullptr);
     ASSERT_TRUE(crate->IsZonable());
     crate->SetRoomZone(room);

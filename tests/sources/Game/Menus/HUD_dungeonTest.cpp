@@ -24,6 +24,7 @@
 #include "Game/Objects/Characters/AI/CharAISkillScript.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
+#include "Game/Objects/Module.h"
 #include "Game/Objects/Zones/RoomZone.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Game/SaveGames/SavegameManager.h"
@@ -51,6 +52,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -563,25 +565,86 @@ TEST_F(HUDDungeonTest, TheMinimapShowsTheVisitedRoomsAndPlacesTheHerosIcon)
     auto* scene = dynamic_cast<SceneManager*>(App().m_device->getSceneManager());
     ferrix::scene::ISceneNode* map = scene->GetMapNode();
     ASSERT_NE(map, nullptr);
-    Frame();
-    // The corridor and the hall have no module of their own, so they count as visited at once:
-    // the corridor's, the pool's and the hall's floors show, the door and the throne room, in no
-    // room, stay dark.
-    std::set<std::string> visited;
-    for (const RoomZone* room : minimap.GetVisitedRooms())
+    // The map is drawn, and the visited rooms looked up again, once its camera is set.
+    for (int frame = 0; frame < 100 && minimap.GetMapCamera()->IsPlaying(); ++frame)
     {
-        visited.insert(room->GetName());
+        Frame();
     }
-    EXPECT_EQ(visited, (std::set<std::string>{"room_corridor", "room_hall"}));
-    int shown = 0;
-    for (const ferrix::scene::ISceneNode& floor : map->getChildren())
+    ASSERT_FALSE(minimap.GetMapCamera()->IsPlaying()) << "the map shows once its camera is set";
+
+    // Each of the crypt's rooms is a level block whose room remembers the hero's visit, and a
+    // floor shows when it lies in a visited room. The hero starts in the entry: the corridor's
+    // and the pool's floors show (the entry's ground reaches east of its block, the pool with
+    // it); the hall shows once the hero has walked into it; the door and the throne room beyond
+    // stay dark. The map, north up around the hero's icon, is probed at fractions of its
+    // rectangle: stone (red over blue) where a shown floor is drawn, its dark blue elsewhere.
+    struct Probe
     {
-        const ferrix::core::vector3df centre = floor.getTransformedBoundingBox().getCenter();
-        EXPECT_EQ(floor.isVisible(), centre.y < 1000.0f) << centre.x << ", " << centre.y;
-        shown += floor.isVisible() ? 1 : 0;
+        float x, y;
+        bool stone;
+    };
+    struct Visit
+    {
+        const char* step;
+        Point3D<float> heroAt;
+        std::set<std::string> visited;
+        float floorsShownBelowY;
+        std::vector<Probe> probes;
+    };
+    const Probe farCorner{0.05f, 0.95f, false};
+    const Visit visits[] = {
+        // The corridor below the icon; the hall beyond the corridor's end, not yet visited.
+        {"at the start",
+         m_hero->GetPosition(),
+         {"module_entry"},
+         400.0f,
+         {{0.5f, 0.75f, true}, {0.5f, 0.05f, false}, farCorner}},
+        // The corridor below the hall; the hall's west side beside the icon.
+        {"in the hall",
+         Point3D<float>(0.0f, 550.0f, 0.0f),
+         {"module_entry", "module_hall"},
+         1200.0f,
+         {{0.5f, 0.9f, true}, {0.25f, 0.5f, true}, farCorner}},
+    };
+    for (const Visit& visit : visits)
+    {
+        m_hero->SetPosition(visit.heroAt, true);
+        for (int frame = 0; frame < 5; ++frame)
+        {
+            Frame();
+        }
+        std::set<std::string> visited;
+        for (const RoomZone* room : minimap.GetVisitedRooms())
+        {
+            ASSERT_NE(room->GetModule(), nullptr) << room->GetName() << ": a block's room";
+            visited.insert(room->GetModule()->GetName());
+        }
+        EXPECT_EQ(visited, visit.visited) << visit.step;
+        for (const ferrix::scene::ISceneNode& floor : map->getChildren())
+        {
+            const ferrix::core::vector3df centre = floor.getTransformedBoundingBox().getCenter();
+            EXPECT_EQ(floor.isVisible(), centre.y < visit.floorsShownBelowY)
+                << visit.step << ": " << centre.x << ", " << centre.y;
+        }
+        EXPECT_FALSE(map->isVisible()) << "the map shows only while the minimap draws it";
+
+        const boost::intrusive_ptr<ferrix::video::CImage> shot =
+            TakeScreenshot(*App().m_device->getVideoDriver());
+        ASSERT_NE(shot, nullptr);
+        quire::rect drawn;
+        ASSERT_TRUE(QuireUtils::GetAbsoluteBoundingRect(Clip("menu_miniMap.RenderMap"), drawn));
+        for (const Probe& probe : visit.probes)
+        {
+            const Point2D<float> at =
+                ToScreen(drawn.m_x_min + (drawn.m_x_max - drawn.m_x_min) * probe.x,
+                         drawn.m_y_min + (drawn.m_y_max - drawn.m_y_min) * probe.y);
+            const ferrix::video::SColor seen =
+                shot->getPixel(static_cast<std::uint32_t>(at.x), static_cast<std::uint32_t>(at.y));
+            EXPECT_EQ(seen.getRed() > seen.getBlue(), probe.stone)
+                << visit.step << " at " << probe.x << ", " << probe.y << ": " << seen.getRed()
+                << " " << seen.getGreen() << " " << seen.getBlue();
+        }
     }
-    EXPECT_EQ(shown, 3);
-    EXPECT_FALSE(map->isVisible()) << "the map shows only while the minimap draws it";
 
     // Every frame the hero's icon goes back over the hero, at the middle of the map the map
     // camera follows it over; the icon of a second player stays hidden.
@@ -599,40 +662,6 @@ TEST_F(HUDDungeonTest, TheMinimapShowsTheVisitedRoomsAndPlacesTheHerosIcon)
     EXPECT_NEAR(icon->get_matrix().m_[1][2], (bound.m_y_min + bound.m_y_max) / 2, SLACK_TWIPS);
     ASSERT_NE(minimap.GetPlayerIcon(1), nullptr);
     EXPECT_FALSE(minimap.GetPlayerIcon(1)->get_visible());
-
-    // The floors are drawn into the map's rectangle through the map camera: below the hero's
-    // icon in the middle its corridor's stone (92, 84, 76), beyond it near the top edge the
-    // hall's; a corner away from the rooms keeps the map's dark blue.
-    for (int frame = 0; frame < 100 && minimap.GetMapCamera()->IsPlaying(); ++frame)
-    {
-        Frame();
-    }
-    ASSERT_FALSE(minimap.GetMapCamera()->IsPlaying()) << "the map shows once its camera is set";
-    Frame();
-    const boost::intrusive_ptr<ferrix::video::CImage> shot =
-        TakeScreenshot(*App().m_device->getVideoDriver());
-    ASSERT_NE(shot, nullptr);
-    quire::rect drawn;
-    ASSERT_TRUE(QuireUtils::GetAbsoluteBoundingRect(Clip("menu_miniMap.RenderMap"), drawn));
-    const float middle = (drawn.m_x_min + drawn.m_x_max) / 2;
-    struct Probe
-    {
-        float x, y;
-        bool stone;
-    };
-    const float lowerQuarter = drawn.m_y_min + (drawn.m_y_max - drawn.m_y_min) * 0.75f;
-    for (const Probe& probe :
-         {Probe{middle, drawn.m_y_min + 10.0f, true}, Probe{middle, lowerQuarter, true},
-          Probe{drawn.m_x_min + 10.0f, drawn.m_y_max - 10.0f, false}})
-    {
-        const bool stone = probe.stone;
-        const Point2D<float> at = ToScreen(probe.x, probe.y);
-        const ferrix::video::SColor seen =
-            shot->getPixel(static_cast<std::uint32_t>(at.x), static_cast<std::uint32_t>(at.y));
-        EXPECT_EQ(seen.getRed() > seen.getBlue(), stone)
-            << at.x << ", " << at.y << ": " << seen.getRed() << " " << seen.getGreen() << " "
-            << seen.getBlue();
-    }
 }
 
 TEST_F(HUDDungeonTest, TheMapNodeHoldsTheWalkableFloorsOfTheRunningLevelOnly)

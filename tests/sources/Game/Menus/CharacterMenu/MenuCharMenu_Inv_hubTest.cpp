@@ -505,11 +505,11 @@ TEST_F(InGameMenusCryptTest, TheMapSheetMarksTheHeroAndTheMonstersOfTheVisitedRo
     auto* skeleton = dynamic_cast<Character*>(
         App().m_objectManager->GetObjectByName("skeleton_01", -1, false).GetObject());
     ASSERT_NE(skeleton, nullptr);
-    // The hall's room zone is the small box around its centre: the skeleton steps into it; the
-    // spider stays out and gets no mark. The hero walks into the hall too, so that the map
-    // centred on it sees the skeleton.
-    skeleton->SetPosition(Point3D<float>(50.0f, 820.0f, 0.0f), true);
-    m_hero->SetPosition(Point3D<float>(-50.0f, 700.0f, 0.0f), true);
+    // The hero has visited only the entry, where it stands: the skeleton steps into it, near
+    // the hero so that the map centred on the hero sees it; the other monsters, in the hall and
+    // the throne room not yet visited, get no mark.
+    skeleton->SetPosition(Point3D<float>(50.0f, 150.0f, 0.0f), true);
+    m_hero->SetPosition(Point3D<float>(-50.0f, 50.0f, 0.0f), true);
     m_menus->PushMenu(MenuCharMenu_Map::NAME);
     // The marks are where things stood when the sheet opened.
     const Point3D<float> heroAt = m_hero->GetPosition();

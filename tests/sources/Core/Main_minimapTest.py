@@ -1,0 +1,136 @@
+"""The whole program in the sample crypt (headless, or in a window under --xvfb-run), driven
+through --control: the minimap shows the floors of the rooms the hero has visited. At the start
+only the entry's floors show (the corridor and the pool); taps on the floor ahead walk the hero
+north into the hall (through the hall's watchers when they meet it first), and the hall's floor
+joins them; the door and the throne room beyond stay dark. The state lines' "map floors SHOWN
+of ALL" tell it.
+
+  Main_minimapTest.py --program CRAGFALL --data BUNDLE [--xvfb-run XVFB_RUN]
+                      [--screenshot SHOT.tga] [--log FILE]
+"""
+
+import os
+import re
+import sys
+import tempfile
+import time
+
+from controlled_game import ControlledGame
+from MainTest import run_arguments
+
+LEVEL = "data/scene/dungeon_crypt.mlx"
+# A screenshot needs a frame count; the driver quits long before it.
+MOST_FRAMES = 100000
+# A window point (points of the 480 x 320 view) on the floor well ahead of the hero, who stands
+# in the middle of the view with the corridor running north up the picture.
+AHEAD = (240, 60)
+# The crypt's floors on the map: the corridor, the pool, the hall, the door and the throne room
+# (data/levels/dungeon_crypt.json); the entry holds the first two, the hall block the third.
+ALL_FLOORS = 5
+ENTRY_FLOORS = 2
+WITH_THE_HALL = 3
+# The hall block begins where the corridor ends.
+HALL_Y = 400.0
+
+# The hall's two watchers meet the hero at the corridor's end and hold it there: it fights them
+# with the attack key ("N"), drinking its potion ("1") when hurt, until both are dead.
+ATTACK_KEY = 78
+POTION_KEY = 49
+WATCHERS = 2
+STEP_PAUSE = 0.5
+WALK_TIMEOUT = 300.0
+
+STATE = re.compile(r"health (\d+)/(\d+), kills (\d+),.*hero at (-?\d+) (-?\d+).*, "
+                   r"map floors (\d+) of (\d+)")
+
+
+class Seen:
+    """What the last state line says of the hero and the map; known is False before both
+    show."""
+
+    def __init__(self, state):
+        found = STATE.search(state)
+        self.known = found is not None
+        self.health = self.most_health = self.kills = self.shown = self.floors = 0
+        self.x = self.y = 0.0
+        if found:
+            self.health, self.most_health, self.kills = (int(found.group(i)) for i in (1, 2, 3))
+            self.x, self.y = float(found.group(4)), float(found.group(5))
+            self.shown, self.floors = int(found.group(6)), int(found.group(7))
+
+    def __str__(self):
+        return "hero at (%.0f, %.0f), map floors %d of %d" % (self.x, self.y, self.shown,
+                                                              self.floors)
+
+
+def walk_into_the_hall(game):
+    """From a map showing the entry's floors alone, taps ahead (fighting the watchers while they
+    hold the hero) until the hero stands in the hall and the map shows the hall's floor too: the
+    failure, or None."""
+    start = Seen(game.state())
+    if (start.shown, start.floors) != (ENTRY_FLOORS, ALL_FLOORS):
+        return "at the start the map shows more or less than the entry: %s" % start
+    deadline = time.monotonic() + WALK_TIMEOUT
+    drunk = False
+    while time.monotonic() < deadline and not game.ended:
+        now = Seen(game.state())
+        if now.y > HALL_Y:
+            break
+        if now.health == 0:
+            return "the hero died: %s" % now
+        if now.kills >= WATCHERS or now.health == now.most_health:
+            game.send("tap %d %d" % AHEAD)
+        elif now.health * 2 < now.most_health and not drunk:
+            game.send("key %d" % POTION_KEY)
+            drunk = True
+        else:
+            game.send("key %d" % ATTACK_KEY)
+        game.wait(lambda: Seen(game.state()).y > HALL_Y, STEP_PAUSE)
+    if Seen(game.state()).y <= HALL_Y:
+        return "the hero did not walk into the hall: %s" % Seen(game.state())
+    revealed = lambda: Seen(game.state()).shown == WITH_THE_HALL  # noqa: E731
+    if not game.wait(revealed):
+        return "in the hall the map does not show the hall's floor too: %s" % Seen(game.state())
+    return None
+
+
+def main(argv=None):
+    parser = run_arguments(__doc__, window=True)
+    parser.add_argument("--screenshot")
+    parser.add_argument("--log", help="where the game's whole output is written as it comes")
+    args = parser.parse_args(argv)
+    env = dict(os.environ)
+    env.setdefault("SDL_AUDIODRIVER", "dummy")
+    with tempfile.TemporaryDirectory() as save_dir:
+        command = [args.xvfb_run, "-a", "-s", "-screen 0 1280x800x24"] if args.xvfb_run else []
+        command += [args.program, "--data", args.data, "--save-dir", save_dir, "--level", LEVEL,
+                    "--frames", str(MOST_FRAMES)]
+        if not args.xvfb_run:
+            command.append("--headless")
+        if args.screenshot:
+            command += ["--screenshot", os.path.abspath(args.screenshot)]
+        game = ControlledGame(command, env=env, log_path=args.log)
+        try:
+            failure = None
+            # The map shows its floors once its camera has come down over the hero.
+            if not game.wait(lambda: Seen(game.state()).shown > 0):
+                failure = "the crypt did not run with its minimap (%s)" % game.state()
+            start = Seen(game.state())
+            failure = failure or walk_into_the_hall(game)
+            end = Seen(game.state())
+            code, output = game.finish()
+        finally:
+            game.close()
+    if failure is None and code != 0:
+        failure = "the game failed (%d)" % code
+    if failure:
+        print(failure, file=sys.stderr)
+        print(output[-4000:] if output else "", file=sys.stderr)
+        return 1
+    print("at the start: %s" % start)
+    print("in the hall: %s" % end)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
