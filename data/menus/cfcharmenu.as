@@ -1,6 +1,6 @@
 ; The character menu movie's first frame: the menu log, the gamepad entry, the character
-; menu's callbacks (shown, hidden, the subclass's time), the sword dropped on the hero,
-; the shop's sale and the world map's travel.
+; menu's callbacks (shown, hidden, the subclass's time), the bag sheet whose items are dropped
+; on the hero, the in-game menu, the shop's sale and the world map's travel.
 push "_root"
 getvariable
 push "menuLog"
@@ -62,22 +62,282 @@ function (due) {
   setmember
 }
 setmember
-; The sword dropped on the hero is equipped in the main hand of player 0; "_root.swordIndex" is
-; its index in the hero's bag.
+; The character menu leaves the HUD and opens on its equipment and bag sheet.
+push "menu_CharacterMenu"
+getvariable
+push "onPush"
+function () {
+  call NativeAwayFromHud()
+  pop
+  fscommand "PushMenu", "menu_InventorySheetMain"
+}
+setmember
+; The bag sheet lists the items of player 0 that fit the main hand (slot 1), one a button, the
+; one in hand marked, and shows what the hero holds. A button keeps its item's bag index.
+function showBagItem(index, items) {
+  push "button"
+  push "menu_InventorySheetMain"
+  getvariable
+  push "btn_dragable_item"
+  push "index"
+  getvariable
+  add2
+  getmember
+  definelocal
+  push "shown"
+  push "index"
+  getvariable
+  push "items"
+  getvariable
+  push "length"
+  getmember
+  less2
+  definelocal
+  push "button"
+  getvariable
+  push "_visible"
+  push "shown"
+  getvariable
+  setmember
+  push "shown"
+  getvariable
+  not
+  if done
+  push "item"
+  push "items"
+  getvariable
+  push "index"
+  getvariable
+  getmember
+  definelocal
+  push "button"
+  getvariable
+  push "itemIndex"
+  push "item"
+  getvariable
+  push "ItemIndex"
+  getmember
+  setmember
+  push "label"
+  push "item"
+  getvariable
+  push "ItemName"
+  getmember
+  definelocal
+  push "item"
+  getvariable
+  push "ItemEquipped"
+  getmember
+  not
+  if named
+  push "label"
+  push "label"
+  getvariable
+  push " (in hand)"
+  add2
+  setvariable
+named:
+  push "button"
+  getvariable
+  push "text"
+  getmember
+  push "htmlText"
+  push "label"
+  getvariable
+  setmember
+done:
+}
+function fillBag() {
+  push "items"
+  push 0, "Array"
+  newobject
+  definelocal
+  push 0
+  push "items"
+  getvariable
+  push 1
+  push 3, "NativeInvGetItemsListForSlot"
+  callfunction
+  pop
+  push "items"
+  getvariable
+  push 0
+  push 2, "showBagItem"
+  callfunction
+  pop
+  push "items"
+  getvariable
+  push 1
+  push 2, "showBagItem"
+  callfunction
+  pop
+  push "items"
+  getvariable
+  push 2
+  push 2, "showBagItem"
+  callfunction
+  pop
+  push "items"
+  getvariable
+  push 3
+  push 2, "showBagItem"
+  callfunction
+  pop
+  push "items"
+  getvariable
+  push 4
+  push 2, "showBagItem"
+  callfunction
+  pop
+  push "items"
+  getvariable
+  push 5
+  push 2, "showBagItem"
+  callfunction
+  pop
+  push "held"
+  push 0, "Object"
+  newobject
+  definelocal
+  push "text"
+  push "Main hand: nothing"
+  definelocal
+  push 0
+  push "held"
+  getvariable
+  push 1
+  push 3, "NativeInvGetEquipedItem"
+  callfunction
+  not
+  if bare
+  push "text"
+  push "Main hand: "
+  push "held"
+  getvariable
+  push "ItemName"
+  getmember
+  add2
+  setvariable
+bare:
+  push "menu_InventorySheetMain"
+  getvariable
+  push "main_hand"
+  getmember
+  push "htmlText"
+  push "text"
+  getvariable
+  setmember
+}
 push "menu_InventorySheetMain"
 getvariable
-push "btn_dragable_sword"
-getmember
-push "OnDragNDropSucceed"
-function () {
+push "onPush"
+push "fillBag"
+getvariable
+setmember
+; An item dropped on the hero goes to the main hand of player 0, and the sheet shows the bag
+; anew.
+function equipDropped() {
   push 0, 1
-  push "_root"
+  push "this"
   getvariable
-  push "swordIndex"
+  push "itemIndex"
   getmember
   push 3, "NativeInvEquipItem"
   callfunction
   pop
+  call fillBag()
+  pop
+}
+push "menu_InventorySheetMain"
+getvariable
+push "btn_dragable_item0"
+getmember
+push "OnDragNDropSucceed"
+push "equipDropped"
+getvariable
+setmember
+push "menu_InventorySheetMain"
+getvariable
+push "btn_dragable_item1"
+getmember
+push "OnDragNDropSucceed"
+push "equipDropped"
+getvariable
+setmember
+push "menu_InventorySheetMain"
+getvariable
+push "btn_dragable_item2"
+getmember
+push "OnDragNDropSucceed"
+push "equipDropped"
+getvariable
+setmember
+push "menu_InventorySheetMain"
+getvariable
+push "btn_dragable_item3"
+getmember
+push "OnDragNDropSucceed"
+push "equipDropped"
+getvariable
+setmember
+push "menu_InventorySheetMain"
+getvariable
+push "btn_dragable_item4"
+getmember
+push "OnDragNDropSucceed"
+push "equipDropped"
+getvariable
+setmember
+push "menu_InventorySheetMain"
+getvariable
+push "btn_dragable_item5"
+getmember
+push "OnDragNDropSucceed"
+push "equipDropped"
+getvariable
+setmember
+; The back button closes the character menu: the game view and its HUD come back.
+push "menu_InventorySheetMain"
+getvariable
+push "btn_back"
+getmember
+push "on_clicked"
+function () {
+  fscommand "PopAllAbove", "menu_CharacterMenu"
+  fscommand "PopMenu", ""
+  call NativeBackToHud()
+  pop
+}
+setmember
+; The in-game menu pauses the level away from the HUD: "Resume" goes back to the game view,
+; "Main menu" leaves the level for the main menu.
+push "menu_Ingame"
+getvariable
+push "onPush"
+function () {
+  call NativeAwayFromHud()
+  pop
+}
+setmember
+push "menu_Ingame"
+getvariable
+push "btn_resume"
+getmember
+push "on_clicked"
+function () {
+  fscommand "PopAllAbove", "menu_Ingame"
+  fscommand "PopMenu", ""
+  call NativeBackToHud()
+  pop
+}
+setmember
+push "menu_Ingame"
+getvariable
+push "btn_mainmenu"
+getmember
+push "on_clicked"
+function () {
+  fscommand "GoToMainMenu", ""
 }
 setmember
 ; The merchant the hero trades with, told as its shop opens: its name and number.

@@ -268,6 +268,30 @@ push "onPress"
 function () {
 }
 setmember
+; The character menu button: the character menu opens over the level.
+push "menu_HUD_0"
+getvariable
+push "HUDelements"
+getmember
+push "btn_charactermenu"
+getmember
+push "on_clicked"
+function () {
+  fscommand "PushState", "menu_CharacterMenu"
+}
+setmember
+; The in-game menu button pauses the level under the in-game menu.
+push "menu_HUD_0"
+getvariable
+push "HUDelements"
+getmember
+push "btn_mainmenu"
+getmember
+push "on_clicked"
+function () {
+  fscommand "PushState", "menu_Ingame"
+}
+setmember
 ; Back on the game view: the layout shows and the minimap draws.
 function DisplayRightHud() {
   push "_root"

@@ -34,6 +34,13 @@ bool ReadWhole(std::string_view word, T& out, int base = 10)
     return !word.empty() && error == std::errc() && ptr == end;
 }
 
+/// The next two words of line after at as a window point, neither coordinate negative.
+bool ReadPoint(std::string_view line, std::size_t& at, int& xPt, int& yPt)
+{
+    return ReadWhole(NextWord(line, at), xPt) && ReadWhole(NextWord(line, at), yPt) && xPt >= 0 &&
+           yPt >= 0;
+}
+
 /// The length of the UTF-8 character that text starts with, 0 when it starts with no whole,
 /// shortest-form character (or one beyond U+10FFFF, or a surrogate).
 std::size_t Utf8CharLength(std::string_view text)
@@ -119,8 +126,12 @@ bool ControlInput::ParseLine(std::string_view line, Command& command)
     if (verb == "tap")
     {
         read.What = Command::Kind::Tap;
-        ok = ReadWhole(NextWord(line, at), read.XPt) && ReadWhole(NextWord(line, at), read.YPt) &&
-             read.XPt >= 0 && read.YPt >= 0;
+        ok = ReadPoint(line, at, read.XPt, read.YPt);
+    }
+    else if (verb == "drag")
+    {
+        read.What = Command::Kind::Drag;
+        ok = ReadPoint(line, at, read.XPt, read.YPt) && ReadPoint(line, at, read.ToXPt, read.ToYPt);
     }
     else if (verb == "key")
     {

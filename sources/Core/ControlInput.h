@@ -6,9 +6,10 @@
 #include <vector>
 
 /// The commands a driving program writes to the game's standard input with --control, one a
-/// line: "tap X Y" (a window point), "key CODE" (an engine key code, decimal or 0x..), "text
-/// STRING" (typed text: everything after the one space, whole UTF-8 without control
-/// characters), "quit".
+/// line: "tap X Y" (a window point), "drag X Y TOX TOY" (a finger put down on the first window
+/// point, slid to the second and lifted there), "key CODE" (an engine key code, decimal or
+/// 0x..), "text STRING" (typed text: everything after the one space, whole UTF-8 without
+/// control characters), "quit".
 /// A driver waits for what the game shows (its "state:" lines) before each step, so its runs
 /// do not hang on how fast the machine is.
 class ControlInput
@@ -19,6 +20,7 @@ public:
         enum class Kind
         {
             Tap,
+            Drag,
             Key,
             Text,
             Quit
@@ -26,6 +28,9 @@ public:
         Kind What = Kind::Quit;
         int XPt = 0;
         int YPt = 0;
+        /// Where a Drag command lifts its finger.
+        int ToXPt = 0;
+        int ToYPt = 0;
         std::uint32_t KeyCode = 0;
         /// The typed text of a Text command; never empty there.
         std::string Text;

@@ -2,6 +2,9 @@
 
 #include "platform/ShellEvents.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
 
@@ -41,6 +44,10 @@ void InjectTaps(platform::IShellListener& view, const std::vector<LaunchOptions:
     }
 }
 
+/// The longest slide of a drag's finger in one frame, in window points: a finger moves little
+/// between two frames, and a dragged clip stays under it only when it does.
+constexpr float DRAG_STEP_PT = 8.0f;
+
 }  // namespace
 
 InjectedInput::InjectedInput(const LaunchOptions& options, int controlFd)
@@ -79,6 +86,9 @@ bool InjectedInput::BeforeFrame(platform::IShellListener& view, int frame)
             case ControlInput::Command::Kind::Tap:
                 m_controlTaps.push_back({frame, command.XPt, command.YPt});
                 break;
+            case ControlInput::Command::Kind::Drag:
+                QueueDrag(command);
+                break;
             case ControlInput::Command::Kind::Key:
                 m_controlKeys.push_back(command.KeyCode);
                 break;
@@ -96,5 +106,29 @@ bool InjectedInput::BeforeFrame(platform::IShellListener& view, int frame)
         m_controlKeys.pop_front();
     }
     InjectTaps(view, m_controlTaps, frame);
+    if (!m_dragSteps.empty())
+    {
+        const DragStep step = m_dragSteps.front();
+        m_dragSteps.pop_front();
+        view.onTouch(step.Phase, step.XPt, step.YPt, platform::MOUSE_TOUCH_ID);
+    }
     return quit;
+}
+
+void InjectedInput::QueueDrag(const ControlInput::Command& drag)
+{
+    const auto fromX = static_cast<float>(drag.XPt);
+    const auto fromY = static_cast<float>(drag.YPt);
+    const auto toX = static_cast<float>(drag.ToXPt);
+    const auto toY = static_cast<float>(drag.ToYPt);
+    const float length = std::hypot(toX - fromX, toY - fromY);
+    const int slides = std::max(1, static_cast<int>(std::ceil(length / DRAG_STEP_PT)));
+    m_dragSteps.push_back({platform::TouchPhase::Began, fromX, fromY});
+    for (int i = 1; i <= slides; ++i)
+    {
+        const float share = static_cast<float>(i) / static_cast<float>(slides);
+        m_dragSteps.push_back({platform::TouchPhase::Moved, fromX + (toX - fromX) * share,
+                               fromY + (toY - fromY) * share});
+    }
+    m_dragSteps.push_back({platform::TouchPhase::Ended, toX, toY});
 }

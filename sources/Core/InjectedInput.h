@@ -3,19 +3,16 @@
 #include "ControlInput.h"
 #include "LaunchOptions.h"
 
+#include "platform/ShellEvents.h"
+
 #include <cstdint>
 #include <deque>
 #include <optional>
 #include <vector>
 
-namespace platform
-{
-class IShellListener;
-}
-
 /// The input a run gets from outside its window: the command line's keys and taps at their
 /// frames (--keys, --taps) and a driving program's commands on standard input (--control).
-/// Keys take the path of window keys and taps that of the mouse's emulated touch.
+/// Keys take the path of window keys, taps and drags that of the mouse's emulated touch.
 class InjectedInput
 {
 public:
@@ -28,6 +25,10 @@ public:
     [[nodiscard]] bool BeforeFrame(platform::IShellListener& view, int frame);
 
 private:
+    /// Queues the steps of the driver's drag after those queued before: the finger goes down,
+    /// slides toward the drop point a few points a frame and is lifted there.
+    void QueueDrag(const ControlInput::Command& drag);
+
     const std::vector<LaunchOptions::InjectedKey>& m_keys;
     const std::vector<LaunchOptions::InjectedTap>& m_taps;
     std::optional<ControlInput> m_control;
@@ -35,4 +36,13 @@ private:
     std::vector<LaunchOptions::InjectedTap> m_controlTaps;
     /// The driver's keys not pressed yet: one a frame, so that each reaches a frame of its own.
     std::deque<std::uint32_t> m_controlKeys;
+    /// One touch of a drag: its phase and window point.
+    struct DragStep
+    {
+        platform::TouchPhase Phase;
+        float XPt;
+        float YPt;
+    };
+    /// The driver's drags not made yet, one step a frame: down, the slide, up.
+    std::deque<DragStep> m_dragSteps;
 };

@@ -173,6 +173,12 @@ std::string TopStateName(const Application& application)
         {
             name += std::string(", class ") + classes->GetSelectedClassName();
         }
+        // Over a running level (the character menu, the shop) the hero's part shows what the
+        // menu changed of it.
+        if (GSLevel::s_level != nullptr)
+        {
+            name += HeroSummary(application);
+        }
         return name + MultiplayerSummary(application);
     }
     if (top == &GSKeyboard::s_inst)

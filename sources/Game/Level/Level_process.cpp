@@ -398,6 +398,12 @@ bool Level::_LoadProcess()
                 {
                     menus->PopMenu("menu_Loading");
                 }
+                // The character menu, the shop and the world map open over the running level:
+                // their movie is there from now on (kept from a level before).
+                if (menus->GetCharacterMenuRoot() == nullptr)
+                {
+                    menus->LoadMenu(MenuManager::MOVIE_CHARACTER_MENU);
+                }
             }
             ShowMemoryStats("After Level Loading");
             PlaceFaeryAndFollowers(nullptr);

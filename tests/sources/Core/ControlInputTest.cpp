@@ -23,6 +23,7 @@ TEST(ControlInputTest, ReadsEachCommandAndRefusesMalformedLines)
         int x, y;
         std::uint32_t key;
         const char* text = "";
+        int toX = 0, toY = 0;
     };
     const std::vector<Case> cases = {
         {"tap 240 116", true, Kind::Tap, 240, 116, 0},
@@ -41,6 +42,14 @@ TEST(ControlInputTest, ReadsEachCommandAndRefusesMalformedLines)
         {"key 99999999999", false, Kind::Quit, 0, 0, 0},
         {"quit now", false, Kind::Quit, 0, 0, 0},
         {"Tap 1 2", false, Kind::Quit, 0, 0, 0},
+        // A drag: where the finger goes down, then where it is lifted.
+        {"drag 60 50 355 160", true, Kind::Drag, 60, 50, 0, "", 355, 160},
+        {"drag 5 6 5 6", true, Kind::Drag, 5, 6, 0, "", 5, 6},
+        {"drag 60 50 355", false, Kind::Quit, 0, 0, 0},
+        {"drag 60 50", false, Kind::Quit, 0, 0, 0},
+        {"drag 60 50 355 160 1", false, Kind::Quit, 0, 0, 0},
+        {"drag 60 50 -1 160", false, Kind::Quit, 0, 0, 0},
+        {"drag 60 50 355 x", false, Kind::Quit, 0, 0, 0},
         // Typed text: the rest of the line after one space, whole UTF-8 and printable.
         {"text Nia", true, Kind::Text, 0, 0, 0, "Nia"},
         {"text Zo\xC3\xAB the \xE2\x82\xAC bold", true, Kind::Text, 0, 0, 0,
@@ -78,6 +87,8 @@ TEST(ControlInputTest, ReadsEachCommandAndRefusesMalformedLines)
         EXPECT_EQ(command.YPt, c.y) << c.line;
         EXPECT_EQ(command.KeyCode, c.key) << c.line;
         EXPECT_EQ(command.Text, c.text) << c.line;
+        EXPECT_EQ(command.ToXPt, c.toX) << c.line;
+        EXPECT_EQ(command.ToYPt, c.toY) << c.line;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
@@ -12,11 +13,18 @@
 namespace
 {
 
-/// Keeps the keys a run's window would have reported.
+/// Keeps the keys and touches a run's window would have reported.
 class KeyListener : public platform::IShellListener
 {
 public:
-    void onTouch(platform::TouchPhase, float, float, long) override {}
+    void onTouch(platform::TouchPhase phase, float xPt, float yPt, long id) override
+    {
+        static constexpr const char* PHASES[] = {"began", "moved", "ended", "cancelled"};
+        char line[64];
+        std::snprintf(line, sizeof line, "%s %.1f %.1f%s", PHASES[static_cast<int>(phase)], xPt,
+                      yPt, id == platform::MOUSE_TOUCH_ID ? "" : " (not the mouse's touch)");
+        touches.emplace_back(line);
+    }
     void onKey(const platform::KeyInput& key) override
     {
         keys.push_back(std::to_string(key.keyCode) + (key.pressed ? " down" : " up"));
@@ -32,18 +40,39 @@ public:
     void onGamepadButton(int, bool) override {}
 
     std::vector<std::string> keys;
+    std::vector<std::string> touches;
+};
+
+/// A pipe holding lines, as the driver writes them, for an input that reads --control.
+class DriverPipe
+{
+public:
+    explicit DriverPipe(const std::string& lines)
+    {
+        EXPECT_EQ(pipe2(m_fds, O_NONBLOCK), 0);
+        EXPECT_EQ(write(m_fds[1], lines.data(), lines.size()),
+                  static_cast<ssize_t>(lines.size()));
+        m_options.Control = true;
+    }
+    ~DriverPipe()
+    {
+        close(m_fds[0]);
+        close(m_fds[1]);
+    }
+    DriverPipe(const DriverPipe&) = delete;
+    DriverPipe& operator=(const DriverPipe&) = delete;
+
+    InjectedInput MakeInput() const { return InjectedInput(m_options, m_fds[0]); }
+
+private:
+    int m_fds[2] = {-1, -1};
+    LaunchOptions m_options;
 };
 
 TEST(InjectedInputTest, KeysTheDriverSendsTogetherArePressedInAFrameEach)
 {
-    int pipeFds[2];
-    ASSERT_EQ(pipe2(pipeFds, O_NONBLOCK), 0);
-    const std::string lines = "key 9\nkey 79\nkey 13\n";
-    ASSERT_EQ(write(pipeFds[1], lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
-
-    LaunchOptions options;
-    options.Control = true;
-    InjectedInput input(options, pipeFds[0]);
+    const DriverPipe driver("key 9\nkey 79\nkey 13\n");
+    InjectedInput input = driver.MakeInput();
     KeyListener view;
     const std::vector<std::vector<std::string>> frames = {
         {"9 down", "9 up"}, {"79 down", "79 up"}, {"13 down", "13 up"}, {}};
@@ -53,8 +82,27 @@ TEST(InjectedInputTest, KeysTheDriverSendsTogetherArePressedInAFrameEach)
         EXPECT_FALSE(input.BeforeFrame(view, static_cast<int>(frame)));
         EXPECT_EQ(view.keys, frames[frame]) << "frame " << frame;
     }
-    close(pipeFds[0]);
-    close(pipeFds[1]);
+}
+
+TEST(InjectedInputTest, ADragPutsTheFingerDownSlidesItAFewPointsAFrameAndLiftsItAtTheEnd)
+{
+    // Two drags sent at once run one after the other; the second has no length to slide.
+    const DriverPipe driver("drag 10 20 30 20\ndrag 7 7 7 7\n");
+    InjectedInput input = driver.MakeInput();
+    KeyListener view;
+    const std::vector<std::string> frames = {
+        "began 10.0 20.0", "moved 16.7 20.0", "moved 23.3 20.0", "moved 30.0 20.0",
+        "ended 30.0 20.0", "began 7.0 7.0",   "moved 7.0 7.0",   "ended 7.0 7.0",
+        ""};
+    for (std::size_t frame = 0; frame < frames.size(); ++frame)
+    {
+        view.touches.clear();
+        EXPECT_FALSE(input.BeforeFrame(view, static_cast<int>(frame)));
+        EXPECT_EQ(view.touches,
+                  frames[frame].empty() ? std::vector<std::string>{}
+                                        : std::vector<std::string>{frames[frame]})
+            << "frame " << frame;
+    }
 }
 
 }  // namespace

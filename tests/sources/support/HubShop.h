@@ -29,7 +29,7 @@ namespace testing_support
 
 /// A level of the sample bundle running (the hub unless LevelFile says otherwise) with its hero
 /// (player 0), its merchant ("merchant", null in a level without one) and the character menu's
-/// movie loaded; natives are called as that movie calls them.
+/// movie the level loaded; natives are called as that movie calls them.
 class HubShop : public LevelGame
 {
 protected:
@@ -43,7 +43,6 @@ protected:
         m_menus = MenuManager::GetInstance();
         ASSERT_NE(m_menus, nullptr);
         // The level loader brings the character menu's movie in with the level.
-        m_menus->LoadMenu(MenuManager::MOVIE_CHARACTER_MENU);
         m_movie = m_menus->m_multiMenuManager.GetMovie(MenuManager::MOVIE_CHARACTER_MENU);
         ASSERT_NE(m_movie, nullptr);
         m_hero = LocalPlayerCharacter(App().m_playerManager, true);

@@ -1,6 +1,6 @@
 // The in-game menus over the sample hub in the running game on a real OpenGL ES 2.0 context:
-// the hero in the avatar pane of the inventory sheets and the shop, a found sword dragged onto
-// the hero with the finger, the shop's one sale per frame, the world map's reach and touches,
+// the hero in the avatar pane of the inventory sheets and the shop, a sword of the bag dragged
+// onto the hero with the finger, the shop's one sale per frame, the world map's reach and touches,
 // and the debug overlay's text.
 #include "Core/EventManager/EventManager.h"
 #include "Core/IO/IOEvents.h"
@@ -45,7 +45,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <string>
 #include <cstdlib>
 #include <vector>
 
@@ -54,6 +56,8 @@ namespace
 
 /// The pane's own colour in the movie: whatever differs from it is the hero.
 constexpr int PANE_RGB[3] = {30, 70, 40};
+/// The bag sheet's item buttons.
+constexpr int BAG_BUTTONS = 6;
 
 class InGameMenusHubTest : public testing_support::HubShop
 {
@@ -91,6 +95,51 @@ protected:
         }
         return mask;
     }
+    /// The text of an edit-text field of the character menu's movie.
+    std::string Text(const char* path)
+    {
+        const auto* field = quire::cast_to<quire::edit_text_character>(m_movie->Find(path));
+        return field != nullptr ? field->get_text_value().c_str() : "<no field>";
+    }
+    /// The path of the shown bag button that holds the bag's item index, or "" when none does.
+    std::string BagButtonOf(int index)
+    {
+        for (int i = 0; i < BAG_BUTTONS; ++i)
+        {
+            const std::string path = "menu_InventorySheetMain.btn_dragable_item" + std::to_string(i);
+            quire::character* button = m_movie->Find(path.c_str());
+            quire::as_value held;
+            if (button != nullptr && button->get_visible() &&
+                button->get_member(quire::qu_stringi("itemIndex"), &held) &&
+                held.to_number() == index)
+            {
+                return path;
+            }
+        }
+        return "";
+    }
+    /// A finger on the character menu's movie: down at (x, y) screen pixels, slid to (toX, toY)
+    /// a few pixels a move, and lifted there.
+    void Slide(float x, float y, float toX, float toY)
+    {
+        constexpr float STEP_PX = 4.0f;
+        const int moves =
+            std::max(1, static_cast<int>(std::ceil(std::hypot(toX - x, toY - y) / STEP_PX)));
+        Vellum::Cursor finger;
+        finger.x = x;
+        finger.y = y;
+        finger.state = 1;
+        m_movie->UpdateCursor(finger, 0);
+        for (int i = 1; i <= moves; ++i)
+        {
+            const float share = static_cast<float>(i) / static_cast<float>(moves);
+            finger.x = x + (toX - x) * share;
+            finger.y = y + (toY - y) * share;
+            m_movie->UpdateCursor(finger, 0);
+        }
+        finger.state = 0;
+        m_movie->UpdateCursor(finger, 0);
+    }
     /// The share of the rectangle's pixels on screen that differ clearly from the pane colour.
     double HeroShare(const quire::rect& rect)
     {
@@ -101,11 +150,10 @@ protected:
     }
 };
 
-TEST_F(InGameMenusHubTest, ASwordDraggedOntoTheHeroIsEquippedAndTheHeroStandsInThePane)
+TEST_F(InGameMenusHubTest, ASwordOfTheBagDraggedOntoTheHeroIsWieldedAndTheHeroStandsInThePane)
 {
     const int sword = testing_support::AddStack(m_hero->GetInventory(), "Sword_Rusty");
     ASSERT_GE(sword, 0);
-    m_movie->SetMember("_root", "swordIndex", sword);
     m_hero->INV_UnEquipItemFromSlot(ItemInventory::SLOT_MAIN_HAND);
     m_menus->PushMenu(MenuCharMenu_InvMain::NAME);
     Frame();
@@ -118,28 +166,28 @@ TEST_F(InGameMenusHubTest, ASwordDraggedOntoTheHeroIsEquippedAndTheHeroStandsInT
                              pane.m_y_max};
     EXPECT_GT(HeroShare(beside), 0.9);
 
-    // The finger drags the sword's centre onto the hero: the drag position is local to the
-    // sword, in twips.
-    MenuCharMenu_InvMain* sheet = MenuCharMenu_InvMain::GetInstance();
-    quire::character* clip = m_movie->Find("menu_InventorySheetMain.btn_dragable_sword");
-    ASSERT_NE(clip, nullptr);
-    quire::rect from;
-    quire::rect to;
-    ASSERT_TRUE(QuireUtils::GetAbsoluteBoundingRect(clip, from));
-    ASSERT_TRUE(QuireUtils::GetAbsoluteBoundingRect(
-        m_movie->Find("menu_InventorySheetMain.drop_hero"), to));
-    Vellum::Event drag(Vellum::EVENT_DRAG, clip, 0);
-    drag.localX = ((to.m_x_min + to.m_x_max) / 2.0f - from.m_x_min) * 20.0f;
-    drag.localY = ((to.m_y_min + to.m_y_max) / 2.0f - from.m_y_min) * 20.0f;
-    sheet->OnEvent(drag);
-    Frame();
-    Vellum::Event release(Vellum::EVENT_RELEASE, clip, 0);
-    sheet->OnEvent(release);
+    // The sheet lists the bag's main-hand items, the sword among them, and shows an empty hand.
+    EXPECT_EQ(Text("menu_InventorySheetMain.main_hand"), "Main hand: nothing");
+    const std::string path = BagButtonOf(sword);
+    ASSERT_FALSE(path.empty()) << "no button holds the sword";
+    const std::string name = Text((path + ".text").c_str());
+    EXPECT_NE(name.find("Sword"), std::string::npos) << name;
+
+    // The finger takes the sword and slides it onto the hero, a few pixels a move.
+    const quire::rect from = ScreenRect(path.c_str());
+    const quire::rect to = ScreenRect("menu_InventorySheetMain.drop_hero");
+    Slide((from.m_x_min + from.m_x_max) / 2.0f, (from.m_y_min + from.m_y_max) / 2.0f,
+          (to.m_x_min + to.m_x_max) / 2.0f, (to.m_y_min + to.m_y_max) / 2.0f);
     Frame();
     const ItemInstance* held =
         m_hero->GetInventory().GetEquippedItem(ItemInventory::SLOT_MAIN_HAND);
     ASSERT_NE(held, nullptr);
     EXPECT_EQ(held->GetItemId(), Arrays::GetMemberIDByString<Arrays::ItemTable>("Sword_Rusty"));
+    // The sheet shows it anew: the sword in hand, its button back in the list and marked.
+    EXPECT_EQ(Text("menu_InventorySheetMain.main_hand"), "Main hand: " + name);
+    EXPECT_EQ(Text((BagButtonOf(sword) + ".text").c_str()), name + " (in hand)");
+    const quire::rect back = ScreenRect(BagButtonOf(sword).c_str());
+    EXPECT_LT(back.m_x_max, pane.m_x_min) << "the dropped button is back in the list";
     // The blade hangs from the hero's hand: pixels the bare-handed hero left free.
     const std::vector<bool> armed = HeroMask(pane);
     ASSERT_EQ(armed.size(), bare.size());
@@ -155,6 +203,29 @@ TEST_F(InGameMenusHubTest, ASwordDraggedOntoTheHeroIsEquippedAndTheHeroStandsInT
 
     m_menus->PopMenu(MenuCharMenu_InvMain::NAME);
     EXPECT_EQ(MenuCharMenu_InvMain::GetPaneCamera(), nullptr);
+}
+
+TEST_F(InGameMenusHubTest, AnItemDroppedBesideTheHeroStaysInTheBag)
+{
+    const int sword = testing_support::AddStack(m_hero->GetInventory(), "Sword_Rusty");
+    ASSERT_GE(sword, 0);
+    m_hero->INV_UnEquipItemFromSlot(ItemInventory::SLOT_MAIN_HAND);
+    m_menus->PushMenu(MenuCharMenu_InvMain::NAME);
+    Frame();
+    const std::string path = BagButtonOf(sword);
+    ASSERT_FALSE(path.empty());
+    const quire::rect from = ScreenRect(path.c_str());
+    const quire::rect to = ScreenRect("menu_InventorySheetMain.drop_hero");
+    // Dropped below the hero's box: nothing is equipped and the button goes back.
+    Slide((from.m_x_min + from.m_x_max) / 2.0f, (from.m_y_min + from.m_y_max) / 2.0f,
+          (to.m_x_min + to.m_x_max) / 2.0f, to.m_y_max + 12.0f);
+    Frame();
+    EXPECT_EQ(m_hero->GetInventory().GetEquippedItem(ItemInventory::SLOT_MAIN_HAND), nullptr);
+    EXPECT_EQ(Text("menu_InventorySheetMain.main_hand"), "Main hand: nothing");
+    const quire::rect back = ScreenRect(path.c_str());
+    EXPECT_FLOAT_EQ(back.m_x_min, from.m_x_min);
+    EXPECT_FLOAT_EQ(back.m_y_min, from.m_y_min);
+    m_menus->PopMenu(MenuCharMenu_InvMain::NAME);
 }
 
 TEST_F(InGameMenusHubTest, EachPaneHasItsCameraWhileShownAndGivesTheCameraBeforeItBack)

@@ -1,0 +1,121 @@
+"""The whole program in the sample village (headless, or in a window under --xvfb-run), driven
+through --control as a player does it: the rogue, a dagger in hand and a bow in its starting
+bag, taps the HUD's character-menu button; the character menu opens on its bag sheet over the
+paused village; the finger drags the bag's second item (the bow, the dagger in hand being the
+first) onto the hero; the back button closes the menu, and the state line back in the village
+shows the bow in the main hand.
+
+  Main_characterMenuTest.py --program CRAGFALL --data BUNDLE [--xvfb-run XVFB_RUN]
+                            [--screenshot SHOT.tga] [--log FILE] [--quit-in-menu]
+"""
+
+import os
+import re
+import sys
+import tempfile
+
+from controlled_game import ControlledGame
+from MainTest import run_arguments
+
+LEVEL = "data/scene/hub_village.mlx"
+HERO_CLASS = "RoguePlayerBase"
+IN_HAND = "Dagger_Bone"
+IN_BAG = "Bow_Short"
+# A screenshot needs a frame count; the driver quits long before it.
+MOST_FRAMES = 100000
+# Window points of the 480 x 320 view, where the movies put them: the HUD's character-menu
+# button below the minimap; on the bag sheet the second item's button, the box the hero stands
+# in and the back button.
+CHARACTER_MENU_BUTTON = (445, 135)
+SECOND_BAG_ITEM = (125, 94)
+HERO_BOX = (355, 160)
+BACK_BUTTON = (75, 289)
+SHEET = "menu_InventorySheetMain"
+
+HERO = re.compile(r"items ([\w ]+), main hand (\w+), hero at")
+
+
+class Hero:
+    """What the last state line says of the hero's bag and main hand; known is False before
+    the level runs."""
+
+    def __init__(self, state):
+        found = HERO.search(state)
+        self.known = found is not None
+        self.items = found.group(1).split() if found else []
+        self.weapon = found.group(2) if found else ""
+
+    def __str__(self):
+        return "items %s, main hand %s" % (" ".join(self.items), self.weapon)
+
+
+def in_the_village(game):
+    """The village runs with its HUD: no menu state on top."""
+    return game.state().startswith("GSLevel") and Hero(game.state()).known
+
+
+def equip_from_the_bag(game, quit_in_menu):
+    """Opens the character menu from the HUD, drags the bag's second item onto the hero and
+    closes the menu: the failure, or None."""
+    start = Hero(game.state())
+    if start.weapon != IN_HAND or IN_BAG not in start.items:
+        return "the rogue does not start with %s in hand and %s in the bag: %s" % (
+            IN_HAND, IN_BAG, start)
+    if not game.tap_until(CHARACTER_MENU_BUTTON, lambda: game.showing(SHEET)):
+        return "the HUD's button does not open the bag sheet (%s)" % game.state()
+    if not game.state().startswith("GSFlashMenu, menu menu_CharacterMenu"):
+        return "the bag sheet is not shown over the character menu (%s)" % game.state()
+    game.send("drag %d %d %d %d" % (SECOND_BAG_ITEM + HERO_BOX))
+    if not game.wait(lambda: Hero(game.state()).weapon == IN_BAG):
+        return "the dragged item is not wielded (%s)" % game.state()
+    if quit_in_menu:
+        return None
+    if not game.tap_until(BACK_BUTTON, lambda: in_the_village(game)):
+        return "the back button does not close the character menu (%s)" % game.state()
+    return None
+
+
+def main(argv=None):
+    parser = run_arguments(__doc__, window=True)
+    parser.add_argument("--screenshot")
+    parser.add_argument("--log", help="where the game's whole output is written as it comes")
+    parser.add_argument("--quit-in-menu", action="store_true",
+                        help="quit with the sheet open once the item is wielded (for a picture)")
+    args = parser.parse_args(argv)
+    env = dict(os.environ)
+    env.setdefault("SDL_AUDIODRIVER", "dummy")
+    with tempfile.TemporaryDirectory() as save_dir:
+        command = [args.xvfb_run, "-a", "-s", "-screen 0 1280x800x24"] if args.xvfb_run else []
+        command += [args.program, "--data", args.data, "--save-dir", save_dir, "--level", LEVEL,
+                    "--class", HERO_CLASS, "--frames", str(MOST_FRAMES)]
+        if not args.xvfb_run:
+            command.append("--headless")
+        if args.screenshot:
+            command += ["--screenshot", os.path.abspath(args.screenshot)]
+        game = ControlledGame(command, env=env, log_path=args.log)
+        try:
+            failure = None
+            if not game.wait(lambda: in_the_village(game)):
+                failure = "the village did not run (%s)" % game.state()
+            start = Hero(game.state())
+            failure = failure or equip_from_the_bag(game, args.quit_in_menu)
+            code, output = game.finish()
+        finally:
+            game.close()
+    summary = output.splitlines()[-1] if output else ""
+    end = Hero(summary)
+    if failure is None and (code != 0 or not end.known):
+        failure = "the game failed (%d): %s" % (code, summary)
+    if failure is None and (end.weapon != IN_BAG or sorted(end.items) != sorted(start.items)):
+        failure = "the run ends without the bow in hand, or with another bag: %s" % summary
+    if failure:
+        print(failure, file=sys.stderr)
+        print(output[-4000:] if output else "", file=sys.stderr)
+        return 1
+    print("at the start: %s" % start)
+    print("at the end: %s" % end)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
