@@ -50,8 +50,7 @@ public:
     explicit DriverPipe(const std::string& lines)
     {
         EXPECT_EQ(pipe2(m_fds, O_NONBLOCK), 0);
-        EXPECT_EQ(write(m_fds[1], lines.data(), lines.size()),
-                  static_cast<ssize_t>(lines.size()));
+        EXPECT_EQ(write(m_fds[1], lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
         m_options.Control = true;
     }
     ~DriverPipe()
@@ -91,16 +90,15 @@ TEST(InjectedInputTest, ADragPutsTheFingerDownSlidesItAFewPointsAFrameAndLiftsIt
     InjectedInput input = driver.MakeInput();
     KeyListener view;
     const std::vector<std::string> frames = {
-        "began 10.0 20.0", "moved 16.7 20.0", "moved 23.3 20.0", "moved 30.0 20.0",
-        "ended 30.0 20.0", "began 7.0 7.0",   "moved 7.0 7.0",   "ended 7.0 7.0",
-        ""};
+        "began 10.0 20.0", "moved 16.7 20.0", "moved 23.3 20.0",
+        "moved 30.0 20.0", "ended 30.0 20.0", "began 7.0 7.0",
+        "moved 7.0 7.0",   "ended 7.0 7.0",   ""};
     for (std::size_t frame = 0; frame < frames.size(); ++frame)
     {
         view.touches.clear();
         EXPECT_FALSE(input.BeforeFrame(view, static_cast<int>(frame)));
-        EXPECT_EQ(view.touches,
-                  frames[frame].empty() ? std::vector<std::string>{}
-                                        : std::vector<std::string>{frames[frame]})
+        EXPECT_EQ(view.touches, frames[frame].empty() ? std::vector<std::string>{}
+                                                      : std::vector<std::string>{frames[frame]})
             << "frame " << frame;
     }
 }

@@ -47,8 +47,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <string>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace
@@ -106,7 +106,8 @@ protected:
     {
         for (int i = 0; i < BAG_BUTTONS; ++i)
         {
-            const std::string path = "menu_InventorySheetMain.btn_dragable_item" + std::to_string(i);
+            const std::string path =
+                "menu_InventorySheetMain.btn_dragable_item" + std::to_string(i);
             quire::character* button = m_movie->Find(path.c_str());
             quire::as_value held;
             if (button != nullptr && button->get_visible() &&
