@@ -1,9 +1,10 @@
 """The whole program in the sample village (headless, or in a window under --xvfb-run), driven
-through --control as a player does it: the rogue, a dagger in hand and a bow in its starting
+through --control as a player does it: the rogue, its bow in hand and its dagger in its starting
 bag, taps the HUD's character-menu button; the character menu opens on its bag sheet over the
-paused village; the finger drags the bag's second item (the bow, the dagger in hand being the
+paused village; the finger drags the bag's second item (the dagger, the bow in hand being the
 first) onto the hero; the back button closes the menu, and the state line back in the village
-shows the bow in the main hand.
+shows the dagger in the main hand. Then the HUD's pause button opens the in-game menu, whose
+"Resume" goes back to the village.
 
   Main_characterMenuTest.py --program CRAGFALL --data BUNDLE [--xvfb-run XVFB_RUN]
                             [--screenshot SHOT.tga] [--log FILE] [--quit-in-menu]
@@ -19,18 +20,21 @@ from MainTest import run_arguments
 
 LEVEL = "data/scene/hub_village.mlx"
 HERO_CLASS = "RoguePlayerBase"
-IN_HAND = "Dagger_Bone"
-IN_BAG = "Bow_Short"
+IN_HAND = "Bow_Short"
+IN_BAG = "Dagger_Bone"
 # A screenshot needs a frame count; the driver quits long before it.
 MOST_FRAMES = 100000
 # Window points of the 480 x 320 view, where the movies put them: the HUD's character-menu
-# button below the minimap; on the bag sheet the second item's button, the box the hero stands
-# in and the back button.
+# and pause buttons below the minimap; on the bag sheet the second item's button, the box the
+# hero stands in and the back button; the in-game menu's "Resume".
 CHARACTER_MENU_BUTTON = (445, 135)
+PAUSE_BUTTON = (400, 135)
+RESUME_BUTTON = (240, 145)
 SECOND_BAG_ITEM = (125, 94)
 HERO_BOX = (355, 160)
 BACK_BUTTON = (75, 289)
 SHEET = "menu_InventorySheetMain"
+IN_GAME_MENU = "menu_Ingame"
 
 HERO = re.compile(r"items ([\w ]+), main hand (\w+), hero at")
 
@@ -75,6 +79,15 @@ def equip_from_the_bag(game, quit_in_menu):
     return None
 
 
+def pause_and_resume(game):
+    """Opens the in-game menu from the HUD and resumes the game: the failure, or None."""
+    if not game.tap_until(PAUSE_BUTTON, lambda: game.showing(IN_GAME_MENU)):
+        return "the HUD's pause button does not open the in-game menu (%s)" % game.state()
+    if not game.tap_until(RESUME_BUTTON, lambda: in_the_village(game)):
+        return "the in-game menu does not resume the game (%s)" % game.state()
+    return None
+
+
 def main(argv=None):
     parser = run_arguments(__doc__, window=True)
     parser.add_argument("--screenshot")
@@ -99,6 +112,8 @@ def main(argv=None):
                 failure = "the village did not run (%s)" % game.state()
             start = Hero(game.state())
             failure = failure or equip_from_the_bag(game, args.quit_in_menu)
+            if not args.quit_in_menu:
+                failure = failure or pause_and_resume(game)
             code, output = game.finish()
         finally:
             game.close()
@@ -107,7 +122,7 @@ def main(argv=None):
     if failure is None and (code != 0 or not end.known):
         failure = "the game failed (%d): %s" % (code, summary)
     if failure is None and (end.weapon != IN_BAG or sorted(end.items) != sorted(start.items)):
-        failure = "the run ends without the bow in hand, or with another bag: %s" % summary
+        failure = "the run ends without the dagger in hand, or with another bag: %s" % summary
     if failure:
         print(failure, file=sys.stderr)
         print(output[-4000:] if output else "", file=sys.stderr)
