@@ -122,7 +122,10 @@ void InjectedInput::QueueDrag(const ControlInput::Command& drag)
     const auto toX = static_cast<float>(drag.ToXPt);
     const auto toY = static_cast<float>(drag.ToYPt);
     const float length = std::hypot(toX - fromX, toY - fromY);
-    const int slides = std::max(1, static_cast<int>(std::ceil(length / DRAG_STEP_PT)));
+    // Points far apart (the driver's numbers are not checked against the window) make no
+    // endless slide.
+    const int slides = static_cast<int>(
+        std::clamp(std::ceil(length / DRAG_STEP_PT), 1.0f, static_cast<float>(MAX_DRAG_SLIDES)));
     m_dragSteps.push_back({platform::TouchPhase::Began, fromX, fromY});
     for (int i = 1; i <= slides; ++i)
     {

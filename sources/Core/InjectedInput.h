@@ -16,6 +16,9 @@
 class InjectedInput
 {
 public:
+    /// The most frames a drag's finger slides: a longer drag takes longer steps.
+    static constexpr int MAX_DRAG_SLIDES = 600;
+
     /// Reads controlFd (standard input) when options.Control asks; keeps references to the
     /// options' lists.
     explicit InjectedInput(const LaunchOptions& options, int controlFd = 0);

@@ -103,4 +103,18 @@ TEST(InjectedInputTest, ADragPutsTheFingerDownSlidesItAFewPointsAFrameAndLiftsIt
     }
 }
 
+TEST(InjectedInputTest, ADragAcrossAnyDistanceEndsWithinItsMostSlides)
+{
+    const DriverPipe driver("drag 0 0 2000000000 0\n");
+    InjectedInput input = driver.MakeInput();
+    KeyListener view;
+    // Down, the slides, up: the finger is lifted at the far point in the frame after the last.
+    for (int frame = 0; frame <= InjectedInput::MAX_DRAG_SLIDES + 1; ++frame)
+    {
+        EXPECT_FALSE(input.BeforeFrame(view, frame));
+    }
+    ASSERT_FALSE(view.touches.empty());
+    EXPECT_EQ(view.touches.back(), "ended 2000000000.0 0.0");
+}
+
 }  // namespace
