@@ -128,13 +128,17 @@ TEST_F(LevelScriptsTest, AMenuCoveringTheGameViewClosesAsTheIntroBegins)
     ASSERT_NE(menus, nullptr);
     EXPECT_TRUE(GSLevel::s_level->m_inGameView) << "the running level shows its game view";
     menus->PushMenu("menu_CharacterMenu");
-    MenuBase* sheet = menus->GetMenuByName("menu_CharacterMenu");
-    ASSERT_NE(sheet, nullptr);
-    ASSERT_EQ(menus->m_multiMenuManager.GetTop(), sheet);
-    GSLevel::s_level->m_inGameView = false;  // as the HUD marks it when a sheet opens
+    MenuBase* characterMenu = menus->GetMenuByName("menu_CharacterMenu");
+    ASSERT_NE(characterMenu, nullptr);
+    // The character menu opens on its bag sheet and leaves the game view.
+    MenuBase* sheet = menus->m_multiMenuManager.GetTop();
+    ASSERT_EQ(sheet, menus->GetMenuByName("menu_InventorySheetMain"));
+    ASSERT_TRUE(characterMenu->IsVisible());
+    EXPECT_FALSE(GSLevel::s_level->m_inGameView);
     Frame();
     EXPECT_TRUE(InCutScene());
-    EXPECT_NE(menus->m_multiMenuManager.GetTop(), sheet) << "closed for the cut scene";
+    EXPECT_FALSE(sheet->IsVisible()) << "closed for the cut scene";
+    EXPECT_FALSE(characterMenu->IsVisible());
 }
 
 }  // namespace
