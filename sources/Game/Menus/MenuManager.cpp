@@ -48,6 +48,14 @@ bool IsGameMenu(const std::string& name)
     return false;
 }
 
+/// Lets menu go with its clip. The menu itself lives on (a singleton outlives its manager), so
+/// the movie it is bound to next, reloaded or another manager's, gets its texts filled anew.
+void Release(MenuBase* menu)
+{
+    menu->SetIsLocalised(false);
+    menu->Unbind();
+}
+
 }  // namespace
 
 MenuManager::MenuManager()
@@ -80,7 +88,7 @@ MenuManager::~MenuManager()
     }
     for (MenuBase* menu : m_menus)
     {
-        menu->Unbind();
+        Release(menu);
     }
     m_multiMenuManager.Clear();
     for (int slot = 0; slot < MultiMenuManager::MOVIE_COUNT; ++slot)
@@ -410,9 +418,7 @@ void MenuManager::UnloadMenu(int slot)
             {
                 continue;
             }
-            // Its clip goes with the movie: a movie loaded again gets its texts filled anew.
-            menu->SetIsLocalised(false);
-            menu->Unbind();
+            Release(menu);
             m_multiMenuManager.Forget(menu);
             m_menus.erase(m_menus.begin() + static_cast<std::ptrdiff_t>(i));
             m_listening.erase(menu);
