@@ -10,6 +10,7 @@
 #include "Game/Menus/MenuBase.h"
 #include "Game/Menus/MenuDebug.h"
 #include "Game/Menus/MenuFileSystem.h"
+#include "Game/Menus/MenuMainMenu.h"
 #include "Game/Menus/MenuMerchant.h"
 #include "Game/Menus/MenuMultiplayerLobbyMulti.h"
 #include "Game/Menus/MenuWorldMap.h"
@@ -85,6 +86,13 @@ MenuManager::~MenuManager()
         {
             (void)events->Detach(id, this);
         }
+    }
+    // The main menu's 3D background stands in the application's scene, which ends after the
+    // menus: it goes while the scene is still there, or the next main menu would tear down nodes
+    // of a scene long gone.
+    if (!MenuMainMenu::m_isDestroyed)
+    {
+        MenuMainMenu::ReleaseBackground();
     }
     for (MenuBase* menu : m_menus)
     {
