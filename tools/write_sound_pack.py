@@ -15,7 +15,8 @@ Output, in OUT_DIR: sounds.xml (the root "soundpack" with its lists, each elemen
 "uid", the list sizes in "size"; groups and banks declare one less than they hold) and
 sounds.zip, whose members are stored uncompressed: sounds.xml and one file per sound, named
 after its label with the extension of its format (.wav 16-bit mono PCM at 22050 Hz written by
-sox, .ogg by oggenc, .mpc by mpcenc, .zln by write_zln.py).
+sox without dither, so the same tone always gives the same samples, .ogg by oggenc, .mpc by
+mpcenc, .zln by write_zln.py).
 
   write_sound_pack.py PACK_JSON OUT_DIR [--sox PATH] [--oggenc PATH] [--mpcenc PATH]
 """
@@ -100,8 +101,8 @@ def encode_sound(sound, folder, tools):
         return out
     wav = folder / (sound["label"] + ".source.wav")
     rate = MPC_RATE_HZ if sound["format"] == "mpc" else RATE_HZ
-    subprocess.run([tools.sox, "-n", "-r", rate, "-c", "1", "-b", "16", "-e", "signed-integer",
-                    str(wav), "synth", *sound["tone"]], check=True)
+    subprocess.run([tools.sox, "-D", "-n", "-r", rate, "-c", "1", "-b", "16", "-e",
+                    "signed-integer", str(wav), "synth", *sound["tone"]], check=True)
     out = folder / sound_file_name(sound)
     if sound["format"] == "pcm":
         wav.rename(out)

@@ -22,7 +22,8 @@ Input: a JSON description with
 Output: the .zln file: "ZelN", a 16-byte header holding the data offset, the chunks "Afmt",
 "Segm", "Cues", "Plst", "Grps", "Grpe", "Rule", "Stat" and "Trsn", 8 spare bytes, then the
 segments' audio one after the other, each written by sox: 16-bit PCM, or with --adpcm IMA ADPCM
-blocks as sox encodes them for a WAVE file (each segment starts on a block of its own).
+blocks as sox encodes them for a WAVE file (each segment starts on a block of its own). sox
+dithers nothing, so a description always gives the same bytes.
 
   write_zln.py MUSIC_JSON OUT_FILE [--adpcm] [--sox PATH]
 """
@@ -63,7 +64,7 @@ def render_segments(music, sox):
     pcm = []
     for segment in music["segments"]:
         result = subprocess.run(
-            [sox, "-n", "-r", str(music["rate"]), "-c", str(music["channels"]), "-b", "16",
+            [sox, "-D", "-n", "-r", str(music["rate"]), "-c", str(music["channels"]), "-b", "16",
              "-e", "signed-integer", "-t", "raw", "-", "synth", *segment["tone"]],
             check=True, stdout=subprocess.PIPE)
         if not result.stdout:
@@ -90,7 +91,7 @@ def encode_adpcm(music, pcm, sox):
     with tempfile.TemporaryDirectory() as folder:
         wav = pathlib.Path(folder) / "segment.wav"
         for segment, data in zip(music["segments"], pcm):
-            subprocess.run([sox, "-t", "raw", "-r", str(music["rate"]), "-c",
+            subprocess.run([sox, "-D", "-t", "raw", "-r", str(music["rate"]), "-c",
                             str(music["channels"]), "-b", "16", "-e", "signed-integer", "-",
                             "-e", "ima-adpcm", str(wav)], input=data, check=True)
             found = wave_chunks(wav.read_bytes())

@@ -1,5 +1,6 @@
 """Tests of tools/write_sound_pack.py."""
 
+import hashlib
 import json
 import pathlib
 import subprocess
@@ -70,6 +71,18 @@ class WriteSoundPackTest(unittest.TestCase):
                 with archive.open("click.wav") as member, wave.open(member) as clip:
                     self.assertEqual((clip.getnchannels(), clip.getsampwidth()), (1, 2))
                     self.assertEqual(clip.getnframes(), 2205)
+
+    def test_sox_written_sounds_are_the_same_every_time(self):
+        # sox would otherwise dither its 16-bit output with random noise.
+        members = []
+        for _ in range(2):
+            with tempfile.TemporaryDirectory() as folder:
+                result = run(PACK, pathlib.Path(folder))
+                self.assertEqual(result.returncode, 0, result.stderr)
+                with zipfile.ZipFile(pathlib.Path(folder) / "sounds.zip") as archive:
+                    members.append([hashlib.sha256(archive.read(name)).hexdigest()
+                                    for name in ("click.wav", "tension.zln")])
+        self.assertEqual(members[0], members[1])
 
     def test_bad_descriptions_fail_with_a_message(self):
         cases = {

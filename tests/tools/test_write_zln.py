@@ -1,5 +1,6 @@
 """Tests of tools/write_zln.py."""
 
+import hashlib
 import json
 import pathlib
 import struct
@@ -105,8 +106,9 @@ class WriteZlnTest(unittest.TestCase):
                 per_block = (block_align - 4 * channels) * 2 // channels + 1
                 self.assertIn(len(decoded) - len(expected), range(per_block * channels))
                 error = sum((a - b) ** 2 for a, b in zip(decoded, expected))
-                # IMA ADPCM at 8000 Hz codes these tones within about 5 % (RMS).
-                self.assertLess(error, 0.06 ** 2 * sum(v * v for v in expected))
+                # IMA ADPCM at 8000 Hz codes these tones within 4.5 % (RMS): the tool asks sox
+                # for no dither, so the error is the codec's alone and the same on every run.
+                self.assertLess(error, 0.045 ** 2 * sum(v * v for v in expected))
 
     def test_file_holds_every_chunk_and_the_segments_audio(self):
         with tempfile.TemporaryDirectory() as folder:
@@ -137,6 +139,18 @@ class WriteZlnTest(unittest.TestCase):
                              [(0, b"ambient"), (1, b"combat")])
             self.assertEqual(counted(found["Trsn"], "<3iB"),
                              [(0, 0, -1, 0), (0, 0, 0, 0), (1, 0, 0, 1), (1, 0, -1, 0)])
+
+    def test_a_description_writes_the_same_bytes_every_time(self):
+        # sox would otherwise dither its 16-bit output with random noise.
+        with tempfile.TemporaryDirectory() as folder:
+            for options in ((), ("--adpcm",)):
+                written = []
+                for name in ("first.zln", "second.zln"):
+                    out = pathlib.Path(folder) / name
+                    result = run(MUSIC, out, *options)
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    written.append(hashlib.sha256(out.read_bytes()).hexdigest())
+                self.assertEqual(written[0], written[1], options)
 
     def test_descriptions_it_cannot_write_fail_with_a_message(self):
         bad = {

@@ -10,6 +10,7 @@
 #include "Game/Menus/MenuBase.h"
 #include "Game/Menus/MenuDebug.h"
 #include "Game/Menus/MenuFileSystem.h"
+#include "Game/Menus/MenuMainMenu.h"
 #include "Game/Menus/MenuMerchant.h"
 #include "Game/Menus/MenuMultiplayerLobbyMulti.h"
 #include "Game/Menus/MenuWorldMap.h"
@@ -48,6 +49,14 @@ bool IsGameMenu(const std::string& name)
     return false;
 }
 
+/// Lets menu go with its clip. The menu itself lives on (a singleton outlives its manager), so
+/// the movie it is bound to next, reloaded or another manager's, gets its texts filled anew.
+void Release(MenuBase* menu)
+{
+    menu->SetIsLocalised(false);
+    menu->Unbind();
+}
+
 }  // namespace
 
 MenuManager::MenuManager()
@@ -78,9 +87,16 @@ MenuManager::~MenuManager()
             (void)events->Detach(id, this);
         }
     }
+    // The main menu's 3D background stands in the application's scene, which ends after the
+    // menus: it goes while the scene is still there, or the next main menu would tear down nodes
+    // of a scene long gone.
+    if (!MenuMainMenu::m_isDestroyed)
+    {
+        MenuMainMenu::ReleaseBackground();
+    }
     for (MenuBase* menu : m_menus)
     {
-        menu->Unbind();
+        Release(menu);
     }
     m_multiMenuManager.Clear();
     for (int slot = 0; slot < MultiMenuManager::MOVIE_COUNT; ++slot)
@@ -410,9 +426,7 @@ void MenuManager::UnloadMenu(int slot)
             {
                 continue;
             }
-            // Its clip goes with the movie: a movie loaded again gets its texts filled anew.
-            menu->SetIsLocalised(false);
-            menu->Unbind();
+            Release(menu);
             m_multiMenuManager.Forget(menu);
             m_menus.erase(m_menus.begin() + static_cast<std::ptrdiff_t>(i));
             m_listening.erase(menu);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -44,25 +45,48 @@ std::string Sox(const std::string& arguments)
     return printed;
 }
 
-/// The RMS amplitude (full scale 1) sox's stat effect reports for inputs over a stretch (sox
+/// A figure (full scale 1) sox's stat effect reports under label for inputs over a stretch (sox
 /// trim arguments; empty for all); -1 without one.
-double SoxRms(const std::string& inputs, const std::string& trim = "")
+double SoxStat(const std::string& label, const std::string& inputs, const std::string& trim)
 {
     const std::string printed =
         Sox(inputs + " -n " + (trim.empty() ? "" : "trim " + trim) + " stat");
-    const std::size_t at = printed.find("RMS     amplitude:");
+    const std::size_t at = printed.find(label);
     if (at == std::string::npos)
     {
         ADD_FAILURE() << "sox stat printed: " << printed;
         return -1.0;
     }
-    return std::strtod(printed.c_str() + at + 18, nullptr);
+    return std::strtod(printed.c_str() + at + label.size(), nullptr);
+}
+
+/// The RMS amplitude (full scale 1) of inputs over a stretch (sox trim arguments; empty for
+/// all); -1 without one.
+double SoxRms(const std::string& inputs, const std::string& trim = "")
+{
+    return SoxStat("RMS     amplitude:", inputs, trim);
+}
+
+/// The difference of two WAV files as sox's mixer inputs.
+std::string Difference(const std::string& a, const std::string& b)
+{
+    return "-m -v 1 " + a + " -v -1 " + b;
 }
 
 /// RMS of the difference of two WAV files over a stretch (sox trim arguments).
 double RmsDifference(const std::string& a, const std::string& b, const std::string& trim)
 {
-    return SoxRms("-m -v 1 " + a + " -v -1 " + b, trim);
+    return SoxRms(Difference(a, b), trim);
+}
+
+/// The largest sample of the difference of two 16-bit WAV files over a stretch, either sign, in
+/// 16-bit steps (sox prints six decimals, a fifth of a step).
+long PeakDifferenceSteps(const std::string& a, const std::string& b, const std::string& trim)
+{
+    const std::string inputs = Difference(a, b);
+    const double peak = std::max(SoxStat("Maximum amplitude:", inputs, trim),
+                                 -SoxStat("Minimum amplitude:", inputs, trim));
+    return std::lround(peak * 32768.0);
 }
 
 class ZellEngineRenderTest : public ::testing::Test
@@ -148,8 +172,9 @@ TEST_F(ZellEngineRenderTest, GroupGainScalesTheVoice)
     m_scene.Run(1.0);
 
     const std::string reference = Reference("half.wav", "tone_a.wav", "vol 0.5");
-    // The mixer truncates where sox rounds: at most one step apart.
-    EXPECT_LE(RmsDifference(Capture("played.wav"), reference, "128s 0.9"), 1.0 / 32768);
+    // The mixer truncates where sox rounds: at most one step apart, and apart at all.
+    const std::string played = Capture("played.wav");
+    EXPECT_EQ(PeakDifferenceSteps(played, reference, "128s 0.9"), 1);
 }
 
 TEST_F(ZellEngineRenderTest, FadeInFollowsALinearRamp)
@@ -161,10 +186,10 @@ TEST_F(ZellEngineRenderTest, FadeInFollowsALinearRamp)
 
     const std::string reference = Reference("fade.wav", "tone_a.wav", "fade t 1");
     const std::string played = Capture("played.wav");
-    // The gain moves once per 32 ms pass: within a few percent of the continuous ramp, and
-    // exact once the fade is over.
-    EXPECT_LT(RmsDifference(played, reference, "0 1.1"), 0.05 * SoxRms(reference, "0 1.1"));
-    EXPECT_LE(RmsDifference(played, reference, "1.1 0.3"), 1.0 / 32768);
+    // The gain moves once per 32 ms pass: within 2.5 % of the continuous ramp, and exact once
+    // the fade is over.
+    EXPECT_LT(RmsDifference(played, reference, "0 1.1"), 0.025 * SoxRms(reference, "0 1.1"));
+    EXPECT_EQ(RmsDifference(played, reference, "1.1 0.3"), 0.0);
 }
 
 TEST_F(ZellEngineRenderTest, PauseFadesOutHoldsSilenceAndResumes)

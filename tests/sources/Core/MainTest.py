@@ -5,6 +5,7 @@ picture it kept of that screen shows the splash image of the sample bundle, upri
 """
 
 import argparse
+import os
 import pathlib
 import struct
 import subprocess
@@ -15,6 +16,7 @@ TOOLS = pathlib.Path(__file__).resolve().parents[3] / "tools"
 sys.path.insert(0, str(TOOLS))
 
 import write_splash_image as splash  # noqa: E402
+from controlled_game import ControlledGame  # noqa: E402
 
 TOLERANCE = 12
 
@@ -53,32 +55,61 @@ def read_tga(path):
     return width, height, rows
 
 
-def run_arguments(doc, window=False):
+def run_arguments(doc, window=False, driven=False):
     """The argument parser of a run of the whole program, described by the first line of doc:
-    --program and --data, and with window --xvfb-run (a window under that program, else
-    headless). The caller adds its own arguments."""
+    --program and --data, with window --xvfb-run (a window under that program, else headless),
+    and with driven --screenshot and --log for start_level. The caller adds its own arguments."""
     parser = argparse.ArgumentParser(description=doc.splitlines()[0])
     parser.add_argument("--program", required=True, help="the game binary")
     parser.add_argument("--data", required=True, help="the built sample bundle")
     if window:
         parser.add_argument("--xvfb-run", help="run in a window under this xvfb-run")
+    if driven:
+        parser.add_argument("--screenshot", type=os.path.abspath,
+                            help="where the picture of the last frame is written")
+        parser.add_argument("--log", help="where the game's whole output is written as it comes")
     return parser
 
 
-def run_level(args, level, frames, options):
-    """(return code, output) of a run of args.program on args.data that starts the level file
-    level and stops after frames frames, with the further options: in a window under
-    args.xvfb_run when it is given, else headless; saves go to a temporary folder."""
-    command = []
-    if args.xvfb_run:
-        command += [args.xvfb_run, "-a", "-s", "-screen 0 1280x800x24"]
+def program_command(args, save_dir, frames, options):
+    """The command line of a run of args.program on args.data that saves to save_dir and stops
+    after frames frames, with the further options: in a window under args.xvfb_run when the
+    parser has it and it is given, else headless."""
+    window = getattr(args, "xvfb_run", None)
+    command = [window, "-a", "-s", "-screen 0 1280x800x24"] if window else []
+    command += [args.program, "--frames", str(frames), "--data", args.data,
+                "--save-dir", save_dir] + list(options)
+    if not window:
+        command.append("--headless")
+    return command
+
+
+def program_environment(env=None):
+    """A copy of env (by default this process's environment) in which the game's sound goes to
+    SDL's dummy driver unless env names one."""
+    env = dict(os.environ if env is None else env)
+    env.setdefault("SDL_AUDIODRIVER", "dummy")
+    return env
+
+
+def run_program(args, frames, options):
+    """(return code, output) of the run program_command describes, its saves in a temporary
+    folder."""
     with tempfile.TemporaryDirectory() as save_dir:
-        command += [args.program, "--frames", str(frames), "--data", args.data,
-                    "--save-dir", save_dir, "--level", level] + options
-        if not args.xvfb_run:
-            command.append("--headless")
-        result = subprocess.run(command, capture_output=True, text=True)
+        result = subprocess.run(program_command(args, save_dir, frames, options),
+                                capture_output=True, text=True, env=program_environment())
     return result.returncode, result.stdout + result.stderr
+
+
+def start_level(args, save_dir, level, frames, options=()):
+    """A ControlledGame on the run program_command describes, started on the level file level
+    with the further options; args comes from run_arguments(driven=True): its --screenshot
+    keeps the picture of the last frame and its --log the output."""
+    options = ["--level", level] + list(options)
+    if args.screenshot:
+        options += ["--screenshot", args.screenshot]
+    return ControlledGame(program_command(args, save_dir, frames, options),
+                          env=program_environment(), log_path=args.log)
 
 
 def expected_points(width, height):
@@ -120,18 +151,13 @@ def main(argv=None):
     out = pathlib.Path(args.out)
     if out.exists():
         out.unlink()
-    command = []
-    if args.xvfb_run:
-        command += [args.xvfb_run, "-a", "-s", "-screen 0 1280x800x24"]
-    with tempfile.TemporaryDirectory() as save_dir:
-        command += [args.program, "--frames", str(args.frames), "--data", args.data,
-                    "--save-dir", save_dir, "--startup-screenshot", str(out)]
-        if args.driver:
-            command += ["--driver", args.driver]
-        result = subprocess.run(command, capture_output=True, text=True)
-    if result.returncode != 0 or not out.exists():
-        print("the game failed (%d) or kept no start-up picture:\n%s"
-              % (result.returncode, result.stderr[-4000:]), file=sys.stderr)
+    options = ["--startup-screenshot", str(out)]
+    if args.driver:
+        options += ["--driver", args.driver]
+    code, output = run_program(args, args.frames, options)
+    if code != 0 or not out.exists():
+        print("the game failed (%d) or kept no start-up picture:\n%s" % (code, output[-4000:]),
+              file=sys.stderr)
         return 1
     problems = check_picture(out)
     for problem in problems:

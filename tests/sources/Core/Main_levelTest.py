@@ -9,11 +9,9 @@ it, and the hub's stone ground fills the corners.
 """
 
 import pathlib
-import subprocess
 import sys
-import tempfile
 
-from MainTest import read_tga, run_arguments
+from MainTest import read_tga, run_arguments, run_program
 
 TOLERANCE = 12
 # The ground's stone, unlit (tools/write_gltf_floors.py: 0.36, 0.33, 0.3).
@@ -74,19 +72,11 @@ def main(argv=None):
     out = pathlib.Path(args.out)
     if out.exists():
         out.unlink()
-    command = []
-    if args.xvfb_run:
-        command += [args.xvfb_run, "-a", "-s", "-screen 0 1280x800x24"]
-    with tempfile.TemporaryDirectory() as save_dir:
-        command += [args.program, "--frames", str(args.frames), "--data", args.data,
-                    "--save-dir", save_dir, "--level", "data/scene/hub_village.mlx",
-                    "--screenshot", str(out)]
-        result = subprocess.run(command, capture_output=True, text=True)
-    ran = "state GSLevel, step 38" in result.stdout + result.stderr
-    if result.returncode != 0 or not out.exists() or not ran:
-        print("the game failed (%d), did not run the level or kept no picture:\n%s\n%s"
-              % (result.returncode, result.stdout[-2000:], result.stderr[-4000:]),
-              file=sys.stderr)
+    code, output = run_program(args, args.frames, ["--level", "data/scene/hub_village.mlx",
+                                                "--screenshot", str(out)])
+    if code != 0 or not out.exists() or "state GSLevel, step 38" not in output:
+        print("the game failed (%d), did not run the level or kept no picture:\n%s"
+              % (code, output[-4000:]), file=sys.stderr)
         return 1
     problems = check_picture(out)
     for problem in problems:

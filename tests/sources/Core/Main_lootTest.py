@@ -11,14 +11,12 @@ expecting a given item.
   Main_lootTest.py --program CRAGFALL --data BUNDLE [--screenshot SHOT.tga] [--log FILE]
 """
 
-import os
 import re
 import sys
 import tempfile
 import time
 
-from controlled_game import ControlledGame
-from MainTest import run_arguments
+from MainTest import run_arguments, start_level
 
 LEVEL = "data/scene/hub_village.mlx"
 SEED = 2
@@ -103,18 +101,9 @@ def drops(game):
 
 
 def main(argv=None):
-    parser = run_arguments(__doc__)
-    parser.add_argument("--screenshot")
-    parser.add_argument("--log", help="where the game's whole output is written as it comes")
-    args = parser.parse_args(argv)
-    env = dict(os.environ)
-    env.setdefault("SDL_AUDIODRIVER", "dummy")
+    args = run_arguments(__doc__, driven=True).parse_args(argv)
     with tempfile.TemporaryDirectory() as save_dir:
-        command = [args.program, "--headless", "--data", args.data, "--save-dir", save_dir,
-                   "--level", LEVEL, "--seed", str(SEED), "--frames", str(MOST_FRAMES)]
-        if args.screenshot:
-            command += ["--screenshot", os.path.abspath(args.screenshot)]
-        game = ControlledGame(command, env=env, log_path=args.log)
+        game = start_level(args, save_dir, LEVEL, MOST_FRAMES, ["--seed", str(SEED)])
         failure = None
         try:
             if not game.wait(lambda: hero(game).known):

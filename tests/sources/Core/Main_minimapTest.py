@@ -9,14 +9,12 @@ of ALL" tell it.
                       [--screenshot SHOT.tga] [--log FILE]
 """
 
-import os
 import re
 import sys
 import tempfile
 import time
 
-from controlled_game import ControlledGame
-from MainTest import run_arguments
+from MainTest import run_arguments, start_level
 
 LEVEL = "data/scene/dungeon_crypt.mlx"
 # A screenshot needs a frame count; the driver quits long before it.
@@ -95,21 +93,9 @@ def walk_into_the_hall(game):
 
 
 def main(argv=None):
-    parser = run_arguments(__doc__, window=True)
-    parser.add_argument("--screenshot")
-    parser.add_argument("--log", help="where the game's whole output is written as it comes")
-    args = parser.parse_args(argv)
-    env = dict(os.environ)
-    env.setdefault("SDL_AUDIODRIVER", "dummy")
+    args = run_arguments(__doc__, window=True, driven=True).parse_args(argv)
     with tempfile.TemporaryDirectory() as save_dir:
-        command = [args.xvfb_run, "-a", "-s", "-screen 0 1280x800x24"] if args.xvfb_run else []
-        command += [args.program, "--data", args.data, "--save-dir", save_dir, "--level", LEVEL,
-                    "--frames", str(MOST_FRAMES)]
-        if not args.xvfb_run:
-            command.append("--headless")
-        if args.screenshot:
-            command += ["--screenshot", os.path.abspath(args.screenshot)]
-        game = ControlledGame(command, env=env, log_path=args.log)
+        game = start_level(args, save_dir, LEVEL, MOST_FRAMES)
         try:
             failure = None
             # The map shows its floors once its camera has come down over the hero.

@@ -14,7 +14,7 @@ import sys
 import tempfile
 
 from controlled_game import MAIN_MENU, ControlledGame
-from MainTest import run_arguments
+from MainTest import program_command, run_arguments
 
 # A bound for a run gone wrong only: the driver quits long before.
 MOST_FRAMES = 100000
@@ -44,17 +44,10 @@ PLAYING = re.compile(r'^GSLevel, step 38, level row (\d+)(?!, covered).*, named 
 
 def start(args, saves, log):
     """The game on the save folder saves, with a locale of no game language."""
-    command = []
-    if args.xvfb_run:
-        command += [args.xvfb_run, "-a", "-s", "-screen 0 1280x800x24"]
-    command += [args.program, "--frames", str(MOST_FRAMES), "--data", args.data,
-                "--save-dir", saves]
-    if not args.xvfb_run:
-        command.append("--headless")
     env = {k: v for k, v in os.environ.items()
            if k not in ("LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG")}
     env.update(LANG="zz_ZZ.UTF-8", SDL_AUDIODRIVER="dummy", ASAN_OPTIONS="detect_leaks=0")
-    return ControlledGame(command, env=env, log_path=log)
+    return ControlledGame(program_command(args, saves, MOST_FRAMES, []), env=env, log_path=log)
 
 
 def class_shown(game, name):

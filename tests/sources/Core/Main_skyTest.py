@@ -9,7 +9,7 @@ part of the view), where a level without a sky shows its clear colour.
 import pathlib
 import sys
 
-from MainTest import read_tga, run_arguments, run_level
+from MainTest import read_tga, run_arguments, run_program
 
 # The level runs from about frame 400; each tap (points of the 480 x 320 view) sends the hero
 # toward the top-left of the view, and the hero has the frames after the last one to walk.
@@ -33,8 +33,8 @@ def close(colour, expected):
 def run(args):
     """(return code, output) of the run of the hub with its taps."""
     taps = ",".join("%d:%d:%d" % tap for tap in TAPS)
-    return run_level(args, "data/scene/hub_village.mlx", FRAMES,
-                     ["--taps", taps, "--screenshot", args.out])
+    return run_program(args, FRAMES, ["--level", "data/scene/hub_village.mlx", "--taps", taps,
+                                   "--screenshot", args.out])
 
 
 def main(argv=None):

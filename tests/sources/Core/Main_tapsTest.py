@@ -9,7 +9,7 @@ import math
 import re
 import sys
 
-from MainTest import run_arguments, run_level
+from MainTest import run_arguments, run_program
 
 # The crypt's entry point "spawn_stairs" (data/levels/dungeon_crypt.json).
 SPAWN = (0.0, 0.0)
@@ -27,10 +27,11 @@ SUMMARY = re.compile(r"state GSLevel, step 38.*, hero at (-?\d+) (-?\d+)")
 
 def run(args):
     """(return code, output) of the run of the crypt with its tap."""
-    options = ["--taps", "%d:%d:%d" % (TAP_FRAME, TAP_POINT[0], TAP_POINT[1])]
+    options = ["--level", "data/scene/dungeon_crypt.mlx",
+               "--taps", "%d:%d:%d" % (TAP_FRAME, TAP_POINT[0], TAP_POINT[1])]
     if args.out:
         options += ["--screenshot", args.out]
-    return run_level(args, "data/scene/dungeon_crypt.mlx", FRAMES, options)
+    return run_program(args, FRAMES, options)
 
 
 def main(argv=None):

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <type_traits>
 
 namespace
 {
@@ -36,17 +37,26 @@ TEST(mathPoolsTest, MatrixPoolTakesAndReturnsItsChunksThroughTheHooks)
 
 TEST(mathPoolsTest, BoxPoolConstructsDefaultBoxesFromHookMemory)
 {
+    // A fresh pool of the global pool's type: earlier users of the process (batch meshes) may
+    // have left free boxes in the global one, which would serve without a new chunk.
+    std::remove_reference_t<decltype(Aabbox3dfPool)> pool;
     const auto before = testing_support::allocCounters();
-    aabbox3df* a = Aabbox3dfPool.construct();
-    aabbox3df* b = Aabbox3dfPool.construct(aabbox3df(0, 0, 0, 1, 2, 3));
+    aabbox3df* a = pool.construct();
+    aabbox3df* b = pool.construct(aabbox3df(0, 0, 0, 1, 2, 3));
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(*a, aabbox3df());
     EXPECT_EQ(b->maxEdge.z, 3.0f);
-    EXPECT_TRUE(Aabbox3dfPool.is_from(a));
+    EXPECT_TRUE(pool.is_from(a));
+    EXPECT_FALSE(Aabbox3dfPool.is_from(a));
     EXPECT_EQ(testing_support::allocCounters().allocations - before.allocations, 1u);
-    Aabbox3dfPool.destroy(a);
-    Aabbox3dfPool.destroy(b);
+    pool.destroy(a);
+    pool.destroy(b);
+
+    aabbox3df* shared = Aabbox3dfPool.construct();
+    ASSERT_NE(shared, nullptr);
+    EXPECT_TRUE(Aabbox3dfPool.is_from(shared));
+    Aabbox3dfPool.destroy(shared);
 }
 
 }  // namespace

@@ -169,7 +169,8 @@ TEST_F(ApplicationServicesTest, TheVersionFileGivesItsFirstLine)
          std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::create_directories(dir / "data");
     std::ofstream(dir / "data" / "version.txt") << "";
-    m_app.m_device = new RecordingDevice();
+    // The application takes the device's one reference.
+    m_app.m_device = boost::intrusive_ptr<ferrix::IDevice>(new RecordingDevice(), false);
     ASSERT_TRUE(m_app.m_device->getFileSystem()->addFolderFileArchive(dir.c_str()));
 
     struct Case

@@ -38,6 +38,7 @@ TEST(InputManagerTest, AControlIsPressedOneUpdateAfterItsValueArrives)
 
 TEST(InputManagerTest, AStickShowsItsDirectionThenHoldsItAfterRelease)
 {
+    s_ticks = 1000;  // the manual clock is shared with the other cases
     Gamepad gamepad(&ManualTicks);
     Control& x = gamepad.m_controls[Gamepad::FIRST_STICK_AXIS];
     x.min = -1.0f;

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -417,10 +418,13 @@ TEST_F(SceneManagerTest, ASubtreeDrawnThroughAnotherCameraIsSeenThroughThatCamer
 {
     // The minimap's pass: a hidden holder of floors drawn alone through a camera outside it.
     DrawNode* holder = add("holder", ferrix::scene::RENDER_PASS_SOLID);
-    addNode<DrawNode>(holder, log, "floor", ferrix::scene::RENDER_PASS_SOLID);
+    DrawNode* floor = addNode<DrawNode>(holder, log, "floor", ferrix::scene::RENDER_PASS_SOLID);
     manager->notifyVisibilityChanged();
     log.clear();
     manager->drawAll(holder);
-    EXPECT_EQ(log, (DrawLog{"camera", "holder", "floor"}))
+    // Solid nodes without a material draw in the order of their addresses.
+    const bool holderFirst = std::less<const ISceneNode*>()(holder, floor);
+    EXPECT_EQ(log, holderFirst ? (DrawLog{"camera", "holder", "floor"})
+                               : (DrawLog{"camera", "floor", "holder"}))
         << "the camera's view and projection are set before the floors";
 }

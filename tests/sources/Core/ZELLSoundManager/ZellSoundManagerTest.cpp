@@ -53,6 +53,15 @@ protected:
         return m_output.Finish();
     }
     void Wait(double seconds) const { m_output.Wait(seconds); }
+    /// Lets the output play until the engine lists count voices of sound (it takes voices in on
+    /// its own thread, which a loaded machine may hold back), for 2 s of audio at most.
+    void WaitForVoices(std::int32_t sound, std::size_t count)
+    {
+        for (int tries = 0; tries < 40 && m_sound->EmittersOf(sound).size() < count; ++tries)
+        {
+            Wait(0.05);
+        }
+    }
 
     const SampleArrays m_arrays;
     SoundOutput m_output;
@@ -136,8 +145,13 @@ TEST_F(ZellSoundManagerTest, MusicStatesSwitchTheInteractiveMusicOfTheCurrentTra
 {
     // The theme starts in its "menu" state (220 and 330 Hz); "ambient" fades it out over 2 s
     // while one of the ambient segments (262 or 294 Hz) fades in.
+    const std::int32_t theme = Row("music_cragfall");
+    const std::int32_t sound = Arrays::Sounds::members[theme].Id;
     m_sound->SetMusicState("ambient");
-    m_sound->PlayMusic(Row("music_cragfall"), true, false, 0);
+    m_sound->PlayMusic(theme, true, false, 0);
+    // A state is set on the theme's voice: only once the engine lists it does a change reach it.
+    WaitForVoices(sound, 1);
+    ASSERT_EQ(m_sound->EmittersOf(sound).size(), 1U);
     Wait(0.3);
     m_sound->SetMusicState("no such state");
     m_sound->SetMusicState("ambient");
@@ -174,11 +188,7 @@ TEST_F(ZellSoundManagerTest, StopReachesEveryCopyAndRowsOutsideTheTablesPlayNoth
     {
         m_sound->PlayMenu(row, false, 0, 0);
     }
-    // The engine takes the voices in on its own thread; a loaded machine may take a while.
-    for (int tries = 0; tries < 40 && m_sound->EmittersOf(sound).size() < 14U; ++tries)
-    {
-        Wait(0.05);
-    }
+    WaitForVoices(sound, 14U);
     ASSERT_EQ(m_sound->EmittersOf(sound).size(), 14U);
     m_sound->Stop(row, 0);
     Wait(0.15);

@@ -41,6 +41,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,12 @@ protected:
         app.m_stringManager = &m_strings;
         app.m_settings = &m_settings;
         m_settings._initSettings(false);
+        StartMenus();
+    }
+
+    /// Loads the menus' movies and shows the main menu.
+    void StartMenus()
+    {
         while (!m_menus.Init())
         {
         }
@@ -339,6 +346,24 @@ TEST_F(MenuBaseTest, AConfirmDialogOpensOverTheMainMenuAndBothAnswersCloseIt)
         EXPECT_FALSE(confirm->IsVisible());
     }
     EXPECT_EQ(RootText(movie, "confirmLog"), "yes;no;");
+}
+
+TEST_F(MenuBaseTest, TheNextMenuManagerFillsTheTextsOfTheMenusItTakesOver)
+{
+    // The confirm dialog is a single instance: localised under one manager, it outlives it.
+    for (int manager = 0; manager < 2; ++manager)
+    {
+        SCOPED_TRACE(manager);
+        if (manager > 0)
+        {
+            std::destroy_at(&m_menus);
+            std::construct_at(&m_menus);
+            StartMenus();
+        }
+        Folio* movie = m_menus.GetRoot();
+        ASSERT_TRUE(movie->InvokeASCallback(movie->GetFlashRoot(), "openConfirm", nullptr, 0));
+        EXPECT_EQ(FieldText("menu_confirm.MENUS_CONFIRM_QUESTION"), "Leave the game?");
+    }
 }
 
 TEST_F(MenuBaseTest, QueuedStatusMessagesShowOneAfterAnotherOnTheHud)

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -124,6 +125,11 @@ TEST(AllocationHooksTest, TheMonitorCountsEachLibraryWhileTheSwitchIsOn)
 {
     using ferrix::debugger::CMemoryMonitor;
     CMemoryMonitor& monitor = CMemoryMonitor::getInstance();
+    // The monitor keeps its figures for the whole program: earlier cases may have counted blocks
+    // of any library, so each figure is expected from the one before.
+    const auto stats = [&monitor](const char* name) { return monitor.getSharedStats(name, 0); };
+    const CMemoryMonitor::SStats was[] = {stats("new_ferrix"), stats("new_swf"), stats("new_zell"),
+                                          stats("new_lua")};
     void* before = FerrixAlloc(64, ferrix::memory::EMH_DEFAULT);
     FerrixMemoryDebugger::s_isUsingFerrixMemoryDebugger = true;
     void* blocks[] = {FerrixAlloc(100, ferrix::memory::EMH_DEFAULT),
@@ -145,11 +151,18 @@ TEST(AllocationHooksTest, TheMonitorCountsEachLibraryWhileTheSwitchIsOn)
     const auto sums = [](const CMemoryMonitor::SStats& stats) {
         return std::vector<ferrix::core::u32>{stats.Count, stats.Bytes, stats.PeakBytes};
     };
-    EXPECT_EQ(sums(ferrix), (std::vector<ferrix::core::u32>{1, 100, 100}));
-    EXPECT_EQ(sums(swf), (std::vector<ferrix::core::u32>{1, 30, 30}));
-    EXPECT_EQ(sums(zell), (std::vector<ferrix::core::u32>{1, 20, 20}));
-    EXPECT_EQ(sums(lua), (std::vector<ferrix::core::u32>{1, 10, 10}));
-    EXPECT_EQ(sums(released), (std::vector<ferrix::core::u32>{0, 0, 100}));
+    // The figures of was grown by count blocks of bytes, the peak having seen peakBytes more.
+    const auto grown = [](const CMemoryMonitor::SStats& was, ferrix::core::u32 count,
+                          ferrix::core::u32 bytes, ferrix::core::u32 peakBytes)
+    {
+        return std::vector<ferrix::core::u32>{was.Count + count, was.Bytes + bytes,
+                                              std::max(was.PeakBytes, was.Bytes + peakBytes)};
+    };
+    EXPECT_EQ(sums(ferrix), grown(was[0], 1, 100, 100));
+    EXPECT_EQ(sums(swf), grown(was[1], 1, 30, 30));
+    EXPECT_EQ(sums(zell), grown(was[2], 1, 20, 20));
+    EXPECT_EQ(sums(lua), grown(was[3], 1, 10, 10));
+    EXPECT_EQ(sums(released), grown(was[0], 0, 0, 100));
 }
 
 TEST(AllocationHooksTest, ZellHintAboveZeroIsReportedButServed)

@@ -287,9 +287,11 @@ TEST_F(Character_StatsTest, AKillIsSharedBetweenThePlayersNearTheKiller)
         {"five players", {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}},
     };
     Character* skeleton = MakeCharacter("skeleton", "Skeleton");
+    // The fixture's hero leaves with its player, freed as the cases' heroes are.
+    m_players.RemoveAllPlayers();
+    RemoveDeleted({m_hero});
     for (const Case& c : cases)
     {
-        m_players.RemoveAllPlayers();
         std::vector<Character*> heroes;
         for (std::size_t i = 0; i < c.distances.size(); ++i)
         {

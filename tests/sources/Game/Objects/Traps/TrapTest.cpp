@@ -19,6 +19,25 @@
 namespace
 {
 
+/// The count in a trap's name: prefix then four digits; -1 for any other name.
+int NameCount(const std::string& name, const std::string& prefix)
+{
+    if (name.size() != prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0)
+    {
+        return -1;
+    }
+    int count = 0;
+    for (std::size_t i = prefix.size(); i < name.size(); ++i)
+    {
+        if (name[i] < '0' || name[i] > '9')
+        {
+            return -1;
+        }
+        count = count * 10 + (name[i] - '0');
+    }
+    return count;
+}
+
 class TrapTest : public ProjectileWorld, protected BundleModels
 {
 protected:
@@ -145,9 +164,11 @@ TEST_F(TrapTest, CreatedTrapsAreNamedByKindAndTakeTheirDamager)
     ASSERT_NE(first, nullptr);
     ASSERT_NE(timed, nullptr);
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(first->GetName(), "TriggerTrap_0001");
-    EXPECT_EQ(second->GetName(), "TriggerTrap_0002");
-    EXPECT_EQ(timed->GetName(), "TimerTrap_0001");
+    // Each kind counts its traps over the program's run, which earlier cases may have begun.
+    const int firstCount = NameCount(first->GetName(), "TriggerTrap_");
+    EXPECT_GE(firstCount, 1) << first->GetName();
+    EXPECT_EQ(NameCount(second->GetName(), "TriggerTrap_"), firstCount + 1) << second->GetName();
+    EXPECT_GE(NameCount(timed->GetName(), "TimerTrap_"), 1) << timed->GetName();
     auto* overridden = static_cast<TriggerTrap*>(second);
     EXPECT_EQ(overridden->GetOwner(), summoner);
     EXPECT_EQ(overridden->GetPosition(), summoner->GetPosition());
