@@ -3,6 +3,7 @@
 // the window closes, a termination signal arrives or the requested frames have run. Every way
 // out goes through the delegate's termination, so Application::Quit runs exactly once.
 #include "Core/Application/Application.h"
+#include "Core/MediaPlayer/MoviePlayer.h"
 #include "Core/StateMachine/StateMachine.h"
 #include "Core/Verizude/IrrFactory.h"
 #include "Game/Menus/NativeCommandFunctions.h"
@@ -11,6 +12,7 @@
 #include "InjectedInput.h"
 #include "LaunchOptions.h"
 #include "Online/COrbnetManager.h"
+#include "RunClock.h"
 #include "RunSummary.h"
 #include "Shell/CragfallAppDelegate.h"
 #include "Shell/EAGLView.h"
@@ -149,9 +151,9 @@ private:
 
 /// The scene-viewing mode's loop: frames of the scene until the window closes, a signal
 /// comes or the requested frames have run, then the screenshot. The exit code.
-int RunSceneViewer(platform::GLView& glView, platform::FrameClock& frameClock,
-                   platform::SteadyClock& clock, const platform::TerminationSignals& signals,
-                   const LaunchOptions& options, const std::string& bundleDir, int& frames)
+int RunSceneViewer(platform::GLView& glView, platform::FrameClock& frameClock, RunClock& clock,
+                   const platform::TerminationSignals& signals, const LaunchOptions& options,
+                   const std::string& bundleDir, int& frames)
 {
     SceneViewer viewer(&glView);
     if (!viewer.Open(bundleDir.c_str(), options.Scene.c_str()))
@@ -166,11 +168,12 @@ int RunSceneViewer(platform::GLView& glView, platform::FrameClock& frameClock,
         glView.pollEvents(viewer);
         if (!frameClock.waitForTick())
         {
-            clock.sleepUs(STOPPED_NAP_US);
+            clock.Nap(STOPPED_NAP_US);
             continue;
         }
         viewer.DrawFrame(static_cast<float>(frameClock.tickPeriodUs()) / 1000.0f);
         ++frames;
+        clock.FrameDone();
     }
     if (options.Screenshot.empty() || options.Frames < 0 || frames < options.Frames)
     {
@@ -254,7 +257,14 @@ int main(int argc, char** argv)
             slash == std::string::npos ? "" : options.Level.substr(0, slash + 1);
     }
     PlayerSavegame::s_newGameClass = options.PlayerClass;
+    // The run's one time, from here on read by the engine's timer and the movies too.
+    RunClock clock(options.FixedStepMs);
+    MoviePlatform moviePlatform;
+    moviePlatform.clock = &clock;
+    SetMoviePlatform(moviePlatform);
     SeedSource::Pin(options.Seed);
+    // The C library's draws (the fog colours, the sound variations) follow the run's seed too.
+    std::srand(SeedSource::Fresh());
     ferrix::init();
     ferrix::os::Timer::initTimer();
     const ferrix::core::u32 startMs = ferrix::os::Timer::getRealTime();
@@ -285,7 +295,6 @@ int main(int argc, char** argv)
         }
         else
         {
-            platform::SteadyClock clock;
             platform::FrameClock frameClock(clock);
             // The engine's file system keeps its own idea of the working directory, so the
             // bundle is named absolutely.
@@ -357,9 +366,13 @@ int main(int argc, char** argv)
                     {
                         break;
                     }
+                    if (!input.FrameAllowed(frames))
+                    {
+                        continue;
+                    }
                     if (!frameClock.waitForTick())
                     {
-                        clock.sleepUs(STOPPED_NAP_US);
+                        clock.Nap(STOPPED_NAP_US);
                         continue;
                     }
                     quitAsked = input.BeforeFrame(view, frames);
@@ -392,6 +405,7 @@ int main(int argc, char** argv)
                         break;
                     }
                     ++frames;
+                    clock.FrameDone();
                     std::string shown = TopStateName(Singleton<Application>::s_inst);
                     if (options.Control && shown != stateName)
                     {
