@@ -91,24 +91,20 @@ TEST(InjectedInputTest, AFixedStepRunWaitsForTheDriversStepsAndKeepsItsKeysForTh
     InjectedInput input(options, pipeFds[0]);
     KeyListener view;
     EXPECT_FALSE(RunFrame(input, view, 0).allowed) << "nothing allowed the first frame yet";
-    ASSERT_TRUE(send("key 49
-"));
+    ASSERT_TRUE(send("key 49\n"));
     EXPECT_FALSE(RunFrame(input, view, 0).allowed) << "a key alone lets no frame run";
-    ASSERT_TRUE(send("step 2
-"));
+    ASSERT_TRUE(send("step 2\n"));
     const FrameSeen first = RunFrame(input, view, 0);
     EXPECT_TRUE(first.allowed);
     EXPECT_EQ(first.keys, (std::vector<std::string>{"49 down", "49 up"}))
         << "the key sent while the run waited meets the frame it waited before";
     // A key that arrives while allowed frames run waits for the next wait, whatever the pace.
-    ASSERT_TRUE(send("key 78
-"));
+    ASSERT_TRUE(send("key 78\n"));
     const FrameSeen second = RunFrame(input, view, 1);
     EXPECT_TRUE(second.allowed);
     EXPECT_TRUE(second.keys.empty());
     EXPECT_FALSE(RunFrame(input, view, 2).allowed) << "two steps, two frames";
-    ASSERT_TRUE(send("step 1
-"));
+    ASSERT_TRUE(send("step 1\n"));
     const FrameSeen third = RunFrame(input, view, 2);
     EXPECT_TRUE(third.allowed);
     EXPECT_EQ(third.keys, (std::vector<std::string>{"78 down", "78 up"}));
