@@ -29,6 +29,7 @@
 #include "ferrix/ILogger.h"
 #include "ferrix/initSteps.h"
 #include "ferrix/os/Printer.h"
+#include "ferrix/os/Randomizer.h"
 #include "ferrix/os/Timer.h"
 #include "ferrix/video/IVideoDriver.h"
 #include "platform/ContinueSignal.h"
@@ -263,8 +264,10 @@ int main(int argc, char** argv)
     moviePlatform.clock = &clock;
     SetMoviePlatform(moviePlatform);
     SeedSource::Pin(options.Seed);
-    // The C library's draws (the fog colours, the sound variations) follow the run's seed too.
+    // The C library's draws (the fog colours, the sound variations) and the engine's (the
+    // particles) follow the run's seed too.
     std::srand(SeedSource::Fresh());
+    ferrix::os::Randomizer::reset(SeedSource::Fresh());
     ferrix::init();
     ferrix::os::Timer::initTimer();
     const ferrix::core::u32 startMs = ferrix::os::Timer::getRealTime();

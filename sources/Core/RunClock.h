@@ -1,8 +1,7 @@
 #pragma once
 
-#include "platform/FrameClock.h"
-
 #include "ferrix/os/IRealTimeClock.h"
+#include "platform/FrameClock.h"
 
 #include <cstdint>
 

@@ -1,8 +1,7 @@
 #include "RunClock.h"
 
-#include "platform/FrameClock.h"
-
 #include "ferrix/os/Timer.h"
+#include "platform/FrameClock.h"
 
 #include <gtest/gtest.h>
 
