@@ -436,5 +436,7 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "%s run%s: %d frames, %u ms, state %s\n",
                  options.Headless ? "headless" : "window", exitCode != 0 ? " failed" : "", frames,
                  wallMs, stateName.c_str());
+    // The run's clock ends with main; what runs at exit times its movies by the steady clock.
+    SetMoviePlatform(MoviePlatform());
     return exitCode;
 }
