@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <charconv>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace
@@ -152,6 +153,11 @@ bool ControlInput::ParseLine(std::string_view line, Command& command)
             at = line.size();
         }
     }
+    else if (verb == "step")
+    {
+        read.What = Command::Kind::Step;
+        ok = ReadWhole(NextWord(line, at), read.Frames) && read.Frames >= 1;
+    }
     else if (verb == "quit")
     {
         read.What = Command::Kind::Quit;
@@ -222,4 +228,14 @@ std::vector<ControlInput::Command> ControlInput::Take()
         }
     }
     return commands;
+}
+
+void ControlInput::Wait(int timeoutMs) const
+{
+    if (m_closed)
+    {
+        return;
+    }
+    pollfd input{m_fd, POLLIN, 0};
+    (void)poll(&input, 1, timeoutMs);
 }

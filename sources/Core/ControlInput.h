@@ -9,7 +9,8 @@
 /// line: "tap X Y" (a window point), "drag X Y TOX TOY" (a finger put down on the first window
 /// point, slid to the second and lifted there), "key CODE" (an engine key code, decimal or
 /// 0x..), "text STRING" (typed text: everything after the one space, whole UTF-8 without
-/// control characters), "quit".
+/// control characters), "step N" (lets N more frames run, 1 or more, in a run that waits for
+/// it), "quit".
 /// A driver waits for what the game shows (its "state:" lines) before each step, so its runs
 /// do not hang on how fast the machine is.
 class ControlInput
@@ -23,6 +24,7 @@ public:
             Drag,
             Key,
             Text,
+            Step,
             Quit
         };
         Kind What = Kind::Quit;
@@ -34,6 +36,8 @@ public:
         std::uint32_t KeyCode = 0;
         /// The typed text of a Text command; never empty there.
         std::string Text;
+        /// The frames a Step command lets run; 1 or more there.
+        int Frames = 0;
     };
 
     /// The longest line read; a longer one is dropped whole.
@@ -45,6 +49,13 @@ public:
     /// The whole lines that arrived since the last call, without waiting; a malformed or
     /// overlong line is left out and logged once.
     [[nodiscard]] std::vector<Command> Take();
+
+    /// Waits until input arrives or the input ends, at most timeoutMs of wall time (a signal
+    /// cuts it short). At once when the input has ended.
+    void Wait(int timeoutMs) const;
+
+    /// The input has ended (or cannot be read): no command will come any more.
+    [[nodiscard]] bool IsClosed() const { return m_closed; }
 
     /// One line without its newline; false when it is no command.
     [[nodiscard]] static bool ParseLine(std::string_view line, Command& command);

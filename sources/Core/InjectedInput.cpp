@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace
 {
+
+/// The longest wall-time wait for the driver's commands before the caller looks again.
+constexpr int WAIT_SLICE_MS = 50;
 
 /// A key pressed and released through the view, as the window reports one.
 void PressKey(platform::IShellListener& view, std::uint32_t keyCode)
@@ -56,7 +60,46 @@ InjectedInput::InjectedInput(const LaunchOptions& options, int controlFd)
     if (options.Control)
     {
         m_control.emplace(controlFd);
+        m_stepped = options.FixedStepMs != 0;
     }
+}
+
+void InjectedInput::TakeCommands()
+{
+    for (ControlInput::Command& command : m_control->Take())
+    {
+        if (command.What == ControlInput::Command::Kind::Step)
+        {
+            m_framesAllowed += command.Frames;
+        }
+        else
+        {
+            m_pending.push_back(std::move(command));
+        }
+    }
+}
+
+bool InjectedInput::FrameAllowed(int frame)
+{
+    const auto asksToQuit = [this]
+    {
+        return m_control->IsClosed() ||
+               std::any_of(m_pending.begin(), m_pending.end(),
+                           [](const ControlInput::Command& command)
+                           { return command.What == ControlInput::Command::Kind::Quit; });
+    };
+    if (!m_stepped || m_framesAllowed > 0 || asksToQuit())
+    {
+        return true;
+    }
+    if (m_waitShown != frame)
+    {
+        m_waitShown = frame;
+        std::fprintf(stderr, "waiting before frame %d\n", frame);
+    }
+    m_control->Wait(WAIT_SLICE_MS);
+    TakeCommands();
+    return m_framesAllowed > 0 || asksToQuit();
 }
 
 bool InjectedInput::BeforeFrame(platform::IShellListener& view, int frame)
@@ -75,11 +118,23 @@ bool InjectedInput::BeforeFrame(platform::IShellListener& view, int frame)
     }
     // The driver's commands: a tap goes down now and up before the next frame, as a command
     // line's; a key is pressed and released in a frame of its own, the next waiting key in each
-    // frame (a menu reads one key a frame); a text is typed as the window reports typing.
+    // frame (a menu reads one key a frame); a text is typed as the window reports typing. A run
+    // that waits for its driver reads commands only while it waits.
     std::erase_if(m_controlTaps,
                   [frame](const LaunchOptions::InjectedTap& tap) { return tap.Frame + 1 < frame; });
     bool quit = false;
-    for (const ControlInput::Command& command : m_control->Take())
+    if (m_stepped)
+    {
+        quit = m_control->IsClosed();
+        m_framesAllowed = m_framesAllowed > 0 ? m_framesAllowed - 1 : 0;
+    }
+    else
+    {
+        TakeCommands();
+    }
+    std::vector<ControlInput::Command> commands;
+    commands.swap(m_pending);
+    for (const ControlInput::Command& command : commands)
     {
         switch (command.What)
         {
@@ -97,6 +152,8 @@ bool InjectedInput::BeforeFrame(platform::IShellListener& view, int frame)
                 break;
             case ControlInput::Command::Kind::Quit:
                 quit = true;
+                break;
+            case ControlInput::Command::Kind::Step:
                 break;
         }
     }

@@ -11,6 +11,8 @@ namespace
 {
 
 constexpr const char* SAVE_FOLDER_NAME = "thornreach2";
+/// The longest fixed frame: a second.
+constexpr std::uint32_t MAX_FIXED_STEP_MS = 1000;
 
 template <class T>
 bool ReadNumber(const char* text, T& out)
@@ -105,6 +107,10 @@ void LaunchOptions::PrintUsage(std::FILE* out, const char* program)
         "                           (KnightPlayerBase, MagePlayerBase, RoguePlayerBase)\n"
         "  --seed N                 every random seed of the run is N (0 to 4294967295)\n"
         "                           instead of the real time\n"
+        "  --fixed-step MS          every frame lasts MS milliseconds (1 to 1000) for the\n"
+        "                           game and the engine, whatever the machine's pace; frames\n"
+        "                           never wait on the wall clock, and the summary's\n"
+        "                           milliseconds are the game's\n"
         "  --keys F:KEY[,F:KEY...]  press and release engine key code KEY (decimal or 0x..)\n"
         "                           before frame F (0 the first), as a window key would\n"
         "  --taps F:X:Y[,F:X:Y...]  tap the window at point (X, Y) as the mouse's touch\n"
@@ -112,7 +118,9 @@ void LaunchOptions::PrintUsage(std::FILE* out, const char* program)
         "  --control                read commands from standard input, one a line (tap X Y,\n"
         "                           key CODE, text STRING, quit), and write \"state: NAME\"\n"
         "                           to stderr whenever the state shown changes; information\n"
-        "                           lines are logged too\n"
+        "                           lines are logged too. With --fixed-step the run waits\n"
+        "                           before each frame until \"step N\" lets N frames run,\n"
+        "                           and writes \"waiting before frame F\" when it does\n"
         "  --launch-payload FILE    start as if launched by a notification (a JSON file)\n"
         "  --service-host HOST      the online service's host for the internet test\n"
         "  --service-port PORT      its TCP port (no host: never online)\n"
@@ -204,6 +212,18 @@ bool LaunchOptions::Parse(int argc, const char* const* argv)
                 return false;
             }
             Seed = seed;
+        }
+        else if (std::strcmp(arg, "--fixed-step") == 0 && hasValue)
+        {
+            const char* value = argv[++i];
+            if (!ReadNumber(value, FixedStepMs) || FixedStepMs == 0 ||
+                FixedStepMs > MAX_FIXED_STEP_MS)
+            {
+                std::fprintf(stderr, "--fixed-step needs milliseconds from 1 to 1000, not \"%s\"\n",
+                             value);
+                PrintUsage(stderr, argv[0]);
+                return false;
+            }
         }
         else if (std::strcmp(arg, "--open-portal") == 0 && hasValue)
         {
@@ -357,6 +377,14 @@ bool LaunchOptions::Parse(int argc, const char* const* argv)
     if (!Screenshot.empty() && Frames < 0)
     {
         std::fprintf(stderr, "--screenshot is taken after the last of --frames N\n");
+        PrintUsage(stderr, argv[0]);
+        return false;
+    }
+    if (FixedStepMs != 0 && Debugger)
+    {
+        // The debugger's waits are bounded by time, which a fixed-step run moves only between
+        // frames.
+        std::fprintf(stderr, "--fixed-step and --debugger do not go together\n");
         PrintUsage(stderr, argv[0]);
         return false;
     }

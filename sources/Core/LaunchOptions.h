@@ -90,13 +90,17 @@ struct LaunchOptions
     /// The seed every fresh random seed of the run takes (--seed): the start-up's, each
     /// level's and a new save's. None: seeds from the real time, as a release build plays.
     std::optional<std::uint32_t> Seed;
+    /// Milliseconds every frame lasts for the game (--fixed-step), whatever the machine's pace:
+    /// the run never waits on the wall clock. 0: frames follow the real time.
+    std::uint32_t FixedStepMs = 0;
     /// Keys the run presses, in the order given (--keys); they take the path of window keys.
     std::vector<InjectedKey> Keys;
     /// Taps the run makes (--taps), in the order given; they take the path of the mouse's touch.
     std::vector<InjectedTap> Taps;
     /// Commands are read from standard input (taps, keys, quit) and each change of the state
     /// shown is written to stderr with the information lines of the log (--control), for
-    /// programs that drive a run step by step.
+    /// programs that drive a run step by step. With FixedStepMs the run also waits before each
+    /// frame that no "step" command has allowed yet, so the driver's commands meet given frames.
     bool Control = false;
 
     /// Parses argv; false (after printing the usage on stderr) on an unknown or malformed

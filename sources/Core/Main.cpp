@@ -3,6 +3,7 @@
 // the window closes, a termination signal arrives or the requested frames have run. Every way
 // out goes through the delegate's termination, so Application::Quit runs exactly once.
 #include "Core/Application/Application.h"
+#include "Core/MediaPlayer/MoviePlayer.h"
 #include "Core/StateMachine/StateMachine.h"
 #include "Core/Verizude/IrrFactory.h"
 #include "Game/Menus/NativeCommandFunctions.h"
@@ -11,6 +12,7 @@
 #include "InjectedInput.h"
 #include "LaunchOptions.h"
 #include "Online/COrbnetManager.h"
+#include "RunClock.h"
 #include "RunSummary.h"
 #include "Shell/CragfallAppDelegate.h"
 #include "Shell/EAGLView.h"
@@ -27,6 +29,7 @@
 #include "ferrix/ILogger.h"
 #include "ferrix/initSteps.h"
 #include "ferrix/os/Printer.h"
+#include "ferrix/os/Randomizer.h"
 #include "ferrix/os/Timer.h"
 #include "ferrix/video/IVideoDriver.h"
 #include "platform/ContinueSignal.h"
@@ -149,9 +152,9 @@ private:
 
 /// The scene-viewing mode's loop: frames of the scene until the window closes, a signal
 /// comes or the requested frames have run, then the screenshot. The exit code.
-int RunSceneViewer(platform::GLView& glView, platform::FrameClock& frameClock,
-                   platform::SteadyClock& clock, const platform::TerminationSignals& signals,
-                   const LaunchOptions& options, const std::string& bundleDir, int& frames)
+int RunSceneViewer(platform::GLView& glView, platform::FrameClock& frameClock, RunClock& clock,
+                   const platform::TerminationSignals& signals, const LaunchOptions& options,
+                   const std::string& bundleDir, int& frames)
 {
     SceneViewer viewer(&glView);
     if (!viewer.Open(bundleDir.c_str(), options.Scene.c_str()))
@@ -166,11 +169,12 @@ int RunSceneViewer(platform::GLView& glView, platform::FrameClock& frameClock,
         glView.pollEvents(viewer);
         if (!frameClock.waitForTick())
         {
-            clock.sleepUs(STOPPED_NAP_US);
+            clock.Nap(STOPPED_NAP_US);
             continue;
         }
         viewer.DrawFrame(static_cast<float>(frameClock.tickPeriodUs()) / 1000.0f);
         ++frames;
+        clock.FrameDone();
     }
     if (options.Screenshot.empty() || options.Frames < 0 || frames < options.Frames)
     {
@@ -254,7 +258,16 @@ int main(int argc, char** argv)
             slash == std::string::npos ? "" : options.Level.substr(0, slash + 1);
     }
     PlayerSavegame::s_newGameClass = options.PlayerClass;
+    // The run's one time, from here on read by the engine's timer and the movies too.
+    RunClock clock(options.FixedStepMs);
+    MoviePlatform moviePlatform;
+    moviePlatform.clock = &clock;
+    SetMoviePlatform(moviePlatform);
     SeedSource::Pin(options.Seed);
+    // The C library's draws (the fog colours, the sound variations) and the engine's (the
+    // particles) follow the run's seed too.
+    std::srand(SeedSource::Fresh());
+    ferrix::os::Randomizer::reset(SeedSource::Fresh());
     ferrix::init();
     ferrix::os::Timer::initTimer();
     const ferrix::core::u32 startMs = ferrix::os::Timer::getRealTime();
@@ -285,7 +298,6 @@ int main(int argc, char** argv)
         }
         else
         {
-            platform::SteadyClock clock;
             platform::FrameClock frameClock(clock);
             // The engine's file system keeps its own idea of the working directory, so the
             // bundle is named absolutely.
@@ -357,9 +369,13 @@ int main(int argc, char** argv)
                     {
                         break;
                     }
+                    if (!input.FrameAllowed(frames))
+                    {
+                        continue;
+                    }
                     if (!frameClock.waitForTick())
                     {
-                        clock.sleepUs(STOPPED_NAP_US);
+                        clock.Nap(STOPPED_NAP_US);
                         continue;
                     }
                     quitAsked = input.BeforeFrame(view, frames);
@@ -392,6 +408,7 @@ int main(int argc, char** argv)
                         break;
                     }
                     ++frames;
+                    clock.FrameDone();
                     std::string shown = TopStateName(Singleton<Application>::s_inst);
                     if (options.Control && shown != stateName)
                     {
@@ -419,5 +436,7 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "%s run%s: %d frames, %u ms, state %s\n",
                  options.Headless ? "headless" : "window", exitCode != 0 ? " failed" : "", frames,
                  wallMs, stateName.c_str());
+    // The run's clock ends with main; what runs at exit times its movies by the steady clock.
+    SetMoviePlatform(MoviePlatform());
     return exitCode;
 }

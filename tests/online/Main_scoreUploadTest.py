@@ -2,9 +2,9 @@
 leaderboard when the level is left.
 
 Starts the test web service on loopback and a game with --service-host and --service-port whose
-save folder keeps a social login ("profile.sav") and which starts the sample hub. Driven through
---control, the knight kills the goblin scout; then the developer console runs the hub's script to
-the crypt. Leaving the hub offers the kill as the score: the game signs in with the kept login
+save folder keeps a social login ("profile.sav") and which starts the sample hub. Driven frame
+by frame through --control (with a fixed step, as the loot run plays it), the knight kills the
+goblin scout; then the developer console runs the hub's script to the crypt. Leaving the hub offers the kill as the score: the game signs in with the kept login
 and the web service sees the score request of that user with a score of 1, no leaderboard level
 and number 1, and the password is never in the game's output. A run that leaves the hub the same
 way without a kill sends neither a login nor a score.
@@ -25,7 +25,7 @@ sys.path.insert(0, str(HERE))
 sys.path.insert(0, str(HERE.parent / "sources" / "Core"))
 sys.path.insert(0, str(HERE.parent / "sources" / "Game" / "Scripts"))
 
-from Main_lootTest import SEED, fight, hero  # noqa: E402
+from Main_lootTest import LOAD_FRAMES, SEED, STEP_MS, fight, play  # noqa: E402
 from Main_multiplayerSignInTest import PASSWORD, USER, write_profile  # noqa: E402
 from Main_onlineServicesTest import ALPHABET  # noqa: E402
 from ScriptCmdLevelFlow_runTest import (CRYPT_ROW, FRAMES, HUB, SCRIPT,  # noqa: E402
@@ -33,8 +33,11 @@ from ScriptCmdLevelFlow_runTest import (CRYPT_ROW, FRAMES, HUB, SCRIPT,  # noqa:
 from controlled_game import ControlledGame  # noqa: E402
 from game_runs import game_command, read_text, test_server  # noqa: E402
 
-# Only a bound for a run gone wrong: the driver quits the driven game long before.
+# Only bounds for a run gone wrong: the driver quits the driven game long before.
 MOST_FRAMES = 100000
+# Frames within which the crypt is reached, and the score request answered over loopback.
+LEAVE_FRAMES = 900
+UPLOAD_FRAMES = 3000
 # The web service's login and score requests (function ids 15 and 110).
 LOGIN, SCORE = "f|15|", "f|110|"
 # What the score request of the kept user carries after one kill: the user id the login gave,
@@ -60,20 +63,21 @@ def requests_of(log, prefix):
 def kill_and_leave(command, saves, port, script, log):
     """The driven run: the failure (or None) and the game's whole output."""
     game = ControlledGame(command + ["--save-dir", str(saves), "--level", HUB, "--seed",
-                                     str(SEED), "--frames", str(MOST_FRAMES)] + service(port),
-                          env=environment())
+                                     str(SEED), "--fixed-step", str(STEP_MS), "--frames",
+                                     str(MOST_FRAMES)] + service(port), env=environment())
     failure = None
     try:
-        if not game.wait(lambda: hero(game).known):
-            failure = "the hub did not run (%s)" % game.state()
-        failure = failure or fight(game)
+        failure, _ = play(game, LOAD_FRAMES, lambda now: now.known or None)
+        if failure is None:
+            failure, _ = fight(game)
         if failure is None:
             for key in console_key_codes(script):
                 game.send("key %d" % key)
-            if not game.wait(lambda: IN_CRYPT in game.state()):
-                failure = "the hub was not left for the crypt (%s)" % game.state()
-            elif not game.wait(lambda: requests_of(log, SCORE)):
-                failure = "no score request after leaving the hub"
+            failure, _ = play(game, LEAVE_FRAMES, lambda now: IN_CRYPT in game.state() or None)
+            failure = failure and "the hub was not left for the crypt: " + failure
+        if failure is None:
+            failure, _ = play(game, UPLOAD_FRAMES, lambda now: requests_of(log, SCORE) or None)
+            failure = failure and "no score request after leaving the hub: " + failure
         code, output = game.finish()
     finally:
         game.close()

@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <sched.h>
 #include <sys/utsname.h>
-#include <time.h>
 
 namespace ferrix
 {
@@ -88,18 +87,12 @@ void CIPhoneOSDevice::yield()
 
 void CIPhoneOSDevice::sleep(core::u32 timeMs, bool pauseTimer)
 {
-    timespec wait{};
-    wait.tv_sec = static_cast<time_t>(timeMs / 1000u);
-    wait.tv_nsec = static_cast<long>(timeMs % 1000u) * 1000000L;
     const bool pause = pauseTimer && m_timer != nullptr && !m_timer->isStopped();
     if (pause)
     {
         m_timer->stop();
     }
-    // A signal cuts the sleep short; the remainder is slept again.
-    while (nanosleep(&wait, &wait) != 0)
-    {
-    }
+    os::Timer::sleep(timeMs);
     if (pause)
     {
         m_timer->start();

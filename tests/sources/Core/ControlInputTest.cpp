@@ -24,6 +24,7 @@ TEST(ControlInputTest, ReadsEachCommandAndRefusesMalformedLines)
         std::uint32_t key;
         const char* text = "";
         int toX = 0, toY = 0;
+        int frames = 0;
     };
     const std::vector<Case> cases = {
         {"tap 240 116", true, Kind::Tap, 240, 116, 0},
@@ -31,6 +32,13 @@ TEST(ControlInputTest, ReadsEachCommandAndRefusesMalformedLines)
         {"key 9", true, Kind::Key, 0, 0, 9},
         {"key 0x27", true, Kind::Key, 0, 0, 0x27},
         {"quit", true, Kind::Quit, 0, 0, 0},
+        {"step 1", true, Kind::Step, 0, 0, 0, "", 0, 0, 1},
+        {"step 300", true, Kind::Step, 0, 0, 0, "", 0, 0, 300},
+        {"step 0", false, Kind::Quit, 0, 0, 0},
+        {"step -2", false, Kind::Quit, 0, 0, 0},
+        {"step", false, Kind::Quit, 0, 0, 0},
+        {"step 2 3", false, Kind::Quit, 0, 0, 0},
+        {"step 99999999999", false, Kind::Quit, 0, 0, 0},
         {"", false, Kind::Quit, 0, 0, 0},
         {"tap 240", false, Kind::Quit, 0, 0, 0},
         {"tap 240 116 3", false, Kind::Quit, 0, 0, 0},
@@ -89,6 +97,7 @@ TEST(ControlInputTest, ReadsEachCommandAndRefusesMalformedLines)
         EXPECT_EQ(command.Text, c.text) << c.line;
         EXPECT_EQ(command.ToXPt, c.toX) << c.line;
         EXPECT_EQ(command.ToYPt, c.toY) << c.line;
+        EXPECT_EQ(command.Frames, c.frames) << c.line;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace
@@ -89,6 +90,19 @@ TEST(LaunchOptionsTest, ReadsEveryOption)
     EXPECT_EQ(options.SaveDir, "s");
 }
 
+TEST(LaunchOptionsTest, AFixedStepIsOptional)
+{
+    LaunchOptions realTime;
+    ASSERT_TRUE(Parse(realTime, {"--headless"}));
+    EXPECT_EQ(realTime.FixedStepMs, 0u) << "frames follow the real time unless asked";
+    for (const char* step : {"1", "33", "1000"})
+    {
+        LaunchOptions options;
+        ASSERT_TRUE(Parse(options, {"--fixed-step", step, "--control"})) << step;
+        EXPECT_EQ(std::to_string(options.FixedStepMs), step);
+    }
+}
+
 TEST(LaunchOptionsTest, RejectsMalformedArguments)
 {
     const std::vector<std::vector<const char*>> cases = {{"--frames"},
@@ -124,7 +138,13 @@ TEST(LaunchOptionsTest, RejectsMalformedArguments)
                                                          {"--seed"},
                                                          {"--seed", "-1"},
                                                          {"--seed", "4294967296"},
-                                                         {"--seed", "7x"}};
+                                                         {"--seed", "7x"},
+                                                         {"--fixed-step"},
+                                                         {"--fixed-step", "0"},
+                                                         {"--fixed-step", "1001"},
+                                                         {"--fixed-step", "-33"},
+                                                         {"--fixed-step", "33ms"},
+                                                         {"--fixed-step", "33", "--debugger"}};
     for (const auto& args : cases)
     {
         LaunchOptions options;

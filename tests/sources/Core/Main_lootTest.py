@@ -1,40 +1,55 @@
-"""The whole program, headless, in the sample village with a pinned seed, driven through
---control: the knight walks toward the goblin scout by the gate and attacks with the attack key
-(drinking a potion when hurt) until it dies. Its gold goes straight to the hero, and the summary
-line counts the kill and the drop picked up and shows the gold, the bag and the wielded sword;
-the game tells where each drop falls (an information line a driving program reads).
-
-Which items the goblin drops depends on how many rolls the fight drew before its death, and that
-follows the machine's frame pace, so the run names what was left on the ground without
-expecting a given item.
+"""The whole program, headless, in the sample village, played frame by frame: every frame lasts
+33 ms for the game (--fixed-step) and the seed is pinned, so the run is the same on every
+machine. The driver lets the game run a few frames at a time through --control and decides in
+between, from the state line: the knight walks toward the goblin scout by the gate and attacks
+with the attack key until it dies, drinking a potion once hurt (its health rises). The goblin's
+loot follows from the seed: the drops the game announces (items and where they fall) are those
+of a golden list, its gold goes straight to the hero, and the knight walks onto the sword it
+dropped and picks it up, so the summary line shows the sword in the bag and the drops picked up.
+Another seed drops other loot.
 
   Main_lootTest.py --program CRAGFALL --data BUNDLE [--screenshot SHOT.tga] [--log FILE]
 """
 
+import argparse
+import math
 import re
 import sys
 import tempfile
-import time
 
 from MainTest import run_arguments, start_level
 
 LEVEL = "data/scene/hub_village.mlx"
-SEED = 2
+STEP_MS = 33
+SEED = 21
+OTHER_SEED = 2
+# What the goblin drops with SEED: (dropper, item, x, y), in the order the game announces them.
+GOLDEN_DROPS = [
+    ("goblin_scout", "Gold", -252.0, 95.0),
+    ("goblin_scout", "Potion0", -350.0, 16.0),
+    ("goblin_scout", "Sword_Rusty", -298.0, -112.0),
+]
 # A screenshot needs a frame count; the driver quits long before it.
 MOST_FRAMES = 100000
 # Engine key codes of the keyboard's attack key ("N") and first potion key ("1").
 ATTACK_KEY = 78
 POTION_KEY = 49
-# A potion takes a moment to show in the health; the next waits this long.
-POTION_PAUSE = 3.0
-# The village's camera looks low over the ground, the hero's feet at about (205, 272) of the
-# 480 x 320 view: a tap on the floor left of them sends the hero toward the goblin.
+# Frames the game plays between two looks of the driver.
+STEP_FRAMES = 5
+# Frames within which the level runs, the goblin dies and the sword is reached.
+LOAD_FRAMES = 600
+FIGHT_FRAMES = 3000
+WALK_FRAMES = 900
+# A tap on the floor left of and below the hero sends it toward the goblin by the gate.
 WEST_TAP = (150, 272)
-# The village's goblin scout stands 300 units left of the gate; the hero walks until it is
-# this far left (or is hit), then waits for it where it stands.
+# The hero walks until it is this far left (or is hit), then waits for the goblin where it stands.
 FIGHT_X = -150.0
-STEP_PAUSE = 0.5
-FIGHT_TIMEOUT = 300.0
+# The camera follows the hero, whose feet are here in the 480 x 320 view; the floor's x runs to
+# the right and its y up the screen, about this many points a unit near the hero. Taps toward a
+# spot go at most this far from the hero, clear of the HUD's buttons.
+HERO_PT = (240, 168)
+PT_PER_UNIT = 0.5
+REACH_PT = 50.0
 
 DROP = re.compile(r'item drops of "(\w+)": (\w+) falls at (-?\d+) (-?\d+)')
 HERO = re.compile(r"health (\d+)/(\d+), kills (\d+), drops picked up (\d+), gold (\d+), "
@@ -42,7 +57,7 @@ HERO = re.compile(r"health (\d+)/(\d+), kills (\d+), drops picked up (\d+), gold
 
 
 class Hero:
-    """What the last state line says of the hero; None before the level runs."""
+    """What a state line says of the hero; known is False before the level runs."""
 
     def __init__(self, state):
         found = HERO.search(state)
@@ -57,39 +72,13 @@ class Hero:
         self.weapon = found.group(8)
         self.x, self.y = float(found.group(9)), float(found.group(10))
 
+    def hurt(self):
+        """Below four fifths of its health: a potion shows what it heals."""
+        return self.health * 5 < self.most_health * 4
+
 
 def hero(game):
     return Hero(game.state())
-
-
-def fight(game):
-    """Walks toward the goblin until it takes the hero on, then attacks and drinks a potion when
-    hurt, until it dies: the failure, or None."""
-    deadline = time.monotonic() + FIGHT_TIMEOUT
-    engaged = False
-    drunk_at = 0.0
-    while time.monotonic() < deadline and not game.ended:
-        now = hero(game)
-        if now.kills >= 1:
-            return None
-        if now.health == 0:
-            return "the hero died (%s)" % game.state()
-        engaged = engaged or now.x <= FIGHT_X or now.health < now.most_health
-        if not engaged:
-            game.send("tap %d %d" % WEST_TAP)
-        elif (now.health * 2 < now.most_health and now.potions > 0 and
-              time.monotonic() - drunk_at > POTION_PAUSE):
-            game.send("key %d" % POTION_KEY)
-            drunk_at = time.monotonic()
-        else:
-            game.send("key %d" % ATTACK_KEY)
-        game.wait(lambda: hero(game).kills >= 1, STEP_PAUSE)
-    return "the goblin did not die (%s)" % game.state()
-
-
-def equipment(state):
-    """The items of the hero's bag but its potions (which it may drink while fighting)."""
-    return sorted(item for item in state.items if not item.startswith("Potion"))
 
 
 def drops(game):
@@ -100,41 +89,118 @@ def drops(game):
             for m in map(DROP.search, lines) if m]
 
 
-def main(argv=None):
-    args = run_arguments(__doc__, driven=True).parse_args(argv)
+def play(game, frames, decide):
+    """Steps the game while decide(hero) sends what the hero does and answers None; its first
+    other answer ends the play: (None, answer), or (failure, None) when frames run out first."""
+    last = game.frame + frames
+    while game.frame < last:
+        now = hero(game)
+        if now.known and now.health == 0:
+            return "the hero died (%s)" % game.state(), None
+        answer = decide(now)
+        if answer is not None:
+            return None, answer
+        if not game.step(STEP_FRAMES):
+            return "the game ended (%s)" % game.last_line(), None
+    return "%d frames were not enough (%s)" % (frames, game.state()), None
+
+
+def fight(game):
+    """Walks toward the goblin until it takes the hero on, then attacks, and drinks a potion
+    once hurt, until the goblin dies: (failure, (health, potions) before and after drinking,
+    or None when the hero never drank)."""
+    engaged = [False]
+    drink = []
+
+    def decide(now):
+        if now.kills >= 1:
+            return True
+        if drink and len(drink) == 1:
+            drink.append(now)
+        engaged[0] = engaged[0] or now.x <= FIGHT_X or now.health < now.most_health
+        if not engaged[0]:
+            game.send("tap %d %d" % WEST_TAP)
+        elif not drink and now.hurt() and now.potions > 0:
+            game.send("key %d" % POTION_KEY)
+            drink.append(now)
+        else:
+            game.send("key %d" % ATTACK_KEY)
+        return None
+
+    failure, _ = play(game, FIGHT_FRAMES, decide)
+    return failure, tuple((h.health, h.potions) for h in drink) if len(drink) == 2 else None
+
+
+def walk_onto(game, item, spot):
+    """Taps toward spot until the hero has picked item up there: the failure, or None."""
+    carried = hero(game).items.count(item)
+
+    def decide(now):
+        if now.items.count(item) > carried:
+            return True
+        dx, dy = (spot[0] - now.x) * PT_PER_UNIT, (spot[1] - now.y) * PT_PER_UNIT
+        scale = min(1.0, REACH_PT / max(math.hypot(dx, dy), 1.0))
+        game.send("tap %d %d" % (round(HERO_PT[0] + dx * scale), round(HERO_PT[1] - dy * scale)))
+        return None
+
+    failure, _ = play(game, WALK_FRAMES, decide)
+    return failure and "%s at %.0f %.0f is not picked up: %s" % ((item,) + spot + (failure,))
+
+
+def run(args, seed, pick_up):
+    """A fixed-step run with seed that kills the goblin and, with pick_up, drinks and picks its
+    sword up: (failure, hero at the start, hero at the end, drops announced, drink)."""
     with tempfile.TemporaryDirectory() as save_dir:
-        game = start_level(args, save_dir, LEVEL, MOST_FRAMES, ["--seed", str(SEED)])
-        failure = None
+        game = start_level(args, save_dir, LEVEL, MOST_FRAMES,
+                           ["--seed", str(seed), "--fixed-step", str(STEP_MS)])
+        failure, drink, fallen, start = None, None, [], Hero("")
         try:
-            if not game.wait(lambda: hero(game).known):
-                failure = "the village did not run (%s)" % game.state()
-            start = hero(game) if failure is None else None
-            failure = failure or fight(game)
-            fallen = []
+            failure, _ = play(game, LOAD_FRAMES, lambda now: now.known or None)
+            start = hero(game)
             if failure is None:
-                # The gold of the kill is taken at once; the rest lies where the game said.
-                fallen = [d for d in drops(game) if d[1] != "Gold"]
+                failure, drink = fight(game)
+            fallen = drops(game)
+            if failure is None and pick_up:
+                swords = [d for d in fallen if d[1].startswith("Sword")]
+                failure = ("the goblin dropped no sword: %s" % fallen if not swords
+                           else walk_onto(game, swords[0][1], swords[0][2:]))
             code, output = game.finish()
         finally:
             game.close()
     summary = output.splitlines()[-1] if output else ""
-    end = Hero(summary)
-    if failure is None and (code != 0 or not end.known):
+    if failure is None and (code != 0 or not Hero(summary).known):
         failure = "the game failed (%d): %s" % (code, summary)
+    if failure:
+        failure += "\n" + (output[-4000:] if output else "")
+    return failure, start, Hero(summary), fallen, drink
+
+
+def main(argv=None):
+    args = run_arguments(__doc__, driven=True).parse_args(argv)
+    failure, start, end, fallen, drink = run(args, SEED, True)
     if failure is None:
-        if end.kills < 1 or end.gold <= start.gold or end.drops < 1:
-            failure = "the kill's gold is not counted: %s" % summary
-        elif equipment(end) != equipment(start) or end.weapon != "Sword_Rusty":
-            failure = "the hero's bag changed without a pick-up: %s" % summary
-        elif not any(d[1] == "Gold" for d in drops(game)):
-            failure = "the game did not tell where the kill's gold fell"
+        if fallen != GOLDEN_DROPS:
+            failure = "seed %d dropped %s, not %s" % (SEED, fallen, GOLDEN_DROPS)
+        elif drink is None or drink[1][0] <= drink[0][0] or drink[1][1] != drink[0][1] - 1:
+            failure = "no potion healed the hurt hero: %s" % (drink,)
+        elif end.kills < 1 or end.gold <= start.gold:
+            failure = "the kill's gold is not counted: %s -> %s" % (start.gold, end.gold)
+        elif (end.items.count("Sword_Rusty") != start.items.count("Sword_Rusty") + 1 or
+              end.drops < 2 or end.weapon != "Sword_Rusty"):
+            failure = "the found sword is not in the bag: %s" % end.__dict__
+    if failure is None:
+        # The other seed's run keeps neither a picture nor a log.
+        quiet = argparse.Namespace(**dict(vars(args), screenshot=None, log=None))
+        failure, _, _, other, _ = run(quiet, OTHER_SEED, False)
+        if failure is None and other == fallen:
+            failure = "seeds %d and %d dropped the same: %s" % (SEED, OTHER_SEED, other)
     if failure:
         print(failure, file=sys.stderr)
-        print(output[-4000:] if output else "", file=sys.stderr)
         return 1
-    print("kill and loot: %s" % summary)
-    print("left on the ground: %s" % (", ".join("%s at %.0f %.0f" % d[1:] for d in fallen)
-                                      or "nothing"))
+    print("seed %d: %s; drank %s; bag %s, gold %d, drops picked up %d" % (
+        SEED, ", ".join("%s at %.0f %.0f" % d[1:] for d in fallen), drink, " ".join(end.items),
+        end.gold, end.drops))
+    print("seed %d: %s" % (OTHER_SEED, ", ".join("%s at %.0f %.0f" % d[1:] for d in other)))
     return 0
 
 

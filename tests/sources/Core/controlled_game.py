@@ -4,6 +4,10 @@ The driver waits for what the game shows (its "state: NAME" lines and its log li
 each step and repeats a tap until the game shows what the tap leads to, so a run takes as long
 as the machine needs and never hangs on a frame count or a fixed sleep. Timeouts only bound a
 run that has gone wrong.
+
+A run with --fixed-step waits before each frame for the driver: step() lets frames run, and
+every command sent meets the frame the game waits before, so the run plays the same on every
+machine.
 """
 
 import re
@@ -17,6 +21,9 @@ STEP_TIMEOUT = 600.0
 TAP_REPEAT = 4.0
 RECHECK = 0.5
 STATE = "state: "
+WAITING = "waiting before frame %d"
+# A waiting game has written its marker last; a log line of another thread may follow it.
+WAITING_TAIL = 4
 MAIN_MENU = "menu_MainMenu"
 # The menu a menu state shows: the one pushed over its own, else its own.
 SCREEN = re.compile(r"showing (\w+)|menu (\w+)")
@@ -28,6 +35,8 @@ class ControlledGame:
     def __init__(self, command, env=None, log_path=None):
         self.lines = []
         self.ended = False
+        # The frame a fixed-step run waits before.
+        self.frame = 0
         self._changed = threading.Condition()
         self._log = open(log_path, "w", encoding="utf-8") if log_path else None
         self.process = subprocess.Popen(command + ["--control"], stdin=subprocess.PIPE,
@@ -91,6 +100,20 @@ class ControlledGame:
             return True
         except (BrokenPipeError, ValueError):
             return False
+
+    def waiting(self, frame):
+        """True once a fixed-step run waits before frame (it writes nothing while it waits)."""
+        marker = WAITING % frame
+        with self._changed:
+            return any(line == marker for line in self.lines[-WAITING_TAIL:])
+
+    def step(self, frames, timeout=STEP_TIMEOUT):
+        """Lets a fixed-step run play frames more frames (0: only waits until it waits before
+        the first) and waits until it waits again: False when it ends first."""
+        if frames > 0 and not self.send("step %d" % frames):
+            return False
+        self.frame += frames
+        return self.wait(lambda: self.waiting(self.frame), timeout)
 
     def tap_until(self, point, condition, timeout=STEP_TIMEOUT):
         """Taps point, again each TAP_REPEAT seconds, until condition() holds: False when it

@@ -25,4 +25,9 @@ core::s32 Randomizer::rand()
     return Seed;
 }
 
+void Randomizer::reset(core::u32 seed)
+{
+    Seed = static_cast<core::s32>(seed % static_cast<core::u32>(MODULUS - 1)) + 1;
+}
+
 }  // namespace ferrix::os

@@ -11,7 +11,23 @@ namespace
 
 const IRealTimeClock* s_realTimeClock = nullptr;
 
+void systemSleep(core::u64 durationUs)
+{
+    timespec wait{};
+    wait.tv_sec = static_cast<time_t>(durationUs / 1000000u);
+    wait.tv_nsec = static_cast<long>(durationUs % 1000000u) * 1000L;
+    // A signal cuts the sleep short; the remainder is slept again.
+    while (nanosleep(&wait, &wait) != 0)
+    {
+    }
+}
+
 }  // namespace
+
+void IRealTimeClock::sleepMicroSeconds(core::u64 durationUs) const
+{
+    systemSleep(durationUs);
+}
 
 core::f32 Timer::VirtualTimerSpeed = 1.0f;
 core::s32 Timer::VirtualTimerStopCounter = 0;
@@ -41,6 +57,17 @@ core::u32 Timer::getRealTime()
 void Timer::setRealTimeClock(const IRealTimeClock* clock)
 {
     s_realTimeClock = clock;
+}
+
+void Timer::sleep(core::u32 timeMs)
+{
+    const core::u64 durationUs = static_cast<core::u64>(timeMs) * 1000u;
+    if (s_realTimeClock != nullptr)
+    {
+        s_realTimeClock->sleepMicroSeconds(durationUs);
+        return;
+    }
+    systemSleep(durationUs);
 }
 
 core::u32 Timer::getElapsedVirtualTime()

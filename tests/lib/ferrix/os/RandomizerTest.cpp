@@ -29,4 +29,22 @@ TEST(RandomizerTest, MatchesTheCongruentialRecurrenceAndStaysInRange)
     Randomizer::Seed = 0x0F0F0F0F;
 }
 
+TEST(RandomizerTest, AResetSeedIsAlwaysOneTheSequenceCanRunFrom)
+{
+    struct Case
+    {
+        std::uint32_t seed;
+        std::int32_t start;
+    };
+    const Case cases[] = {
+        {0, 1}, {1, 2}, {21, 22}, {2147483397, 2147483398}, {2147483398, 1}, {4294967295u, 500}};
+    for (const Case& c : cases)
+    {
+        Randomizer::reset(c.seed);
+        EXPECT_EQ(Randomizer::Seed, c.start) << "seed " << c.seed;
+        EXPECT_GE(Randomizer::rand(), 1) << "seed " << c.seed;
+    }
+    Randomizer::Seed = 0x0F0F0F0F;
+}
+
 }  // namespace

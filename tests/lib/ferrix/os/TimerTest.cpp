@@ -13,7 +13,9 @@ class ManualClock : public ferrix::os::IRealTimeClock
 {
 public:
     ferrix::core::u64 getMicroSeconds() const override { return nowMs * 1000u; }
+    void sleepMicroSeconds(ferrix::core::u64 durationUs) const override { sleptUs += durationUs; }
     ferrix::core::u64 nowMs = 5000;
+    mutable ferrix::core::u64 sleptUs = 0;
 };
 
 class TimerTest : public ::testing::Test
@@ -53,6 +55,12 @@ TEST_F(TimerTest, VirtualTimeFollowsTicksAtItsSpeed)
     EXPECT_EQ(Timer::getTime(), 300u);
     m_clock.nowMs += 50;
     EXPECT_EQ(Timer::getTime(), 300u) << "time only advances when tick samples the clock";
+}
+
+TEST_F(TimerTest, SleepsGoToTheInstalledSource)
+{
+    Timer::sleep(40);
+    EXPECT_EQ(m_clock.sleptUs, 40000u) << "a run on a clock of its own never waits on the wall";
 }
 
 TEST_F(TimerTest, NestedStopsNeedAsManyStarts)

@@ -13,6 +13,10 @@ public:
 
     /// Microseconds since an arbitrary fixed origin; never goes backwards.
     virtual core::u64 getMicroSeconds() const = 0;
+
+    /// Blocks the calling thread for durationUs microseconds of this clock. The default sleeps
+    /// on the system clock; a clock whose time moves only between frames returns at once.
+    virtual void sleepMicroSeconds(core::u64 durationUs) const;
 };
 
 }  // namespace ferrix::os

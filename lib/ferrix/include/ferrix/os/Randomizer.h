@@ -12,6 +12,9 @@ class Randomizer
 public:
     /// Advances the seed and returns it; from a seed in [1, modulus - 1] the result stays there.
     static core::s32 rand();
+    /// Starts the sequence again from seed, brought into [1, modulus - 1] (0 becomes 1), so that
+    /// any 32-bit seed gives a sequence that never sticks.
+    static void reset(core::u32 seed);
 
     static core::s32 Seed;
 };

@@ -20,6 +20,8 @@ public:
 
     /// Replaces the real-time source; null restores the monotonic system clock. Not owned.
     static void setRealTimeClock(const IRealTimeClock* clock);
+    /// Blocks the calling thread for timeMs milliseconds of real time, as the source sleeps.
+    static void sleep(core::u32 timeMs);
 
     static void initTimer();
     static void tick();
