@@ -17,19 +17,19 @@ namespace
 
 using platform::HeadlessGLContext;
 
-using Colour = std::array<float, 4>;
+using Rgba = std::array<float, 4>;
 using Triangle = std::array<float, 9>;  // Three x, y, z vertices in clip space (w = 1).
 
 constexpr int WIDTH_PX = 48;
 constexpr int HEIGHT_PX = 32;
-constexpr Colour CLEAR_COLOUR = {0.25F, 0.5F, 0.75F, 1.0F};
-constexpr Colour RED = {1.0F, 0.0F, 0.0F, 1.0F};
-constexpr Colour GREEN = {0.0F, 1.0F, 0.0F, 1.0F};
+constexpr Rgba CLEAR_COLOUR = {0.25F, 0.5F, 0.75F, 1.0F};
+constexpr Rgba RED = {1.0F, 0.0F, 0.0F, 1.0F};
+constexpr Rgba GREEN = {0.0F, 1.0F, 0.0F, 1.0F};
 // Covers the bottom-left quarter only, so a flipped row order shows at the top-left probe.
 constexpr Triangle BOTTOM_LEFT = {-1.0F, -1.0F, 0.0F, 0.0F, -1.0F, 0.0F, -1.0F, 0.0F, 0.0F};
 constexpr Triangle WHOLE_SCREEN_FAR = {-1.0F, -1.0F, 0.5F, 3.0F, -1.0F, 0.5F, -1.0F, 3.0F, 0.5F};
 
-void drawFixedFunction(const Triangle& triangle, const Colour& colour)
+void drawFixedFunction(const Triangle& triangle, const Rgba& colour)
 {
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, triangle.data());
@@ -49,7 +49,7 @@ GLuint compileShader(GLenum type, const char* source)
     return shader;
 }
 
-void drawWithShader(const Triangle& triangle, const Colour& colour)
+void drawWithShader(const Triangle& triangle, const Rgba& colour)
 {
     const GLuint vertexShader =
         compileShader(GL_VERTEX_SHADER,
@@ -85,7 +85,7 @@ struct GlesCase
     const char* name;
     int glesVersion;
     const char* versionPrefix;  // Of GL_VERSION, which the ES specifications fix.
-    void (*drawTriangle)(const Triangle&, const Colour&);
+    void (*drawTriangle)(const Triangle&, const Rgba&);
 };
 
 void PrintTo(const GlesCase& glesCase, std::ostream* out)
@@ -99,10 +99,10 @@ const GlesCase GLES_CASES[] = {
 };
 
 /// The pixel at (x, y) with y counted from the bottom row, as GL numbers rows.
-Colour pixelAt(const std::vector<std::uint8_t>& rgba, int x, int y)
+Rgba pixelAt(const std::vector<std::uint8_t>& rgba, int x, int y)
 {
     const std::size_t offset = (static_cast<std::size_t>(y) * WIDTH_PX + x) * 4;
-    Colour pixel{};
+    Rgba pixel{};
     for (std::size_t channel = 0; channel < 4; ++channel)
     {
         pixel[channel] = static_cast<float>(rgba[offset + channel]) / 255.0F;
@@ -110,7 +110,7 @@ Colour pixelAt(const std::vector<std::uint8_t>& rgba, int x, int y)
     return pixel;
 }
 
-::testing::AssertionResult colourNear(const Colour& actual, const Colour& expected)
+::testing::AssertionResult colourNear(const Rgba& actual, const Rgba& expected)
 {
     // One 8-bit step either way: GL may round or truncate when it stores a float colour.
     constexpr float TOLERANCE = 1.5F / 255.0F;
@@ -127,7 +127,7 @@ Colour pixelAt(const std::vector<std::uint8_t>& rgba, int x, int y)
     return ::testing::AssertionSuccess();
 }
 
-void clearTo(const Colour& colour)
+void clearTo(const Rgba& colour)
 {
     glClearColor(colour[0], colour[1], colour[2], colour[3]);
     glClearDepthf(1.0F);

@@ -31,7 +31,7 @@ namespace
 
 constexpr int MAX_MEMBERS = 4;
 constexpr int GAME_MODE = 7;
-constexpr int SERVER = 1;
+constexpr int SERVER_MEMBER = 1;
 constexpr int HONEST = 17;
 constexpr int ATTACKER = 33;
 constexpr int SERVER_NOTE = 100;
@@ -96,11 +96,11 @@ int RunServer(int toParent, int fromParent)
                         }
                     });
     check(told, "the test ends the room");
-    check(device.m_matching->IsServer() && device.m_matching->GetMemberId() == SERVER,
+    check(device.m_matching->IsServer() && device.m_matching->GetMemberId() == SERVER_MEMBER,
           "the server is still member 1 and server");
     check(!device.Saw(CMatching::MATCHING_EVENT_SERVER_CHANGED), "no change of server");
     check(Contains(notes, HONEST_NOTE, HONEST), "the honest member's notes arrive as its own");
-    check(!Contains(notes, FORGED_NOTE, SERVER) && !Contains(notes, FORGED_NOTE, HONEST),
+    check(!Contains(notes, FORGED_NOTE, SERVER_MEMBER) && !Contains(notes, FORGED_NOTE, HONEST),
           "the forged note carries no other member's name");
     check(GetConnectionMgr()->IsConnected(HONEST), "the honest member is still connected");
     return check.Result();
@@ -126,21 +126,21 @@ int RunHonest(int toParent, int fromParent)
         }
         if (++frame % 20 == 0)
         {
-            MatchingDevice::SendNote(HONEST_NOTE, SERVER);
+            MatchingDevice::SendNote(HONEST_NOTE, SERVER_MEMBER);
         }
     };
     check(FramesUntil(device, fromParent, 'D', 180000, exchange), "the attack is over");
-    check(!Contains(notes, FORGED_NOTE, SERVER), "no forged note as the server's");
+    check(!Contains(notes, FORGED_NOTE, SERVER_MEMBER), "no forged note as the server's");
     notes.clear();
     check(device.RunUntil(
               [&]
               {
                   exchange();
-                  return Contains(notes, SERVER_NOTE, SERVER);
+                  return Contains(notes, SERVER_NOTE, SERVER_MEMBER);
               },
               10000),
           "the server's notes still arrive");
-    check(device.m_matching->GetServerMemberId() == SERVER && !device.m_matching->IsServer(),
+    check(device.m_matching->GetServerMemberId() == SERVER_MEMBER && !device.m_matching->IsServer(),
           "member 1 is still the server");
     check(!device.Saw(CMatching::MATCHING_EVENT_SERVER_CHANGED), "no change of server");
     check(device.m_matching->GetMemberId() == HONEST, "still member 17");
@@ -242,29 +242,41 @@ int RunAttacker(int toParent, int fromParent)
                           0};
     const std::vector<std::pair<const char*, std::function<void()>>> cases = {
         {"a response giving the server another id",
-         [] { SendControl(SERVER, Control(CONNECTION_MSG_RESPONSE, ATTACKER, 99, 0)); }},
-        {"a response in the server's name",
-         [] { SendControl(SERVER, Control(CONNECTION_MSG_RESPONSE, SERVER, 99, 0)); }},
+         [] { SendControl(SERVER_MEMBER, Control(CONNECTION_MSG_RESPONSE, ATTACKER, 99, 0)); }},
+        {"a response in the server's name", []
+         { SendControl(SERVER_MEMBER, Control(CONNECTION_MSG_RESPONSE, SERVER_MEMBER, 99, 0)); }},
         {"a request taking over the honest member",
-         [&] { SendControl(SERVER, Control(CONNECTION_MSG_REQUEST, HONEST, SERVER, honestKey)); }},
+         [&] {
+             SendControl(SERVER_MEMBER,
+                         Control(CONNECTION_MSG_REQUEST, HONEST, SERVER_MEMBER, honestKey));
+         }},
         {"a repeated join with the honest member's key",
-         [&] { SendControl(SERVER, Control(CONNECTION_MSG_REQUEST, -1, SERVER, honestKey)); }},
+         [&] {
+             SendControl(SERVER_MEMBER,
+                         Control(CONNECTION_MSG_REQUEST, -1, SERVER_MEMBER, honestKey));
+         }},
         {"a request in the server's own name",
-         [] { SendControl(SERVER, Control(CONNECTION_MSG_REQUEST, SERVER, SERVER, 5)); }},
+         [] {
+             SendControl(SERVER_MEMBER,
+                         Control(CONNECTION_MSG_REQUEST, SERVER_MEMBER, SERVER_MEMBER, 5));
+         }},
         {"a finalize for the honest member",
-         [] { SendControl(SERVER, Control(CONNECTION_MSG_FINALIZE, HONEST, SERVER, 0)); }},
+         [] {
+             SendControl(SERVER_MEMBER, Control(CONNECTION_MSG_FINALIZE, HONEST, SERVER_MEMBER, 0));
+         }},
         {"a removal of the honest member",
          []
          {
-             SendControl(SERVER, Control(CONNECTION_MSG_DISCONNECT_MEMBER, HONEST, 0, 0, true));
+             SendControl(SERVER_MEMBER,
+                         Control(CONNECTION_MSG_DISCONNECT_MEMBER, HONEST, 0, 0, true));
              SendControl(HONEST, Control(CONNECTION_MSG_DISCONNECT_MEMBER, HONEST, 0, 0, true));
          }},
         {"a leave notice in the honest member's name",
-         [] { SendControl(SERVER, Control(CONNECTION_MSG_DISCONNECT_PEER, HONEST, 0, 0)); }},
+         [] { SendControl(SERVER_MEMBER, Control(CONNECTION_MSG_DISCONNECT_PEER, HONEST, 0, 0)); }},
         {"a change-server claim",
          [&]
          {
-             static_cast<void>(GetConnectionMgr()->SendTo(PACKET_TYPE_MATCHING, SERVER,
+             static_cast<void>(GetConnectionMgr()->SendTo(PACKET_TYPE_MATCHING, SERVER_MEMBER,
                                                           const_cast<char*>(claim), sizeof(claim)));
              static_cast<void>(GetConnectionMgr()->SendTo(PACKET_TYPE_MATCHING, HONEST,
                                                           const_cast<char*>(claim), sizeof(claim)));
@@ -274,7 +286,7 @@ int RunAttacker(int toParent, int fromParent)
          {
              auto* note = static_cast<TestNote*>(CMessage::CreateMessage(TestNote::NAME, true));
              note->m_data.value = FORGED_NOTE;
-             note->senderMemberId = SERVER;
+             note->senderMemberId = SERVER_MEMBER;
              CMessaging::Get()->SendMsg(note);
          }},
     };
@@ -285,7 +297,7 @@ int RunAttacker(int toParent, int fromParent)
             send();
             device.RunUntil([] { return false; }, 200);
         }
-        check(GetConnectionMgr()->IsConnected(SERVER), what);
+        check(GetConnectionMgr()->IsConnected(SERVER_MEMBER), what);
     }
     Report(toParent, 'D');
     check(FramesUntil(device, fromParent, 'Q', 60000), "the test ends the room");

@@ -33,8 +33,8 @@
 namespace
 {
 
-constexpr int MAX_MEMBERS = 4;
-constexpr int GAME_MODE = 1;
+constexpr int ROOM_MAX_MEMBERS = 4;
+constexpr int ROOM_GAME_MODE = 1;
 constexpr std::uint32_t HOST1_ADDRESS = BridgeAddress(1);
 
 using Clock = std::chrono::steady_clock;
@@ -49,7 +49,7 @@ long MsSince(Clock::time_point start)
 class Device : public BridgeDevice
 {
 public:
-    Device(Checks& check, int host) : BridgeDevice(check, host, MAX_MEMBERS) {}
+    Device(Checks& check, int host) : BridgeDevice(check, host, ROOM_MAX_MEMBERS) {}
     /// Joins the room of device 1 once it is listed with at least members.
     void Join(int members) { static_cast<void>(BridgeDevice::Join(7, HOST1_ADDRESS, members)); }
 };
@@ -61,7 +61,7 @@ int RunServer(int toParent)
     Checks check;
     Device device(check, 1);
     CRoomAttributes attributes;
-    attributes.SetAttributeInt(GAME_MODE, 7);
+    attributes.SetAttributeInt(ROOM_GAME_MODE, 7);
     device.m_matching->CreateJoinRoom(true, attributes);
     check(device.m_matching->GetMemberId() == 1 && device.m_matching->IsServer(),
           "the creator is member 1 and server");
@@ -284,7 +284,7 @@ TEST(MatchingLocalNetworkTest, ASlowNameServerNeverHoldsUpTheRoomList)
                 return NAMESPACE_UNAVAILABLE;
             }
             Checks check;
-            MatchingDevice device(check, CMatching::MATCHING_PROVIDER_LOCAL, MAX_MEMBERS);
+            MatchingDevice device(check, CMatching::MATCHING_PROVIDER_LOCAL, ROOM_MAX_MEMBERS);
             auto* matching = static_cast<CMatchingLocal*>(device.m_matching);
             const std::uint32_t unnamed = BridgeAddress(9);
             {
@@ -321,7 +321,7 @@ TEST(MatchingLocalNetworkTest, AJoinTheServerNeverAnswersFails)
         []
         {
             Checks check;
-            MatchingDevice device(check, CMatching::MATCHING_PROVIDER_LOCAL, MAX_MEMBERS);
+            MatchingDevice device(check, CMatching::MATCHING_PROVIDER_LOCAL, ROOM_MAX_MEMBERS);
             auto* matching = static_cast<CMatchingLocal*>(device.m_matching);
             const int silent = socket(AF_INET, SOCK_STREAM, 0);
             sockaddr_in address{};

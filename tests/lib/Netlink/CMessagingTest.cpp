@@ -15,7 +15,7 @@
 namespace
 {
 
-constexpr int SERVER = 0;
+constexpr int MESSAGING_SERVER = 0;
 constexpr int CLIENT = 1;
 constexpr int OTHER_CLIENT = 2;
 
@@ -83,7 +83,7 @@ protected:
         return values;
     }
 
-    TestMemberDirectory m_directory{CLIENT, SERVER, TRANSPORT_UDP, TRANSPORT_TCP};
+    TestMemberDirectory m_directory{CLIENT, MESSAGING_SERVER, TRANSPORT_UDP, TRANSPORT_TCP};
 };
 
 TEST_F(MessagingTest, ARegisteredNameKeepsItsIdAndAMessageSurvivesItsWireForm)
@@ -111,7 +111,7 @@ TEST_F(MessagingTest, SerialsOutOfOrderAreQueuedOnceAndAnUnknownTypeFailsThePack
     {
         const std::unique_ptr<CMessage> note = NoteFrom(OTHER_CLIENT, serial, serial);
         NetBitStream section = Section({note.get()});
-        CMessaging::sReadPacketData(SERVER, 1, section);
+        CMessaging::sReadPacketData(MESSAGING_SERVER, 1, section);
     }
     EXPECT_EQ(TakeReceived(), (std::vector<int>{5, 9, 7, 6, 8}));
 
@@ -120,7 +120,7 @@ TEST_F(MessagingTest, SerialsOutOfOrderAreQueuedOnceAndAnUnknownTypeFailsThePack
     forged.WriteBit(1);
     forged.WriteU32(250, 8);
     forged.WriteU32(0, 32);
-    CMessaging::sReadPacketData(SERVER, 2, forged);
+    CMessaging::sReadPacketData(MESSAGING_SERVER, 2, forged);
     EXPECT_NE(forged.GetErrorFlags() & NetBitStream::ERROR_READ, 0u);
     EXPECT_TRUE(TakeReceived().empty());
 
@@ -130,7 +130,7 @@ TEST_F(MessagingTest, SerialsOutOfOrderAreQueuedOnceAndAnUnknownTypeFailsThePack
     {
         const std::unique_ptr<CMessage> far = NoteFrom(OTHER_CLIENT, serial, 1);
         NetBitStream section = Section({far.get()});
-        CMessaging::sReadPacketData(SERVER, 3, section);
+        CMessaging::sReadPacketData(MESSAGING_SERVER, 3, section);
     }
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(TakeReceived(), (std::vector<int>{1, 1}));
@@ -145,19 +145,19 @@ TEST_F(MessagingTest, AReliableMessageGoesAgainAfterALossAndEndsWhenAcknowledged
     everyPacket->sendPriority = 0;
     messaging->SendMsg(everyPacket.release());
 
-    EXPECT_EQ(Packet(SERVER, 1), (std::vector<int>{20, 10})) << "priority 0 goes first";
-    EXPECT_EQ(Packet(SERVER, 2), std::vector<int>{20}) << "10 is in flight";
-    CMessaging::sProcessLostPacket(SERVER, 1);
-    EXPECT_EQ(Packet(SERVER, 3), (std::vector<int>{20, 10})) << "10 is due again";
-    CMessaging::sProcessAcknowledgedPacket(SERVER, 2);
+    EXPECT_EQ(Packet(MESSAGING_SERVER, 1), (std::vector<int>{20, 10})) << "priority 0 goes first";
+    EXPECT_EQ(Packet(MESSAGING_SERVER, 2), std::vector<int>{20}) << "10 is in flight";
+    CMessaging::sProcessLostPacket(MESSAGING_SERVER, 1);
+    EXPECT_EQ(Packet(MESSAGING_SERVER, 3), (std::vector<int>{20, 10})) << "10 is due again";
+    CMessaging::sProcessAcknowledgedPacket(MESSAGING_SERVER, 2);
     messaging->ProcessSendQueue();
     EXPECT_EQ(messaging->GetSendQueueSize(), 1u);
-    EXPECT_TRUE(Packet(SERVER, 4).empty()) << "the server holds 20, 10 is in flight";
-    CMessaging::sProcessAcknowledgedPacket(SERVER, 3);
+    EXPECT_TRUE(Packet(MESSAGING_SERVER, 4).empty()) << "the server holds 20, 10 is in flight";
+    CMessaging::sProcessAcknowledgedPacket(MESSAGING_SERVER, 3);
     messaging->ProcessSendQueue();
     EXPECT_EQ(messaging->GetSendQueueSize(), 0u);
-    CMessaging::sProcessLostPacket(SERVER, 4);
-    EXPECT_TRUE(Packet(SERVER, 5).empty());
+    CMessaging::sProcessLostPacket(MESSAGING_SERVER, 4);
+    EXPECT_TRUE(Packet(MESSAGING_SERVER, 5).empty());
 
     // An unreliable message is retired after one send step even when nothing was sent.
     std::unique_ptr<CMessage> once = NoteFrom(CLIENT, 3, 30);
@@ -169,7 +169,7 @@ TEST_F(MessagingTest, AReliableMessageGoesAgainAfterALossAndEndsWhenAcknowledged
 
 TEST_F(MessagingTest, TheServerForwardsAndDeliversItsOwnMessagesOnce)
 {
-    m_directory.m_memberId = SERVER;
+    m_directory.m_memberId = MESSAGING_SERVER;
     CMessaging* messaging = CMessaging::Get();
 
     // A client's broadcast is queued here and goes on to both clients (the sender's loopback).
@@ -181,7 +181,7 @@ TEST_F(MessagingTest, TheServerForwardsAndDeliversItsOwnMessagesOnce)
     EXPECT_EQ(Packet(CLIENT, 1), std::vector<int>{40});
 
     // The server's own broadcast reaches its receive queue in the send step, once.
-    messaging->SendMsg(NoteFrom(SERVER, 0, 50).release());
+    messaging->SendMsg(NoteFrom(MESSAGING_SERVER, 0, 50).release());
     messaging->ProcessSendQueue();
     messaging->ProcessSendQueue();
     EXPECT_EQ(TakeReceived(), std::vector<int>{50});

@@ -10,7 +10,7 @@
 namespace
 {
 
-constexpr int SERVER = 0;
+constexpr int PACKETS_SERVER = 0;
 constexpr int OWN_ID = 5;
 
 /// The slot user of the tests: writes one byte while it has data, logs every call.
@@ -91,7 +91,7 @@ protected:
     {
         RecordedDeviceTest::SetUp();
         m_directory.m_memberId = OWN_ID;
-        ConnectedMember(SERVER, SERVER_PEER);
+        ConnectedMember(PACKETS_SERVER, SERVER_PEER);
         ASSERT_EQ(CPacketManager::Initialize(), 0);
         CPacketManager::RegisterPacketSlot(PACKET_SLOT_OBJECTS, &SlotLog::Write, &SlotLog::Read,
                                            &SlotLog::Acknowledged, &SlotLog::Lost);
@@ -107,7 +107,7 @@ protected:
         RecordedDeviceTest::TearDown();
     }
 
-    void Receive(const std::vector<std::string>& packets, int from = SERVER)
+    void Receive(const std::vector<std::string>& packets, int from = PACKETS_SERVER)
     {
         for (std::string packet : packets)
         {
@@ -147,12 +147,12 @@ TEST_F(PacketManagerTest, PacketsAreSequencedPacedAndCarryOnlyTheSlotsThePeerHas
     EXPECT_EQ(packets[0].size(), 14u) << "slot 3 is not written before the peer shows it has it";
     EXPECT_TRUE(SendAt(101).empty());
 
-    Receive({Packet(1, SERVER, OWN_ID, 0, 0, -1, 3)});
+    Receive({Packet(1, PACKETS_SERVER, OWN_ID, 0, 0, -1, 3)});
     packets = SendAt(102);
     ASSERT_EQ(packets.size(), 1u);
     EXPECT_EQ(packets[0].size(), 14u) << "a peer with slots 0 and 1 gets no slot-3 section";
 
-    Receive({Packet(2, SERVER, OWN_ID)});
+    Receive({Packet(2, PACKETS_SERVER, OWN_ID)});
     packets = SendAt(200);
     ASSERT_EQ(packets.size(), 1u);
     header = Header(packets[0]);
@@ -195,7 +195,8 @@ TEST_F(PacketManagerTest, AcceptWindowAndAcknowledgementBits)
         ASSERT_EQ(CPacketManager::Initialize(), 0);
         for (std::uint32_t sequence : c.m_sequences)
         {
-            Receive({Packet(sequence, SERVER, OWN_ID, 0, 0, static_cast<int>(sequence % 256))});
+            Receive(
+                {Packet(sequence, PACKETS_SERVER, OWN_ID, 0, 0, static_cast<int>(sequence % 256))});
         }
         std::vector<std::string> expected;
         for (std::uint32_t sequence : c.m_applied)
@@ -204,7 +205,7 @@ TEST_F(PacketManagerTest, AcceptWindowAndAcknowledgementBits)
                                std::to_string(sequence % 256));
         }
         EXPECT_EQ(TakeCalls(), expected) << c.m_name;
-        const tPacketMemberInfo* info = GetPacketManager()->GetMemberInfo(SERVER);
+        const tPacketMemberInfo* info = GetPacketManager()->GetMemberInfo(PACKETS_SERVER);
         ASSERT_NE(info, nullptr);
         EXPECT_EQ(info->remoteSequence, c.m_remoteSequence) << c.m_name;
         EXPECT_EQ(info->ackBits, c.m_ackBits) << c.m_name;
@@ -216,11 +217,11 @@ TEST_F(PacketManagerTest, AcceptWindowAndAcknowledgementBits)
 
 TEST_F(PacketManagerTest, AcknowledgedAndLostPacketsAreReportedToTheSlots)
 {
-    Receive({Packet(1, SERVER, OWN_ID)});
+    Receive({Packet(1, PACKETS_SERVER, OWN_ID)});
     ASSERT_EQ(SendAt(100).size(), 1u);  // sequence 1
     m_clock.Advance(500);
     ASSERT_EQ(SendAt(200).size(), 1u);  // sequence 2
-    Receive({Packet(2, SERVER, OWN_ID, 1, 1)});
+    Receive({Packet(2, PACKETS_SERVER, OWN_ID, 1, 1)});
     m_clock.Advance(500);
     ASSERT_EQ(SendAt(300).size(), 1u);
     EXPECT_EQ(TakeCalls(), std::vector<std::string>{"ack 0 1"});
@@ -235,14 +236,14 @@ TEST_F(PacketManagerTest, AcknowledgedAndLostPacketsAreReportedToTheSlots)
 
 TEST_F(PacketManagerTest, ForgedOrDamagedPacketsAreDropped)
 {
-    Receive({Packet(1, 3, OWN_ID, 0, 0, 1), Packet(2, SERVER, 4, 0, 0, 2),
-             Packet(3, SERVER, OWN_ID, 0, 0, 3).substr(0, 12)});
+    Receive({Packet(1, 3, OWN_ID, 0, 0, 1), Packet(2, PACKETS_SERVER, 4, 0, 0, 2),
+             Packet(3, PACKETS_SERVER, OWN_ID, 0, 0, 3).substr(0, 12)});
     EXPECT_TRUE(TakeCalls().empty()) << "wrong sender, wrong receiver, cut header";
 
     // A section of a slot this device lacks ends the pass; the rest waits a frame.
-    std::string unknownSlot = Packet(4, SERVER, OWN_ID);
+    std::string unknownSlot = Packet(4, PACKETS_SERVER, OWN_ID);
     unknownSlot[13] = static_cast<char>(unknownSlot[13] | 0x80);
-    Receive({unknownSlot, Packet(5, SERVER, OWN_ID, 0, 0, 5)});
+    Receive({unknownSlot, Packet(5, PACKETS_SERVER, OWN_ID, 0, 0, 5)});
     EXPECT_TRUE(TakeCalls().empty());
     GetPacketManager()->ReceivePackets();
     EXPECT_EQ(TakeCalls(), std::vector<std::string>{"read 0 5 5"});
@@ -250,7 +251,8 @@ TEST_F(PacketManagerTest, ForgedOrDamagedPacketsAreDropped)
     std::mt19937 random(49);
     for (int round = 0; round < 2000; ++round)
     {
-        std::string bytes = Packet(6 + round, SERVER, OWN_ID, random(), random(), round % 256);
+        std::string bytes =
+            Packet(6 + round, PACKETS_SERVER, OWN_ID, random(), random(), round % 256);
         for (int flips = 0; flips < 3; ++flips)
         {
             bytes[random() % bytes.size()] ^= static_cast<char>(1 << (random() % 8));

@@ -22,7 +22,7 @@
 namespace
 {
 
-constexpr std::size_t CHILD_BUDGET_BYTES = 512U << 20;
+constexpr std::size_t LOBBY_CHILD_BUDGET_BYTES = 512U << 20;
 
 /// The real socket, sending at most CAP bytes per call as a full kernel buffer would.
 class CappedSocket : public CIPhoneSocket
@@ -222,7 +222,7 @@ TEST(ConnectionLobbyTest, HostileRepliesFailTheirFieldsUnderAMemoryLimit)
     for (const Case& c : cases)
     {
         const testing_support::ChildOutcome outcome = testing_support::RunWithMemoryLimit(
-            CHILD_BUDGET_BYTES, [&] { return RunHostile(c.hex, c.request); }, 60);
+            LOBBY_CHILD_BUDGET_BYTES, [&] { return RunHostile(c.hex, c.request); }, 60);
         ASSERT_TRUE(outcome.returned) << c.name << ": " << outcome.ending;
         EXPECT_EQ(outcome.text, c.outcome) << c.name;
     }

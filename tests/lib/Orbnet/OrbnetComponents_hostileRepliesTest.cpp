@@ -19,7 +19,7 @@
 namespace
 {
 
-constexpr std::size_t CHILD_BUDGET_BYTES = 256U << 20;
+constexpr std::size_t COMPONENTS_CHILD_BUDGET_BYTES = 256U << 20;
 
 /// Sends request from a component aimed at url and reads its reply; the observer's calls and
 /// what the component then holds.
@@ -120,7 +120,7 @@ TEST(OrbnetComponents_hostileRepliesTest, ListCountsAreBoundedByTheReply)
     {
         const std::string url = server.Url(std::string("/hostile/") + c.name);
         const testing_support::ChildOutcome outcome = testing_support::RunWithMemoryLimit(
-            CHILD_BUDGET_BYTES, [&] { return c.run(url); }, 60);
+            COMPONENTS_CHILD_BUDGET_BYTES, [&] { return c.run(url); }, 60);
         ASSERT_TRUE(outcome.returned) << c.name << ": " << outcome.ending;
         EXPECT_EQ(outcome.text, c.outcome) << c.name;
     }

@@ -14,7 +14,7 @@
 namespace
 {
 
-constexpr std::size_t CHILD_BUDGET_BYTES = 256U << 20;
+constexpr std::size_t HTTP_CHILD_BUDGET_BYTES = 256U << 20;
 
 TEST(OrbnetHttp_hostileRepliesTest, EveryHostileReplyFailsWithItsReason)
 {
@@ -38,7 +38,7 @@ TEST(OrbnetHttp_hostileRepliesTest, EveryHostileReplyFailsWithItsReason)
     for (const Case& c : cases)
     {
         const testing_support::ChildOutcome outcome = testing_support::RunWithMemoryLimit(
-            CHILD_BUDGET_BYTES,
+            HTTP_CHILD_BUDGET_BYTES,
             [&]
             {
                 OrbnetSettings settings;

@@ -30,7 +30,7 @@ namespace
 using namespace ferrix::video;
 using Rgb = std::array<int, 3>;
 
-constexpr int SCREEN_PX = 64;
+constexpr int BITMAP_SCREEN_PX = 64;
 
 class bitmap_info_ogl : public ::testing::Test
 {
@@ -55,15 +55,15 @@ protected:
         EXPECT_TRUE(driver.beginScene2D());
         const int w = bitmap.get_internal_width();
         const int h = bitmap.get_internal_height();
-        twoD->draw2DImage(bitmap.get_texture(), {0, 0, SCREEN_PX, SCREEN_PX}, {0, 0, w, h}, nullptr,
-                          nullptr, false);
+        twoD->draw2DImage(bitmap.get_texture(), {0, 0, BITMAP_SCREEN_PX, BITMAP_SCREEN_PX},
+                          {0, 0, w, h}, nullptr, nullptr, false);
         EXPECT_TRUE(driver.endScene2D());
         EXPECT_TRUE(driver.endScene());
         const boost::intrusive_ptr<CImage> shot = driver.createScreenShot();
         std::vector<Rgb> colours;
-        for (int y : {SCREEN_PX / 4, SCREEN_PX * 3 / 4})
+        for (int y : {BITMAP_SCREEN_PX / 4, BITMAP_SCREEN_PX * 3 / 4})
         {
-            for (int x : {SCREEN_PX / 4, SCREEN_PX * 3 / 4})
+            for (int x : {BITMAP_SCREEN_PX / 4, BITMAP_SCREEN_PX * 3 / 4})
             {
                 const ferrix::core::u8* p = shot->getData() + y * shot->getPitch() + x * 3;
                 colours.push_back({p[0], p[1], p[2]});
@@ -72,7 +72,7 @@ protected:
         return colours;
     }
 
-    testing_support::ES2DriverFixture gl{SCREEN_PX, SCREEN_PX};
+    testing_support::ES2DriverFixture gl{BITMAP_SCREEN_PX, BITMAP_SCREEN_PX};
 };
 
 const std::vector<Rgb> RED_GREEN_BLUE_WHITE = {

@@ -19,19 +19,19 @@ namespace
 
 using namespace ferrix::video;
 
-constexpr int SCREEN_PX = 64;
-constexpr float TWIPS = 20.0f;
+constexpr int CACHE_SCREEN_PX = 64;
+constexpr float CACHE_TWIPS = 20.0f;
 
 TEST(glyph_texture_cache, FreeTypeGlyphsReachTheAtlasTexture)
 {
-    testing_support::ES2DriverFixture gl{SCREEN_PX, SCREEN_PX};
+    testing_support::ES2DriverFixture gl{CACHE_SCREEN_PX, CACHE_SCREEN_PX};
     ASSERT_TRUE(gl.ready());
     const auto renderer = std::make_unique<quire::render_handler_ferrix>(gl.driver.get());
     quire::set_render_handler(renderer.get());
     ASSERT_TRUE(MenuFileSystem::SetRoot(QUIRE_BUNDLE_DIR));
 
     const quire::smart_ptr<quire::player_context> context(new quire::player_context);
-    context->create_glyph_providers(SCREEN_PX, SCREEN_PX, 0, 0);
+    context->create_glyph_providers(CACHE_SCREEN_PX, CACHE_SCREEN_PX, 0, 0);
     quire::glyph_provider* provider = context->get_glyph_provider();
     quire::face_entity* face = provider->get_face_entity("_sans", true, false);
     ASSERT_NE(face, nullptr);
@@ -47,9 +47,10 @@ TEST(glyph_texture_cache, FreeTypeGlyphsReachTheAtlasTexture)
     gl.driver->setClearColor(SColor(255, 0, 0, 0));
     gl.driver->clearBuffers(ECB_COLOR | ECB_DEPTH);
     ASSERT_TRUE(gl.driver->beginScene());
-    renderer->begin_display(quire::rgba{}, 0, 0, SCREEN_PX, SCREEN_PX, 0.0f, SCREEN_PX * TWIPS,
-                            0.0f, SCREEN_PX * TWIPS);
-    const quire::rect screen{0.0f, SCREEN_PX * TWIPS, 0.0f, SCREEN_PX * TWIPS};
+    renderer->begin_display(quire::rgba{}, 0, 0, CACHE_SCREEN_PX, CACHE_SCREEN_PX, 0.0f,
+                            CACHE_SCREEN_PX * CACHE_TWIPS, 0.0f, CACHE_SCREEN_PX * CACHE_TWIPS);
+    const quire::rect screen{0.0f, CACHE_SCREEN_PX * CACHE_TWIPS, 0.0f,
+                             CACHE_SCREEN_PX * CACHE_TWIPS};
     const quire::rect whole{0.0f, 1.0f, 0.0f, 1.0f};
     renderer->draw_bitmap(quire::matrix{}, atlas->get_bitmap(), screen, whole,
                           quire::rgba{255, 255, 255, 255});
@@ -59,9 +60,9 @@ TEST(glyph_texture_cache, FreeTypeGlyphsReachTheAtlasTexture)
     ASSERT_TRUE(shot);
     int inside = 0;
     int outside = 0;
-    for (int y = 0; y < SCREEN_PX; ++y)
+    for (int y = 0; y < CACHE_SCREEN_PX; ++y)
     {
-        for (int x = 0; x < SCREEN_PX; ++x)
+        for (int x = 0; x < CACHE_SCREEN_PX; ++x)
         {
             const bool lit = shot->getData()[y * shot->getPitch() + x * 3] > 128;
             const bool inRegion = x < region.m_x_max && y < region.m_y_max;

@@ -33,8 +33,8 @@ namespace
 using namespace ferrix::video;
 using Rgb = std::array<int, 3>;
 
-constexpr int SCREEN_PX = 64;
-constexpr float TWIPS = 20.0f;
+constexpr int HANDLER_SCREEN_PX = 64;
+constexpr float HANDLER_TWIPS = 20.0f;
 
 const Rgb BLACK = {0, 0, 0};
 const Rgb RED = {255, 0, 0};
@@ -59,8 +59,9 @@ protected:
         gl.driver->setClearColor(SColor(255, 0, 0, 0));
         gl.driver->clearBuffers(ECB_COLOR | ECB_DEPTH);
         ASSERT_TRUE(gl.driver->beginScene());
-        renderer->begin_display(quire::rgba{}, 0, 0, SCREEN_PX, SCREEN_PX, 0.0f, SCREEN_PX * TWIPS,
-                                0.0f, SCREEN_PX * TWIPS);
+        renderer->begin_display(quire::rgba{}, 0, 0, HANDLER_SCREEN_PX, HANDLER_SCREEN_PX, 0.0f,
+                                HANDLER_SCREEN_PX * HANDLER_TWIPS, 0.0f,
+                                HANDLER_SCREEN_PX * HANDLER_TWIPS);
     }
     void End()
     {
@@ -79,12 +80,13 @@ protected:
     void FillRect(float x0, float y0, float x1, float y1, quire::rgba colour)
     {
         renderer->fill_style_color(0, colour);
-        const float coords[8] = {x0 * TWIPS, y0 * TWIPS, x1 * TWIPS, y0 * TWIPS,
-                                 x0 * TWIPS, y1 * TWIPS, x1 * TWIPS, y1 * TWIPS};
+        const float coords[8] = {x0 * HANDLER_TWIPS, y0 * HANDLER_TWIPS, x1 * HANDLER_TWIPS,
+                                 y0 * HANDLER_TWIPS, x0 * HANDLER_TWIPS, y1 * HANDLER_TWIPS,
+                                 x1 * HANDLER_TWIPS, y1 * HANDLER_TWIPS};
         renderer->draw_mesh_strip(coords, 4);
     }
 
-    testing_support::ES2DriverFixture gl{SCREEN_PX, SCREEN_PX};
+    testing_support::ES2DriverFixture gl{HANDLER_SCREEN_PX, HANDLER_SCREEN_PX};
     std::unique_ptr<quire::render_handler_ferrix> renderer;
     boost::intrusive_ptr<CImage> shot;
 };
@@ -115,10 +117,11 @@ TEST_F(render_handler_ferrix, AMoviesBitmapAndAShapeDrawThroughTheEngine)
     clip->display();
     // A shape's fill: a translated triangle list over the right half.
     quire::matrix shift;
-    shift.m_[0][2] = 32.0f * TWIPS;
+    shift.m_[0][2] = 32.0f * HANDLER_TWIPS;
     renderer->set_matrix(shift);
     renderer->fill_style_color(0, quire::rgba{200, 100, 50, 255});
-    const float half[8] = {0, 0, 32 * TWIPS, 0, 0, 64 * TWIPS, 32 * TWIPS, 64 * TWIPS};
+    const float half[8] = {
+        0, 0, 32 * HANDLER_TWIPS, 0, 0, 64 * HANDLER_TWIPS, 32 * HANDLER_TWIPS, 64 * HANDLER_TWIPS};
     const std::uint16_t triangles[6] = {0, 1, 2, 1, 2, 3};
     renderer->draw_triangle_list(half, 4, triangles, 6);
     End();
@@ -155,9 +158,10 @@ TEST_F(render_handler_ferrix, BitmapFillsMapShapeCoordinatesAndIgnoreAddends)
     bitmap->set_mag_filter(quire::bitmap_info::FILTER_NEAREST);
     // Shape twips to bitmap pixels: the 4 pixels span 32 screen pixels.
     quire::matrix toBitmap;
-    toBitmap.m_[0][0] = 4.0f / (32.0f * TWIPS);
-    toBitmap.m_[1][1] = 4.0f / (32.0f * TWIPS);
-    const float square[8] = {0, 0, 32 * TWIPS, 0, 0, 32 * TWIPS, 32 * TWIPS, 32 * TWIPS};
+    toBitmap.m_[0][0] = 4.0f / (32.0f * HANDLER_TWIPS);
+    toBitmap.m_[1][1] = 4.0f / (32.0f * HANDLER_TWIPS);
+    const float square[8] = {
+        0, 0, 32 * HANDLER_TWIPS, 0, 0, 32 * HANDLER_TWIPS, 32 * HANDLER_TWIPS, 32 * HANDLER_TWIPS};
 
     Begin();
     quire::cxform adds;
@@ -170,7 +174,7 @@ TEST_F(render_handler_ferrix, BitmapFillsMapShapeCoordinatesAndIgnoreAddends)
     faint.m_[3][0] = 0.001f;
     renderer->set_cxform(faint);
     quire::matrix right;
-    right.m_[0][2] = 32.0f * TWIPS;
+    right.m_[0][2] = 32.0f * HANDLER_TWIPS;
     renderer->set_matrix(right);
     renderer->fill_style_bitmap(0, bitmap.get(), toBitmap, quire::render_handler::WRAP_REPEAT);
     renderer->draw_mesh_strip(square, 4);
@@ -189,7 +193,7 @@ TEST_F(render_handler_ferrix, RecordedQuadsDrawAgainFromTheCache)
     const quire::smart_ptr<quire::bitmap_info> bitmap(
         renderer->create_bitmap_info_alpha(2, 2, opaque));
     quire::render_cache cache;
-    const quire::rect square{0.0f, 16 * TWIPS, 0.0f, 16 * TWIPS};
+    const quire::rect square{0.0f, 16 * HANDLER_TWIPS, 0.0f, 16 * HANDLER_TWIPS};
     const quire::rect whole{0.0f, 1.0f, 0.0f, 1.0f};
 
     Begin();
@@ -293,7 +297,7 @@ TEST_F(render_handler_ferrix, TwoMasksInOneClipBothEndWithItsList)
     // after the clip, free of both masks.
     const quire_test::LoadedClipsMovie movie("masks_movie.swf");
     ASSERT_NE(movie.movieRoot.get(), nullptr);
-    movie.movieRoot->set_display_viewport(0, 0, SCREEN_PX, SCREEN_PX);
+    movie.movieRoot->set_display_viewport(0, 0, HANDLER_SCREEN_PX, HANDLER_SCREEN_PX);
     gl.driver->setClearColor(SColor(255, 0, 0, 0));
     gl.driver->clearBuffers(ECB_COLOR | ECB_DEPTH);
     ASSERT_TRUE(gl.driver->beginScene());
@@ -333,7 +337,8 @@ TEST_F(render_handler_ferrix, BitmapsSnapToPixelsAndLinesKeepAMinimumWidth)
     renderer->set_matrix(half);
     renderer->line_style_color(quire::rgba{0, 255, 0, 255});
     renderer->line_style_width(20.0f);
-    const float line[4] = {0.0f, 20.5f * 2 * TWIPS, 64.0f * 2 * TWIPS, 20.5f * 2 * TWIPS};
+    const float line[4] = {0.0f, 20.5f * 2 * HANDLER_TWIPS, 64.0f * 2 * HANDLER_TWIPS,
+                           20.5f * 2 * HANDLER_TWIPS};
     renderer->draw_line_strip(line, 2);
     CMaterial* material = renderer->get_batcher().currentSlot().m_material.get();
     ASSERT_NE(material, nullptr);
@@ -383,9 +388,10 @@ TEST_F(render_handler_ferrix, VisibilityTechniquesAndTheDriverStateAroundADispla
 
     Begin();
     EXPECT_EQ(gl.driver->getOptions() & EDO_DYNAMIC_BATCHING, 0u);
-    EXPECT_TRUE(renderer->is_visible(quire::rect{SCREEN_PX * TWIPS, 2000.0f, 0.0f, 10.0f}));
-    EXPECT_FALSE(
-        renderer->is_visible(quire::rect{SCREEN_PX * TWIPS + 0.01f, 2000.0f, 0.0f, 10.0f}));
+    EXPECT_TRUE(
+        renderer->is_visible(quire::rect{HANDLER_SCREEN_PX * HANDLER_TWIPS, 2000.0f, 0.0f, 10.0f}));
+    EXPECT_FALSE(renderer->is_visible(
+        quire::rect{HANDLER_SCREEN_PX * HANDLER_TWIPS + 0.01f, 2000.0f, 0.0f, 10.0f}));
     EXPECT_FALSE(renderer->is_visible(quire::rect{-50.0f, -1.0f, 0.0f, 10.0f}));
     // Blend changes while a mask is submitted are ignored.
     renderer->begin_submit_mask();
@@ -425,8 +431,8 @@ TEST_F(render_handler_ferrix, WriterMadeShapesTessellateAndDrawThroughTheEngine)
     {
         quire::matrix m;
         m.m_[0][0] = m.m_[1][1] = 0.25f;
-        m.m_[0][2] = x * TWIPS;
-        m.m_[1][2] = y * TWIPS;
+        m.m_[0][2] = x * HANDLER_TWIPS;
+        m.m_[1][2] = y * HANDLER_TWIPS;
         s->display(m, quire::cxform::identity, 1.0f, s->get_fill_styles(), s->get_line_styles());
     };
 
@@ -468,11 +474,11 @@ TEST_F(render_handler_ferrix, WriterMadeShapesTessellateAndDrawThroughTheEngine)
     EXPECT_EQ(Pixel(46, 16), WHITE);
 
     std::ofstream shotFile("shapes_movie_drawn.ppm", std::ios::binary);
-    shotFile << "P6\n" << SCREEN_PX << " " << SCREEN_PX << "\n255\n";
-    for (int y = 0; y < SCREEN_PX; ++y)
+    shotFile << "P6\n" << HANDLER_SCREEN_PX << " " << HANDLER_SCREEN_PX << "\n255\n";
+    for (int y = 0; y < HANDLER_SCREEN_PX; ++y)
     {
         shotFile.write(reinterpret_cast<const char*>(shot->getData() + y * shot->getPitch()),
-                       SCREEN_PX * 3);
+                       HANDLER_SCREEN_PX * 3);
     }
 }
 
@@ -483,10 +489,10 @@ TEST_F(render_handler_ferrix, AClipsDrawingCanvasTriangleClosesAndDrawsAboveItsC
     ASSERT_NE(m.movieRoot.get(), nullptr);
     m.Advance();
     quire::canvas* drawing = m.Clip()->get_canvas();
-    drawing->move_to(4 * TWIPS, 4 * TWIPS);
+    drawing->move_to(4 * HANDLER_TWIPS, 4 * HANDLER_TWIPS);
     drawing->begin_fill(quire::rgba{255, 0, 0, 255});
-    drawing->line_to(60 * TWIPS, 4 * TWIPS);
-    drawing->line_to(4 * TWIPS, 60 * TWIPS);
+    drawing->line_to(60 * HANDLER_TWIPS, 4 * HANDLER_TWIPS);
+    drawing->line_to(4 * HANDLER_TWIPS, 60 * HANDLER_TWIPS);
     drawing->end_fill();
     m.Clip()->update_world_matrix();
     m.Clip()->update_world_cxform();
@@ -500,9 +506,9 @@ TEST_F(render_handler_ferrix, AClipsDrawingCanvasTriangleClosesAndDrawsAboveItsC
     EXPECT_EQ(Pixel(2, 2), BLACK);
 
     // Drawn on, the canvas tessellates its new outline at the next display.
-    drawing->set_line_style(2 * TWIPS, quire::rgba{0, 0, 255, 255});
-    drawing->move_to(40 * TWIPS, 40 * TWIPS);
-    drawing->line_to(60 * TWIPS, 40 * TWIPS);
+    drawing->set_line_style(2 * HANDLER_TWIPS, quire::rgba{0, 0, 255, 255});
+    drawing->move_to(40 * HANDLER_TWIPS, 40 * HANDLER_TWIPS);
+    drawing->line_to(60 * HANDLER_TWIPS, 40 * HANDLER_TWIPS);
     Begin();
     m.Clip()->display();
     End();
@@ -516,7 +522,8 @@ TEST_F(render_handler_ferrix, WhatIsDrawnIntoATargetBitmapShowsWhereTheBitmapIsD
     ASSERT_TRUE(target->is_layout());
     ASSERT_TRUE(gl.driver->beginScene());
     renderer->set_target(target.get());
-    renderer->begin_display(quire::rgba{}, 0, 0, 16, 16, 0.0f, 16 * TWIPS, 0.0f, 16 * TWIPS);
+    renderer->begin_display(quire::rgba{}, 0, 0, 16, 16, 0.0f, 16 * HANDLER_TWIPS, 0.0f,
+                            16 * HANDLER_TWIPS);
     FillRect(0, 0, 8, 16, quire::rgba{255, 0, 0, 255});
     FillRect(8, 0, 16, 16, quire::rgba{0, 255, 0, 255});
     renderer->end_display();
@@ -525,7 +532,7 @@ TEST_F(render_handler_ferrix, WhatIsDrawnIntoATargetBitmapShowsWhereTheBitmapIsD
 
     Begin();
     renderer->draw_bitmap(quire::matrix{}, target.get(),
-                          quire::rect{0.0f, 64 * TWIPS, 0.0f, 32 * TWIPS},
+                          quire::rect{0.0f, 64 * HANDLER_TWIPS, 0.0f, 32 * HANDLER_TWIPS},
                           quire::rect{0.0f, 1.0f, 0.0f, 1.0f}, quire::rgba{});
     End();
     EXPECT_EQ(Pixel(16, 16), RED);

@@ -11,7 +11,7 @@ namespace
 {
 
 /// Text the value rewrites do not reach: they stop 80 characters before the end.
-const std::string TAIL(90, '.');
+const std::string PACKAGE_TAIL(90, '.');
 
 ZnpDeviceValues Values()
 {
@@ -114,12 +114,12 @@ TEST(ZnpPackageTest, BundlePagesGetTheDevicesValuesBeforeTheirLast80Characters)
         std::string text;
         std::string built;
     } cases[] = {
-        {"<a href=\"x?udid=TEST&f=&\">" + TAIL,
-         "<a href=\"x?udid=abc123&ver=1.5.0&f=6.1&\">" + TAIL},
-        {"?from=OLD&country=US&z" + TAIL, "?from=TRU2&country=FR&z" + TAIL},
-        {"?a=1&d=old&f=&x" + TAIL, "?a=1&d=x86_64&f=6.1&x" + TAIL},
-        {"\"&d=kept\"" + TAIL, "\"&d=kept\"" + TAIL},
-        {"img RES/a.jpg" + TAIL, "img /bundle/html/RES/a.jpg" + TAIL},
+        {"<a href=\"x?udid=TEST&f=&\">" + PACKAGE_TAIL,
+         "<a href=\"x?udid=abc123&ver=1.5.0&f=6.1&\">" + PACKAGE_TAIL},
+        {"?from=OLD&country=US&z" + PACKAGE_TAIL, "?from=TRU2&country=FR&z" + PACKAGE_TAIL},
+        {"?a=1&d=old&f=&x" + PACKAGE_TAIL, "?a=1&d=x86_64&f=6.1&x" + PACKAGE_TAIL},
+        {"\"&d=kept\"" + PACKAGE_TAIL, "\"&d=kept\"" + PACKAGE_TAIL},
+        {"img RES/a.jpg" + PACKAGE_TAIL, "img /bundle/html/RES/a.jpg" + PACKAGE_TAIL},
         // Within the last 80 characters only the markers change.
         {"x?from=OLD RES/b.jpg" + std::string(10, '.'),
          "x?from=OLD /bundle/html/RES/b.jpg" + std::string(10, '.')},

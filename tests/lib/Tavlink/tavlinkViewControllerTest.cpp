@@ -20,7 +20,7 @@ using platform::NavigationType;
 
 constexpr char HOST[] = "http://127.0.0.1:8123";
 
-class ManualClock : public platform::IMonotonicClock
+class ViewClock : public platform::IMonotonicClock
 {
 public:
     [[nodiscard]] std::uint64_t nowUs() const override { return now; }
@@ -92,7 +92,7 @@ protected:
     testing_support::TempDir folder;
     FakeSocialNetwork network;
     ScriptedWebViewFactory factory;
-    ManualClock clock;
+    ViewClock clock;
     TavlinkPortalSetup setup;
     std::string started;
 };

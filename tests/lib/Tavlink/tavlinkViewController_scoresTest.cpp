@@ -16,10 +16,10 @@
 namespace
 {
 
-constexpr char HOST[] = "http://127.0.0.1:8123";
+constexpr char SCORES_HOST[] = "http://127.0.0.1:8123";
 constexpr char LEADERBOARD_PATH[] = "/scripts/leaderboards/common.php";
 
-class ManualClock : public platform::IMonotonicClock
+class ScoresClock : public platform::IMonotonicClock
 {
 public:
     [[nodiscard]] std::uint64_t nowUs() const override { return now; }
@@ -39,7 +39,7 @@ protected:
         InitMacPathForTavlink((folder.path + "/bundle").c_str(),
                               (folder.path + "/documents").c_str());
         factory.site[LEADERBOARD_PATH] = {"Leaderboard", {}};
-        setup.webHost = HOST;
+        setup.webHost = SCORES_HOST;
         setup.webViews = &factory;
         setup.clock = &clock;
         setup.gameKit = &gameKit;
@@ -51,7 +51,7 @@ protected:
 
     testing_support::TempDir folder;
     ScriptedWebViewFactory factory;
-    ManualClock clock;
+    ScoresClock clock;
     platform::LocalGameKit gameKit;
     TavlinkPortalSetup setup;
 };
@@ -67,7 +67,7 @@ TEST_F(tavlinkViewControllerScoresTest, TheLeaderboardOpensWithTheStoredLoginAnd
     ASSERT_NE(portal.scoresPage(), nullptr);
     portal.Update();
     EXPECT_EQ(portal.scoresPage()->currentUrl(),
-              std::string(HOST) + LEADERBOARD_PATH +
+              std::string(SCORES_HOST) + LEADERBOARD_PATH +
                   "?d=x86_64&f=6.1&udid=&QGI=4242&username=ann&country=FR&lg=JP&password=s3cret");
     EXPECT_FALSE(portal.scoresView()->spinnerShown);
     EXPECT_NE(log.find("password=***"), std::string::npos) << log;

@@ -18,7 +18,7 @@
 namespace
 {
 
-constexpr int LINK_HEIGHT_PX = 40;
+constexpr int ZNP_LINK_HEIGHT_PX = 40;
 enum Link
 {
     QUIT,
@@ -90,7 +90,7 @@ protected:
         for (const std::string& target : targets)
         {
             html += "<a " + target +
-                    " style='display:block;height:" + std::to_string(LINK_HEIGHT_PX) +
+                    " style='display:block;height:" + std::to_string(ZNP_LINK_HEIGHT_PX) +
                     "px'>link</a>";
         }
         return html + "</body>";
@@ -114,7 +114,7 @@ protected:
     }
     void Tap(Link link)
     {
-        page->webView()->tap(20, LINK_HEIGHT_PX * link + LINK_HEIGHT_PX / 2);
+        page->webView()->tap(20, ZNP_LINK_HEIGHT_PX * link + ZNP_LINK_HEIGHT_PX / 2);
         Settle();
     }
     std::string Title() { return page->webView()->evaluate("document.title"); }

@@ -21,7 +21,7 @@ using zell_test::EngineScene;
 constexpr int RATE_HZ = 32000;
 constexpr int RAMP_FRAMES = 128;
 
-std::string Fixture(const char* name)
+std::string RenderFixture(const char* name)
 {
     return std::string(ZELL_SOUND_FIXTURE_DIR) + "/" + name;
 }
@@ -104,7 +104,7 @@ protected:
     std::string Reference(const char* name, const char* fixture, const std::string& effects)
     {
         const std::string path = m_dir / name;
-        Sox("-D " + Fixture(fixture) + " " + path + " " + effects);
+        Sox("-D " + RenderFixture(fixture) + " " + path + " " + effects);
         return path;
     }
 
@@ -112,14 +112,14 @@ protected:
     /// the format's reference decoder wrote (raw), after the start ramp.
     void ExpectStreamedLike(int decoderType, const char* file, const char* raw)
     {
-        std::string name = Fixture(file);
+        std::string name = RenderFixture(file);
         zell::DataHandle data =
             m_scene.m_engine->LoadDataSource(1, name.data(), decoderType, nullptr, 0);
         zell::EmitterHandle voice = m_scene.m_engine->CreateEmitter(data, 0, nullptr);
         m_scene.m_engine->Play(voice, false, 0.0f);
         m_scene.Run(1.0);
 
-        const std::string reference = zell_test::readBytes(Fixture(raw));
+        const std::string reference = zell_test::readBytes(RenderFixture(raw));
         const auto* samples = reinterpret_cast<const std::int16_t*>(reference.data());
         ASSERT_GT(m_scene.m_output.size(), 2u * RATE_HZ * 3 / 4);
         ASSERT_GE(reference.size() / 2, m_scene.m_output.size());
@@ -147,24 +147,24 @@ TEST_F(ZellEngineRenderTest, MusepackStreamsAsMpcdecDecodesIt)
 
 TEST_F(ZellEngineRenderTest, DirectPathPlaysTheSourceExactlyAfterTheRamp)
 {
-    zell::DataHandle data = m_scene.LoadRaw(Fixture("tone_a.wav"));
+    zell::DataHandle data = m_scene.LoadRaw(RenderFixture("tone_a.wav"));
     zell::EmitterHandle voice = m_scene.m_engine->CreateEmitter(data, 0, nullptr);
     m_scene.m_engine->Play(voice, false, 0.0f);
     m_scene.Run(1.0);
 
-    const std::string tone = zell_test::readBytes(Fixture("tone_a.raw"));
+    const std::string tone = zell_test::readBytes(RenderFixture("tone_a.raw"));
     const auto* samples = reinterpret_cast<const std::int16_t*>(tone.data());
     ASSERT_GT(m_scene.m_output.size(), 2u * RATE_HZ * 3 / 4);
     for (std::size_t i = 2 * (RAMP_FRAMES + 1); i < m_scene.m_output.size(); ++i)
     {
         ASSERT_EQ(m_scene.m_output[i], samples[i - 2]) << "sample " << i;
     }
-    EXPECT_EQ(RmsDifference(Capture("played.wav"), Fixture("tone_a.wav"), "128s 0.9"), 0.0);
+    EXPECT_EQ(RmsDifference(Capture("played.wav"), RenderFixture("tone_a.wav"), "128s 0.9"), 0.0);
 }
 
 TEST_F(ZellEngineRenderTest, GroupGainScalesTheVoice)
 {
-    zell::DataHandle data = m_scene.LoadRaw(Fixture("tone_a.wav"), 5);
+    zell::DataHandle data = m_scene.LoadRaw(RenderFixture("tone_a.wav"), 5);
     m_scene.m_engine->SetGroupGain(1U << 5, 0.5f, 0.0f);
     m_scene.m_engine->SetGroupGain(1U << 4, 0.0f, 0.0f);  // another group: no effect
     zell::EmitterHandle voice = m_scene.m_engine->CreateEmitter(data, 0, nullptr);
@@ -179,7 +179,7 @@ TEST_F(ZellEngineRenderTest, GroupGainScalesTheVoice)
 
 TEST_F(ZellEngineRenderTest, FadeInFollowsALinearRamp)
 {
-    zell::DataHandle data = m_scene.LoadRaw(Fixture("tone_a.wav"));
+    zell::DataHandle data = m_scene.LoadRaw(RenderFixture("tone_a.wav"));
     zell::EmitterHandle voice = m_scene.m_engine->CreateEmitter(data, 0, nullptr);
     m_scene.m_engine->Play(voice, false, 1.0f);
     m_scene.Run(1.5);
@@ -194,7 +194,7 @@ TEST_F(ZellEngineRenderTest, FadeInFollowsALinearRamp)
 
 TEST_F(ZellEngineRenderTest, PauseFadesOutHoldsSilenceAndResumes)
 {
-    zell::DataHandle data = m_scene.LoadRaw(Fixture("tone_a.wav"));
+    zell::DataHandle data = m_scene.LoadRaw(RenderFixture("tone_a.wav"));
     zell::EmitterHandle voice = m_scene.m_engine->CreateEmitter(data, 0, nullptr);
     m_scene.m_engine->Play(voice, false, 0.0f);
     m_scene.Run(0.5);
@@ -205,7 +205,7 @@ TEST_F(ZellEngineRenderTest, PauseFadesOutHoldsSilenceAndResumes)
     m_scene.Run(0.6);
 
     const std::string played = Capture("played.wav");
-    const double toneRms = SoxRms(Fixture("tone_a.wav"));
+    const double toneRms = SoxRms(RenderFixture("tone_a.wav"));
     EXPECT_NEAR(SoxRms(played, "0.1 0.35"), toneRms, 0.01 * toneRms);
     EXPECT_NEAR(SoxRms(played, "0.532 0.06"), 0.5 * toneRms, 0.2 * toneRms) << "fading";
     EXPECT_EQ(SoxRms(played, "0.7 0.28"), 0.0) << "paused";
@@ -215,8 +215,8 @@ TEST_F(ZellEngineRenderTest, PauseFadesOutHoldsSilenceAndResumes)
 TEST_F(ZellEngineRenderTest, FullBankStealsTheOldestVoice)
 {
     ASSERT_TRUE(m_scene.m_engine->SetPriorityBank(1, 0, 1, zell::PRIORITY_BANK_STEAL_OLDEST));
-    zell::DataHandle first = m_scene.LoadRaw(Fixture("tone_a.wav"));
-    zell::DataHandle second = m_scene.LoadRaw(Fixture("tone_b.wav"));
+    zell::DataHandle first = m_scene.LoadRaw(RenderFixture("tone_a.wav"));
+    zell::DataHandle second = m_scene.LoadRaw(RenderFixture("tone_b.wav"));
     m_scene.m_engine->SetPriorityBankId(first, 1);
     m_scene.m_engine->SetPriorityBankId(second, 1);
     zell::EmitterHandle oldest = m_scene.m_engine->CreateEmitter(first, 5, nullptr);
@@ -231,7 +231,7 @@ TEST_F(ZellEngineRenderTest, FullBankStealsTheOldestVoice)
     const std::string played = Capture("played.wav");
     const std::string shifted = Reference("newest.wav", "tone_b.wav", "pad 0.512");
     EXPECT_EQ(RmsDifference(played, shifted, std::to_string(16384 + RAMP_FRAMES) + "s 0.4"), 0.0);
-    EXPECT_LE(RmsDifference(played, Fixture("tone_a.wav"), "128s 0.35"), 0.0);
+    EXPECT_LE(RmsDifference(played, RenderFixture("tone_a.wav"), "128s 0.35"), 0.0);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ namespace
 
 using zell_test::EngineScene;
 
-std::string Fixture(const char* name)
+std::string EngineFixture(const char* name)
 {
     return std::string(ZELL_SOUND_FIXTURE_DIR) + "/" + name;
 }
@@ -95,7 +95,7 @@ TEST(ZellEngineTest, InitializeRunsBothUpdateThreads)
 {
     zell::ZellEngine* engine = zell::ZellEngine::GetZellEngine();
     engine->Initialize();
-    std::string path = Fixture("pcm16_stereo.wav");
+    std::string path = EngineFixture("pcm16_stereo.wav");
     zell::DataHandle data = engine->LoadDataSourceAsync(
         1, path.data(), 1, nullptr, 0, zell::ZELL_SOURCE_ASYNC | zell::ZELL_SOURCE_LOAD_AND_DECODE);
     zell::EmitterHandle voice;

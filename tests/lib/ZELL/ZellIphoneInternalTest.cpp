@@ -18,10 +18,10 @@ namespace
 using zell::ZellIphoneInternal;
 using zell_test::EngineScene;
 
-constexpr int RATE_HZ = 32000;
+constexpr int OUTPUT_RATE_HZ = 32000;
 // One emitter pass per 1/30 s, as the engine's thread runs them.
-constexpr int STEP_FRAMES = RATE_HZ / 30;
-constexpr double STEP_SEC = static_cast<double>(STEP_FRAMES) / RATE_HZ;
+constexpr int STEP_FRAMES = OUTPUT_RATE_HZ / 30;
+constexpr double STEP_SEC = static_cast<double>(STEP_FRAMES) / OUTPUT_RATE_HZ;
 
 class ZellIphoneInternalTest : public ::testing::Test
 {

@@ -18,7 +18,7 @@ using testing_support::SaveBytes;
 using testing_support::SaveFolder;
 using testing_support::SectionDouble;
 
-constexpr const char* SLOT = "tr2_001.savegame";
+constexpr const char* SAVEGAME_SLOT = "tr2_001.savegame";
 
 TEST(SavegameTest, SeveralSectionsRoundTripInTagOrder)
 {
@@ -27,7 +27,7 @@ TEST(SavegameTest, SeveralSectionsRoundTripInTagOrder)
     SectionDouble objects{testing_support::patternBytes(5000)};
     SectionDouble empty{""};
     {
-        Savegame save(SLOT, false);
+        Savegame save(SAVEGAME_SLOT, false);
         // Registered out of order: the file is written in ascending tag order all the same.
         save.load("OBJS", &SectionDouble::Load, &SectionDouble::Save, &objects);
         save.load("INFO", &SectionDouble::Load, &SectionDouble::Save, &info);
@@ -35,10 +35,10 @@ TEST(SavegameTest, SeveralSectionsRoundTripInTagOrder)
         save.saveAll();
         SaveFolder::RunQueue();
     }
-    EXPECT_EQ(testing_support::readBytes(folder / SLOT),
+    EXPECT_EQ(testing_support::readBytes(folder / SAVEGAME_SLOT),
               SaveBytes({{"EMPT", ""}, {"INFO", "level 7"}, {"OBJS", objects.data}}));
 
-    Savegame again(SLOT, false);
+    Savegame again(SAVEGAME_SLOT, false);
     for (SectionDouble* section : {&info, &objects})
     {
         section->loaded.clear();
@@ -54,21 +54,21 @@ TEST(SavegameTest, SeveralSectionsRoundTripInTagOrder)
 TEST(SavegameTest, AnEmptyTableSavesAFileOfCountZero)
 {
     SaveFolder folder;
-    Savegame save(SLOT, false);
+    Savegame save(SAVEGAME_SLOT, false);
     save.saveAll();
     SaveFolder::RunQueue();
-    EXPECT_EQ(testing_support::readBytes(folder / SLOT), SaveBytes({}));
+    EXPECT_EQ(testing_support::readBytes(folder / SAVEGAME_SLOT), SaveBytes({}));
 }
 
 TEST(SavegameTest, AnUnknownSectionSurvivesEveryRewriteUnchangedAndInOrder)
 {
     SaveFolder folder;
     const std::string extra = "written by a later version";
-    testing_support::writeBytes(folder / SLOT,
+    testing_support::writeBytes(folder / SAVEGAME_SLOT,
                                 SaveBytes({{"INFO", "old"}, {"PLYR", "p1"}, {"XTRA", extra}}));
     SectionDouble info{"new info"};
     SectionDouble player{"p2"};
-    Savegame save(SLOT, false);
+    Savegame save(SAVEGAME_SLOT, false);
     save.load("INFO", &SectionDouble::Load, &SectionDouble::Save, &info);
     save.load("PLYR", &SectionDouble::Load, &SectionDouble::Save, &player);
     for (int i = 0; i < 2; ++i)
@@ -77,15 +77,16 @@ TEST(SavegameTest, AnUnknownSectionSurvivesEveryRewriteUnchangedAndInOrder)
         SaveFolder::RunQueue();
         player.data = "p3";
     }
-    EXPECT_EQ(testing_support::readBytes(folder / SLOT),
+    EXPECT_EQ(testing_support::readBytes(folder / SAVEGAME_SLOT),
               SaveBytes({{"INFO", "new info"}, {"PLYR", "p3"}, {"XTRA", extra}}));
 }
 
 TEST(SavegameTest, ReadersGetTheirOwnSectionAndLoadOnlyWhatTheFileHolds)
 {
     SaveFolder folder;
-    testing_support::writeBytes(folder / SLOT, SaveBytes({{"AAAA", "abc"}, {"BBBB", "next"}}));
-    Savegame save(SLOT, false);
+    testing_support::writeBytes(folder / SAVEGAME_SLOT,
+                                SaveBytes({{"AAAA", "abc"}, {"BBBB", "next"}}));
+    Savegame save(SAVEGAME_SLOT, false);
     SectionDouble first;
     SectionDouble absent;
     save.load("AAAA", &SectionDouble::Load, nullptr, &first);
@@ -127,14 +128,14 @@ TEST(SavegameTest, AMissingIncompleteOrDamagedFileIsReadFromItsBackup)
         SaveFolder folder;
         if (c.main)
         {
-            testing_support::writeBytes(folder / SLOT, *c.main);
+            testing_support::writeBytes(folder / SAVEGAME_SLOT, *c.main);
         }
         if (c.bak)
         {
-            testing_support::writeBytes(folder / (std::string(SLOT) + ".bak"), *c.bak);
+            testing_support::writeBytes(folder / (std::string(SAVEGAME_SLOT) + ".bak"), *c.bak);
         }
         testing_support::CapturingLogger log;
-        Savegame save(SLOT, false);
+        Savegame save(SAVEGAME_SLOT, false);
         SectionDouble info;
         save.load("INFO", &SectionDouble::Load, nullptr, &info);
         EXPECT_EQ(info.loads != 0 ? std::optional<std::string>(info.loaded) : std::nullopt,
@@ -144,7 +145,8 @@ TEST(SavegameTest, AMissingIncompleteOrDamagedFileIsReadFromItsBackup)
         EXPECT_EQ(static_cast<int>(log.lines.size()), c.logLines) << c.what << "\n" << log.text();
         for (const auto& line : log.lines)
         {
-            EXPECT_NE(line.text.find(SLOT), std::string::npos) << c.what << ": " << line.text;
+            EXPECT_NE(line.text.find(SAVEGAME_SLOT), std::string::npos)
+                << c.what << ": " << line.text;
         }
     }
 }
@@ -152,10 +154,11 @@ TEST(SavegameTest, AMissingIncompleteOrDamagedFileIsReadFromItsBackup)
 TEST(SavegameTest, ASectionTheCacheNoLongerHoldsIsSavedAsZerosNotAsAnotherSectionsBytes)
 {
     SaveFolder folder;
-    testing_support::writeBytes(folder / SLOT, SaveBytes({{"AAAA", "aaaa"}, {"BBBB", "bbbb"}}));
+    testing_support::writeBytes(folder / SAVEGAME_SLOT,
+                                SaveBytes({{"AAAA", "aaaa"}, {"BBBB", "bbbb"}}));
     const std::string checkpoint = "tr2_001_single.checkpoint";
     testing_support::writeBytes(folder / checkpoint, SaveBytes({{"BBBB", "cccccccc"}}));
-    Savegame save(SLOT, false);
+    Savegame save(SAVEGAME_SLOT, false);
     // The checkpoint holds no "AAAA": its recorded place points into the slot file's bytes.
     save.m_fileName = checkpoint;
     save._cacheFile(nullptr);

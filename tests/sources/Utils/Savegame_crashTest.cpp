@@ -15,7 +15,7 @@ using testing_support::SaveBytes;
 using testing_support::SaveFolder;
 using testing_support::SectionDouble;
 
-constexpr const char* SLOT = "tr2_004.savegame";
+constexpr const char* CRASH_SLOT = "tr2_004.savegame";
 
 /// The sections of one version of the save; every byte tells the version apart.
 struct Version
@@ -57,7 +57,7 @@ TEST(Savegame_crashTest, AKilledWriteLeavesTheOldSaveOrTheNewOneNeverAMix)
         SaveFolder folder;
         {
             Version first('o');
-            Savegame save(SLOT, false);
+            Savegame save(CRASH_SLOT, false);
             first.Register(save);
             save.saveAll();
             SaveFolder::RunQueue();
@@ -66,18 +66,18 @@ TEST(Savegame_crashTest, AKilledWriteLeavesTheOldSaveOrTheNewOneNeverAMix)
                                           []
                                           {
                                               Version next('n');
-                                              Savegame save(SLOT, false);
+                                              Savegame save(CRASH_SLOT, false);
                                               next.Register(save);
                                               save.saveAll();
                                           });
 
         Version loaded('?');
-        Savegame save(SLOT, false);
+        Savegame save(CRASH_SLOT, false);
         loaded.Register(save);
         EXPECT_EQ(loaded.Loaded(), steps == STEPS ? next.Saved() : old.Saved())
             << "killed after step " << steps;
         // Not even for a moment is the name without a whole save.
-        EXPECT_TRUE(testing_support::readBytes(folder / SLOT) ==
+        EXPECT_TRUE(testing_support::readBytes(folder / CRASH_SLOT) ==
                     (steps == STEPS ? next.File() : old.File()))
             << "killed after step " << steps;
     }
@@ -93,11 +93,11 @@ TEST(Savegame_crashTest, ATruncatedOrMissingFileFallsBackToTheBackup)
         SaveFolder folder;
         if (cut > 0)
         {
-            testing_support::writeBytes(folder / SLOT, whole.substr(0, cut - 1));
+            testing_support::writeBytes(folder / CRASH_SLOT, whole.substr(0, cut - 1));
         }
-        testing_support::writeBytes(folder / (std::string(SLOT) + ".bak"), backup);
+        testing_support::writeBytes(folder / (std::string(CRASH_SLOT) + ".bak"), backup);
         SectionDouble info;
-        Savegame save(SLOT, false);
+        Savegame save(CRASH_SLOT, false);
         save.load("INFO", &SectionDouble::Load, nullptr, &info);
         EXPECT_EQ(info.loaded, std::string(100, 'o')) << "cut to " << cut - 1 << " bytes";
     }

@@ -18,7 +18,7 @@ using testing_support::SaveBytes;
 using testing_support::SaveFolder;
 using testing_support::SectionDouble;
 
-constexpr const char* SLOT = "tr2_001.savegame";
+constexpr const char* JOBS_SLOT = "tr2_001.savegame";
 constexpr const char* OTHER = "tr2_002.savegame";
 
 /// A container of one section "DATA" holding data, saved (queued) once.
@@ -41,12 +41,12 @@ bool Exists(const std::string& path)
 TEST(Savegame_jobsTest, EachStepWritesOneBlockIntoTheReplacementAndTheLastTakesTheName)
 {
     SaveFolder folder;
-    testing_support::writeBytes(folder / SLOT, SaveBytes({{"DATA", "old"}}));
+    testing_support::writeBytes(folder / JOBS_SLOT, SaveBytes({{"DATA", "old"}}));
     // 12 bytes of header and 5000 of data: blocks of 2048, 2048 and 916 bytes.
-    OneSection owner(SLOT, testing_support::patternBytes(5000));
+    OneSection owner(JOBS_SLOT, testing_support::patternBytes(5000));
     owner.save.saveAll();
     const std::string content = SaveBytes({{"DATA", owner.section.data}});
-    const std::string replacement = folder / (std::string(SLOT) + ".tmp");
+    const std::string replacement = folder / (std::string(JOBS_SLOT) + ".tmp");
     for (std::size_t written : {2048u, 4096u})
     {
         ASSERT_EQ(Savegame::UpdateJobs(), 1);
@@ -54,12 +54,12 @@ TEST(Savegame_jobsTest, EachStepWritesOneBlockIntoTheReplacementAndTheLastTakesT
         EXPECT_EQ(partial.size(), written);
         EXPECT_EQ(partial.substr(0, 4), std::string(4, '\xFF')) << "incomplete until the end";
         EXPECT_EQ(partial.substr(4), content.substr(4, written - 4));
-        EXPECT_EQ(readBytes(folder / SLOT), SaveBytes({{"DATA", "old"}}))
+        EXPECT_EQ(readBytes(folder / JOBS_SLOT), SaveBytes({{"DATA", "old"}}))
             << "the old file stays whole while the new one is written";
     }
     ASSERT_EQ(Savegame::UpdateJobs(), 1);
-    EXPECT_EQ(readBytes(folder / SLOT), content);
-    EXPECT_EQ(readBytes(folder / (std::string(SLOT) + ".bak")), SaveBytes({{"DATA", "old"}}));
+    EXPECT_EQ(readBytes(folder / JOBS_SLOT), content);
+    EXPECT_EQ(readBytes(folder / (std::string(JOBS_SLOT) + ".bak")), SaveBytes({{"DATA", "old"}}));
     EXPECT_FALSE(Exists(replacement));
     EXPECT_EQ(Savegame::UpdateJobs(), 0);
 }
@@ -67,16 +67,16 @@ TEST(Savegame_jobsTest, EachStepWritesOneBlockIntoTheReplacementAndTheLastTakesT
 TEST(Savegame_jobsTest, AFileOfWholeBlocksEndsWithAnEmptyStep)
 {
     SaveFolder folder;
-    OneSection owner(SLOT, std::string(4096 - 12, 'x'));
+    OneSection owner(JOBS_SLOT, std::string(4096 - 12, 'x'));
     owner.save.saveAll();
     EXPECT_EQ(SaveFolder::RunQueue(), 3);
-    EXPECT_EQ(readBytes(folder / SLOT).size(), 4096u);
+    EXPECT_EQ(readBytes(folder / JOBS_SLOT).size(), 4096u);
 }
 
 TEST(Savegame_jobsTest, SavesOfOneFileQueuedTogetherWriteOnceWithTheLaterContent)
 {
     SaveFolder folder;
-    OneSection owner(SLOT, "first");
+    OneSection owner(JOBS_SLOT, "first");
     OneSection other(OTHER, "other");
     owner.save.saveAll();
     other.save.saveAll();
@@ -84,40 +84,41 @@ TEST(Savegame_jobsTest, SavesOfOneFileQueuedTogetherWriteOnceWithTheLaterContent
     owner.save.saveAll();
     ASSERT_EQ(Savegame::s_jobList.size(), 2u);
     EXPECT_EQ(Savegame::s_jobList[0].fileName, OTHER);
-    EXPECT_EQ(Savegame::s_jobList[1].fileName, SLOT);
+    EXPECT_EQ(Savegame::s_jobList[1].fileName, JOBS_SLOT);
     EXPECT_EQ(SaveFolder::RunQueue(), 2);
-    EXPECT_EQ(readBytes(folder / SLOT), SaveBytes({{"DATA", "second"}}));
-    EXPECT_FALSE(Exists(folder / (std::string(SLOT) + ".bak"))) << "the first was never written";
+    EXPECT_EQ(readBytes(folder / JOBS_SLOT), SaveBytes({{"DATA", "second"}}));
+    EXPECT_FALSE(Exists(folder / (std::string(JOBS_SLOT) + ".bak")))
+        << "the first was never written";
 }
 
 TEST(Savegame_jobsTest, ASaveDuringTheWriteOfItsFileRunsAfterItAndKeepsItAsTheBackup)
 {
     SaveFolder folder;
-    OneSection owner(SLOT, std::string(3000, 'a'));
+    OneSection owner(JOBS_SLOT, std::string(3000, 'a'));
     owner.save.saveAll();
     ASSERT_EQ(Savegame::UpdateJobs(), 1);
     owner.section.data = "b";
     owner.save.saveAll();
     EXPECT_EQ(Savegame::s_jobList.size(), 1u) << "the running write is not dropped";
     SaveFolder::RunQueue();
-    EXPECT_EQ(readBytes(folder / SLOT), SaveBytes({{"DATA", "b"}}));
-    EXPECT_EQ(readBytes(folder / (std::string(SLOT) + ".bak")),
+    EXPECT_EQ(readBytes(folder / JOBS_SLOT), SaveBytes({{"DATA", "b"}}));
+    EXPECT_EQ(readBytes(folder / (std::string(JOBS_SLOT) + ".bak")),
               SaveBytes({{"DATA", std::string(3000, 'a')}}));
 }
 
 TEST(Savegame_jobsTest, FlushingANameRunsTheQueueOnlyWhenThatFileHasAJob)
 {
     SaveFolder folder;
-    OneSection owner(SLOT, "slot");
+    OneSection owner(JOBS_SLOT, "slot");
     OneSection other(OTHER, "other");
     other.save.saveAll();
-    Savegame::FlushJobs(SLOT);
+    Savegame::FlushJobs(JOBS_SLOT);
     EXPECT_EQ(Savegame::s_jobList.size(), 1u) << "a file without a job runs nothing";
     owner.save.saveAll();
-    Savegame::FlushJobs(SLOT);
+    Savegame::FlushJobs(JOBS_SLOT);
     EXPECT_TRUE(Savegame::s_jobList.empty()) << "every queued job of every file completes";
     EXPECT_EQ(readBytes(folder / OTHER), SaveBytes({{"DATA", "other"}}));
-    EXPECT_EQ(readBytes(folder / SLOT), SaveBytes({{"DATA", "slot"}}));
+    EXPECT_EQ(readBytes(folder / JOBS_SLOT), SaveBytes({{"DATA", "slot"}}));
 
     // No name: everything, whatever the files.
     other.save.saveAll();
@@ -129,41 +130,41 @@ TEST(Savegame_jobsTest, FlushingANameRunsTheQueueOnlyWhenThatFileHasAJob)
 TEST(Savegame_jobsTest, OpeningASaveFileFirstCompletesItsQueuedWrites)
 {
     SaveFolder folder;
-    OneSection owner(SLOT, "queued");
+    OneSection owner(JOBS_SLOT, "queued");
     owner.save.saveAll();
-    EXPECT_TRUE(FileSystemIPhone::OfApplication()->doesSavefileExists(SLOT));
-    EXPECT_EQ(readBytes(folder / SLOT), SaveBytes({{"DATA", "queued"}}));
+    EXPECT_TRUE(FileSystemIPhone::OfApplication()->doesSavefileExists(JOBS_SLOT));
+    EXPECT_EQ(readBytes(folder / JOBS_SLOT), SaveBytes({{"DATA", "queued"}}));
 }
 
 TEST(Savegame_jobsTest, ADamagedFileIsReplacedWithoutPushingOutTheGoodBackup)
 {
     SaveFolder folder;
     const std::string backup = SaveBytes({{"DATA", "good"}});
-    testing_support::writeBytes(folder / SLOT, SaveBytes({{"DATA", "cut"}}).substr(0, 10));
-    testing_support::writeBytes(folder / (std::string(SLOT) + ".bak"), backup);
-    OneSection owner(SLOT, "new");
+    testing_support::writeBytes(folder / JOBS_SLOT, SaveBytes({{"DATA", "cut"}}).substr(0, 10));
+    testing_support::writeBytes(folder / (std::string(JOBS_SLOT) + ".bak"), backup);
+    OneSection owner(JOBS_SLOT, "new");
     EXPECT_EQ(owner.section.loaded, "good");
     owner.save.saveAll();
     SaveFolder::RunQueue();
-    EXPECT_EQ(readBytes(folder / SLOT), SaveBytes({{"DATA", "new"}}));
-    EXPECT_EQ(readBytes(folder / (std::string(SLOT) + ".bak")), backup);
+    EXPECT_EQ(readBytes(folder / JOBS_SLOT), SaveBytes({{"DATA", "new"}}));
+    EXPECT_EQ(readBytes(folder / (std::string(JOBS_SLOT) + ".bak")), backup);
 }
 
 TEST(Savegame_jobsTest, AFailedWriteIsLoggedWithTheFileNameAndLeavesTheOldFiles)
 {
     SaveFolder folder;
     const std::string old = SaveBytes({{"DATA", "old"}});
-    testing_support::writeBytes(folder / SLOT, old);
+    testing_support::writeBytes(folder / JOBS_SLOT, old);
     // A folder where the replacement would go: it cannot be created.
-    std::filesystem::create_directory(folder / (std::string(SLOT) + ".tmp"));
-    OneSection owner(SLOT, "new");
+    std::filesystem::create_directory(folder / (std::string(JOBS_SLOT) + ".tmp"));
+    OneSection owner(JOBS_SLOT, "new");
     testing_support::CapturingLogger log;
     owner.save.saveAll();
     EXPECT_EQ(SaveFolder::RunQueue(), 1);
     ASSERT_EQ(log.lines.size(), 1u) << log.text();
-    EXPECT_NE(log.lines[0].text.find(SLOT), std::string::npos) << log.text();
-    EXPECT_EQ(readBytes(folder / SLOT), old);
-    EXPECT_FALSE(Exists(folder / (std::string(SLOT) + ".bak")));
+    EXPECT_NE(log.lines[0].text.find(JOBS_SLOT), std::string::npos) << log.text();
+    EXPECT_EQ(readBytes(folder / JOBS_SLOT), old);
+    EXPECT_FALSE(Exists(folder / (std::string(JOBS_SLOT) + ".bak")));
 }
 
 TEST(Savegame_jobsTest, ASlotIsDeletedByItsExactFileNamesOnly)

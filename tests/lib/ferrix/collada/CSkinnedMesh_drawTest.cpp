@@ -28,7 +28,7 @@ using namespace ferrix;
 using namespace ferrix::video;
 using testing_support::ES2DriverFixture;
 
-constexpr core::s32 SIZE_PX = 96;
+constexpr core::s32 SKIN_SIZE_PX = 96;
 
 /// How the vertex shader of the bar's material deforms it.
 enum class E_SHADER
@@ -171,7 +171,7 @@ class SkinnedMeshDrawTest : public ::testing::Test
 {
 protected:
     SkinnedMeshDrawTest()
-        : gl(SIZE_PX, SIZE_PX), files(new collada::CResFileManager(nullptr), false)
+        : gl(SKIN_SIZE_PX, SKIN_SIZE_PX), files(new collada::CResFileManager(nullptr), false)
     {
     }
     ~SkinnedMeshDrawTest() override
@@ -239,9 +239,9 @@ protected:
         EXPECT_TRUE(gl.driver->endScene());
         const boost::intrusive_ptr<CImage> shot = gl.driver->createScreenShot();
         std::vector<bool> covered;
-        for (core::s32 y = 0; shot && y < SIZE_PX; ++y)
+        for (core::s32 y = 0; shot && y < SKIN_SIZE_PX; ++y)
         {
-            for (core::s32 x = 0; x < SIZE_PX; ++x)
+            for (core::s32 x = 0; x < SKIN_SIZE_PX; ++x)
             {
                 covered.push_back(shot->getData()[y * shot->getPitch() + x * 3] > 128);
             }
@@ -253,8 +253,8 @@ protected:
     static int coveredRows(const std::vector<bool>& picture, int first, int last)
     {
         int count = 0;
-        for (int i = first * SIZE_PX; i < last * SIZE_PX && i < static_cast<int>(picture.size());
-             ++i)
+        for (int i = first * SKIN_SIZE_PX;
+             i < last * SKIN_SIZE_PX && i < static_cast<int>(picture.size()); ++i)
         {
             count += picture[i] ? 1 : 0;
         }
@@ -289,12 +289,13 @@ TEST_F(SkinnedMeshDrawTest, EveryTechniqueDrawsTheBentBarAlike)
         // At rest the bar stands up to the top third of the picture; bent at mid, nothing of
         // it is left above the mid joint's height but the swung part's width.
         const std::vector<bool> rest = draw();
-        const int restTop = coveredRows(rest, 0, SIZE_PX / 3);
+        const int restTop = coveredRows(rest, 0, SKIN_SIZE_PX / 3);
         EXPECT_GT(restTop, 20);
         bend(std::numbers::pi_v<core::f32> / 2);
         const std::vector<bool> bent = draw();
-        EXPECT_LT(coveredRows(bent, 0, SIZE_PX / 3), restTop / 4);
-        EXPECT_GT(coveredRows(bent, SIZE_PX / 3, SIZE_PX), coveredRows(rest, SIZE_PX / 3, SIZE_PX));
+        EXPECT_LT(coveredRows(bent, 0, SKIN_SIZE_PX / 3), restTop / 4);
+        EXPECT_GT(coveredRows(bent, SKIN_SIZE_PX / 3, SKIN_SIZE_PX),
+                  coveredRows(rest, SKIN_SIZE_PX / 3, SKIN_SIZE_PX));
         if (reference.empty())
         {
             reference = bent;
@@ -305,7 +306,7 @@ TEST_F(SkinnedMeshDrawTest, EveryTechniqueDrawsTheBentBarAlike)
         {
             differing += bent[i] != reference[i] ? 1 : 0;
         }
-        EXPECT_LE(differing, SIZE_PX / 4) << "pixels unlike the CPU-skinned picture";
+        EXPECT_LE(differing, SKIN_SIZE_PX / 4) << "pixels unlike the CPU-skinned picture";
     }
 }
 

@@ -19,7 +19,7 @@ namespace
 constexpr core::u32 NONE = 0xffffffff;
 
 /// One animation of one channel over a key block of two sources (times, values).
-struct SLayout
+struct SAnimationLayout
 {
     const char* what;
     core::u32 type = 1;
@@ -41,7 +41,7 @@ struct SBuilt
 };
 
 /// Writes layout into image and returns the animation offset and the key block offset.
-SBuilt write(RelocatedImage& image, const SLayout& layout, core::u32& animation)
+SBuilt write(RelocatedImage& image, const SAnimationLayout& layout, core::u32& animation)
 {
     SBuilt built;
     animation = image.alloc(sizeof(SAnimation));
@@ -90,7 +90,7 @@ SBuilt write(RelocatedImage& image, const SLayout& layout, core::u32& animation)
 
 TEST(resolveAnimationTest, KeyDataIsCheckedAndABadAnimationIsLogged)
 {
-    const SLayout layouts[] = {
+    const SAnimationLayout layouts[] = {
         {"good"},
         {"one key", 1, KEY_TIME_S32_MS, {40}, 3, 3},
         {"no keys", 1, KEY_TIME_S32_MS, {}, 3, 0, 0, 1, NONE, true, false},
@@ -143,7 +143,7 @@ TEST(resolveAnimationTest, KeyDataIsCheckedAndABadAnimationIsLogged)
          false},
         {"quantised", 1, KEY_TIME_S32_MS, {0, 100, 200}, 3, 9, 0, 1, 1, true, true},
     };
-    for (const SLayout& layout : layouts)
+    for (const SAnimationLayout& layout : layouts)
     {
         SCOPED_TRACE(layout.what);
         CapturingLogger logger;

@@ -20,14 +20,15 @@ using testing_support::GUIEventLog;
 using testing_support::GUIGLDevice;
 using video::SColor;
 
-constexpr s32 WIDTH_PX = 320;
-constexpr s32 HEIGHT_PX = 240;
+constexpr s32 ENTRY_WIDTH_PX = 320;
+constexpr s32 ENTRY_HEIGHT_PX = 240;
 constexpr core::u32 WINDOW_RED = 60;
 constexpr core::u32 HIGHLIGHT_RED = 220;
 
 TEST(CGUITextEntryDrawingTest, MarkedTextAndTheHoveredItemAreHighlighted)
 {
-    const boost::intrusive_ptr<GUIGLDevice> device(new GUIGLDevice(WIDTH_PX, HEIGHT_PX), false);
+    const boost::intrusive_ptr<GUIGLDevice> device(new GUIGLDevice(ENTRY_WIDTH_PX, ENTRY_HEIGHT_PX),
+                                                   false);
     ASSERT_NE(device->environment, nullptr);
     CGUIEnvironment& env = *device->environment;
     IGUISkin* skin = env.getSkin();

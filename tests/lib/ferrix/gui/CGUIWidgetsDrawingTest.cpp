@@ -39,8 +39,8 @@ using testing_support::GUIEventLog;
 using testing_support::GUIGLDevice;
 using video::SColor;
 
-constexpr s32 WIDTH_PX = 320;
-constexpr s32 HEIGHT_PX = 240;
+constexpr s32 WIDGETS_WIDTH_PX = 320;
+constexpr s32 WIDGETS_HEIGHT_PX = 240;
 
 /// Red, green and blue of a screen pixel.
 std::array<u32, 3> rgb(const video::CImage& image, s32 x, s32 y)
@@ -54,7 +54,8 @@ class CGUIWidgetsDrawingTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        device = boost::intrusive_ptr<GUIGLDevice>(new GUIGLDevice(WIDTH_PX, HEIGHT_PX), false);
+        device = boost::intrusive_ptr<GUIGLDevice>(
+            new GUIGLDevice(WIDGETS_WIDTH_PX, WIDGETS_HEIGHT_PX), false);
         ASSERT_NE(device->environment, nullptr);
         device->environment->setUserEventReceiver(&receiver);
         os::Timer::setTime(1000);
@@ -259,7 +260,8 @@ TEST_F(CGUIWidgetsDrawingTest, AFadeOutOfASecondIsHalfWayAfterHalfASecond)
 {
     IGUIInOutFader* fader = env().addInOutFader();
     ASSERT_NE(fader, nullptr);
-    EXPECT_EQ(fader->getAbsolutePosition(), core::rect<s32>(0, 0, WIDTH_PX, HEIGHT_PX));
+    EXPECT_EQ(fader->getAbsolutePosition(),
+              core::rect<s32>(0, 0, WIDGETS_WIDTH_PX, WIDGETS_HEIGHT_PX));
     fader->setColor(SColor(255, 255, 0, 0));
     fader->fadeOut(1000);
     struct Case
@@ -294,7 +296,7 @@ TEST_F(CGUIWidgetsDrawingTest, ATenFrameMeshShowsTheFrameOfTheEngineTime)
     // The frame lines are drawn through the same transforms; black keeps them out of the way.
     env().getSkin()->setColor(EGDC_3D_SHADOW, SColor(255, 0, 0, 0));
     env().getSkin()->setColor(EGDC_3D_HIGH_LIGHT, SColor(255, 0, 0, 0));
-    IGUIMeshViewer* viewer = env().addMeshViewer({0, 0, WIDTH_PX, HEIGHT_PX});
+    IGUIMeshViewer* viewer = env().addMeshViewer({0, 0, WIDGETS_WIDTH_PX, WIDGETS_HEIGHT_PX});
     viewer->setMesh(mesh);
     viewer->setMaterial(white);
     // The viewer draws through the view and projection the driver holds: clip space here, in
@@ -311,15 +313,15 @@ TEST_F(CGUIWidgetsDrawingTest, ATenFrameMeshShowsTheFrameOfTheEngineTime)
         EXPECT_TRUE(driver->endScene());
         return driver->createScreenShot();
     };
-    const s32 probeX = WIDTH_PX / 2 + WIDTH_PX / 4;
+    const s32 probeX = WIDGETS_WIDTH_PX / 2 + WIDGETS_WIDTH_PX / 4;
     for (const u32 timeMs : {260u, 200u, 400u})
     {
         const auto shown = drawAt(timeMs);
         ASSERT_NE(shown, nullptr);
         const bool large = timeMs == 260;
-        EXPECT_EQ(GUIGLDevice::red(*shown, probeX, HEIGHT_PX / 2), large ? 255u : 0u)
+        EXPECT_EQ(GUIGLDevice::red(*shown, probeX, WIDGETS_HEIGHT_PX / 2), large ? 255u : 0u)
             << timeMs << " ms";
-        EXPECT_EQ(GUIGLDevice::red(*shown, WIDTH_PX / 2, HEIGHT_PX / 2), 255u)
+        EXPECT_EQ(GUIGLDevice::red(*shown, WIDGETS_WIDTH_PX / 2, WIDGETS_HEIGHT_PX / 2), 255u)
             << "every frame covers the centre";
     }
 }

@@ -26,7 +26,7 @@ using ferrix::scene::SViewVolume;
 using testing_support::expectMatrixNear;
 using testing_support::SceneNodeFixture;
 
-constexpr float EPS = 1e-5f;
+constexpr float CAMERA_EPS = 1e-5f;
 
 /// An animator that receives events when told to and consumes them when told to.
 class EventAnimator : public ferrix::scene::ISceneNodeAnimator
@@ -72,8 +72,8 @@ TEST(CCameraSceneNodeTest, FreshCameraHasTheDefaultsAndTheFinitePerspective)
     EXPECT_EQ(camera->getAutomaticCulling(), ferrix::scene::EAC_OFF);
 
     const matrix4& p = camera->getProjectionMatrix();
-    EXPECT_NEAR(p[5], 1.3763819f, EPS);
-    EXPECT_NEAR(p[0], 1.0322864f, EPS);
+    EXPECT_NEAR(p[5], 1.3763819f, CAMERA_EPS);
+    EXPECT_NEAR(p[0], 1.0322864f, CAMERA_EPS);
     EXPECT_FLOAT_EQ(p[10], 3000.0f / 2999.0f);
     EXPECT_EQ(p[11], 1.0f);
     EXPECT_FLOAT_EQ(p[14], -3000.0f / 2999.0f);
@@ -162,9 +162,9 @@ TEST(CCameraSceneNodeTest, FrustumPlanesPointOutwardsAndTheBoxHoldsTheFarCorners
     for (const PlaneCase& c : cases)
     {
         const auto& plane = frustum->Planes[c.plane];
-        EXPECT_NEAR(plane.normal.x, c.normal.x, EPS) << "plane " << c.plane;
-        EXPECT_NEAR(plane.normal.y, c.normal.y, EPS) << "plane " << c.plane;
-        EXPECT_NEAR(plane.normal.z, c.normal.z, EPS) << "plane " << c.plane;
+        EXPECT_NEAR(plane.normal.x, c.normal.x, CAMERA_EPS) << "plane " << c.plane;
+        EXPECT_NEAR(plane.normal.y, c.normal.y, CAMERA_EPS) << "plane " << c.plane;
+        EXPECT_NEAR(plane.normal.z, c.normal.z, CAMERA_EPS) << "plane " << c.plane;
         EXPECT_NEAR(plane.d, c.d, 1e-3f) << "plane " << c.plane;
     }
     const ferrix::core::aabbox3df& box = camera->getBoundingBox();

@@ -17,7 +17,7 @@ using ferrix::core::vector3df;
 using ferrix::scene::CMeshConnectivity;
 using testing_support::RecordingDriver;
 
-struct DriverDeleter
+struct ConnectivityDriverDeleter
 {
     void operator()(RecordingDriver* driver) const { driver->drop(); }
 };
@@ -62,7 +62,8 @@ protected:
     }
 
     RecordingDriver::CallLog log;
-    std::unique_ptr<RecordingDriver, DriverDeleter> driver{new RecordingDriver(log, nullptr)};
+    std::unique_ptr<RecordingDriver, ConnectivityDriverDeleter> driver{
+        new RecordingDriver(log, nullptr)};
 };
 
 TEST_F(CMeshConnectivityTest, EdgesInTheOrderMetWithTheirTriangles)

@@ -23,7 +23,7 @@ using ferrix::scene::ITriangleSelector;
 using testing_support::makeTriangleMesh;
 using testing_support::RecordingDriver;
 
-struct DriverDeleter
+struct MetaDriverDeleter
 {
     void operator()(RecordingDriver* driver) const { driver->drop(); }
 };
@@ -43,7 +43,7 @@ protected:
     }
 
     RecordingDriver::CallLog log;
-    std::unique_ptr<RecordingDriver, DriverDeleter> driver{new RecordingDriver(log, nullptr)};
+    std::unique_ptr<RecordingDriver, MetaDriverDeleter> driver{new RecordingDriver(log, nullptr)};
 };
 
 TEST_F(CMetaTriangleSelectorTest, EveryQueryAsksEachChildWithinTheCallersRoom)

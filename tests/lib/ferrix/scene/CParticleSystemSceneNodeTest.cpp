@@ -25,7 +25,7 @@ using core::vector3df;
 using testing_support::SceneNodeFixture;
 using video::SColor;
 
-const SColor RED(255, 255, 0, 0);
+const SColor PARTICLE_RED(255, 255, 0, 0);
 
 /// A node at position under the fixture's root.
 CParticleSystemSceneNode* addParticleNode(SceneNodeFixture& f, const vector3df& position)
@@ -41,7 +41,8 @@ CParticleSystemSceneNode* addParticleNode(SceneNodeFixture& f, const vector3df& 
 boost::intrusive_ptr<IParticleEmitter> upwardPoint(CParticleSystemSceneNode& node,
                                                    core::u32 lifeMs = 1000)
 {
-    return node.createPointEmitter(vector3df(0, 0.03f, 0), 20, 20, RED, RED, lifeMs, lifeMs, 0);
+    return node.createPointEmitter(vector3df(0, 0.03f, 0), 20, 20, PARTICLE_RED, PARTICLE_RED,
+                                   lifeMs, lifeMs, 0);
 }
 
 TEST(CParticleSystemSceneNodeTest, TicksEmitMoveAndBoxTheParticlesInNodeSpace)
@@ -116,7 +117,7 @@ TEST(CParticleSystemSceneNodeTest, ANodeHoldsNoMoreThanTheCap)
     CParticleSystemSceneNode* node = addParticleNode(f, vector3df(0, 0, 0));
     // 20000 a second: 20 per ms.
     const auto box = node->createBoxEmitter(aabbox3df(0, 0, 0, 1, 1, 1), vector3df(0, 0, 0), 20000,
-                                            20000, RED, RED, 100000, 100000, 0);
+                                            20000, PARTICLE_RED, PARTICLE_RED, 100000, 100000, 0);
     node->setEmitter(box.get());
     node->doParticleSystem(1);
     node->doParticleSystem(813);
@@ -163,7 +164,7 @@ TEST(CParticleSystemSceneNodeTest, CloneSharesAffectorsAndCopiesTheEmitterByKind
     node->setParticleSize({2, 3});
     node->getMaterial(0) = testing_support::makeMaterial("flare", true);
     const auto ring = node->createRingEmitter(vector3df(1, 1, 1), 4.0f, 0.5f, vector3df(0, 2, 0), 3,
-                                              6, RED, SColor(0u), 10, 20, 30);
+                                              6, PARTICLE_RED, SColor(0u), 10, 20, 30);
     node->setEmitter(ring.get());
     const auto spin = node->createSpinAffector(500, 1.0f);
     node->addAffector(spin.get());
@@ -207,7 +208,8 @@ TEST(CParticleSystemSceneNodeTest, AnAnimatedMeshEmitterHoldsTheMeshAndItsCloneA
     CParticleSystemSceneNode* node = addParticleNode(f, vector3df(0, 0, 0));
     const core::s32 meshReferences = mesh->getReferenceCount();
     const auto emitter = node->createAnimatedMeshSceneNodeEmitter(
-        source.get(), true, vector3df(0, 1, 0), 2.0f, 4, true, 10, 10, RED, RED, 100, 100, 0);
+        source.get(), true, vector3df(0, 1, 0), 2.0f, 4, true, 10, 10, PARTICLE_RED, PARTICLE_RED,
+        100, 100, 0);
     // The emitter holds the animated mesh and its first frame, not the node.
     EXPECT_EQ(mesh->getReferenceCount(), meshReferences + 1);
     EXPECT_EQ(source->getReferenceCount(), 1);
@@ -235,7 +237,7 @@ TEST(CParticleSystemSceneNodeTest, AttributesRoundTripThePointAndBoxKindsAndRead
     node->setParticlesAreGlobal(false);
     node->setParticleSize({7, 8});
     node->setEmitter(node->createBoxEmitter(aabbox3df(0, 0, 0, 4, 2, 6), vector3df(0, 1, 0), 5, 50,
-                                            RED, RED, 100, 900, 12)
+                                            PARTICLE_RED, PARTICLE_RED, 100, 900, 12)
                          .get());
     node->addAffector(node->createAttractionAffector({}, 1, true, true, true, true).get());
     node->addAffector(node->createGravityAffector(vector3df(0, -2, 0), 321).get());
@@ -274,7 +276,9 @@ TEST(CParticleSystemSceneNodeTest, AttributesRoundTripThePointAndBoxKindsAndRead
 
     // A kind that is not read back leaves no emitter, and the affector scan then starts at
     // the second attribute, which is not one: the affectors go.
-    node->setEmitter(node->createSphereEmitter({}, 1, {0, 1, 0}, 1, 1, RED, RED, 1, 1, 0).get());
+    node->setEmitter(
+        node->createSphereEmitter({}, 1, {0, 1, 0}, 1, 1, PARTICLE_RED, PARTICLE_RED, 1, 1, 0)
+            .get());
     const auto sphere = adopt(new io::CAttributes());
     node->serializeAttributes(sphere.get());
     read->deserializeAttributes(sphere.get());
@@ -299,7 +303,7 @@ TEST(CParticleSystemSceneNodeTest, RegisteredParticlesDrawAsOneTriangleListOfQua
     CParticleSystemSceneNode* node = addParticleNode(f, vector3df(0, 0, 0));
     node->getMaterial(0) = testing_support::makeMaterial("flare", true);
     node->setEmitter(node->createBoxEmitter(aabbox3df(0, 0, 0, 1, 1, 1), vector3df(0, 0, 0), 100,
-                                            100, RED, RED, 1000, 1000, 0)
+                                            100, PARTICLE_RED, PARTICLE_RED, 1000, 1000, 0)
                          .get());
     node->doParticleSystem(1);
     node->doParticleSystem(101);

@@ -26,7 +26,7 @@ using testing_support::makeTriangleMesh;
 using testing_support::RecordingDriver;
 using testing_support::TestNode;
 
-constexpr float EPS = 1e-3f;
+constexpr float COLLISION_EPS = 1e-3f;
 
 /// A scene manager over a 480 x 320 null driver.
 class CSceneCollisionManagerTest : public ::testing::Test
@@ -76,7 +76,7 @@ protected:
     ISceneCollisionManager* collision;
 };
 
-void expectNear(const vector3df& a, const vector3df& b, float tolerance = EPS)
+void expectPointNear(const vector3df& a, const vector3df& b, float tolerance = COLLISION_EPS)
 {
     EXPECT_NEAR(a.x, b.x, tolerance);
     EXPECT_NEAR(a.y, b.y, tolerance);
@@ -94,8 +94,8 @@ TEST_F(CSceneCollisionManagerTest, ScreenRaysAndPositions)
 
     ICameraSceneNode* camera = addCamera({0, 0, 0}, {0, 0, 1});
     const line3df centre = collision->getRayFromScreenCoordinates({240, 160}, nullptr);
-    expectNear(centre.start, {0, 0, 0});
-    expectNear(centre.end, {0, 0, 3000}, 0.5f);
+    expectPointNear(centre.start, {0, 0, 0});
+    expectPointNear(centre.end, {0, 0, 3000}, 0.5f);
     EXPECT_EQ(collision->getScreenCoordinatesFrom3DPosition({0, 0, 50}, nullptr),
               position2di(240, 160));
     EXPECT_EQ(collision->getScreenCoordinatesFrom3DPosition({0, 0, -50}, camera),
@@ -105,7 +105,7 @@ TEST_F(CSceneCollisionManagerTest, ScreenRaysAndPositions)
     for (const position2di pixel : {position2di(0, 0), position2di(400, 30), position2di(7, 300)})
     {
         const line3df ray = collision->getRayFromScreenCoordinates(pixel, nullptr);
-        expectNear(ray.start, {0, 0, 0});
+        expectPointNear(ray.start, {0, 0, 0});
         const position2di back = collision->getScreenCoordinatesFrom3DPosition(
             ray.start + ray.getVector() * 0.1f, camera);
         EXPECT_NEAR(back.x, pixel.x, 1);
@@ -132,8 +132,8 @@ TEST_F(CSceneCollisionManagerTest, ScreenRaysFollowTheCameraBeforeItIsFirstDrawn
     ICameraSceneNode* camera = smgr->addCameraSceneNode(nullptr, {100, 50, 0}, {100, 50, 100});
     smgr->setActiveCamera(camera);
     line3df centre = collision->getRayFromScreenCoordinates({240, 160}, nullptr);
-    expectNear(centre.start, {100, 50, 0});
-    expectNear(centre.end, {100, 50, 3000}, 0.5f);
+    expectPointNear(centre.start, {100, 50, 0});
+    expectPointNear(centre.end, {100, 50, 3000}, 0.5f);
 
     // Moved and turned in the same frame: updateMatrices brings the rays along at once.
     camera->setPosition({-20, 0, 0});
@@ -141,8 +141,8 @@ TEST_F(CSceneCollisionManagerTest, ScreenRaysFollowTheCameraBeforeItIsFirstDrawn
     camera->updateAbsolutePosition(false);
     camera->updateMatrices();
     centre = collision->getRayFromScreenCoordinates({240, 160}, nullptr);
-    expectNear(centre.start, {-20, 0, 0});
-    expectNear(centre.end, {-20, 3000, 0}, 0.5f);
+    expectPointNear(centre.start, {-20, 0, 0});
+    expectPointNear(centre.end, {-20, 3000, 0}, 0.5f);
     EXPECT_EQ(collision->getScreenCoordinatesFrom3DPosition({-20, 500, 0}, nullptr),
               position2di(240, 160));
 }
@@ -188,7 +188,7 @@ TEST_F(CSceneCollisionManagerTest, CollisionPointIsTheNearestHitInsideTheRay)
     triangle3df triangle;
     ASSERT_TRUE(
         collision->getCollisionPoint(line3df(0, 0, 0, 0, 0, 20), selector.get(), hit, triangle));
-    expectNear(hit, {0, 0, 5});
+    expectPointNear(hit, {0, 0, 5});
     EXPECT_EQ(triangle, nearWall);
     // A ray ending exactly on the triangle does not hit it; outputs stay untouched.
     hit = vector3df(7, 7, 7);
@@ -203,7 +203,7 @@ TEST_F(CSceneCollisionManagerTest, CollisionPointIsTheNearestHitInsideTheRay)
     const triangle3df bigFar({-50, -50, 8}, {50, -50, 8}, {0, 50, 8});
     ASSERT_TRUE(collision->getCollisionPoint(line3df(0, 0, 0, 0, 0, 20),
                                              selectorOf({bigFar, bigNear}).get(), hit, triangle));
-    expectNear(hit, {0, 0, 5});
+    expectPointNear(hit, {0, 0, 5});
     EXPECT_EQ(triangle, bigNear);
 }
 
@@ -219,13 +219,13 @@ TEST_F(CSceneCollisionManagerTest, MetaSelectorAnswersForEveryPart)
     triangle3df triangle;
     ASSERT_TRUE(
         collision->getCollisionPoint(line3df(0, 0, 0, 0, 0, 20), zone.get(), hit, triangle));
-    expectNear(hit, {0, 0, 5});
+    expectPointNear(hit, {0, 0, 5});
     EXPECT_EQ(triangle, nearWall);
 
     bool falling = true;
     const vector3df stop = collision->getCollisionResultPosition(
         zone.get(), {0, 0, 0}, {1, 1, 1}, {0, 0, 10}, triangle, falling, 0.01f, {0, 0, 0});
-    expectNear(stop, {0, 0, 3.99f});
+    expectPointNear(stop, {0, 0, 3.99f});
     EXPECT_EQ(triangle, nearWall);
 }
 
@@ -241,7 +241,7 @@ TEST_F(CSceneCollisionManagerTest, EllipsoidStopsAtAWallAndFallsWithoutGround)
     bool falling = true;
     const vector3df stop = collision->getCollisionResultPosition(
         selector.get(), {0, 0, 0}, one, {0, 0, 10}, touched, falling, 0.01f, noGravity);
-    expectNear(stop, {0, 0, 3.99f});
+    expectPointNear(stop, {0, 0, 3.99f});
     EXPECT_EQ(touched, wall);
     EXPECT_FALSE(falling);
 
@@ -249,13 +249,13 @@ TEST_F(CSceneCollisionManagerTest, EllipsoidStopsAtAWallAndFallsWithoutGround)
     triangle3df untouched(one, one, one);
     const vector3df through = collision->getCollisionResultPosition(
         selector.get(), {0, 0, 10}, one, {0, 0, -10}, untouched, falling, 0.01f, noGravity);
-    expectNear(through, {0, 0, 0});
+    expectPointNear(through, {0, 0, 0});
     EXPECT_EQ(untouched, triangle3df(one, one, one));
 
     // Nothing below: a fall of the whole gravity step.
     const vector3df fell = collision->getCollisionResultPosition(
         selector.get(), {0, 0, -20}, one, {0, 0, 0}, untouched, falling, 0.01f, {0, -10, 0});
-    expectNear(fell, {0, -10, -20});
+    expectPointNear(fell, {0, -10, -20});
     EXPECT_TRUE(falling);
 
     // A zero radius component or no selector: the position back, outputs untouched.
@@ -326,7 +326,7 @@ TEST_F(CSceneCollisionManagerTest, EllipsoidSlidesOnThePlaneTangentAtTheContact)
         const vector3df end = collision->getCollisionResultPosition(
             selectorOf(c.triangles).get(), {0, 0, 0}, {1, 1, 1}, {0, 0, 4}, touched, falling, 0.01f,
             {0, 0, 0});
-        expectNear(end, c.expected);
+        expectPointNear(end, c.expected);
     }
 }
 
@@ -346,7 +346,7 @@ TEST_F(CSceneCollisionManagerTest, EllipsoidSlidesIntoACornerOfThreeWalls)
     const vector3df end = collision->getCollisionResultPosition(
         selectorOf({wallZ, wallY, wallX}).get(), {0, 0, 0}, {1, 1, 1}, {6, 8, 10}, touched, falling,
         0.01f, {0, 0, 0});
-    expectNear(end, {3.99f, 3.99f, 3.99f}, 0.01f);
+    expectPointNear(end, {3.99f, 3.99f, 3.99f}, 0.01f);
     EXPECT_EQ(touched, wallX);
 }
 

@@ -12,7 +12,7 @@ using ferrix::core::vector3df;
 using ferrix::scene::CSceneNodeAnimatorFlyCircle;
 using testing_support::TestNode;
 
-void expectNear(const vector3df& a, const vector3df& b, float tolerance = 1e-3f)
+void expectCircleNear(const vector3df& a, const vector3df& b, float tolerance = 1e-3f)
 {
     EXPECT_NEAR(a.x, b.x, tolerance);
     EXPECT_NEAR(a.y, b.y, tolerance);
@@ -36,14 +36,14 @@ TEST(CSceneNodeAnimatorFlyCircleTest, CirclesTheCentreFromTheStartTime)
     EXPECT_NEAR(quarter.getLength(), 10.0f, 1e-3f);
     EXPECT_NEAR(quarter.dotProduct(start), 0.0f, 0.05f);
     animator->animateNode(node.get(), 1000 + 3142);
-    expectNear(node->getPosition() - center, -start, 0.01f);
+    expectCircleNear(node->getPosition() - center, -start, 0.01f);
     animator->animateNode(nullptr, 5000);
 
     // A zero axis keeps the node at the centre.
     const auto still = ferrix::adopt(
         new CSceneNodeAnimatorFlyCircle(0, center, 10.0f, 0.001f, vector3df(0, 0, 0)));
     still->animateNode(node.get(), 777);
-    expectNear(node->getPosition(), center);
+    expectCircleNear(node->getPosition(), center);
 }
 
 TEST(CSceneNodeAnimatorFlyCircleTest, AttributesRoundTripAndAZeroAxisReadsAsY)
@@ -65,7 +65,7 @@ TEST(CSceneNodeAnimatorFlyCircleTest, AttributesRoundTripAndAZeroAxisReadsAsY)
     const auto b = ferrix::adopt(new TestNode());
     animator->animateNode(a.get(), 800);
     copy->animateNode(b.get(), 300);
-    expectNear(a->getPosition(), b->getPosition());
+    expectCircleNear(a->getPosition(), b->getPosition());
 
     attributes->setAttribute("Direction", vector3df(0, 0.0000005f, 0));
     copy->deserializeAttributes(attributes.get(), nullptr);

@@ -19,7 +19,7 @@ namespace
 using namespace ferrix;
 using namespace ferrix::video;
 
-constexpr core::s32 SIZE_PX = 32;
+constexpr core::s32 SKY_SIZE_PX = 32;
 
 boost::intrusive_ptr<ITexture> solidTexture(IVideoDriver& driver, const char* name, SColor color)
 {
@@ -41,12 +41,12 @@ SColor middle(IVideoDriver& driver, scene::CSceneManager& manager, const core::v
     camera->setTarget(target);
     const boost::intrusive_ptr<CImage> picture =
         testing_support::drawSceneFrame(driver, manager, SColor(255, 0, 0, 0));
-    return picture ? picture->getPixel(SIZE_PX / 2, SIZE_PX / 2) : SColor(0);
+    return picture ? picture->getPixel(SKY_SIZE_PX / 2, SKY_SIZE_PX / 2) : SColor(0);
 }
 
 TEST(CSkyBoxSceneNodeTest, TheBoxFollowsTheCameraAndDrawsItsTexturedFaces)
 {
-    testing_support::ES2DriverFixture gl(SIZE_PX, SIZE_PX);
+    testing_support::ES2DriverFixture gl(SKY_SIZE_PX, SKY_SIZE_PX);
     ASSERT_TRUE(gl.ready());
     IVideoDriver& driver = *gl.driver;
     const boost::intrusive_ptr<io::CFileSystem> fileSystem(new io::CFileSystem());

@@ -20,15 +20,15 @@ using namespace ferrix;
 using core::rect;
 using core::s32;
 
-constexpr s32 SIZE_PX = 64;
+constexpr s32 TEXT_SIZE_PX = 64;
 
 /// The smallest rectangle (exclusive lower-right) of pixels whose red is lit.
 rect<s32> inkBox(const video::CImage& image)
 {
-    rect<s32> box(SIZE_PX, SIZE_PX, -1, -1);
-    for (s32 y = 0; y < SIZE_PX; ++y)
+    rect<s32> box(TEXT_SIZE_PX, TEXT_SIZE_PX, -1, -1);
+    for (s32 y = 0; y < TEXT_SIZE_PX; ++y)
     {
-        for (s32 x = 0; x < SIZE_PX; ++x)
+        for (s32 x = 0; x < TEXT_SIZE_PX; ++x)
         {
             if (image.getPixel(static_cast<core::u32>(x), static_cast<core::u32>(y)).getRed() > 8)
             {
@@ -87,7 +87,7 @@ struct TextScene
     }
 
     boost::intrusive_ptr<testing_support::ES2Device> device{
-        new testing_support::ES2Device(SIZE_PX, SIZE_PX), false};
+        new testing_support::ES2Device(TEXT_SIZE_PX, TEXT_SIZE_PX), false};
     video::IVideoDriver* driver = nullptr;
     boost::intrusive_ptr<io::CFileSystem> fileSystem{new io::CFileSystem()};
     boost::intrusive_ptr<gui::CGUIEnvironment> environment;
@@ -106,8 +106,8 @@ TEST(CTextSceneNode_drawTest, TheSceneManagersDrawInksTheTextCentredOnTheProject
         testing_support::drawSceneFrame(*scene.driver, *scene.manager, video::SColor(255, 0, 0, 0));
     ASSERT_NE(frame, nullptr);
     // Off the middle: up and to the left (world +x is on this camera's left).
-    EXPECT_LT(scene.projected().x, SIZE_PX / 2 - 2);
-    EXPECT_LT(scene.projected().y, SIZE_PX / 2 - 2);
+    EXPECT_LT(scene.projected().x, TEXT_SIZE_PX / 2 - 2);
+    EXPECT_LT(scene.projected().y, TEXT_SIZE_PX / 2 - 2);
     scene.expectInkCentred(*frame);
     // The pass leaves the driver in 3D mode with the camera's projection.
     EXPECT_EQ(scene.driver->getSceneMode(), video::ESM_3D);

@@ -16,7 +16,7 @@ using namespace ferrix;
 using namespace ferrix::video;
 using testing_support::RecordingDriver;
 
-struct DriverDeleter
+struct GeometryDriverDeleter
 {
     void operator()(IVideoDriver* driver) const { driver->drop(); }
 };
@@ -27,7 +27,8 @@ class GeometryTest : public ::testing::Test
 {
 protected:
     RecordingDriver::CallLog log;
-    std::unique_ptr<RecordingDriver, DriverDeleter> driver{new RecordingDriver(log, nullptr)};
+    std::unique_ptr<RecordingDriver, GeometryDriverDeleter> driver{
+        new RecordingDriver(log, nullptr)};
 };
 
 core::u32 vertexCount(const scene::IMesh& mesh, core::u32 buffer = 0)

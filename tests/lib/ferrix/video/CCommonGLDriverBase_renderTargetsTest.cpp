@@ -14,7 +14,7 @@ using ferrix::core::dimension2d;
 using ferrix::video::detail::E_GL_CALL;
 using testing_support::CapturingLogger;
 using testing_support::GLDriverFixture;
-using Target = CCommonGLDriverBase::CRenderTarget;
+using GLRenderTarget = CCommonGLDriverBase::CRenderTarget;
 
 constexpr int SCREEN_PX = 32;
 
@@ -29,9 +29,10 @@ protected:
     {
         return fixture.driver->createRenderBuffer(dimension2d<int>(16, 8), format);
     }
-    boost::intrusive_ptr<Target> target()
+    boost::intrusive_ptr<GLRenderTarget> target()
     {
-        return boost::static_pointer_cast<Target>(fixture.driver->createMultipleRenderTarget());
+        return boost::static_pointer_cast<GLRenderTarget>(
+            fixture.driver->createMultipleRenderTarget());
     }
     ferrix::core::u32 calls(E_GL_CALL call)
     {
@@ -132,7 +133,7 @@ TEST_P(CCommonGLDriverBase_renderTargetsTest, RenderBuffersAreListedByTheDriverW
 
 TEST_P(CCommonGLDriverBase_renderTargetsTest, ATargetWithColourAndDepthBuffersIsDrawnIntoAndPopped)
 {
-    const boost::intrusive_ptr<Target> rt = target();
+    const boost::intrusive_ptr<GLRenderTarget> rt = target();
     ASSERT_TRUE(rt->addTarget(IRenderTarget::EAT_COLOR, renderBuffer(EPF_R8G8B8A8)));
     ASSERT_TRUE(rt->addTarget(IRenderTarget::EAT_DEPTH, renderBuffer(EPF_DEPTH16)));
     CapturingLogger logger;
@@ -169,7 +170,7 @@ TEST_P(CCommonGLDriverBase_renderTargetsTest, ATargetWithColourAndDepthBuffersIs
 
 TEST_P(CCommonGLDriverBase_renderTargetsTest, TheFramebufferIsBuiltOnceAndAgainAfterAChange)
 {
-    const boost::intrusive_ptr<Target> rt = target();
+    const boost::intrusive_ptr<GLRenderTarget> rt = target();
     ASSERT_TRUE(rt->addTarget(IRenderTarget::EAT_COLOR, renderBuffer(EPF_R5G6B5)));
     ASSERT_TRUE(rt->addTarget(IRenderTarget::EAT_DEPTH, renderBuffer(EPF_DEPTH16)));
     fixture.driver->getGLCalls().resetCounts();
@@ -203,7 +204,7 @@ TEST_P(CCommonGLDriverBase_renderTargetsTest, TheFramebufferIsBuiltOnceAndAgainA
 
 TEST_P(CCommonGLDriverBase_renderTargetsTest, AnIncompleteFramebufferIsReported)
 {
-    const boost::intrusive_ptr<Target> rt = target();
+    const boost::intrusive_ptr<GLRenderTarget> rt = target();
     CapturingLogger logger;
     fixture.driver->pushRenderTarget(rt);
     fixture.driver->popRenderTarget();
@@ -213,7 +214,7 @@ TEST_P(CCommonGLDriverBase_renderTargetsTest, AnIncompleteFramebufferIsReported)
 
 TEST_P(CCommonGLDriverBase_renderTargetsTest, DestroyingTargetsAndBuffersDeletesTheirGLObjects)
 {
-    boost::intrusive_ptr<Target> rt = target();
+    boost::intrusive_ptr<GLRenderTarget> rt = target();
     ASSERT_TRUE(rt->addTarget(IRenderTarget::EAT_COLOR, renderBuffer(EPF_R5G6B5)));
     fixture.driver->pushRenderTarget(rt);
     fixture.driver->popRenderTarget();

@@ -22,7 +22,7 @@ using ferrix::core::u8;
 using testing_support::FixedStubGLDriver;
 using testing_support::ProgrammableStubGLDriver;
 using testing_support::StubDriverFixture;
-using Calls = std::vector<std::string>;
+using DrawCalls = std::vector<std::string>;
 using Fixture = StubDriverFixture<ProgrammableStubGLDriver>;
 
 /// Makes options the debugger's render options for the scope.
@@ -71,8 +71,8 @@ TEST(CCommonGLDriver_drawTest, EveryPassCommitsThroughTheLayerAndDraws)
     d.setMaterial(material, 0, nullptr);
     resetRecords(f);
     EXPECT_TRUE(d.drawImpl(streams, CPrimitiveStream(EPT_TRIANGLES, 0, 9), nullptr));
-    const Calls perDraw = {"material 1-2", "global 2-4", "automatic", "arrays"};
-    Calls expected = perDraw;
+    const DrawCalls perDraw = {"material 1-2", "global 2-4", "automatic", "arrays"};
+    DrawCalls expected = perDraw;
     expected.push_back("material 0-1");
     expected.insert(expected.end(), perDraw.begin(), perDraw.end());
     EXPECT_EQ(d.log.calls, expected);
@@ -383,8 +383,8 @@ TEST(CCommonGLDriver_drawTest, TheFixedPipelineCommitsMatricesAndPopsWhatItPushe
     resetRecords(f);
 
     EXPECT_TRUE(d.drawImpl(streams, CPrimitiveStream(EPT_TRIANGLES, 0, 3), nullptr));
-    const Calls expected = {"matrices changed 7", "lights",   "material 1-2",
-                            "global 2-4",         "matrices", "arrays"};
+    const DrawCalls expected = {"matrices changed 7", "lights",   "material 1-2",
+                                "global 2-4",         "matrices", "arrays"};
     EXPECT_EQ(d.log.calls, expected);
     EXPECT_EQ(d.getGLCalls().getCallCount(detail::EGC_ACTIVE_TEXTURE), 1u);
     EXPECT_EQ(d.getGLCalls().getCallCount(detail::EGC_POP_MATRIX), 2u);

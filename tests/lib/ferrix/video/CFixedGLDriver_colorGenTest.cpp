@@ -18,7 +18,7 @@ namespace
 using namespace ferrix;
 using namespace ferrix::video;
 
-constexpr core::s32 SIZE_PX = 64;
+constexpr core::s32 COLOR_GEN_SIZE_PX = 64;
 
 /// A material whose only pass is an unlit fixed-function shader generating colour gen, with
 /// the diffuse colour (60, 120, 180).
@@ -70,7 +70,8 @@ const core::u8* drawCube(testing_support::GLDriverOnContext& gl, core::u32 gen,
     manager->addLightSceneNode(nullptr, core::vector3df(3, 0, -10), SColorf(1, 1, 1, 1), 1000.0f);
     manager->addMeshSceneNode(mesh, nullptr, -1, core::vector3df(3, 0, 0));
     picture = testing_support::drawSceneFrame(driver, *manager, SColor(255, 0, 0, 255));
-    return picture ? picture->getData() + (SIZE_PX / 2) * picture->getPitch() + SIZE_PX / 2 * 3
+    return picture ? picture->getData() + (COLOR_GEN_SIZE_PX / 2) * picture->getPitch() +
+                         COLOR_GEN_SIZE_PX / 2 * 3
                    : nullptr;
 }
 
@@ -90,7 +91,7 @@ TEST(CFixedGLDriverColorGenTest, LightVectorsBecomeVertexColours)
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.gen);
-        testing_support::GLDriverOnContext gl(1, SIZE_PX, SIZE_PX);
+        testing_support::GLDriverOnContext gl(1, COLOR_GEN_SIZE_PX, COLOR_GEN_SIZE_PX);
         ASSERT_NE(gl.driver, nullptr);
         boost::intrusive_ptr<CImage> picture;
         const core::u8* centre = drawCube(gl, c.gen, picture);

@@ -16,7 +16,7 @@ using ferrix::core::u16;
 using ferrix::core::u32;
 using testing_support::GLSLFixture;
 
-const char* const VERTEX = R"(
+const char* const SHADER_VERTEX = R"(
 attribute vec4 Position;
 attribute vec2 TexCoord0;
 attribute vec4 Color;
@@ -35,7 +35,7 @@ void main()
 }
 )";
 
-const char* const FRAGMENT = R"(
+const char* const SHADER_FRAGMENT = R"(
 precision mediump float;
 uniform sampler2D texture0;
 uniform sampler2D uDetailMap;
@@ -74,7 +74,7 @@ protected:
 
 TEST_F(CGLSLShaderTest, LinkedProgramDescribesItsUniformsAsParameters)
 {
-    boost::intrusive_ptr<IShader> shader = build("lit", VERTEX, FRAGMENT);
+    boost::intrusive_ptr<IShader> shader = build("lit", SHADER_VERTEX, SHADER_FRAGMENT);
     ASSERT_NE(shader, nullptr);
     ASSERT_NE(program(shader), 0u);
     EXPECT_TRUE(shader->isValid());
@@ -125,7 +125,7 @@ TEST_F(CGLSLShaderTest, LinkedProgramDescribesItsUniformsAsParameters)
 
 TEST_F(CGLSLShaderTest, KnownAttributesMapToVertexAttributesAtTheirLocations)
 {
-    boost::intrusive_ptr<IShader> shader = build("lit", VERTEX, FRAGMENT);
+    boost::intrusive_ptr<IShader> shader = build("lit", SHADER_VERTEX, SHADER_FRAGMENT);
     ASSERT_NE(shader, nullptr);
     // uvExtra names no engine attribute and is left out.
     ASSERT_EQ(shader->getVertexAttributeCount(), 3);
@@ -175,8 +175,8 @@ TEST_F(CGLSLShaderTest, ProgramsWithoutUniformsOrAttributesAreStillShaders)
 
 TEST_F(CGLSLShaderTest, LinkingOnRequestBuildsTheTablesOnceHoweverOftenItRuns)
 {
-    const std::string vertex = writeFile("v.vsh", VERTEX);
-    const std::string fragment = writeFile("f.fsh", FRAGMENT);
+    const std::string vertex = writeFile("v.vsh", SHADER_VERTEX);
+    const std::string fragment = writeFile("f.fsh", SHADER_FRAGMENT);
     boost::intrusive_ptr<CGLSLShaderCode> vertexCode =
         manager->createShaderCode(vertex.c_str(), EST_VERTEX_SHADER, nullptr);
     boost::intrusive_ptr<CGLSLShaderCode> fragmentCode =
@@ -217,7 +217,7 @@ TEST_F(CGLSLShaderTest, LinkErrorIsLoggedWithTheInfoLogAndGivesNull)
 
 TEST_F(CGLSLShaderTest, ReleasingGLObjectsKeepsTheTables)
 {
-    boost::intrusive_ptr<IShader> shader = build("lit", VERTEX, FRAGMENT);
+    boost::intrusive_ptr<IShader> shader = build("lit", SHADER_VERTEX, SHADER_FRAGMENT);
     ASSERT_NE(shader, nullptr);
     const GLuint name = program(shader);
     manager->clearDriverSpecificResources();

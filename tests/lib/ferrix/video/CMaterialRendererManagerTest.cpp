@@ -27,7 +27,7 @@ using namespace ferrix;
 using namespace ferrix::video;
 using testing_support::ES2DriverFixture;
 
-constexpr core::s32 SIZE_PX = 64;
+constexpr core::s32 MANAGER_SIZE_PX = 64;
 
 /// Pixel (x, y), top row first, of the driver's screenshot.
 SColor pixelAt(const CImage& image, core::s32 x, core::s32 y)
@@ -84,8 +84,8 @@ public:
         drawCalls = driver.getDrawCallCount();
         shot = driver.createScreenShot();
         ASSERT_NE(shot, nullptr);
-        plusX = pixelAt(*shot, SIZE_PX / 2 - 5, SIZE_PX / 2);
-        minusZ = pixelAt(*shot, SIZE_PX / 2 + 5, SIZE_PX / 2);
+        plusX = pixelAt(*shot, MANAGER_SIZE_PX / 2 - 5, MANAGER_SIZE_PX / 2);
+        minusZ = pixelAt(*shot, MANAGER_SIZE_PX / 2 + 5, MANAGER_SIZE_PX / 2);
     }
 
     IVideoDriver& driver;
@@ -102,7 +102,7 @@ public:
 
 TEST(CMaterialRendererManagerTest, LitCubeThroughTheSceneManagerFollowsItsLight)
 {
-    ES2DriverFixture gl(SIZE_PX, SIZE_PX);
+    ES2DriverFixture gl(MANAGER_SIZE_PX, MANAGER_SIZE_PX);
     ASSERT_TRUE(gl.ready());
     LitScene scene(gl);
     ASSERT_NE(scene.material, nullptr);
@@ -131,7 +131,7 @@ TEST(CMaterialRendererManagerTest, LitCubeThroughTheSceneManagerFollowsItsLight)
 
 TEST(CMaterialRendererManagerTest, LitCubeUnderADirectionalLight)
 {
-    ES2DriverFixture gl(SIZE_PX, SIZE_PX);
+    ES2DriverFixture gl(MANAGER_SIZE_PX, MANAGER_SIZE_PX);
     ASSERT_TRUE(gl.ready());
     LitScene scene(gl);
     ASSERT_NE(scene.material, nullptr);
@@ -155,7 +155,7 @@ TEST(CMaterialRendererManagerTest, LitCubeUnderADirectionalLight)
     scene.cube->setRotation(core::quaternion(0.0f, 0.38268343f, 0.0f, 0.92387953f));
     scene.draw(minusZ, plusX);
     ASSERT_NE(scene.shot, nullptr);
-    EXPECT_GT(pixelAt(*scene.shot, SIZE_PX / 2, SIZE_PX / 2).getRed(), 245u);
+    EXPECT_GT(pixelAt(*scene.shot, MANAGER_SIZE_PX / 2, MANAGER_SIZE_PX / 2).getRed(), 245u);
 }
 
 TEST(CMaterialRendererManagerTest, LitRendererBindsItsLightsAndColoursOnItsOwn)
@@ -184,11 +184,11 @@ TEST(CMaterialRendererManagerTest, LitRendererBindsItsLightsAndColoursOnItsOwn)
     }
     std::sort(bound.begin(), bound.end());
     // Each of the four dynamic lights binds three values (position, colour, attenuation).
-    EXPECT_EQ(bound, (std::vector<std::string>{
-                         "DynamicLight0", "DynamicLight0", "DynamicLight0", "DynamicLight1",
-                         "DynamicLight1", "DynamicLight1", "DynamicLight2", "DynamicLight2",
-                         "DynamicLight2", "DynamicLight3", "DynamicLight3", "DynamicLight3",
-                         "SceneAmbientLight"}));
+    EXPECT_EQ(bound, (std::vector<std::string>{"DynamicLight0", "DynamicLight0", "DynamicLight0",
+                                               "DynamicLight1", "DynamicLight1", "DynamicLight1",
+                                               "DynamicLight2", "DynamicLight2", "DynamicLight2",
+                                               "DynamicLight3", "DynamicLight3", "DynamicLight3",
+                                               "SceneAmbientLight"}));
 }
 
 /// Per channel within 2 of expected (alpha not compared: the screenshot has none).

@@ -23,7 +23,7 @@ using testing_support::ES2DriverFixture;
 namespace
 {
 
-constexpr const char* FRAGMENT =
+constexpr const char* PARAMETERS_FRAGMENT =
     "precision mediump float;\n"
     "varying vec4 v;\n"
     "void main() { gl_FragColor = v; }\n";
@@ -102,7 +102,7 @@ TEST(CProgrammableGLDriverParametersTest, AutomaticParametersOfADraw)
     ES2DriverFixture gl;
     ASSERT_TRUE(gl.ready());
     COpenGLES2Driver& driver = *gl.driver;
-    const auto shader = gl.makeShader("automatic", AUTOMATIC_VERTEX, FRAGMENT);
+    const auto shader = gl.makeShader("automatic", AUTOMATIC_VERTEX, PARAMETERS_FRAGMENT);
     ASSERT_NE(shader, nullptr);
     driver.getGLCalls().useProgram(shader->getProgram());
 
@@ -306,7 +306,7 @@ TEST(CProgrammableGLDriverParametersTest, LightPropertiesByTypeAndValueType)
                                       "    v = LightPos + vec4(LightDir + Light_Attenuation, "
                                       "LightSpotCutoff) + LightColor;\n"
                                       "}\n",
-                                      FRAGMENT);
+                                      PARAMETERS_FRAGMENT);
     ASSERT_NE(shader, nullptr);
     driver.getGLCalls().useProgram(shader->getProgram());
     STransformationSource* source = nullptr;

@@ -23,7 +23,7 @@ public:
     void setFeatureBits(ferrix::core::u32 features) { setFeatures(features); }
 };
 
-struct DriverDeleter
+struct TestDriverDeleter
 {
     void operator()(IVideoDriver* driver) const { driver->drop(); }
 };
@@ -32,7 +32,7 @@ class IVideoDriverTest : public ::testing::Test
 {
 protected:
     RecordingDriver::CallLog m_log;
-    std::unique_ptr<TestDriver, DriverDeleter> m_driver{new TestDriver(m_log)};
+    std::unique_ptr<TestDriver, TestDriverDeleter> m_driver{new TestDriver(m_log)};
 };
 
 TEST_F(IVideoDriverTest, CreateTextureChecksTypeSizeAndBlocks)

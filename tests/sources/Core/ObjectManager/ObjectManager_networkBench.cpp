@@ -22,7 +22,7 @@
 namespace
 {
 
-constexpr int OBJECT_COUNT = 200;
+constexpr int NETWORK_OBJECT_COUNT = 200;
 constexpr int HOST = 0;
 constexpr int CLIENT = 1;
 /// The stream the packet manager gives the slot in an otherwise empty packet, in bytes.
@@ -42,7 +42,7 @@ public:
         for (const int member : {HOST, CLIENT})
         {
             Use(member);
-            for (int i = 0; i < OBJECT_COUNT; ++i)
+            for (int i = 0; i < NETWORK_OBJECT_COUNT; ++i)
             {
                 const char* type = i % 4 == 0   ? "DestructibleContainer"
                                    : i % 4 == 1 ? "Door"
@@ -120,7 +120,7 @@ void BM_ObjectSlotFullUpdate(benchmark::State& state)
     {
         state.SkipWithError("the full update did not complete");
     }
-    state.SetItemsProcessed(state.iterations() * OBJECT_COUNT);
+    state.SetItemsProcessed(state.iterations() * NETWORK_OBJECT_COUNT);
     state.counters["packets"] = static_cast<double>(packets) / state.iterations();
     state.counters["bytes"] = static_cast<double>(bytes) / state.iterations();
 }
@@ -144,7 +144,7 @@ void BM_ObjectSlotChangingFrame(benchmark::State& state)
         }
         bytes += level.Packet(++packetId);
     }
-    state.SetItemsProcessed(state.iterations() * OBJECT_COUNT);
+    state.SetItemsProcessed(state.iterations() * NETWORK_OBJECT_COUNT);
     state.counters["bytes_per_member_frame"] = static_cast<double>(bytes) / state.iterations();
 }
 BENCHMARK(BM_ObjectSlotChangingFrame);

@@ -16,7 +16,7 @@
 namespace
 {
 
-std::unique_ptr<IStreamBase> OpenFixture(const char* path)
+std::unique_ptr<IStreamBase> OpenConstantsFixture(const char* path)
 {
     const std::string fullPath = std::string(PYDATA_FIXTURE_DIR) + "/" + path;
     return ReadWholeFile(ferrix::io::createReadFile(fullPath.c_str()));
@@ -30,7 +30,7 @@ void PutString(StreamBuffer& stream, const std::string& text)
 TEST(PyDataConstantsTest, LoadsInTwentyEightCallsAndMergesLaterFilesOverEarlier)
 {
     PyDataConstants constants(nullptr);
-    constants.SetResourceOpener(&OpenFixture);
+    constants.SetResourceOpener(&OpenConstantsFixture);
     testing_support::CapturingLogger logger;
     int calls = 1;
     while (!constants.Load())

@@ -18,10 +18,10 @@ namespace
 using Bytes = std::vector<std::uint8_t>;
 
 /// A stream holding bytes, read from the start.
-class BytesStream : public StreamBuffer
+class RecordStream : public StreamBuffer
 {
 public:
-    explicit BytesStream(const Bytes& bytes)
+    explicit RecordStream(const Bytes& bytes)
     {
         if (!bytes.empty())
         {
@@ -30,7 +30,7 @@ public:
     }
 };
 
-void Append32(Bytes& bytes, std::uint32_t value)
+void AppendWord(Bytes& bytes, std::uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
     {
@@ -38,15 +38,15 @@ void Append32(Bytes& bytes, std::uint32_t value)
     }
 }
 
-void AppendString(Bytes& bytes, const std::string& text)
+void AppendText(Bytes& bytes, const std::string& text)
 {
-    Append32(bytes, static_cast<std::uint32_t>(text.size()));
+    AppendWord(bytes, static_cast<std::uint32_t>(text.size()));
     bytes.insert(bytes.end(), text.begin(), text.end());
 }
 
 TEST(PyDataRecordTest, GoldenSoundGroupDecodesToItsValues)
 {
-    BytesStream stream({0x03, 0, 0, 0, 0x61, 0x62, 0x63, 0x01, 0, 0, 0});
+    RecordStream stream({0x03, 0, 0, 0, 0x61, 0x62, 0x63, 0x01, 0, 0, 0});
     Structs::SoundGroup group;
     ASSERT_TRUE(group.read(&stream));
     EXPECT_EQ(group.EnteringBusLength, 3u);
@@ -58,16 +58,16 @@ TEST(PyDataRecordTest, GoldenSoundGroupDecodesToItsValues)
 TEST(PyDataRecordTest, EmptyStringsAndArraysAreNotNull)
 {
     Bytes bytes;
-    AppendString(bytes, "");
-    Append32(bytes, 0);
-    BytesStream stream(bytes);
+    AppendText(bytes, "");
+    AppendWord(bytes, 0);
+    RecordStream stream(bytes);
     Structs::SoundGroup group;
     ASSERT_TRUE(group.read(&stream));
     ASSERT_NE(group.EnteringBus, nullptr);
     EXPECT_EQ(group.EnteringBus[0], '\0');
 
     // Four empty lists, then the two flags in consecutive bytes.
-    BytesStream sounds(Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0});
+    RecordStream sounds(Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0});
     Structs::CharSounds charSounds;
     ASSERT_TRUE(charSounds.read(&sounds));
     EXPECT_NE(charSounds.Die, nullptr);
@@ -80,21 +80,21 @@ TEST(PyDataRecordTest, EmptyStringsAndArraysAreNotNull)
 TEST(PyDataRecordTest, ReadingAgainReplacesStringsAndRecordArrays)
 {
     Bytes first;
-    Append32(first, 3);
+    AppendWord(first, 3);
     for (std::int32_t i = 0; i < 6; ++i)
     {
-        Append32(first, static_cast<std::uint32_t>(i));
+        AppendWord(first, static_cast<std::uint32_t>(i));
     }
     Bytes second;
-    Append32(second, 1);
-    Append32(second, 7);
-    Append32(second, static_cast<std::uint32_t>(-1));
+    AppendWord(second, 1);
+    AppendWord(second, 7);
+    AppendWord(second, static_cast<std::uint32_t>(-1));
     Structs::AIFactions faction;
-    BytesStream firstStream(first);
+    RecordStream firstStream(first);
     ASSERT_TRUE(faction.read(&firstStream));
     ASSERT_EQ(faction.factionsSize, 3u);
     EXPECT_EQ(faction.factions[2].Value, 5);
-    BytesStream secondStream(second);
+    RecordStream secondStream(second);
     ASSERT_TRUE(faction.read(&secondStream));
     ASSERT_EQ(faction.factionsSize, 1u);
     EXPECT_EQ(faction.factions[0].Id, 7);
@@ -109,11 +109,11 @@ TEST(PyDataRecordTest, ShortReadsAndOversizedCountsFailAndLeaveTheRestZeroed)
         Bytes bytes;
     };
     Bytes cutInString;
-    AppendString(cutInString, "IconName");
+    AppendText(cutInString, "IconName");
     cutInString.resize(cutInString.size() - 2);
     Bytes hugeArray;
-    Append32(hugeArray, 0x40000000u);  // far more factions than bytes left
-    Append32(hugeArray, 1);
+    AppendWord(hugeArray, 0x40000000u);  // far more factions than bytes left
+    AppendWord(hugeArray, 1);
     const Case cases[] = {
         {"empty stream", {}},
         {"count cut short", {1, 0}},
@@ -123,13 +123,13 @@ TEST(PyDataRecordTest, ShortReadsAndOversizedCountsFailAndLeaveTheRestZeroed)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        BytesStream itemStream(c.bytes);
+        RecordStream itemStream(c.bytes);
         Structs::Item item;
         EXPECT_FALSE(item.read(&itemStream));
         EXPECT_EQ(item.IconName, nullptr);
         EXPECT_EQ(item.ModularModule, nullptr);
         EXPECT_EQ(item.Name, 0);
-        BytesStream factionStream(c.bytes);
+        RecordStream factionStream(c.bytes);
         Structs::AIFactions faction;
         EXPECT_FALSE(faction.read(&factionStream));
         EXPECT_EQ(faction.factions, nullptr);
@@ -140,25 +140,25 @@ TEST(PyDataRecordTest, ShortReadsAndOversizedCountsFailAndLeaveTheRestZeroed)
 TEST(PyDataRecordTest, ItemReadsItsBasePartFirstAndFinalizesBoth)
 {
     Bytes bytes;
-    AppendString(bytes, "icon");
+    AppendText(bytes, "icon");
     for (int i = 0; i < 4; ++i)
     {
-        Append32(bytes, static_cast<std::uint32_t>(i + 1));  // PickUpType .. SwooshFX
+        AppendWord(bytes, static_cast<std::uint32_t>(i + 1));  // PickUpType .. SwooshFX
     }
     bytes.push_back(1);  // Stackable
     for (int i = 0; i < 9; ++i)
     {
-        Append32(bytes, 0x3f800000u);  // the equip values, 1.0f
+        AppendWord(bytes, 0x3f800000u);  // the equip values, 1.0f
     }
-    Append32(bytes, 42);  // Name
-    Append32(bytes, 43);  // Material
-    AppendString(bytes, "module");
+    AppendWord(bytes, 42);  // Name
+    AppendWord(bytes, 43);  // Material
+    AppendText(bytes, "module");
     for (int i = 3; i < 23; ++i)
     {
-        Append32(bytes, static_cast<std::uint32_t>(100 + i));  // AudioVisualID .. Param6
+        AppendWord(bytes, static_cast<std::uint32_t>(100 + i));  // AudioVisualID .. Param6
     }
     ASSERT_EQ(bytes.size(), 149u + 4 + 6);
-    BytesStream stream(bytes);
+    RecordStream stream(bytes);
     Structs::Item item;
     ASSERT_TRUE(item.read(&stream));
     EXPECT_STREQ(item.IconName, "icon");
@@ -181,9 +181,9 @@ TEST(PyDataRecordTest, ItemReadsItsBasePartFirstAndFinalizesBoth)
 TEST(PyDataRecordTest, CommandRecordsReadTheirIdFirst)
 {
     Bytes bytes;
-    Append32(bytes, 9);
-    Append32(bytes, 0xdeadbeef);
-    BytesStream stream(bytes);
+    AppendWord(bytes, 9);
+    AppendWord(bytes, 0xdeadbeef);
+    RecordStream stream(bytes);
     Structs::NilCmd nil;
     Structs::ScriptCmd& command = nil;
     ASSERT_TRUE(command.read(&stream));
@@ -191,12 +191,12 @@ TEST(PyDataRecordTest, CommandRecordsReadTheirIdFirst)
     EXPECT_EQ(stream.tell(), 4u);
 
     Bytes exec = {0, 0, 0, 0, 1};
-    Append32(exec, 7);
-    Append32(exec, 2);
-    Append32(exec, 5);
-    Append32(exec, 6);
+    AppendWord(exec, 7);
+    AppendWord(exec, 2);
+    AppendWord(exec, 5);
+    AppendWord(exec, 6);
     exec.push_back(0);
-    BytesStream execStream(exec);
+    RecordStream execStream(exec);
     auto* record = new (MEMORY_HINT_DEFAULT) Structs::ExecScript();
     ASSERT_TRUE(record->read(&execStream));
     EXPECT_TRUE(record->IsGlobal);
@@ -243,28 +243,28 @@ TEST(PyDataRecordTest, MemberIdsAreNameTableSlots)
 TEST(PyDataRecordTest, TablesReadRowsAndNamesAndFreeThemOnce)
 {
     Bytes rows;
-    Append32(rows, 2);
-    AppendString(rows, "x");
-    Append32(rows, 1);
-    AppendString(rows, "yz");
-    Append32(rows, 0);
-    BytesStream rowStream(rows);
+    AppendWord(rows, 2);
+    AppendText(rows, "x");
+    AppendWord(rows, 1);
+    AppendText(rows, "yz");
+    AppendWord(rows, 0);
+    RecordStream rowStream(rows);
     ASSERT_TRUE(Arrays::SoundGroupsRouting::read(&rowStream));
     // The names block of the edge case: two rows named a and bc.
-    BytesStream names({2, 0, 0, 0, 1, 0, 0, 0, 0x61, 2, 0, 0, 0, 0x62, 0x63});
+    RecordStream names({2, 0, 0, 0, 1, 0, 0, 0, 0x61, 2, 0, 0, 0, 0x62, 0x63});
     ASSERT_TRUE(Arrays::SoundGroupsRouting::readNames(&names));
     EXPECT_EQ(Arrays::GetMemberIDByString<Arrays::SoundGroupsRouting>("bc"), 1);
     EXPECT_EQ(Arrays::GetMemberIDByString<Arrays::SoundGroupsRouting>("B"), -1);
 
     // A second read leaves only the new rows; the names stay until read again.
     Bytes again;
-    Append32(again, 3);
+    AppendWord(again, 3);
     for (int i = 0; i < 3; ++i)
     {
-        AppendString(again, "q");
-        Append32(again, static_cast<std::uint32_t>(i));
+        AppendText(again, "q");
+        AppendWord(again, static_cast<std::uint32_t>(i));
     }
-    BytesStream againStream(again);
+    RecordStream againStream(again);
     ASSERT_TRUE(Arrays::SoundGroupsRouting::read(&againStream));
     EXPECT_EQ(Arrays::SoundGroupsRouting::size, 3u);
     EXPECT_EQ(Arrays::SoundGroupsRouting::members[2].Positioning3D, 2);
@@ -282,12 +282,12 @@ TEST(PyDataRecordTest, TablesReadRowsAndNamesAndFreeThemOnce)
 TEST(PyDataRecordTest, ABrokenRowIsReportedAndLeavesTheTableSafe)
 {
     Bytes rows;
-    Append32(rows, 2);
-    AppendString(rows, "ok");
-    Append32(rows, 1);
-    Append32(rows, 50);  // a second string longer than the data
-    Append32(rows, 0);
-    BytesStream stream(rows);
+    AppendWord(rows, 2);
+    AppendText(rows, "ok");
+    AppendWord(rows, 1);
+    AppendWord(rows, 50);  // a second string longer than the data
+    AppendWord(rows, 0);
+    RecordStream stream(rows);
     testing_support::CapturingLogger logger;
     EXPECT_FALSE(Arrays::SoundGroupsRouting::read(&stream));
     EXPECT_EQ(logger.text(), "[PyData Arrays] : short read in table SoundGroupsRouting at row 1\n");
@@ -296,7 +296,7 @@ TEST(PyDataRecordTest, ABrokenRowIsReportedAndLeavesTheTableSafe)
     EXPECT_EQ(Arrays::SoundGroupsRouting::members[1].EnteringBus, nullptr);
 
     // A row count that cannot fit the bytes left empties the table without allocating it.
-    BytesStream huge({0xff, 0xff, 0xff, 0x0f, 0, 0, 0, 0});
+    RecordStream huge({0xff, 0xff, 0xff, 0x0f, 0, 0, 0, 0});
     EXPECT_FALSE(Arrays::SoundGroupsRouting::read(&huge));
     EXPECT_EQ(Arrays::SoundGroupsRouting::size, 0u);
     EXPECT_EQ(Arrays::SoundGroupsRouting::members, nullptr);

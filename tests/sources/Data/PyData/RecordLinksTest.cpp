@@ -12,7 +12,7 @@ namespace
 {
 
 using namespace RecordTestSupport;
-using Rows = std::vector<std::int32_t>;
+using RowList = std::vector<std::int32_t>;
 
 class RecordLinksTest : public ::testing::Test
 {
@@ -41,7 +41,7 @@ TEST_F(RecordLinksTest, EffectSetsNestWithoutEndingInACycle)
     struct Case
     {
         std::int32_t set;
-        Rows files;
+        RowList files;
     };
     const Case cases[] = {
         {0, {0}}, {1, {1, 2, 3}}, {3, {4, 5}}, {4, {5, 4}}, {5, {6}}, {6, {}}, {-1, {}}, {7, {}},
@@ -60,7 +60,7 @@ TEST_F(RecordLinksTest, TemplateRedirectionsStopAtTheDeepestLevelAndAtCycles)
     struct Case
     {
         std::int32_t animTemplate;
-        Rows animations;
+        RowList animations;
     };
     const Case cases[] = {
         {1, {1}}, {2, {2, 3}}, {4, {1}}, {5, {}}, {7, {}}, {8, {1}}, {10, {}}, {11, {}},

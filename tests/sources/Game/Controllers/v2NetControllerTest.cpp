@@ -19,7 +19,7 @@
 namespace
 {
 
-class Recorder : public v2Controllable
+class NetRecorder : public v2Controllable
 {
 public:
     void Ctrl_Attack(GameObject* target) override
@@ -86,7 +86,7 @@ protected:
     Character* m_remote = nullptr;
     Character* m_other = nullptr;
     Character* m_goblin = nullptr;
-    Recorder m_body;
+    NetRecorder m_body;
     v2NetController m_net{&m_body};
 };
 

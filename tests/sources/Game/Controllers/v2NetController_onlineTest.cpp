@@ -20,8 +20,8 @@
 namespace
 {
 
-constexpr char FAULTS[] = "seed=11,drop=0.1,duplicate=0.1";
-constexpr char DONE = 'D';
+constexpr char NET_FAULTS[] = "seed=11,drop=0.1,duplicate=0.1";
+constexpr char NET_DONE = 'D';
 /// Quantisation of the position on the wire, and some slack.
 constexpr float POSITION_TOLERANCE = 2.0f;
 
@@ -65,7 +65,7 @@ protected:
 int v2NetControllerOnlineTest::RunHost(int toClient, int fromClient)
 {
     Checks check;
-    if (!ServeClient(check, toClient, fromClient, FAULTS, [this] { Build(HOST); }))
+    if (!ServeClient(check, toClient, fromClient, NET_FAULTS, [this] { Build(HOST); }))
     {
         return check.Result();
     }
@@ -93,7 +93,7 @@ int v2NetControllerOnlineTest::RunHost(int toClient, int fromClient)
                              std::to_string(m_hero->GetPosition().y) + " " +
                              std::to_string(m_hero->PROPS_Get(PROP_HP)) + "\n";
     static_cast<void>(write(toClient, line.data(), line.size()));
-    check(FramesUntil(Heard(fromClient, DONE), 4000, level), "the client is done");
+    check(FramesUntil(Heard(fromClient, NET_DONE), 4000, level), "the client is done");
     StopDevice();
     return check.Result();
 }
@@ -109,7 +109,7 @@ int v2NetControllerOnlineTest::RunClient()
     Build(CLIENT);
     m_players.m_localHosting = false;
     AttachRemotePlayerController(*m_hero);
-    check(JoinHost(host.fromHost, FAULTS), "the client joins the host");
+    check(JoinHost(host.fromHost, NET_FAULTS), "the client joins the host");
     Report(host.toHost, CONNECTED);
 
     bool replayedAttack = false;
@@ -141,7 +141,7 @@ int v2NetControllerOnlineTest::RunClient()
     check(FramesUntil(converged, 3000, watch), "position and health converge");
     check(replayedAttack, "the hero's attack was replayed");
     check(m_hero->GetPosition().x > 50.0f, "the hero walked");
-    Report(host.toHost, DONE);
+    Report(host.toHost, NET_DONE);
     StopDevice();
     check(WaitHost(host), "the host's checks held");
     return check.Result();

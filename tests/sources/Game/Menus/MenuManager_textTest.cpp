@@ -24,7 +24,7 @@
 namespace
 {
 
-constexpr int SCREEN_PX = 480;
+constexpr int TEXT_SCREEN_PX = 480;
 /// The menus movie's stage in twips; it is stretched over the whole screen.
 constexpr int MOVIE_W = 9600;
 constexpr int MOVIE_H = 6400;
@@ -41,9 +41,9 @@ struct Box
 int InkIn(const ferrix::video::CImage& shot, const Box& box, const int (&colour)[3])
 {
     int ink = 0;
-    for (int y = box.y0 * SCREEN_PX / MOVIE_H; y < box.y1 * SCREEN_PX / MOVIE_H; ++y)
+    for (int y = box.y0 * TEXT_SCREEN_PX / MOVIE_H; y < box.y1 * TEXT_SCREEN_PX / MOVIE_H; ++y)
     {
-        for (int x = box.x0 * SCREEN_PX / MOVIE_W; x < box.x1 * SCREEN_PX / MOVIE_W; ++x)
+        for (int x = box.x0 * TEXT_SCREEN_PX / MOVIE_W; x < box.x1 * TEXT_SCREEN_PX / MOVIE_W; ++x)
         {
             const unsigned char* p = shot.getData() + y * shot.getPitch() + x * 3;
             bool near = true;
@@ -85,7 +85,7 @@ protected:
         return driver->createScreenShot();
     }
 
-    GameGLDevice gl{SCREEN_PX};
+    GameGLDevice gl{TEXT_SCREEN_PX};
     std::unique_ptr<MenuManager> menus;
 };
 

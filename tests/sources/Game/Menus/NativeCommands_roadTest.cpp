@@ -26,7 +26,7 @@ namespace
 
 constexpr const char* OUTSKIRTS = "data/scene/cragfall_outskirts.xml";
 /// Frames the return to the main menu may take at most.
-constexpr int MAX_MENU_FRAMES = 200;
+constexpr int ROAD_MAX_MENU_FRAMES = 200;
 
 class NativeCommandsRoadTest : public LevelGame
 {
@@ -49,7 +49,7 @@ protected:
     bool BackToMainMenu()
     {
         Call("NativeGoToMainMenu");
-        for (int frame = 0; frame < MAX_MENU_FRAMES && GSLevel::s_level != nullptr; ++frame)
+        for (int frame = 0; frame < ROAD_MAX_MENU_FRAMES && GSLevel::s_level != nullptr; ++frame)
         {
             Frame();
         }
@@ -109,7 +109,7 @@ TEST_F(NativeCommandsRoadTest, TheMenuStackNativesOverTheMainMenu)
 {
     MultiMenuManager& stack = MenuManager::GetInstance()->m_multiMenuManager;
     // The first menu shows once its movie has stepped to it.
-    for (int frame = 0; frame < MAX_MENU_FRAMES && stack.GetTop() == nullptr; ++frame)
+    for (int frame = 0; frame < ROAD_MAX_MENU_FRAMES && stack.GetTop() == nullptr; ++frame)
     {
         Frame();
     }

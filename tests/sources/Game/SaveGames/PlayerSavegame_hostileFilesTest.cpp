@@ -15,14 +15,14 @@
 namespace
 {
 
-std::string Word(std::uint32_t value)
+std::string HostileWord(std::uint32_t value)
 {
     return std::string(reinterpret_cast<const char*>(&value), 4);
 }
 
-std::string Text(const std::string& text)
+std::string HostileText(const std::string& text)
 {
-    return Word(static_cast<std::uint32_t>(text.size()) + 1) + text + '\0';
+    return HostileWord(static_cast<std::uint32_t>(text.size()) + 1) + text + '\0';
 }
 
 class PlayerSavegame_hostileFilesTest : public PlayerSaveWorld
@@ -39,33 +39,40 @@ TEST_F(PlayerSavegame_hostileFilesTest, EachHostileSectionIsCutOrRefusedWithinIt
         /// The field the refusal names; null when the section is only cut short.
         const char* refusedField;
     };
-    const std::string huge = Word(0xFFFFFFF0u);
+    const std::string huge = HostileWord(0xFFFFFFF0u);
     const Case cases[] = {
-        {"played difficulty 9", "PDFL", Word(9) + Word(1), "PDFL difficulty"},
-        {"unlocked difficulty -1", "PDFL", Word(0) + Word(0xFFFFFFFFu), "PDFL difficulty"},
+        {"played difficulty 9", "PDFL", HostileWord(9) + HostileWord(1), "PDFL difficulty"},
+        {"unlocked difficulty -1", "PDFL", HostileWord(0) + HostileWord(0xFFFFFFFFu),
+         "PDFL difficulty"},
         {"skill slot index past the skills", "SKIL",
-         Word(0) + Word(1) + Word(2) + Word(1000) + Word(0), "SKIL skill slot"},
-        {"negative skill slot", "SKIL", Word(0) + Word(1) + Word(0xFFFFFFFBu) + Word(0) + Word(0),
+         HostileWord(0) + HostileWord(1) + HostileWord(2) + HostileWord(1000) + HostileWord(0),
+         "SKIL skill slot"},
+        {"negative skill slot", "SKIL",
+         HostileWord(0) + HostileWord(1) + HostileWord(0xFFFFFFFBu) + HostileWord(0) +
+             HostileWord(0),
          "SKIL skill slot"},
         {"equipment slot 44", "GEAR",
-         Word(10) + Word(0) + Word(1) + Text("Sword_Rusty") + Word(44) + Word(0xFFFFFFFFu) +
-             Word(1) + Word(5) + std::string(1, '\1') + Word(0),
+         HostileWord(10) + HostileWord(0) + HostileWord(1) + HostileText("Sword_Rusty") +
+             HostileWord(44) + HostileWord(0xFFFFFFFFu) + HostileWord(1) + HostileWord(5) +
+             std::string(1, '\1') + HostileWord(0),
          "GEAR equipment slot"},
-        {"current faerie 5 of 5", "FAES", Word(5) + Word(5) + std::string(15, '\0'),
+        {"current faerie 5 of 5", "FAES", HostileWord(5) + HostileWord(5) + std::string(15, '\0'),
          "current faerie"},
-        {"stack count past the section", "GEAR", Word(10) + Word(0) + huge, nullptr},
+        {"stack count past the section", "GEAR", HostileWord(10) + HostileWord(0) + huge, nullptr},
         {"power count past the section", "GEAR",
-         Word(10) + Word(0) + Word(1) + Text("Sword_Rusty") + Word(0xFFFFFFFFu) +
-             Word(0xFFFFFFFFu) + Word(1) + Word(5) + std::string(1, '\1') + huge,
+         HostileWord(10) + HostileWord(0) + HostileWord(1) + HostileText("Sword_Rusty") +
+             HostileWord(0xFFFFFFFFu) + HostileWord(0xFFFFFFFFu) + HostileWord(1) + HostileWord(5) +
+             std::string(1, '\1') + huge,
          nullptr},
         {"level-state count past the section", "LVLS", huge, nullptr},
         {"skill count past the section", "SKIL", huge, nullptr},
         {"name length past the section", "PNAM", huge + "abc", nullptr},
-        {"name length 0", "PNAM", Word(0), nullptr},
-        {"faerie records cut", "FAES", Word(0) + Word(5) + std::string(7, '\1'), nullptr},
-        {"property values cut", "PROP", Word(224) + std::string(100, '\1'), nullptr},
-        {"fast-travel text of 100 characters", "FTVL", Text(std::string(100, '1')), nullptr},
-        {"fast-travel text of letters", "FTVL", Text("abc"), nullptr},
+        {"name length 0", "PNAM", HostileWord(0), nullptr},
+        {"faerie records cut", "FAES", HostileWord(0) + HostileWord(5) + std::string(7, '\1'),
+         nullptr},
+        {"property values cut", "PROP", HostileWord(224) + std::string(100, '\1'), nullptr},
+        {"fast-travel text of 100 characters", "FTVL", HostileText(std::string(100, '1')), nullptr},
+        {"fast-travel text of letters", "FTVL", HostileText("abc"), nullptr},
         {"quest count past the section", "QEST", huge, nullptr},
         {"empty class", "PCLS", "", nullptr},
     };

@@ -19,13 +19,13 @@ using testing_support::SaveBytes;
 using testing_support::SaveFolder;
 
 /// A text section's bytes as the player save writes one.
-std::string Text(const std::string& text)
+std::string SlotText(const std::string& text)
 {
     const std::uint32_t length = static_cast<std::uint32_t>(text.size()) + 1;
     return std::string(reinterpret_cast<const char*>(&length), 4) + text + '\0';
 }
 
-std::string Word(std::int32_t value)
+std::string SlotWord(std::int32_t value)
 {
     return std::string(reinterpret_cast<const char*>(&value), 4);
 }
@@ -33,7 +33,7 @@ std::string Word(std::int32_t value)
 /// A slot file of name and stored difficulties (played, unlocked).
 std::string SlotFile(const std::string& name, std::int32_t played, std::int32_t unlocked)
 {
-    return SaveBytes({{"PDFL", Word(played) + Word(unlocked)}, {"PNAM", Text(name)}});
+    return SaveBytes({{"PDFL", SlotWord(played) + SlotWord(unlocked)}, {"PNAM", SlotText(name)}});
 }
 
 void Touch(const SaveFolder& folder, const std::string& name, std::time_t when)
@@ -218,15 +218,15 @@ TEST(PlayerSavegame_slotsTest, ANewSlotHoldsTheSevenHeaderSections)
     std::string levels;
     for (std::uint32_t seed : {11u, 12u, 13u})
     {
-        levels += Word(41) + Word(static_cast<std::int32_t>(seed)) + Word(1);
+        levels += SlotWord(41) + SlotWord(static_cast<std::int32_t>(seed)) + SlotWord(1);
     }
     EXPECT_EQ(testing_support::readBytes(folder / "tr2_000.savegame"),
-              SaveBytes({{"LEPT", Word(0) + Word(0) + Word(0)},
-                         {"LNAM", Word(1700000000) + levels},
+              SaveBytes({{"LEPT", SlotWord(0) + SlotWord(0) + SlotWord(0)},
+                         {"LNAM", SlotWord(1700000000) + levels},
                          {"LUSP", std::string("\x01\x01\x01", 3)},
                          {"PCLS", ""},
-                         {"PDFL", Word(0) + Word(0)},
-                         {"PLVL", Word(1)},
+                         {"PDFL", SlotWord(0) + SlotWord(0)},
+                         {"PLVL", SlotWord(1)},
                          {"PNAM", std::string("\x0b\0\0\0Abcdefghij\0", 15)}}));
 }
 

@@ -11,7 +11,7 @@
 namespace
 {
 
-constexpr std::size_t CHILD_MEMORY_BYTES = 512u << 20;
+constexpr std::size_t HOSTILE_CHILD_MEMORY_BYTES = 512u << 20;
 constexpr unsigned CHILD_SECONDS = 120;
 
 std::string Repeat(const std::string& part, std::size_t n)
@@ -200,7 +200,7 @@ TEST(RndHostileFilesTest, DamagedInputsAreRefusedOrCutWithAReadableOutcome)
     for (const Case& c : cases)
     {
         const testing_support::ChildOutcome outcome = testing_support::RunWithMemoryLimit(
-            CHILD_MEMORY_BYTES,
+            HOSTILE_CHILD_MEMORY_BYTES,
             [&c]
             {
                 g_rndFiles.clear();

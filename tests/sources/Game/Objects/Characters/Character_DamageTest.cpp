@@ -29,7 +29,7 @@ namespace
 constexpr std::int32_t KILL_COUNT = 23;
 constexpr std::int32_t DEATH_COUNT = 25;
 constexpr std::int32_t XP = 33;
-constexpr std::int32_t HP = 36;
+constexpr std::int32_t DAMAGE_HP = 36;
 constexpr std::int32_t MAX_HP = 38;
 
 class CharacterDamageTest : public CharacterWorld
@@ -114,10 +114,11 @@ TEST_F(CharacterDamageTest, AHeroAndASkeletonOfTheDungeonFightToAKill)
             Hit(skeleton, hero);
         }
     }
-    ASSERT_TRUE(skeleton->IsDead()) << "after " << rounds << " rounds, hero " << hero->PROPS_Get(HP)
-                                    << ", skeleton " << skeleton->PROPS_Get(HP);
+    ASSERT_TRUE(skeleton->IsDead())
+        << "after " << rounds << " rounds, hero " << hero->PROPS_Get(DAMAGE_HP) << ", skeleton "
+        << skeleton->PROPS_Get(DAMAGE_HP);
     EXPECT_FALSE(hero->IsDead());
-    EXPECT_LT(hero->PROPS_Get(HP), hero->PROPS_Get(MAX_HP)) << "the skeleton struck back";
+    EXPECT_LT(hero->PROPS_Get(DAMAGE_HP), hero->PROPS_Get(MAX_HP)) << "the skeleton struck back";
     EXPECT_TRUE(skeleton->SM_IsDead()) << "the death event reached its state machine";
 
     // Blows on the dead change nothing.
@@ -145,7 +146,7 @@ TEST_F(CharacterDamageTest, AHeroAndASkeletonOfTheDungeonFightToAKill)
 
     skeleton->Revive(nullptr, false);
     EXPECT_FALSE(skeleton->IsDead());
-    EXPECT_EQ(skeleton->PROPS_Get(HP), skeleton->PROPS_Get(MAX_HP));
+    EXPECT_EQ(skeleton->PROPS_Get(DAMAGE_HP), skeleton->PROPS_Get(MAX_HP));
     EXPECT_EQ(count(skeleton, "OnRevived"), 1);
     skeleton->Revive(nullptr, false);
     EXPECT_EQ(count(skeleton, "OnRevived"), 1) << "reviving the living raises nothing";
@@ -170,7 +171,7 @@ TEST_F(CharacterDamageTest, TrophiesAlarmAndCounts)
     for (const Case& c : {Case{51200, 4}, Case{51199, 3}, Case{12800, 1}, Case{12799, 0}})
     {
         ResetTrophies();
-        goblin->PROPS_Set(HP, 1000000 * 256);
+        goblin->PROPS_Set(DAMAGE_HP, 1000000 * 256);
         goblin->HitFor(c.damage, hero);
         int unlocked = 0;
         for (const char* t : {"power_50dam", "power_100dam", "power_150dam", "power_200dam"})
@@ -184,18 +185,18 @@ TEST_F(CharacterDamageTest, TrophiesAlarmAndCounts)
     const std::int32_t max = hero->PROPS_Get(MAX_HP);
     hero->HitFor(static_cast<unsigned long>(max / 2), goblin);
     EXPECT_FALSE(hero->m_lowHPAlarmArmed);
-    hero->PROPS_Set(HP, max * 7 / 10);
+    hero->PROPS_Set(DAMAGE_HP, max * 7 / 10);
     hero->HitFor(0, goblin);
     EXPECT_FALSE(hero->m_lowHPAlarmArmed);
-    hero->PROPS_Set(HP, (max * 3 + 3) / 4);
+    hero->PROPS_Set(DAMAGE_HP, (max * 3 + 3) / 4);
     hero->HitFor(0, goblin);
-    EXPECT_TRUE(hero->m_lowHPAlarmArmed) << hero->PROPS_Get(HP) << " of " << max;
+    EXPECT_TRUE(hero->m_lowHPAlarmArmed) << hero->PROPS_Get(DAMAGE_HP) << " of " << max;
 
     // Offline, with the local hero dead, hits on others do nothing.
     hero->m_isDead = true;
-    const std::int32_t goblinHp = goblin->PROPS_Get(HP);
+    const std::int32_t goblinHp = goblin->PROPS_Get(DAMAGE_HP);
     goblin->HitFor(256 * 50, nullptr);
-    EXPECT_EQ(goblin->PROPS_Get(HP), goblinHp);
+    EXPECT_EQ(goblin->PROPS_Get(DAMAGE_HP), goblinHp);
     hero->m_isDead = false;
 
     // A player's death count unlocks at exactly 10; a silent kill of a monster drops loot but

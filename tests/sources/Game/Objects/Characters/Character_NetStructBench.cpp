@@ -16,7 +16,7 @@
 namespace
 {
 
-constexpr int CHARACTER_COUNT = 50;
+constexpr int NET_CHARACTER_COUNT = 50;
 constexpr int HOST = 0;
 constexpr int CLIENT = 1;
 constexpr float STEP_UNITS = 5.0f;
@@ -27,7 +27,7 @@ void BM_CharacterRecordsOfWalkingCharacters(benchmark::State& state)
     directory.m_roomMask = 0b11;
     GetOnline()->SetIsOnlineGame(true);
     std::vector<std::unique_ptr<Character::NetStructCharacter>> records;
-    for (int i = 0; i < CHARACTER_COUNT; ++i)
+    for (int i = 0; i < NET_CHARACTER_COUNT; ++i)
     {
         records.push_back(std::make_unique<Character::NetStructCharacter>());
         Character::NetStructCharacter& record = *records.back();
@@ -45,7 +45,7 @@ void BM_CharacterRecordsOfWalkingCharacters(benchmark::State& state)
     {
         walked += STEP_UNITS;
         NetBitStream stream(4096);
-        for (int i = 0; i < CHARACTER_COUNT; ++i)
+        for (int i = 0; i < NET_CHARACTER_COUNT; ++i)
         {
             Character::NetStructCharacter& record = *records[static_cast<std::size_t>(i)];
             (void)record.m_posX.SetValue(100.0f * static_cast<float>(i) + walked * 0.6f);

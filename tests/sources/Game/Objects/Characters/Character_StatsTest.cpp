@@ -26,10 +26,10 @@
 namespace
 {
 
-constexpr std::int32_t LEVEL = 19;
+constexpr std::int32_t STATS_LEVEL = 19;
 constexpr std::int32_t XP = 33;
 constexpr std::int32_t MAX_XP = 34;
-constexpr std::int32_t HP = 36;
+constexpr std::int32_t STATS_HP = 36;
 constexpr std::int32_t MAX_HP = 38;
 constexpr std::int32_t REGEN_HP = 39;
 constexpr std::int32_t REGEN_MP = 44;
@@ -37,7 +37,7 @@ constexpr std::int32_t MP = 41;
 constexpr std::int32_t MAX_MP = 43;
 constexpr std::int32_t STAT_POINTS = 148;
 constexpr std::int32_t ENDURANCE = 151;
-constexpr std::int32_t SKILL_POINTS = 157;
+constexpr std::int32_t STATS_SKILL_POINTS = 157;
 constexpr std::int32_t BONUS_XP = 200;
 
 class Character_StatsTest : public CharacterWorld
@@ -89,14 +89,14 @@ TEST_F(Character_StatsTest, StatPointsAreSpentOneAtATimeAndComeBackOnlyAsSpent)
 TEST_F(Character_StatsTest, RegenerationStopsAtTheMaximumAndPercentagesSurviveAZeroMaximum)
 {
     const std::int32_t maxHP = m_hero->PROPS_Get(MAX_HP);
-    m_hero->PROPS_Set(HP, 1000);
+    m_hero->PROPS_Set(STATS_HP, 1000);
     m_hero->RegenHP(500);
-    EXPECT_EQ(m_hero->PROPS_Get(HP), 1500);
+    EXPECT_EQ(m_hero->PROPS_Get(STATS_HP), 1500);
     m_hero->RegenHP(0x7FFFFFFF);
-    EXPECT_EQ(m_hero->PROPS_Get(HP), maxHP) << "capped, without overflow";
-    m_hero->PROPS_Set(HP, 1000);
+    EXPECT_EQ(m_hero->PROPS_Get(STATS_HP), maxHP) << "capped, without overflow";
+    m_hero->PROPS_Set(STATS_HP, 1000);
     m_hero->RegenHP(-1);
-    EXPECT_EQ(m_hero->PROPS_Get(HP), maxHP);
+    EXPECT_EQ(m_hero->PROPS_Get(STATS_HP), maxHP);
     EXPECT_FLOAT_EQ(m_hero->GetHPPercent(), 1.0f);
 
     {
@@ -104,10 +104,10 @@ TEST_F(Character_StatsTest, RegenerationStopsAtTheMaximumAndPercentagesSurviveAZ
         const ScopedRowValue hpRegen(m_hero->GetCharacterRow(), REGEN_HP, -256);
         const ScopedRowValue mpRegen(m_hero->GetCharacterRow(), REGEN_MP, -256);
         m_hero->UpdateBaseProperties(m_hero->GetCharacterRow());
-        m_hero->PROPS_Set(HP, 10);
+        m_hero->PROPS_Set(STATS_HP, 10);
         m_hero->PROPS_Set(MP, 10);
         m_hero->RegenTick(false);
-        EXPECT_EQ(m_hero->PROPS_Get(HP), maxHP);
+        EXPECT_EQ(m_hero->PROPS_Get(STATS_HP), maxHP);
         EXPECT_EQ(m_hero->PROPS_Get(MP), m_hero->PROPS_Get(MAX_MP));
     }
     const ScopedRowValue noMana(Row("Goblin"), MAX_MP, 0);
@@ -172,7 +172,7 @@ TEST_F(Character_StatsTest, ExperienceIsRefusedWhereTheGameGivesNone)
         EXPECT_EQ(m_hero->m_lastXPGain, 109) << "the bonus of property 200";
     }
 
-    m_hero->PROPS_AddInt(LEVEL, 49);
+    m_hero->PROPS_AddInt(STATS_LEVEL, 49);
     ASSERT_EQ(m_hero->GetLevel(), 50);
     EXPECT_FALSE(m_hero->_GiveXP(256, false)) << "the maximum level";
     m_hero->LevelUp(0);
@@ -183,22 +183,22 @@ TEST_F(Character_StatsTest, ALevelUpRebuildsTheSheetRefillsSavesAndRewards)
 {
     TrophyManager::CreateInstance();
     Singleton<VisualFXManager>::s_inst.ClearPlayedSets();
-    m_hero->PROPS_Set(HP, 100);
+    m_hero->PROPS_Set(STATS_HP, 100);
     const std::int32_t saves = m_hero->m_saveCount;
     m_hero->LevelUp(7);
     EXPECT_EQ(m_hero->GetLevel(), 2);
     EXPECT_EQ(Points(*m_hero), 7);
     EXPECT_EQ(m_hero->PROPS_GetInt(MAX_XP), 100);
     EXPECT_EQ(m_hero->PROPS_GetInt(STAT_POINTS), 15);
-    EXPECT_EQ(m_hero->PROPS_GetInt(SKILL_POINTS), 2)
+    EXPECT_EQ(m_hero->PROPS_GetInt(STATS_SKILL_POINTS), 2)
         << "1 from the row, 2 for level 2, less skill 0";
-    EXPECT_EQ(m_hero->PROPS_Get(HP), m_hero->PROPS_Get(MAX_HP));
+    EXPECT_EQ(m_hero->PROPS_Get(STATS_HP), m_hero->PROPS_Get(MAX_HP));
     EXPECT_EQ(m_hero->SG_GetPlayerLevel(), 2);
     EXPECT_EQ(m_hero->m_saveCount, saves + 1);
     ASSERT_FALSE(Singleton<VisualFXManager>::s_inst.GetPlayedSets().empty());
     EXPECT_EQ(Singleton<VisualFXManager>::s_inst.GetPlayedSets().back().set, 135);
 
-    m_hero->PROPS_AddInt(LEVEL, 7);
+    m_hero->PROPS_AddInt(STATS_LEVEL, 7);
     EXPECT_TRUE(TrophyManager::s_instance->m_unlocked.empty());
     m_hero->LevelUp(0);
     EXPECT_EQ(TrophyManager::s_instance->m_unlocked,
@@ -221,7 +221,7 @@ TEST_F(Character_StatsTest, TutorialsOfTheFirstLevelUpAndFairyShowOnceOfflineOnT
     {
         return [this, level]
         {
-            m_hero->PROPS_AddInt(LEVEL, level - 1 - m_hero->GetLevel());
+            m_hero->PROPS_AddInt(STATS_LEVEL, level - 1 - m_hero->GetLevel());
             m_hero->LevelUp(0);
         };
     };
@@ -342,7 +342,7 @@ TEST_F(Character_StatsDungeonTest, KillingTheDungeonsMonstersRaisesTheHerosLevel
     Character* spider = Named<Character>("spider_01");
     ASSERT_NE(spider, nullptr);
     Character::AttackResult blow;
-    blow.damage = spider->PROPS_Get(HP) + 256;
+    blow.damage = spider->PROPS_Get(STATS_HP) + 256;
     Character::F_ApplyResult(blow, hero, spider, false);
     ASSERT_TRUE(spider->IsDead());
     EXPECT_EQ(hero->GetLevel(), 2);

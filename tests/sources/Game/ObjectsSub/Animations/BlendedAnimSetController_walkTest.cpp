@@ -11,7 +11,7 @@
 namespace
 {
 
-constexpr unsigned FRAME_MS = 33;
+constexpr unsigned BLEND_FRAME_MS = 33;
 /// An animation id the sample dictionary does not have.
 constexpr unsigned UNKNOWN_ID = 4000;
 
@@ -42,7 +42,7 @@ TEST(BlendedAnimSetController_walkTest, ACharacterCrossFadesByIdAndWalksByItsRoo
     ferrix::core::u32 clock = 0;
     for (int frame = 0; frame < 5; ++frame)
     {
-        clock += FRAME_MS;
+        clock += BLEND_FRAME_MS;
         root.onAnimate(clock);
     }
 
@@ -63,7 +63,7 @@ TEST(BlendedAnimSetController_walkTest, ACharacterCrossFadesByIdAndWalksByItsRoo
     float lastY = root.getPosition().y;
     for (int frame = 0; frame < 40; ++frame)
     {
-        clock += FRAME_MS;
+        clock += BLEND_FRAME_MS;
         root.onAnimate(clock);
         const float y = root.getPosition().y;
         EXPECT_GE(y, lastY - 1e-4f) << "frame " << frame << ": the node walks forwards";
@@ -79,7 +79,7 @@ TEST(BlendedAnimSetController_walkTest, ACharacterCrossFadesByIdAndWalksByItsRoo
     // Stopped at its end, the walk holds still; a new play restores the speed.
     controller.StopClip(true, 0);
     const float stoppedY = root.getPosition().y;
-    clock += FRAME_MS;
+    clock += BLEND_FRAME_MS;
     root.onAnimate(clock);
     EXPECT_NEAR(root.getPosition().y, stoppedY, 1e-4f);
 }

@@ -12,7 +12,7 @@
 namespace
 {
 
-void Ended(ferrix::scene::ITimelineController*, void* count)
+void BlendEnded(ferrix::scene::ITimelineController*, void* count)
 {
     ++*static_cast<int*>(count);
 }
@@ -82,7 +82,7 @@ TEST_F(AnimatorBlenderTest, OnlyTheEndOfTheAnimatorPlayingCallsBack)
 {
     ASSERT_TRUE(m_compiled);
     int ends = 0;
-    m_blender->SetCallbacks(&Ended, &ends, nullptr, nullptr);
+    m_blender->SetCallbacks(&BlendEnded, &ends, nullptr, nullptr);
     m_blender->Blend(0);  // animator 1 plays, animator 0 fades out
     for (const int k : {0, 1})
     {

@@ -13,7 +13,7 @@
 namespace
 {
 
-constexpr std::int32_t TEMP_PROP_1 = 190;
+constexpr std::int32_t BUFF_TEMP_PROP_1 = 190;
 constexpr std::int32_t BUFF = 100;
 constexpr std::int32_t DOT_FIRE = 127;
 constexpr std::int32_t DOT_NORMAL = 126;
@@ -82,18 +82,18 @@ TEST_F(CharPropertiesBuffsTest, AStackReusesTheLongestRunningOfEqualLevel)
 
 TEST_F(CharPropertiesBuffsTest, BuffsEndByTheirTimerThroughTheCharactersFrame)
 {
-    const ScopedRowValue base(Row("Goblin"), TEMP_PROP_1, 40);
+    const ScopedRowValue base(Row("Goblin"), BUFF_TEMP_PROP_1, 40);
     m_goblin->UpdateBaseProperties(Row("Goblin"));
-    m_goblin->PROPS_AddBuff(BUFF, 48, 0, 1, -1, "b")->values[TEMP_PROP_1] = 70;
-    m_goblin->PROPS_AddBuff(BUFF + 1, 0, 0, 1, -1, "forever")->values[TEMP_PROP_1] = 90;
-    EXPECT_EQ(m_goblin->RecalcProperty(TEMP_PROP_1), 90) << "the highest buff wins";
+    m_goblin->PROPS_AddBuff(BUFF, 48, 0, 1, -1, "b")->values[BUFF_TEMP_PROP_1] = 70;
+    m_goblin->PROPS_AddBuff(BUFF + 1, 0, 0, 1, -1, "forever")->values[BUFF_TEMP_PROP_1] = 90;
+    EXPECT_EQ(m_goblin->RecalcProperty(BUFF_TEMP_PROP_1), 90) << "the highest buff wins";
     Singleton<Application>::s_inst.m_dt = 16;
     Updates(3);
     EXPECT_EQ(Instances(BUFF), 0u) << "event 54 ended it";
     EXPECT_EQ(Instances(BUFF + 1), 1u) << "a buff without duration stays";
     m_goblin->PROPS_DelBuff(BUFF + 1, nullptr);
     EXPECT_EQ(Instances(BUFF + 1), 0u);
-    EXPECT_EQ(m_goblin->PROPS_Get(TEMP_PROP_1), 40) << "recomputed from the base";
+    EXPECT_EQ(m_goblin->PROPS_Get(BUFF_TEMP_PROP_1), 40) << "recomputed from the base";
 }
 
 TEST_F(CharPropertiesBuffsTest, DeletingALoneInstanceRemovesTheEntryWhateverIsNamed)
