@@ -6,8 +6,10 @@ function(project_defaults target)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
   if(PROJECT_SANITIZE)
+    # Line tables are all the checkers' reports need: -g1 after the configuration's -g drops the
+    # full debug records, 5 to 20 % of a sanitized unit's compile time.
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
-                                             -fno-sanitize-recover=undefined)
+                                             -fno-sanitize-recover=undefined -g1)
     # A sanitized executable holds a few hundred MB of checker records (UBSan's site records,
     # each padded and described again by ASan), full of addresses. As a PIE every address is a
     # load-time relocation: the linker writes it and every test process applies it on start.
