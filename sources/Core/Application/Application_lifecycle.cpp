@@ -506,10 +506,7 @@ void Application::LoadLevel(const char* name, std::int32_t entry, std::uint32_t 
 
     // A level started over the main menu (the console, the launch options) takes the 3D scene
     // that the menu's background held.
-    if (!MenuMainMenu::m_isDestroyed)
-    {
-        MenuMainMenu::ReleaseBackground();
-    }
+    MenuMainMenu::ReleaseStandingBackground();
     GSLevel::LoadLevel(name, entry, slot, seed, seed2, flagA, flagB, handedOver, option);
     Singleton<PlayerStatManager>::s_inst.Reset();
     if (m_playerManager != nullptr)

@@ -307,4 +307,12 @@ void MenuMainMenu::ReleaseBackground()
     m_isDestroyed = true;
 }
 
+void MenuMainMenu::ReleaseStandingBackground()
+{
+    if (!m_isDestroyed)
+    {
+        ReleaseBackground();
+    }
+}
+
 void MenuMainMenu::RenderCharacterPane(const quire::render_state&, void*) {}

@@ -63,6 +63,8 @@ public:
     static void DestroyScene();
     /// Tears the whole 3D background down (scene and camera) and marks it destroyed.
     static void ReleaseBackground();
+    /// ReleaseBackground when a background is standing, else nothing.
+    static void ReleaseStandingBackground();
     /// The display callback of "RenderedBG": the scene is drawn by the 3D pass, so nothing.
     static void RenderCharacterPane(const quire::render_state& state, void* menu);
     /// The localised message of return reason, or null for a reason that shows none.

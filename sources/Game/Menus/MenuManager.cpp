@@ -90,10 +90,7 @@ MenuManager::~MenuManager()
     // The main menu's 3D background stands in the application's scene, which ends after the
     // menus: it goes while the scene is still there, or the next main menu would tear down nodes
     // of a scene long gone.
-    if (!MenuMainMenu::m_isDestroyed)
-    {
-        MenuMainMenu::ReleaseBackground();
-    }
+    MenuMainMenu::ReleaseStandingBackground();
     for (MenuBase* menu : m_menus)
     {
         Release(menu);
