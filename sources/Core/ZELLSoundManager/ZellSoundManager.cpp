@@ -267,15 +267,22 @@ std::vector<zell::EmitterHandle> ZellSoundManager::EmittersOf(std::int32_t sound
 std::int32_t ZellSoundManager::Play(std::int32_t row, bool, std::int32_t fadeInMs,
                                     std::int32_t groupSelector, bool menuSound)
 {
+    (void)StartVoice(row, fadeInMs, groupSelector, menuSound);
+    return 0;
+}
+
+zell::EmitterHandle ZellSoundManager::StartVoice(std::int32_t row, std::int32_t fadeInMs,
+                                                 std::int32_t groupSelector, bool menuSound)
+{
     if (row < 0 || (!menuSound && OnlineMenuMutes()))
     {
-        return 0;
+        return zell::EmitterHandle();
     }
     const std::int32_t sound = SoundOfRow(row);
     zell::DataHandle* data = ReadyData(sound);
     if (data == nullptr)
     {
-        return 0;
+        return zell::EmitterHandle();
     }
     int priority = 0;
     int group = 0;
@@ -285,7 +292,7 @@ std::int32_t ZellSoundManager::Play(std::int32_t row, bool, std::int32_t fadeInM
     m_engine->SetPriorityBankId(*data, BankOf(sound));
     if (!m_pack.GetEmitterInfo(sound, priority, group, loop, type3D, bus))
     {
-        return 0;
+        return zell::EmitterHandle();
     }
     zell::EmitterHandle emitter = m_engine->CreateEmitter(*data, priority, nullptr);
     m_engine->Set3DEmitterParameteri(emitter, PARAM_RELATIVE, 1);
@@ -295,7 +302,7 @@ std::int32_t ZellSoundManager::Play(std::int32_t row, bool, std::int32_t fadeInM
         m_engine->SetGroup(emitter, group);
     }
     m_engine->Play(emitter, loop, static_cast<float>(fadeInMs) / 1000.0f);
-    return 0;
+    return emitter;
 }
 
 std::int32_t ZellSoundManager::PlayMenu(std::int32_t row, bool flag, std::int32_t fadeInMs,

@@ -199,6 +199,9 @@ private:
     void OnDevicePlayerStarted();
     /// Applies the pitched-group random gain of a 3D sound of group.
     void VaryPitchedGroupGain(int group);
+    /// Play's voice: the handle of the voice started, or an empty handle when nothing plays.
+    [[nodiscard]] zell::EmitterHandle StartVoice(std::int32_t row, std::int32_t fadeInMs,
+                                                 std::int32_t groupSelector, bool menuSound);
     /// Stops the voices of sound, or only those farther than distance from point.
     void StopVoices(std::int32_t sound, std::int32_t fadeOutMs,
                     const ferrix::core::vector3d<float>* point, float distance);
@@ -212,6 +215,9 @@ private:
     std::int32_t m_currentMusic = -1;
     std::int32_t m_previousMusic = -1;
     bool m_musicLoop = true;
+    /// The voice the current music started, held until the music stops or changes: a state set
+    /// before the engine lists the voice among its data's voices still reaches it.
+    zell::EmitterHandle m_musicVoice;
     std::int32_t m_defaultMinDistance = 1000;
     std::int32_t m_defaultMaxDistance = 1000;
     float m_defaultRollOff = 1.0f;

@@ -30,6 +30,7 @@ void ZellSoundManager::PlayMusic(std::int32_t row, bool loop, bool forget, std::
         if (row == -1 && forget)
         {
             m_currentMusic = -1;
+            m_musicVoice = zell::EmitterHandle();
         }
         return;
     }
@@ -51,7 +52,7 @@ void ZellSoundManager::PlayMusic(std::int32_t row, bool loop, bool forget, std::
     }
     m_currentMusic = row;
     m_musicLoop = loop;
-    (void)Play(row, loop, fadeMs, MUSIC_GROUP_SELECTOR, true);
+    m_musicVoice = StartVoice(row, fadeMs, MUSIC_GROUP_SELECTOR, true);
 }
 
 void ZellSoundManager::StopMusic(std::int32_t fadeOutMs)
@@ -61,6 +62,7 @@ void ZellSoundManager::StopMusic(std::int32_t fadeOutMs)
         Stop(m_currentMusic, fadeOutMs);
         m_previousMusic = m_currentMusic;
         m_currentMusic = -1;
+        m_musicVoice = zell::EmitterHandle();
     }
 }
 
@@ -72,6 +74,7 @@ void ZellSoundManager::StopAllMusic(std::int32_t fadeOutSec)
     }
     m_previousMusic = m_currentMusic;
     m_currentMusic = -1;
+    m_musicVoice = zell::EmitterHandle();
 }
 
 void ZellSoundManager::PauseMusic()
@@ -118,11 +121,7 @@ void ZellSoundManager::SetMusicState(const char* stateName)
     {
         return;
     }
-    std::vector<zell::EmitterHandle> voices = EmittersOf(SoundOfRow(m_currentMusic));
-    if (!voices.empty())
-    {
-        m_engine->SetInteractiveMusicState(voices.front(), stateName);
-    }
+    m_engine->SetInteractiveMusicState(m_musicVoice, stateName);
 }
 
 void ZellSoundManager::SetInSafeZoneMusic(bool inSafeZone)

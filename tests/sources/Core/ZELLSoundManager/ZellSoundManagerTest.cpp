@@ -43,6 +43,25 @@ std::int32_t Row(const char* name)
     return Arrays::GetMemberIDByString<Arrays::Sounds>(name);
 }
 
+/// The amplitude of the tone hz on capture's left channel over the half second ending seconds
+/// before the capture's end.
+double ToneAmplitude(const Capture& capture, double seconds, double hz)
+{
+    const auto count = static_cast<std::size_t>(0.5 * OUTPUT_RATE_HZ);
+    const std::size_t last =
+        capture.samples.size() / 2 - static_cast<std::size_t>(seconds * OUTPUT_RATE_HZ);
+    double re = 0.0;
+    double im = 0.0;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const double phase = 2.0 * M_PI * hz * static_cast<double>(i) / OUTPUT_RATE_HZ;
+        const double s = capture.samples[2 * (last - count + i)] / 32768.0;
+        re += s * std::cos(phase);
+        im += s * std::sin(phase);
+    }
+    return 2.0 * std::hypot(re, im) / static_cast<double>(count);
+}
+
 class ZellSoundManagerTest : public ObjectWorld
 {
 protected:
@@ -157,27 +176,27 @@ TEST_F(ZellSoundManagerTest, MusicStatesSwitchTheInteractiveMusicOfTheCurrentTra
     m_sound->SetMusicState("ambient");
     Wait(3.5);
     const Capture capture = Finish();
-    const auto amplitude = [&capture](double seconds, double hz)
-    {
-        // The left channel over 0.5 s ending that far from the end.
-        const auto count = static_cast<std::size_t>(0.5 * OUTPUT_RATE_HZ);
-        const std::size_t last =
-            capture.samples.size() / 2 - static_cast<std::size_t>(seconds * OUTPUT_RATE_HZ);
-        double re = 0.0;
-        double im = 0.0;
-        for (std::size_t i = 0; i < count; ++i)
-        {
-            const double phase = 2.0 * M_PI * hz * static_cast<double>(i) / OUTPUT_RATE_HZ;
-            const double s = capture.samples[2 * (last - count + i)] / 32768.0;
-            re += s * std::cos(phase);
-            im += s * std::sin(phase);
-        }
-        return 2.0 * std::hypot(re, im) / static_cast<double>(count);
-    };
     ASSERT_GT(capture.samples.size(), static_cast<std::size_t>(2 * 3.3 * OUTPUT_RATE_HZ));
-    EXPECT_GT(amplitude(2.8, 220.0), 0.05) << "the menu state before the change";
-    EXPECT_LT(amplitude(0.0, 220.0), 0.01) << "faded out";
-    EXPECT_GT(std::max(amplitude(0.0, 262.0), amplitude(0.0, 294.0)), 0.05) << "ambient";
+    EXPECT_GT(ToneAmplitude(capture, 2.8, 220.0), 0.05) << "the menu state before the change";
+    EXPECT_LT(ToneAmplitude(capture, 0.0, 220.0), 0.01) << "faded out";
+    EXPECT_GT(std::max(ToneAmplitude(capture, 0.0, 262.0), ToneAmplitude(capture, 0.0, 294.0)),
+              0.05)
+        << "ambient";
+}
+
+TEST_F(ZellSoundManagerTest, AStateSetAsTheMusicStartsReachesItsVoice)
+{
+    // The engine takes a new voice in on its own thread: a state set in the same frame as the
+    // music starts comes before the engine lists the voice, and must reach it all the same.
+    m_sound->PlayMusic(Row("music_cragfall"), true, false, 0);
+    m_sound->SetMusicState("ambient");
+    Wait(3.0);
+    const Capture capture = Finish();
+    ASSERT_GT(capture.samples.size(), static_cast<std::size_t>(2 * 0.5 * OUTPUT_RATE_HZ));
+    EXPECT_LT(ToneAmplitude(capture, 0.0, 220.0), 0.01) << "the menu state is left";
+    EXPECT_GT(std::max(ToneAmplitude(capture, 0.0, 262.0), ToneAmplitude(capture, 0.0, 294.0)),
+              0.05)
+        << "ambient";
 }
 
 TEST_F(ZellSoundManagerTest, StopReachesEveryCopyAndRowsOutsideTheTablesPlayNothing)
