@@ -13,7 +13,7 @@
 namespace
 {
 
-constexpr int SEQUENCE_MODULO = 65536;
+constexpr int RECEIVED_SEQUENCE_MODULO = 65536;
 constexpr std::uint32_t MEMBER_ID_MASK = 0xFFFF;
 
 bool ReadHeader(NetBitStream& stream, tPacketMgrHeader& header)
@@ -51,13 +51,13 @@ void CPacketManager::sPacketReceiverCallback(int memberId, char* data, int lengt
 int CPacketManager::SequenceDistance(std::uint32_t remote, std::uint32_t sequence)
 {
     int d = static_cast<int>(remote) - static_cast<int>(sequence);
-    if (d > SEQUENCE_MODULO / 2)
+    if (d > RECEIVED_SEQUENCE_MODULO / 2)
     {
-        d -= SEQUENCE_MODULO;
+        d -= RECEIVED_SEQUENCE_MODULO;
     }
-    else if (d < -SEQUENCE_MODULO / 2)
+    else if (d < -RECEIVED_SEQUENCE_MODULO / 2)
     {
-        d += SEQUENCE_MODULO;
+        d += RECEIVED_SEQUENCE_MODULO;
     }
     return d;
 }
@@ -145,8 +145,8 @@ void CPacketManager::ProcessPacketAcknowledgements(const tPacketMgrHeader& heade
         {
             continue;
         }
-        const std::uint32_t sequence = (header.ack - i) % SEQUENCE_MODULO;
-        const std::uint32_t key = header.fromMemberId * SEQUENCE_MODULO + sequence;
+        const std::uint32_t sequence = (header.ack - i) % RECEIVED_SEQUENCE_MODULO;
+        const std::uint32_t key = header.fromMemberId * RECEIVED_SEQUENCE_MODULO + sequence;
         const auto found = m_sentPackets.find(key);
         if (found != m_sentPackets.end())
         {

@@ -19,7 +19,7 @@ namespace
 constexpr int ENTRY_START_WIDTH_PT = 30;
 constexpr int ENTRY_MAX_WIDTH_PT = 290;
 constexpr int ENTRY_RIGHT_LIMIT_PT = 295;
-constexpr int NEW_ROW_X_PT = 8;
+constexpr int MAIL_NEW_ROW_X_PT = 8;
 constexpr const char* MAIL_UNAVAILABLE =
     "Mail is unavailable: this computer has no mail program (xdg-email).";
 
@@ -126,7 +126,7 @@ bool SendMailViewController::startAddMail()
     m_addressEntry = true;
     m_textFieldForEdit.clear();
     const bool wraps = m_bubbles.Wraps(ENTRY_START_WIDTH_PT);
-    m_addressFrame = {wraps ? NEW_ROW_X_PT : m_bubbles.cursorX(),
+    m_addressFrame = {wraps ? MAIL_NEW_ROW_X_PT : m_bubbles.cursorX(),
                       m_bubbles.cursorY() + (wraps ? RecipientBubbles::ROW_STEP_PT : 0),
                       ENTRY_START_WIDTH_PT, RecipientBubbles::BUBBLE_HEIGHT_PT};
     return true;

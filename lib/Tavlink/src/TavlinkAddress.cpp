@@ -20,7 +20,7 @@ const std::string EDIT_ACCOUNT = std::string("/tavlink/account/edit/") + QUERY;
 const std::string ADD_FRIENDS = std::string("/tavlink/friends/add-friends/") + QUERY;
 const std::string INFO = std::string("/tavlink/info/") + QUERY;
 
-constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
+constexpr char UPPER_HEX_DIGITS[] = "0123456789ABCDEF";
 
 }  // namespace
 
@@ -70,8 +70,10 @@ std::string TavlinkQueryValue(std::string_view query, std::string_view name)
                     value += raw[i];
                     continue;
                 }
-                const auto digit = [](char c)
-                { return std::string_view(HEX_DIGITS).find(static_cast<char>(std::toupper(c))); };
+                const auto digit = [](char c) {
+                    return std::string_view(UPPER_HEX_DIGITS)
+                        .find(static_cast<char>(std::toupper(c)));
+                };
                 if (i + 2 >= raw.size())
                 {
                     return "";
@@ -101,15 +103,16 @@ bool TavlinkIsOneMailAddress(std::string_view text)
     }
     const std::string_view domain = text.substr(at + 1);
     const std::size_t dot = domain.find('.');
-    if (text.front() == '-' || dot == std::string_view::npos || dot == 0 ||
-        domain.back() == '.' || domain.find("..") != std::string_view::npos)
+    if (text.front() == '-' || dot == std::string_view::npos || dot == 0 || domain.back() == '.' ||
+        domain.find("..") != std::string_view::npos)
     {
         return false;
     }
     for (const char c : text)
     {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte <= ' ' || byte == 0x7F || std::string_view(",;:<>\"()[]").find(c) != std::string_view::npos)
+        if (byte <= ' ' || byte == 0x7F ||
+            std::string_view(",;:<>\"()[]").find(c) != std::string_view::npos)
         {
             return false;
         }
@@ -133,8 +136,8 @@ std::string TavlinkPercentEncode(std::string_view text)
         else
         {
             encoded += '%';
-            encoded += HEX_DIGITS[byte >> 4];
-            encoded += HEX_DIGITS[byte & 0x0F];
+            encoded += UPPER_HEX_DIGITS[byte >> 4];
+            encoded += UPPER_HEX_DIGITS[byte & 0x0F];
         }
     }
     return encoded;

@@ -13,7 +13,7 @@ namespace
 constexpr std::size_t BLOCK_BYTES = 64;
 constexpr std::size_t LENGTH_FIELD_BYTES = 8;
 constexpr std::array<int, 16> SHIFTS = {7, 12, 17, 22, 5, 9, 14, 20, 4, 11, 16, 23, 6, 10, 15, 21};
-constexpr char HEX_DIGITS[] = "0123456789abcdef";
+constexpr char LOWER_HEX_DIGITS[] = "0123456789abcdef";
 
 std::uint32_t RotateLeft(std::uint32_t value, int bits)
 {
@@ -127,8 +127,8 @@ std::string md5HexDigest(std::string_view text)
         for (int i = 0; i < 4; ++i)
         {
             const unsigned byte = (word >> (8 * i)) & 0xFFu;
-            hex += HEX_DIGITS[byte >> 4];
-            hex += HEX_DIGITS[byte & 0x0Fu];
+            hex += LOWER_HEX_DIGITS[byte >> 4];
+            hex += LOWER_HEX_DIGITS[byte & 0x0Fu];
         }
     }
     return hex;

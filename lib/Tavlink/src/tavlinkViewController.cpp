@@ -21,7 +21,6 @@
 namespace
 {
 
-constexpr std::size_t LOGIN_BUFFER_BYTES = 16;
 constexpr const char* FAKE_PAGE = "<html><body>Fake</body></html>";
 
 /// The tab index of a footer control; -1 for the others.
@@ -91,8 +90,8 @@ void tavlinkViewController::startTAVLINK(int language, const char* deviceToken)
     m_mUsername.clear();
     m_mPassword.clear();
     m_bAutologin = false;
-    char user[LOGIN_BUFFER_BYTES] = {};
-    char password[LOGIN_BUFFER_BYTES] = {};
+    char user[TavlinkStateTAVLINK::USER_INFO_BYTES] = {};
+    char password[TavlinkStateTAVLINK::USER_INFO_BYTES] = {};
     if (ReadUserInfo(user, sizeof(user), password, sizeof(password)))
     {
         m_mUsername = user;

@@ -28,7 +28,6 @@ constexpr const char* MAIL_SEARCH_COMMAND = "/tavlink/friends/signal-email-searc
 constexpr const char* FACEBOOK_SEARCH_COMMAND = "/tavlink/friends/signal-facebook-search";
 /// The friend-search address cut by its last ten characters.
 constexpr const char* FRIEND_SEARCH_PREFIX = "/tavlink/friends/sear";
-constexpr std::size_t LOGIN_BUFFER_BYTES = 16;
 /// The most not-found ids a page may list.
 constexpr int MAX_NOT_FOUND_IDS = 1000;
 
@@ -144,8 +143,8 @@ bool tavlinkViewController::shouldStartLoad(platform::WebView& view,
     {
         if (fromPlayer)
         {
-            char user[LOGIN_BUFFER_BYTES] = {};
-            char password[LOGIN_BUFFER_BYTES] = {};
+            char user[TavlinkStateTAVLINK::USER_INFO_BYTES] = {};
+            char password[TavlinkStateTAVLINK::USER_INFO_BYTES] = {};
             if (ReadUserInfo(user, sizeof(user), password, sizeof(password)))
             {
                 m_mUsername = user;
@@ -341,8 +340,9 @@ void tavlinkViewController::ReadPageVariables(platform::WebView& view, bool trus
         }
         else
         {
-            std::fprintf(stderr, "social portal: a status from a page the player did not open "
-                                 "is not posted\n");
+            std::fprintf(stderr,
+                         "social portal: a status from a page the player did not open "
+                         "is not posted\n");
         }
     }
     m_chrome.inboxBadge.drawWithCount(LeadingNumber(view.evaluate("iInboxMessages")));

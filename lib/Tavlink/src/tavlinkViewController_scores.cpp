@@ -22,7 +22,6 @@ constexpr char LEADERBOARD_TEMPLATE[] =
     "&username=USER_NAME&country=USERCOUNTRY&lg=USERLG&password=PASSWORD";
 /// The bundle's "TROPHIES_RES" folder as the achievements page sees it.
 constexpr char TROPHY_PAGES_ORIGIN[] = "http://trophies.localhost/";
-constexpr std::size_t LOGIN_BUFFER_BYTES = 16;
 /// The completed list's file holds at most a few thousand bytes; anything far larger is not it.
 constexpr std::size_t MAX_COMPLETED_BYTES = 64 * 1024;
 constexpr int BUTTON_PT = 57;
@@ -131,11 +130,9 @@ void tavlinkViewController::OpenScoresView(bool achievements, const char* device
     }
     if (achievements)
     {
-        m_scoresPage->serveLocal(TROPHY_PAGES_ORIGIN,
-                                 [](const std::string& path, std::string& bytes) {
-                                     return ZnpReadFile(
-                                         TavlinkGetBundleFolder() + "/TROPHIES_RES/" + path, bytes);
-                                 });
+        m_scoresPage->serveLocal(
+            TROPHY_PAGES_ORIGIN, [](const std::string& path, std::string& bytes)
+            { return ZnpReadFile(TavlinkGetBundleFolder() + "/TROPHIES_RES/" + path, bytes); });
     }
     m_scoresPage->setDelegate(this);
     if (!m_scoresPage->loadUrl(url))
@@ -224,8 +221,8 @@ std::string tavlinkViewController::LeaderboardAddress() const
 {
     // The server configuration is read for its game id only; nothing is sent.
     const tavlink::OrbnetSereverConfig config(tavlink::ClientSettings(m_setup.client));
-    char user[LOGIN_BUFFER_BYTES] = {};
-    char password[LOGIN_BUFFER_BYTES] = {};
+    char user[TavlinkStateTAVLINK::USER_INFO_BYTES] = {};
+    char password[TavlinkStateTAVLINK::USER_INFO_BYTES] = {};
     (void)TavlinkStateTAVLINK::ReadUserInfo(user, sizeof(user), password, sizeof(password));
     const std::array<TavlinkPlaceholder, 8> placeholders = {{
         {"DEVICE", m_setup.device},

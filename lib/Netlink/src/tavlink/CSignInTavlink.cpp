@@ -28,7 +28,7 @@ constexpr std::uint8_t GAME_CENTER_FLAG = 1;
 constexpr char LOGIN_LANGUAGE[] = "EN";
 constexpr char GAME_CENTER_ALIAS[] = "NON";
 
-void SetGCState(int state)
+void ReportGCState(int state)
 {
     if (CMatchingTavlink* provider = CMatchingTavlink::GetIfTavlink())
     {
@@ -174,7 +174,7 @@ void CSignInTavlink::Update()
         static_cast<void>(m_internalEvents.ConsumeEvent(SIGNIN_TAVLINK_LOBBY_LOGIN_SENT));
         m_events.AddEvent(SIGNIN_EVENT_SIGNED_IN, nullptr, 0);
         m_signedIn = true;
-        SetGCState(2);
+        ReportGCState(2);
     }
 }
 
@@ -210,7 +210,7 @@ void CSignInTavlinkObserver::OnRequestSuccess(int functionId, const char* data, 
             break;
         case REQUEST_CONFIG:
             m_configReceived = true;
-            SetGCState(1);
+            ReportGCState(1);
             break;
         case REQUEST_LOBBY_SERVER:
         {

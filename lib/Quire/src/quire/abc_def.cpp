@@ -20,7 +20,6 @@ namespace
 
 constexpr int VU30_MAX_BYTES = 5;
 constexpr std::uint32_t MORE = 0x80;
-constexpr int DOUBLE_BYTES = 8;
 constexpr int NAMESPACE_BYTES = 2;
 constexpr int READ_CHUNK = 1 << 16;
 

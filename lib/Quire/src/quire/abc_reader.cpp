@@ -7,13 +7,6 @@
 namespace quire
 {
 
-namespace
-{
-
-constexpr int DOUBLE_BYTES = 8;
-
-}  // namespace
-
 void abc_reader::fail(const char* field)
 {
     if (m_failedField == nullptr)

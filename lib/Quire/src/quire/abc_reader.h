@@ -5,6 +5,9 @@
 namespace quire
 {
 
+/// Bytes of a double in an ActionScript 3 block.
+constexpr int DOUBLE_BYTES = 8;
+
 /// A cursor over the bytes of one ActionScript 3 block. Every read is bounded by the bytes
 /// present; the first read that runs past them, or a count or index that cannot be right,
 /// fails the cursor, which records the field and position and reads zeros from then on.

@@ -1,4 +1,5 @@
 // The Array methods of the standard method map, and the two sort comparators.
+#include "native_calls.h"
 #include "quire/as_array.h"
 #include "quire/as_environment.h"
 #include "quire/call_method.h"
@@ -22,14 +23,6 @@ constexpr int NUMERIC = 16;
 as_array* this_array(const fn_call& call)
 {
     return cast_to<as_array>(call.this_ptr);
-}
-
-void set_result(const fn_call& call, const as_value& value)
-{
-    if (call.result != nullptr)
-    {
-        *call.result = value;
-    }
 }
 
 smart_ptr<as_array> new_array(const fn_call& call)

@@ -1,6 +1,7 @@
 // Color and the flash.geom ColorTransform.
 #include "quire/as_color.h"
 
+#include "native_calls.h"
 #include "quire/as_environment.h"
 #include "quire/character.h"
 #include "quire/fn_call.h"
@@ -20,14 +21,6 @@ constexpr float FULL = 255.0f;
 constexpr float PERCENT = 100.0f;
 constexpr int RGB_ID = 9;
 constexpr int OTHER_ID = 10;
-
-void set_result(const fn_call& call, const as_value& value)
-{
-    if (call.result != nullptr)
-    {
-        *call.result = value;
-    }
-}
 
 float finite(double value)
 {

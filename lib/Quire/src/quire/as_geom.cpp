@@ -1,45 +1,19 @@
 // The flash package: geom's Point, Matrix and Transform, and the Events constants.
 #include "quire/as_geom.h"
 
+#include "native_calls.h"
 #include "quire/as_color.h"
 #include "quire/as_environment.h"
 #include "quire/fn_call.h"
 #include "quire/standard_member.h"
 
 #include <cmath>
-#include <initializer_list>
-#include <utility>
 
 namespace quire
 {
 
 namespace
 {
-
-using native = void (*)(const fn_call&);
-
-void add_natives(as_object* object, std::initializer_list<std::pair<const char*, native>> natives)
-{
-    for (const auto& [name, entry] : natives)
-    {
-        as_value value;
-        value.set_as_c_function(entry);
-        object->builtin_member(qu_stringi(name), value);
-    }
-}
-
-void set_result(const fn_call& call, const as_value& value)
-{
-    if (call.result != nullptr)
-    {
-        *call.result = value;
-    }
-}
-
-player* player_of(const fn_call& call)
-{
-    return call.env != nullptr ? call.env->get_player() : nullptr;
-}
 
 /// Argument n as a float; 0 when it is not finite.
 float finite_arg(const fn_call& call, int n)

@@ -1,5 +1,6 @@
 #include "quire/as_global.h"
 
+#include "native_calls.h"
 #include "quire/as_array.h"
 #include "quire/as_broadcaster.h"
 #include "quire/as_color.h"
@@ -55,19 +56,6 @@ void as_netconnection_connect(const fn_call& call)
     {
         call.result->set_bool(null);
     }
-}
-
-void set_result(const fn_call& call, const as_value& value)
-{
-    if (call.result != nullptr)
-    {
-        *call.result = value;
-    }
-}
-
-player* player_of(const fn_call& call)
-{
-    return call.env != nullptr ? call.env->get_player() : nullptr;
 }
 
 int root_movie_version(const fn_call& call)

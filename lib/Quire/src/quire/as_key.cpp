@@ -1,6 +1,7 @@
 // The Key and Selection objects.
 #include "quire/as_key.h"
 
+#include "native_calls.h"
 #include "quire/as_environment.h"
 #include "quire/character.h"
 #include "quire/event_id.h"
@@ -12,17 +13,6 @@ namespace quire
 
 namespace
 {
-
-void add_natives(as_object* object,
-                 std::initializer_list<std::pair<const char*, void (*)(const fn_call&)>> natives)
-{
-    for (const auto& [name, entry] : natives)
-    {
-        as_value value;
-        value.set_as_c_function(entry);
-        object->builtin_member(qu_stringi(name), value);
-    }
-}
 
 /// The listener object of a call's first argument, or null.
 as_object* listener_arg(const fn_call& call)

@@ -1,6 +1,7 @@
 // MovieClipLoader: movies loaded into clips, reported to listeners as the root advances.
 #include "quire/as_mcloader.h"
 
+#include "native_calls.h"
 #include "quire/as_environment.h"
 #include "quire/character.h"
 #include "quire/event_id.h"
@@ -16,14 +17,6 @@ namespace quire
 
 namespace
 {
-
-void set_result(const fn_call& call, const as_value& value)
-{
-    if (call.result != nullptr)
-    {
-        *call.result = value;
-    }
-}
 
 as_mcloader* loader_of(const fn_call& call)
 {

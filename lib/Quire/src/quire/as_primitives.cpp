@@ -2,6 +2,7 @@
 // positions count UTF-8 characters except where a method says bytes.
 #include "quire/as_primitives.h"
 
+#include "native_calls.h"
 #include "quire/as_array.h"
 #include "quire/as_environment.h"
 #include "quire/fn_call.h"
@@ -18,14 +19,6 @@ namespace quire
 
 namespace
 {
-
-void set_result(const fn_call& call, const as_value& value)
-{
-    if (call.result != nullptr)
-    {
-        *call.result = value;
-    }
-}
 
 int int_arg(const fn_call& call, int n)
 {

@@ -3,6 +3,7 @@
 #include "quire/canvas.h"
 #include "quire/fn_call.h"
 #include "quire/sprite_instance.h"
+#include "twips.h"
 
 #include <algorithm>
 
@@ -12,14 +13,13 @@ namespace quire
 namespace
 {
 
-constexpr float TWIPS = 20.0f;
 constexpr int OPAQUE = 255;
 constexpr int PERCENT = 100;
 constexpr float MAX_THICKNESS = 255.0f;
 
 float twips_arg(const fn_call& call, int n)
 {
-    return static_cast<float>(call.arg(n).to_number()) * TWIPS;
+    return static_cast<float>(call.arg(n).to_number()) * TWIPS_PER_PIXEL;
 }
 
 /// The opaque colour whose 0xRRGGBB is argument n (black when not passed).
@@ -117,7 +117,8 @@ void sprite_line_style(const fn_call& call)
             std::clamp(static_cast<float>(call.arg(2).to_number()), 0.0f, float(PERCENT));
         colour.m_a = static_cast<std::uint8_t>(alpha / PERCENT * OPAQUE);
     }
-    clip->get_canvas()->set_line_style(static_cast<std::uint16_t>(thickness * TWIPS), colour);
+    clip->get_canvas()->set_line_style(static_cast<std::uint16_t>(thickness * TWIPS_PER_PIXEL),
+                                       colour);
 }
 
 }  // namespace quire

@@ -2,6 +2,7 @@
 // loading.
 #include "quire/as_sprite_methods.h"
 
+#include "native_calls.h"
 #include "quire/as_environment.h"
 #include "quire/fn_call.h"
 #include "quire/log.h"
@@ -10,6 +11,7 @@
 #include "quire/sprite_definition.h"
 #include "quire/sprite_instance.h"
 #include "quire/standard_method_map.h"
+#include "twips.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -21,16 +23,7 @@ namespace
 {
 
 constexpr int DEPTH_OFFSET = 16384;
-constexpr float TWIPS = 20.0f;
 constexpr float DRAG_LIMIT = 199980.0f;
-
-void set_result(const fn_call& call, const as_value& value)
-{
-    if (call.result != nullptr)
-    {
-        *call.result = value;
-    }
-}
 
 as_value null_value()
 {
@@ -88,12 +81,12 @@ void transform_point(as_object* point_object, const matrix& m)
     const double px = point_object->get_member(qu_stringi("x"), &x) ? x.to_number() : std::nan("");
     const double py = point_object->get_member(qu_stringi("y"), &y) ? y.to_number() : std::nan("");
     point source;
-    source.m_x = static_cast<float>(px) * TWIPS;
-    source.m_y = static_cast<float>(py) * TWIPS;
+    source.m_x = static_cast<float>(px) * TWIPS_PER_PIXEL;
+    source.m_y = static_cast<float>(py) * TWIPS_PER_PIXEL;
     point result;
     m.transform(&result, source);
-    (void)point_object->set_member(qu_stringi("x"), as_value(result.m_x / TWIPS));
-    (void)point_object->set_member(qu_stringi("y"), as_value(result.m_y / TWIPS));
+    (void)point_object->set_member(qu_stringi("x"), as_value(result.m_x / TWIPS_PER_PIXEL));
+    (void)point_object->set_member(qu_stringi("y"), as_value(result.m_y / TWIPS_PER_PIXEL));
 }
 
 /// Copies the own members of an init object argument onto the new clip.
@@ -348,8 +341,9 @@ void sprite_hit_test(const fn_call& call)
         const auto coordinate = [&call](int n)
         {
             const double value = call.arg(n).to_number();
-            return call.arg(n).is_number() && !std::isnan(value) ? static_cast<float>(value) * TWIPS
-                                                                 : 0.0f;
+            return call.arg(n).is_number() && !std::isnan(value)
+                       ? static_cast<float>(value) * TWIPS_PER_PIXEL
+                       : 0.0f;
         };
         const bool shapeFlag = call.nargs == 3 && call.arg(2).to_bool();
         hit = clip->hit_test(coordinate(0), coordinate(1), shapeFlag);
@@ -386,10 +380,10 @@ void sprite_get_bounds(const fn_call& call)
     }
     inverse.transform(&bound);
     const smart_ptr<as_object> result(new as_object(call.env->get_player()));
-    (void)result->set_member(qu_stringi("xMin"), as_value(bound.m_x_min / TWIPS));
-    (void)result->set_member(qu_stringi("yMin"), as_value(bound.m_y_min / TWIPS));
-    (void)result->set_member(qu_stringi("xMax"), as_value(bound.m_x_max / TWIPS));
-    (void)result->set_member(qu_stringi("yMax"), as_value(bound.m_y_max / TWIPS));
+    (void)result->set_member(qu_stringi("xMin"), as_value(bound.m_x_min / TWIPS_PER_PIXEL));
+    (void)result->set_member(qu_stringi("yMin"), as_value(bound.m_y_min / TWIPS_PER_PIXEL));
+    (void)result->set_member(qu_stringi("xMax"), as_value(bound.m_x_max / TWIPS_PER_PIXEL));
+    (void)result->set_member(qu_stringi("yMax"), as_value(bound.m_y_max / TWIPS_PER_PIXEL));
     set_result(call, as_value(result.get()));
 }
 

@@ -2,16 +2,10 @@
 
 #include "quire/character.h"
 #include "quire/render_handler.h"
+#include "twips.h"
 
 namespace quire
 {
-
-namespace
-{
-
-constexpr float TWIPS_PER_PIXEL = 20.0f;
-
-}  // namespace
 
 bitmap_character::bitmap_character(bitmap_info* bitmap, const rect* bounds) : m_bitmap(bitmap)
 {

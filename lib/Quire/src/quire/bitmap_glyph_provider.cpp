@@ -29,7 +29,7 @@ constexpr int COUNT_AT = 12;
 constexpr int RECORD_HEAD_BYTES = 4;         // left and right ink columns
 constexpr std::uint32_t MAX_CELL_PX = 1024;  // each way
 constexpr int FONT_FILE_BUFFER = 256;
-constexpr int TWIPS_PER_PIXEL = 20;
+constexpr int INT_TWIPS_PER_PIXEL = 20;
 constexpr float EM_UNITS = 1024.0f;
 
 std::uint32_t be32(const std::uint8_t* bytes)
@@ -153,7 +153,7 @@ bitmap_font_entity::~bitmap_font_entity() = default;
 
 float bitmap_font_entity::get_scale() const
 {
-    return EM_UNITS / (m_height * TWIPS_PER_PIXEL);
+    return EM_UNITS / (m_height * INT_TWIPS_PER_PIXEL);
 }
 
 bitmap_info* bitmap_font_entity::get_char_image(std::uint16_t code, int fontSize, rect* bounds,
@@ -183,7 +183,7 @@ bitmap_info* bitmap_font_entity::get_char_image(std::uint16_t code, int fontSize
                                            static_cast<float>(metrics.m_width)));
         made->m_y_min = static_cast<float>(metrics.m_y_offset) /
                         static_cast<float>(metrics.m_height) * made->m_y_max;
-        made->m_advance = static_cast<float>(metrics.m_advance * TWIPS_PER_PIXEL);
+        made->m_advance = static_cast<float>(metrics.m_advance * INT_TWIPS_PER_PIXEL);
         cached = m_glyphs.emplace(glyph_key(code, fontSize), std::move(made)).first;
     }
     const glyph_entity& found = *cached->second;
@@ -376,7 +376,7 @@ bool default_bitmap_font_entity::get_char_image(bitmap_glyph_data* data, std::ui
         metrics->m_height = static_cast<int>(m_cell_height);
         const double ink = static_cast<double>(m_spacing) + 1.0 + right - left;
         metrics->m_advance = static_cast<int>(std::clamp(
-            ink * EM_UNITS / (static_cast<double>(fontSize) * TWIPS_PER_PIXEL), -1.0e9, 1.0e9));
+            ink * EM_UNITS / (static_cast<double>(fontSize) * INT_TWIPS_PER_PIXEL), -1.0e9, 1.0e9));
     }
     return true;
 }

@@ -9,6 +9,7 @@
 #include "quire/permanent_string.h"
 #include "quire/render_handler.h"
 #include "quire/scene_node.h"
+#include "twips.h"
 
 #include <cassert>
 #include <cfloat>
@@ -34,8 +35,6 @@ struct character::custom
 
 namespace
 {
-
-constexpr float TWIPS_PER_PIXEL = 20.0f;
 
 /// value, or 0 when it is NaN or beyond the float range.
 float finite_or_zero(double value)

@@ -15,11 +15,11 @@ namespace quire
 namespace
 {
 
-constexpr double TWIPS_PER_PIXEL = 20.0;
+constexpr double DOUBLE_TWIPS_PER_PIXEL = 20.0;
 constexpr double DEGREES_PER_RADIAN = 57.29578;
 constexpr double RADIANS_PER_DEGREE = 3.1415927 / 180.0;
 
-float finite_or_zero(double value)
+float finite_float_or_zero(double value)
 {
     return std::isfinite(value) && std::fabs(value) <= FLT_MAX ? static_cast<float>(value) : 0.0f;
 }
@@ -62,10 +62,10 @@ bool character::read_standard_member(int member, as_value* value)
     switch (member)
     {
         case M_X:
-            value->set_double(m_matrix->m_[0][2] / TWIPS_PER_PIXEL);
+            value->set_double(m_matrix->m_[0][2] / DOUBLE_TWIPS_PER_PIXEL);
             return true;
         case M_Y:
-            value->set_double(m_matrix->m_[1][2] / TWIPS_PER_PIXEL);
+            value->set_double(m_matrix->m_[1][2] / DOUBLE_TWIPS_PER_PIXEL);
             return true;
         case M_XSCALE:
             value->set_double(m_matrix->get_x_scale() * 100.0);
@@ -80,10 +80,10 @@ bool character::read_standard_member(int member, as_value* value)
             value->set_bool(m_visible);
             return true;
         case M_WIDTH:
-            value->set_double(std::trunc(get_width() / TWIPS_PER_PIXEL));
+            value->set_double(std::trunc(get_width() / DOUBLE_TWIPS_PER_PIXEL));
             return true;
         case M_HEIGHT:
-            value->set_double(std::trunc(get_height() / TWIPS_PER_PIXEL));
+            value->set_double(std::trunc(get_height() / DOUBLE_TWIPS_PER_PIXEL));
             return true;
         case M_ROTATION:
             value->set_double(m_matrix->get_rotation() * DEGREES_PER_RADIAN);
@@ -120,7 +120,8 @@ bool character::read_standard_member(int member, as_value* value)
             get_mouse_position(&stage.m_x, &stage.m_y);
             point local;
             get_world_matrix().transform_by_inverse(&local, stage);
-            value->set_double((member == M_XMOUSE ? local.m_x : local.m_y) / TWIPS_PER_PIXEL);
+            value->set_double((member == M_XMOUSE ? local.m_x : local.m_y) /
+                              DOUBLE_TWIPS_PER_PIXEL);
             return true;
         }
         case M_PARENT:
@@ -168,23 +169,24 @@ bool character::write_standard_member(int member, const as_value& value)
     {
         case M_X:
         case M_Y:
-            m.m_[member == M_X ? 0 : 1][2] = finite_or_zero(value.to_number() * TWIPS_PER_PIXEL);
+            m.m_[member == M_X ? 0 : 1][2] =
+                finite_float_or_zero(value.to_number() * DOUBLE_TWIPS_PER_PIXEL);
             set_matrix(m);
             return true;
         case M_XSCALE:
-            m.set_scale_rotation(finite_or_zero(value.to_number() / 100.0), get_y_scale(m),
+            m.set_scale_rotation(finite_float_or_zero(value.to_number() / 100.0), get_y_scale(m),
                                  m.get_rotation());
             set_matrix(m);
             return true;
         case M_YSCALE:
-            m.set_scale_rotation(m.get_x_scale(), finite_or_zero(value.to_number() / 100.0),
+            m.set_scale_rotation(m.get_x_scale(), finite_float_or_zero(value.to_number() / 100.0),
                                  m.get_rotation());
             set_matrix(m);
             return true;
         case M_ALPHA:
         {
             cxform c = *m_cxform;
-            c.m_[3][0] = finite_or_zero(value.to_number() / 100.0);
+            c.m_[3][0] = finite_float_or_zero(value.to_number() / 100.0);
             set_cxform(c);
             return true;
         }
@@ -198,16 +200,16 @@ bool character::write_standard_member(int member, const as_value& value)
             if (size > 0.0)
             {
                 const double current =
-                    (member == M_WIDTH ? get_width() : get_height()) / TWIPS_PER_PIXEL;
+                    (member == M_WIDTH ? get_width() : get_height()) / DOUBLE_TWIPS_PER_PIXEL;
                 if (member == M_WIDTH)
                 {
-                    m.set_scale_rotation(finite_or_zero(m.get_x_scale() / (current / size)),
+                    m.set_scale_rotation(finite_float_or_zero(m.get_x_scale() / (current / size)),
                                          get_y_scale(m), m.get_rotation());
                 }
                 else
                 {
                     m.set_scale_rotation(m.get_x_scale(),
-                                         finite_or_zero(get_y_scale(m) / (current / size)),
+                                         finite_float_or_zero(get_y_scale(m) / (current / size)),
                                          m.get_rotation());
                 }
                 set_matrix(m);
@@ -216,7 +218,7 @@ bool character::write_standard_member(int member, const as_value& value)
         }
         case M_ROTATION:
             m.set_scale_rotation(m.get_x_scale(), get_y_scale(m),
-                                 finite_or_zero(value.to_number() * RADIANS_PER_DEGREE));
+                                 finite_float_or_zero(value.to_number() * RADIANS_PER_DEGREE));
             set_matrix(m);
             return true;
         case M_NAME:

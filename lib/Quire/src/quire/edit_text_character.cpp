@@ -18,6 +18,7 @@
 #include "quire/standard_method_map.h"
 #include "quire/stream.h"
 #include "quire/text_character_def.h"
+#include "twips.h"
 
 #include <algorithm>
 #include <cassert>
@@ -32,7 +33,6 @@ namespace quire
 namespace
 {
 
-constexpr float TWIPS_PER_PIXEL = 20.0f;
 /// The input cursor's line width (twips).
 constexpr float CURSOR_WIDTH = 40.0f;
 

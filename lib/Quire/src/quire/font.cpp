@@ -14,6 +14,7 @@
 #include "quire/player_context.h"
 #include "quire/shape_character_def.h"
 #include "quire/stream.h"
+#include "twips.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -33,7 +34,6 @@ constexpr int SHAPE_TAG_2 = 22;
 constexpr float DEFAULT_ADVANCE = 512.0f;
 constexpr float ZONE_ADVANCE_SCALE = 20.0f;
 constexpr int BITMAP_UNITS_PER_EM = 1024;
-constexpr float TWIPS_PER_PIXEL = 20.0f;
 constexpr unsigned ITALIC = 0x02;
 constexpr unsigned BOLD = 0x01;
 

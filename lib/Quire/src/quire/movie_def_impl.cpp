@@ -20,6 +20,7 @@
 #include "quire/sprite_instance.h"
 #include "quire/stream.h"
 #include "quire/tag_loaders.h"
+#include "twips.h"
 
 #include <climits>
 #include <cmath>
@@ -35,7 +36,6 @@ namespace
 
 constexpr int HEADER_BYTES = 8;
 constexpr int REASON_BYTES = 160;
-constexpr float TWIPS_PER_PIXEL = 20.0f;
 
 /// Gives instance a member for each trait of its class's instance record: slots and constants
 /// start at 0, methods and accessors are the block's method objects, classes and functions

@@ -15,7 +15,7 @@ namespace
 
 constexpr int TAG_END = 0;
 constexpr int TAG_SHOW_FRAME = 1;
-constexpr int REASON_BYTES = 160;
+constexpr int STOP_REASON_BYTES = 160;
 
 }  // namespace
 
@@ -34,7 +34,7 @@ const cxform* movie_definition_sub::get_depth_cxform(int depth) const
 int movie_definition_sub::run_tag_loop(stream* in, int tagEnd, bool stopAtEnd,
                                        qu_string* stopReason)
 {
-    char reason[REASON_BYTES] = "";
+    char reason[STOP_REASON_BYTES] = "";
     int loaded = in->get_position();
     while (in->get_position() < tagEnd && !m_cancelLoading)
     {

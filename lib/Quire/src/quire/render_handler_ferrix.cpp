@@ -9,6 +9,7 @@
 #include "quire/log.h"
 #include "quire/membuf.h"
 #include "quire/render_cache.h"
+#include "twips.h"
 
 #include "ferrix/collada/CColladaDatabase.h"
 #include "ferrix/collada/CColladaFactory.h"
@@ -37,7 +38,6 @@ using namespace ferrix::video;
 constexpr const char* EFFECTS_FILE = "quire_effects.bdae";
 constexpr const char* EFFECT_ID = "_1_-_Default-fx";
 constexpr int SCRATCH_CAPACITY = 256;
-constexpr float TWIPS_PER_PIXEL = 20.0f;
 
 /// The blend-mode slots with a material and the technique each selects.
 struct BlendTechnique

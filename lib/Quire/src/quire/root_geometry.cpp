@@ -8,6 +8,7 @@
 #include "quire/player.h"
 #include "quire/render_handler.h"
 #include "quire/root.h"
+#include "twips.h"
 
 #include <algorithm>
 
@@ -17,7 +18,6 @@ namespace quire
 namespace
 {
 
-constexpr float TWIPS_PER_PIXEL = 20.0f;
 /// The largest side a scale mode makes (pixels); a movie of extreme proportions stops there.
 constexpr float MAX_SIDE_PIXELS = 1 << 24;
 

@@ -5,6 +5,7 @@
 #include "quire/player.h"
 #include "quire/root.h"
 #include "quire/value_types.h"
+#include "twips.h"
 
 #include "ferrix/core/triangle3d.h"
 #include "ferrix/scene/ISceneCollisionManager.h"
@@ -15,13 +16,6 @@
 
 namespace quire
 {
-
-namespace
-{
-
-constexpr float TWIPS_PER_PIXEL = 20.0f;
-
-}  // namespace
 
 scene_node::scene_node(const ferrix::scene::ISceneNode* carrier,
                        ferrix::scene::ISceneCollisionManager* collision, player* owner,
@@ -62,7 +56,8 @@ void scene_node::update_inverse_transform()
     const float cursorX = movieRoot->get_raw_cursor_x();
     const float cursorY = movieRoot->get_raw_cursor_y();
     const ferrix::core::matrix4& placed = m_carrier->getAbsoluteTransformation();
-    if (m_has_cache && cursorX == m_cursor_x && cursorY == m_cursor_y && placed == m_cached_transform)
+    if (m_has_cache && cursorX == m_cursor_x && cursorY == m_cursor_y &&
+        placed == m_cached_transform)
     {
         return;
     }
@@ -113,10 +108,10 @@ bool scene_node::get_collision_uv(const ferrix::core::line3df& ray,
         }
         auto spans = [&](float vector3df::*axis)
         {
-            const bool above = std::any_of(c.begin(), c.end(),
-                                           [&](const vector3df& v) { return v.*axis >= low.*axis; });
-            const bool below = std::any_of(c.begin(), c.end(),
-                                           [&](const vector3df& v) { return v.*axis <= high.*axis; });
+            const bool above = std::any_of(
+                c.begin(), c.end(), [&](const vector3df& v) { return v.*axis >= low.*axis; });
+            const bool below = std::any_of(
+                c.begin(), c.end(), [&](const vector3df& v) { return v.*axis <= high.*axis; });
             return above && below;
         };
         if (!spans(&vector3df::x) || !spans(&vector3df::y) || !spans(&vector3df::z))
@@ -129,7 +124,8 @@ bool scene_node::get_collision_uv(const ferrix::core::line3df& ray,
             continue;
         }
         vector3df at;
-        if (!ferrix::core::triangle3df(c[0], c[1], c[2]).getIntersectionWithLine(ray.start, dir, at))
+        if (!ferrix::core::triangle3df(c[0], c[1], c[2])
+                 .getIntersectionWithLine(ray.start, dir, at))
         {
             continue;
         }

@@ -6,6 +6,7 @@
 #include "quire/character.h"
 #include "quire/log.h"
 #include "quire/stream.h"
+#include "twips.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +19,6 @@ namespace
 
 constexpr int SHAPE1_TAG = 2;
 constexpr int SHAPE4_TAG = 83;
-constexpr float TWIPS_PER_PIXEL = 20.0f;
 constexpr float SMALLEST_SCALE = 1e-6f;
 /// The fill and line style records take at least this many bytes.
 constexpr int FILL_STYLE_BYTES = 1;
@@ -103,8 +103,7 @@ int path::crossings(float x, float y) const
                     const float q = b >= 0.0f ? -(b + root) / 2.0f : -(b - root) / 2.0f;
                     auto count = [&](float t)
                     {
-                        const float xt =
-                            x0 + 2.0f * (cx - x0) * t + (x0 - 2.0f * cx + x1) * t * t;
+                        const float xt = x0 + 2.0f * (cx - x0) * t + (x0 - 2.0f * cx + x1) * t * t;
                         if (t >= 0.0f && t < 1.0f && x < xt)
                         {
                             ++crossings;
@@ -172,8 +171,8 @@ bool shape_character_def::read_style_arrays(stream* in, int tagType, movie_defin
 {
     return read_styles(in, tagType, def, false, FILL_STYLE_BYTES, &m_fill_styles, why) &&
            read_styles(in, tagType, def, true,
-                       tagType == SHAPE4_TAG ? LINE_STYLE2_BYTES : LINE_STYLE_BYTES,
-                       &m_line_styles, why);
+                       tagType == SHAPE4_TAG ? LINE_STYLE2_BYTES : LINE_STYLE_BYTES, &m_line_styles,
+                       why);
 }
 
 bool shape_character_def::read(stream* in, int tagType, bool withStyle, movie_definition_sub* def)

@@ -13,6 +13,7 @@
 #include "quire/sprite_instance.h"
 #include "quire/standard_member.h"
 #include "quire/standard_method_map.h"
+#include "twips.h"
 
 #include <cassert>
 #include <cfloat>
@@ -22,8 +23,6 @@ namespace quire
 
 namespace
 {
-
-constexpr float TWIPS_PER_PIXEL = 20.0f;
 
 /// The rectangle no merged bounds have reached yet.
 rect empty_bound()

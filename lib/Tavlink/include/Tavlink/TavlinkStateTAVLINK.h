@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -134,6 +135,8 @@ public:
     /// Reads "profile.sav" into user and password (the password only when it was stored);
     /// false, buffers untouched, for a null or empty buffer, a missing, short or foreign file.
     static bool ReadUserInfo(char* user, int userSize, char* password, int passwordSize);
+    /// Bytes of a buffer that holds any stored user name or password with its terminator.
+    static constexpr std::size_t USER_INFO_BYTES = 16;
 
     // ---- Trophy file ----
 

@@ -30,7 +30,7 @@ namespace
 /// Deeper nodes are reported without their children, so a runaway tree cannot exhaust the
 /// stack.
 constexpr core::u32 MAX_TREE_DEPTH = 256;
-constexpr core::u32 MAX_ID = 0xFFFF;
+constexpr core::u32 MAX_RENDERER_ID = 0xFFFF;
 
 }  // namespace
 
@@ -129,7 +129,8 @@ void CDebugger::sendMaterialRenderers()
         return;
     }
     std::vector<std::pair<std::string, core::u16>> byName;
-    for (core::u32 id = 0; id < MAX_ID && byName.size() < manager->getRendererCount(); ++id)
+    for (core::u32 id = 0; id < MAX_RENDERER_ID && byName.size() < manager->getRendererCount();
+         ++id)
     {
         const video::CMaterialRenderer* renderer = manager->getRenderer(static_cast<core::u16>(id));
         if (renderer != nullptr)
@@ -154,10 +155,10 @@ void CDebugger::sendMaterialRenderers()
 void CDebugger::sendMaterialRenderer(PacketReader& reader)
 {
     core::u32 id = 0;
-    if (!reader.read(id) || id >= MAX_ID)
+    if (!reader.read(id) || id >= MAX_RENDERER_ID)
     {
         os::Printer::logf(ELL_ERROR, "debugger: request %u refused: needs a renderer id below %u",
-                          EDMT_GET_MATERIAL_RENDERER, MAX_ID);
+                          EDMT_GET_MATERIAL_RENDERER, MAX_RENDERER_ID);
         return;
     }
     video::IVideoDriver* driver = m_device != nullptr ? m_device->getVideoDriver() : nullptr;

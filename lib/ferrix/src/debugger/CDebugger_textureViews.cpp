@@ -26,7 +26,7 @@ namespace ferrix::debugger
 namespace
 {
 
-constexpr core::u32 MAX_ID = 0xFFFF;
+constexpr core::u32 MAX_TEXTURE_ID = 0xFFFF;
 constexpr core::s32 THUMBNAIL_PX = 128;
 constexpr core::s32 TILE_PX = 256;
 constexpr core::u8 GREY = 128;
@@ -73,7 +73,7 @@ void CDebugger::sendTextures()
         return;
     }
     std::vector<std::pair<std::string, core::u16>> byName;
-    for (core::u32 id = 0; id < MAX_ID && byName.size() < manager->getTextureCount(); ++id)
+    for (core::u32 id = 0; id < MAX_TEXTURE_ID && byName.size() < manager->getTextureCount(); ++id)
     {
         const boost::intrusive_ptr<video::ITexture>& texture =
             manager->get(static_cast<core::u16>(id));
@@ -261,11 +261,11 @@ void CDebugger::setTextureOverride(PacketReader& reader)
 {
     core::u32 id = 0;
     core::u32 mode = 0;
-    if (!reader.read(id) || !reader.read(mode) || id >= MAX_ID)
+    if (!reader.read(id) || !reader.read(mode) || id >= MAX_TEXTURE_ID)
     {
         os::Printer::logf(ELL_ERROR,
                           "debugger: request %u refused: needs a texture id below %u and a mode",
-                          EDMT_SET_TEXTURE_OVERRIDE, MAX_ID);
+                          EDMT_SET_TEXTURE_OVERRIDE, MAX_TEXTURE_ID);
         return;
     }
     video::IVideoDriver* driver = m_device != nullptr ? m_device->getVideoDriver() : nullptr;

@@ -8,7 +8,7 @@ namespace ferrix::io
 namespace
 {
 
-constexpr const wchar_t* DEFAULT_ELEMENT_NAME = L"attributes";
+constexpr const wchar_t* DEFAULT_WRITTEN_ELEMENT_NAME = L"attributes";
 
 core::stringw decimalText(int value)
 {
@@ -42,7 +42,8 @@ bool CXMLAttributesWriter::write(IAttributes* attributes)
     {
         m_writer->writeXMLHeader();
     }
-    const wchar_t* elementName = m_elementName != nullptr ? m_elementName : DEFAULT_ELEMENT_NAME;
+    const wchar_t* elementName =
+        m_elementName != nullptr ? m_elementName : DEFAULT_WRITTEN_ELEMENT_NAME;
     m_writer->writeElement(elementName, false);
     m_writer->writeLineBreak();
     writeGroup(attributes);

@@ -14,9 +14,9 @@ namespace ferrix::io
 namespace
 {
 
-constexpr core::u32 LOCAL_HEADER_SIZE = 30;
-constexpr core::u32 CENTRAL_ENTRY_SIZE = 46;
-constexpr core::u32 END_RECORD_SIZE = 22;
+constexpr core::u32 LOCAL_HEADER_BYTES = 30;
+constexpr core::u32 CENTRAL_ENTRY_BYTES = 46;
+constexpr core::u32 END_RECORD_BYTES = 22;
 constexpr core::u16 ZIP_VERSION = 10;
 
 }  // namespace
@@ -31,12 +31,12 @@ CZipWriter::~CZipWriter()
 
 bool CZipWriter::addNewFile(const core::stringc& name, const void* data, unsigned long size)
 {
-    const core::u64 memberBytes = static_cast<core::u64>(LOCAL_HEADER_SIZE) + name.size() + size;
+    const core::u64 memberBytes = static_cast<core::u64>(LOCAL_HEADER_BYTES) + name.size() + size;
     const core::u64 directoryBytes =
-        m_centralDirectorySize + static_cast<core::u64>(CENTRAL_ENTRY_SIZE) + name.size();
+        m_centralDirectorySize + static_cast<core::u64>(CENTRAL_ENTRY_BYTES) + name.size();
     if (m_file == nullptr || m_names.size() >= MAX_MEMBERS || name.size() > MAX_NAME_LENGTH ||
         (data == nullptr && size != 0) ||
-        m_offset + memberBytes + directoryBytes + END_RECORD_SIZE > UINT32_MAX)
+        m_offset + memberBytes + directoryBytes + END_RECORD_BYTES > UINT32_MAX)
     {
         os::Printer::log("Zip writer refuses a member past the format's limits", name.c_str(),
                          ELL_ERROR);
@@ -52,7 +52,7 @@ bool CZipWriter::addNewFile(const core::stringc& name, const void* data, unsigne
     const core::u32 size32 = static_cast<core::u32>(size);
     const core::u16 nameLength = static_cast<core::u16>(name.size());
 
-    core::u8 local[LOCAL_HEADER_SIZE] = {};
+    core::u8 local[LOCAL_HEADER_BYTES] = {};
     byteorder::putU32(local, 0x04034B50);
     byteorder::putU16(local + 4, ZIP_VERSION);
     byteorder::putU32(local + 14, checksum);
@@ -72,10 +72,10 @@ bool CZipWriter::addNewFile(const core::stringc& name, const void* data, unsigne
     m_centralEntries.push_back(central);
     m_names.push_back(name);
 
-    m_centralDirectorySize += static_cast<core::u32>(nameLength) + CENTRAL_ENTRY_SIZE;
+    m_centralDirectorySize += static_cast<core::u32>(nameLength) + CENTRAL_ENTRY_BYTES;
     m_offset += static_cast<core::u32>(memberBytes);
 
-    return put(local, LOCAL_HEADER_SIZE) && put(name.data(), nameLength) && put(data, size32);
+    return put(local, LOCAL_HEADER_BYTES) && put(name.data(), nameLength) && put(data, size32);
 }
 
 bool CZipWriter::finish()
@@ -87,17 +87,17 @@ bool CZipWriter::finish()
     bool written = true;
     for (std::size_t i = 0; written && i < m_centralEntries.size(); ++i)
     {
-        written = put(m_centralEntries[i].bytes, CENTRAL_ENTRY_SIZE) &&
+        written = put(m_centralEntries[i].bytes, CENTRAL_ENTRY_BYTES) &&
                   put(m_names[i].data(), static_cast<core::u32>(m_names[i].size()));
     }
-    core::u8 end[END_RECORD_SIZE] = {};
+    core::u8 end[END_RECORD_BYTES] = {};
     const core::u16 count = static_cast<core::u16>(m_centralEntries.size());
     byteorder::putU32(end, 0x06054B50);
     byteorder::putU16(end + 8, count);
     byteorder::putU16(end + 10, count);
     byteorder::putU32(end + 12, m_centralDirectorySize);
     byteorder::putU32(end + 16, m_offset);
-    written = written && put(end, END_RECORD_SIZE);
+    written = written && put(end, END_RECORD_BYTES);
     m_file->flush();
     m_file = nullptr;
     return written;

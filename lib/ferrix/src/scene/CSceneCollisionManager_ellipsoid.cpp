@@ -16,7 +16,8 @@ namespace ferrix::scene
 namespace
 {
 
-constexpr core::f32 LARGEST_FLOAT = std::numeric_limits<core::f32>::max();
+/// The hit distance while no triangle is hit yet.
+constexpr core::f32 NO_HIT_DISTANCE = std::numeric_limits<core::f32>::max();
 constexpr core::s32 MAX_SLIDE_DEPTH = 5;
 constexpr core::f32 PARALLEL_TOLERANCE = 1e-6f;
 
@@ -109,7 +110,7 @@ core::vector3df CSceneCollisionManager::collideEllipsoidWithWorld(
     d.worldPosition = position;
     d.worldVelocity = velocity;
     d.radius = radius;
-    d.hitDistance = LARGEST_FLOAT;
+    d.hitDistance = NO_HIT_DISTANCE;
     d.selector = selector;
     d.closeDistance = slidingValue;
     core::vector3df final = collideWithWorld(0, d, componentQuotient(position, radius),
@@ -145,7 +146,7 @@ core::vector3df CSceneCollisionManager::collideWithWorld(core::s32 depth, SColli
     d.velocityDirection.normalize();
     d.startPoint = position;
     d.hit = false;
-    d.hitDistance = LARGEST_FLOAT;
+    d.hitDistance = NO_HIT_DISTANCE;
 
     core::aabbox3df box(d.worldPosition);
     box.addInternalPoint(d.worldPosition + d.worldVelocity);

@@ -16,9 +16,9 @@ namespace ferrix::video
 namespace
 {
 
-constexpr core::u32 HEADER_BYTES = 124;
+constexpr core::u32 DDS_HEADER_BYTES = 124;
 /// The magic "DDS " and the header.
-constexpr core::u32 DATA_OFFSET = 4 + HEADER_BYTES;
+constexpr core::u32 DATA_OFFSET = 4 + DDS_HEADER_BYTES;
 
 constexpr core::u32 DDSD_CAPS = 0x1;
 constexpr core::u32 DDSD_PITCH = 0x8;
@@ -61,14 +61,14 @@ struct SHeader
 /// (which must be 124) could be read, or the pixel format record is not 32 bytes.
 bool readHeader(io::IReadFile* file, SHeader& header)
 {
-    core::u8 bytes[HEADER_BYTES];
+    core::u8 bytes[DDS_HEADER_BYTES];
     if (!file->seek(4))
     {
         return false;
     }
-    const core::s32 read = file->read(bytes, HEADER_BYTES);
+    const core::s32 read = file->read(bytes, DDS_HEADER_BYTES);
     const auto field = [&bytes](core::u32 offset) { return io::byteorder::getU32(bytes + offset); };
-    if (read != static_cast<core::s32>(HEADER_BYTES))
+    if (read != static_cast<core::s32>(DDS_HEADER_BYTES))
     {
         return false;
     }
@@ -89,7 +89,7 @@ bool readHeader(io::IReadFile* file, SHeader& header)
     header.alphaMask = field(100);
     header.caps = field(104);
     header.caps2 = field(108);
-    return header.size == HEADER_BYTES && header.formatSize == 32;
+    return header.size == DDS_HEADER_BYTES && header.formatSize == 32;
 }
 
 bool isFourCC(const SHeader& header, const char* code)

@@ -24,7 +24,7 @@ using core::u32;
 using core::u64;
 using core::u8;
 
-constexpr u32 HEADER_BYTES = 52;
+constexpr u32 PVR_HEADER_BYTES = 52;
 constexpr u32 BTEX_PREFIX_BYTES = 8;
 constexpr char BTEX_PREFIX[BTEX_PREFIX_BYTES] = {'B', 'T', 'E', 'X', 'p', 'v', 'r', '\0'};
 constexpr char PVR_TAG[4] = {'P', 'V', 'R', '!'};
@@ -115,21 +115,21 @@ E_PIXEL_FORMAT formatOf(const SPixelType& type, u32 flags)
 /// only for an incomplete mipmap chain) when the header is short or inconsistent.
 bool readPVRHeader(io::IReadFile* file, SPVRHeader& header, bool& btex)
 {
-    u8 bytes[BTEX_PREFIX_BYTES + HEADER_BYTES];
+    u8 bytes[BTEX_PREFIX_BYTES + PVR_HEADER_BYTES];
     if (!file->seek(0) || !detail::readExactly(file, bytes, BTEX_PREFIX_BYTES))
     {
         return false;
     }
     btex = std::memcmp(bytes, BTEX_PREFIX, BTEX_PREFIX_BYTES) == 0;
     const u8* h = btex ? bytes + BTEX_PREFIX_BYTES : bytes;
-    const u32 rest = btex ? HEADER_BYTES : HEADER_BYTES - BTEX_PREFIX_BYTES;
+    const u32 rest = btex ? PVR_HEADER_BYTES : PVR_HEADER_BYTES - BTEX_PREFIX_BYTES;
     if (!detail::readExactly(file, bytes + BTEX_PREFIX_BYTES, rest))
     {
         return false;
     }
     const auto field = [h](u32 offset) { return io::byteorder::getU32(h + offset); };
     header = {field(0), field(4), field(8), field(12), field(16), field(20), field(48)};
-    if (header.HeaderSize != HEADER_BYTES || std::memcmp(h + 44, PVR_TAG, 4) != 0)
+    if (header.HeaderSize != PVR_HEADER_BYTES || std::memcmp(h + 44, PVR_TAG, 4) != 0)
     {
         return false;
     }
@@ -162,10 +162,10 @@ bool readPVRHeader(io::IReadFile* file, SPVRHeader& header, bool& btex)
 
 /// The pixel data of a PVR or BTEX file: everything after the header, natural pitches,
 /// little-endian, top row first.
-class CDataInfo : public IImageLoader::IDataInfo
+class CPvrDataInfo : public IImageLoader::IDataInfo
 {
 public:
-    explicit CDataInfo(u32 fileDataSize) : m_fileDataSize(fileDataSize) {}
+    explicit CPvrDataInfo(u32 fileDataSize) : m_fileDataSize(fileDataSize) {}
     u32 getFileDataSize() const override { return m_fileDataSize; }
     u32 getFilePitch(u8) const override { return 0; }
     bool isLittleEndian() const override { return true; }
@@ -193,10 +193,10 @@ public:
             return false;
         }
         const long position = file->getPos();
-        u8 bytes[HEADER_BYTES] = {};
-        const bool whole = detail::readExactly(file, bytes, HEADER_BYTES);
+        u8 bytes[PVR_HEADER_BYTES] = {};
+        const bool whole = detail::readExactly(file, bytes, PVR_HEADER_BYTES);
         (void)file->seek(position);
-        if (whole && io::byteorder::getU32(bytes) == HEADER_BYTES &&
+        if (whole && io::byteorder::getU32(bytes) == PVR_HEADER_BYTES &&
             std::memcmp(bytes + 44, PVR_TAG, 4) == 0)
         {
             return true;
@@ -272,7 +272,7 @@ bool CImageLoaderPVR::loadTextureHeader(io::IReadFile* file, STextureDesc& desc)
     desc.Height = static_cast<core::s32>(header.Height);
     desc.Depth = volume ? header.SurfaceCount : 1;
     desc.HasMipmaps = (header.Flags & FLAG_MIPMAPS) != 0;
-    const u64 prefix = HEADER_BYTES + (btex ? BTEX_PREFIX_BYTES : 0);
+    const u64 prefix = PVR_HEADER_BYTES + (btex ? BTEX_PREFIX_BYTES : 0);
     const u64 fileSize = static_cast<u64>(std::max(file->getSize(), 0L));
     if (fileSize < prefix ||
         fileSize - prefix != static_cast<u64>(header.DataSize) * (cube ? 6 : 1))
@@ -324,7 +324,7 @@ bool CImageLoaderPVR::loadTextureData(io::IReadFile* file,
         return false;
     }
     const u64 remaining = detail::remainingBytes(file);
-    const CDataInfo info(static_cast<u32>(std::min<u64>(remaining, 0xffffffffu)));
+    const CPvrDataInfo info(static_cast<u32>(std::min<u64>(remaining, 0xffffffffu)));
     return loadData(file, info, desc, texture);
 }
 

@@ -4,6 +4,7 @@
 #include "ferrix/video/CImage.h"
 #include "ferrix/video/IImageLoader.h"
 #include "video/imageFileReading.h"
+#include "video/pngErrorHandler.h"
 
 #include <png.h>
 
@@ -24,12 +25,6 @@ namespace
 constexpr core::u32 SIGNATURE_BYTES = 8;
 /// The most bytes deflate can make of one byte of input.
 constexpr core::u64 MAX_DEFLATE_RATIO = 1032;
-
-void png_cpexcept_error(png_structp png, png_const_charp message)
-{
-    os::Printer::log("PNG FATAL ERROR", message, ELL_ERROR);
-    longjmp(png_jmpbuf(png), 1);
-}
 
 void user_read_data_fcn(png_structp png, png_bytep data, png_size_t length)
 {
@@ -80,7 +75,7 @@ boost::intrusive_ptr<CImage> CImageLoaderPng::loadImage(io::IReadFile* file) con
         return nullptr;
     }
     png_structp png =
-        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_cpexcept_error, nullptr);
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, detail::png_cpexcept_error, nullptr);
     if (png == nullptr)
     {
         os::Printer::log("LOAD PNG: Internal PNG create read struct failure\n", name, ELL_ERROR);

@@ -14,7 +14,7 @@ namespace ferrix::video
 namespace
 {
 
-constexpr core::u32 HEADER_BYTES = 18;
+constexpr core::u32 TGA_HEADER_BYTES = 18;
 constexpr core::u32 FOOTER_BYTES = 26;
 constexpr char FOOTER_SIGNATURE[] = "TRUEVISION-XFILE.";
 constexpr core::u8 IMAGE_TYPE_TRUE_COLOUR = 2;
@@ -162,8 +162,8 @@ boost::intrusive_ptr<CImage> CImageLoaderTGA::loadImage(io::IReadFile* file) con
         return nullptr;
     }
     const char* name = file->getFileName();
-    core::u8 header[HEADER_BYTES];
-    if (!detail::readExactly(file, header, HEADER_BYTES))
+    core::u8 header[TGA_HEADER_BYTES];
+    if (!detail::readExactly(file, header, TGA_HEADER_BYTES))
     {
         os::Printer::log("Truncated TGA file", name, ELL_ERROR);
         return nullptr;

@@ -5,6 +5,7 @@
 #include "ferrix/video/IImageWriter.h"
 #include "ferrix/video/pixelFormatConversion.h"
 #include "video/imageFileReading.h"
+#include "video/pngErrorHandler.h"
 
 #include <png.h>
 
@@ -18,12 +19,6 @@ namespace ferrix::video
 
 namespace
 {
-
-void png_cpexcept_error(png_structp png, png_const_charp message)
-{
-    os::Printer::log("PNG FATAL ERROR", message, ELL_ERROR);
-    longjmp(png_jmpbuf(png), 1);
-}
 
 void user_write_data_fcn(png_structp png, png_bytep data, png_size_t length)
 {
@@ -91,8 +86,8 @@ bool CImageWriterPNG::writeImage(io::IWriteFile* file, const boost::intrusive_pt
                          ELL_ERROR);
         return false;
     }
-    png_structp png =
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_cpexcept_error, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr,
+                                              detail::png_cpexcept_error, nullptr);
     if (png == nullptr)
     {
         os::Printer::log("PNGWriter: Internal PNG create write struct failure\n", name, ELL_ERROR);

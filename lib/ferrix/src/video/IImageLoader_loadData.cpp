@@ -29,7 +29,6 @@ using core::u32;
 using core::u64;
 using core::u8;
 
-constexpr u32 FACE_ALIGNMENT = 128;
 /// Map accesses of the client copy: write only, read and write.
 constexpr u32 ACCESS_WRITE_LOCAL = 4;
 constexpr u32 ACCESS_READ_WRITE_LOCAL = 5;

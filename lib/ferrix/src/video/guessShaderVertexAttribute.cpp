@@ -12,12 +12,12 @@ namespace ferrix::video
 namespace
 {
 
-struct SCStringLess
+struct SAttributeNameLess
 {
     bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) < 0; }
 };
 
-using VertexAttributeDictionary = std::map<const char*, core::u16, SCStringLess>;
+using VertexAttributeDictionary = std::map<const char*, core::u16, SAttributeNameLess>;
 
 VertexAttributeDictionary makeDictionary()
 {
