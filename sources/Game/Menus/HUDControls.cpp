@@ -66,13 +66,15 @@ void StopHero(Character* hero)
 HUDControls& HUDControls::GetInstance()
 {
     static HUDControls instance;
-    static const bool attached = [] {
-        EventManager* events = Singleton<Application>::s_inst.m_eventManager;
-        return events != nullptr &&
-               events->Attach(EV_TOUCH_SCREEN_PRESS, &instance, RAW_TOUCH_PRIORITY) &&
-               events->Attach(EV_TOUCH_SCREEN_MOVE, &instance, RAW_TOUCH_PRIORITY);
-    }();
-    (void)attached;
+    // Attached to the event manager the application has now, not only to the first one: an
+    // application started again in the same process makes a new manager, which must hand the
+    // touches to the controls too. Attach refuses a receiver it already has, so the registration
+    // made by the first call stays where it is.
+    if (EventManager* events = Singleton<Application>::s_inst.m_eventManager)
+    {
+        (void)events->Attach(EV_TOUCH_SCREEN_PRESS, &instance, RAW_TOUCH_PRIORITY);
+        (void)events->Attach(EV_TOUCH_SCREEN_MOVE, &instance, RAW_TOUCH_PRIORITY);
+    }
     return instance;
 }
 
@@ -124,7 +126,8 @@ void HUDControls::initCachedChars()
     m_buttons[next].RefreshCache("LocationsMenu.btn_FastTravel", m_movie, m_movie->GetFlashRoot());
     m_radiusX = 0;
     quire::character* joystick = m_joystick.GetChar();
-    if (quire::character* background = joystick != nullptr ? m_movie->Find("bg", joystick) : nullptr)
+    if (quire::character* background =
+            joystick != nullptr ? m_movie->Find("bg", joystick) : nullptr)
     {
         m_radiusX = static_cast<int>(background->get_width() / TWIPS_PER_PIXEL * 0.5f);
     }
@@ -223,8 +226,7 @@ void HUDControls::OnEvent(Vellum::Event& event)
         {
             m_interactHeld = true;
         }
-        else if (event.type == Vellum::EVENT_RELEASE ||
-                 event.type == Vellum::EVENT_RELEASE_OUTSIDE)
+        else if (event.type == Vellum::EVENT_RELEASE || event.type == Vellum::EVENT_RELEASE_OUTSIDE)
         {
             m_interactHeld = false;
         }

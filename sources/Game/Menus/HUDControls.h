@@ -22,7 +22,8 @@ public:
     /// Priority of the raw touch receiver (after the menu manager's).
     static constexpr int RAW_TOUCH_PRIORITY = 0;
 
-    /// The instance; the first call attaches it to the touch press and move events.
+    /// The instance, attached to the touch press and move events of the application's event
+    /// manager of the moment (once per manager).
     static HUDControls& GetInstance();
     ~HUDControls() override;
     HUDControls(const HUDControls&) = delete;
