@@ -24,6 +24,7 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "sources" / "Core"))
 
 from Main_onlineServicesTest import ALPHABET  # noqa: E402
+from MainTest import FIXED_STEP  # noqa: E402
 from controlled_game import MAIN_MENU, ControlledGame  # noqa: E402
 from game_runs import game_command, read_text, test_server  # noqa: E402
 
@@ -68,12 +69,12 @@ def write_profile(saves, password, user=USER):
                   password.encode().ljust(PROFILE_TEXT_BYTES, b"\0"))
 
 
-def start_game(command, saves, port):
+def start_game(command, saves, port, options=()):
     env = dict(os.environ)
     env.setdefault("SDL_AUDIODRIVER", "dummy")
     return ControlledGame(command + ["--frames", str(MAX_FRAMES), "--save-dir", str(saves),
-                                     "--service-host", "127.0.0.1", "--service-port", str(port)],
-                          env=env)
+                                     "--service-host", "127.0.0.1", "--service-port", str(port)] +
+                          list(options), env=env)
 
 
 def finish(game, name):
@@ -121,7 +122,8 @@ def refusal_failure(game, name, requests):
 
 
 def sign_in_failures(args, command, folder):
-    """The kept login signs in and creates a room; a wrong password is refused with a message."""
+    """The kept login signs in and creates a room; a wrong password is refused with a message.
+    Each game plays alone, frame by frame on a fixed step."""
     failures = []
     requests = folder / "requests.log"
     with servers(args, folder) as web_port:
@@ -131,7 +133,7 @@ def sign_in_failures(args, command, folder):
                  True)):
             saves = folder / name.replace(" ", "_")
             write_profile(saves, password)
-            game = start_game(command, saves, web_port)
+            game = start_game(command, saves, web_port, FIXED_STEP)
             try:
                 failure = game.steps_failure(name, steps)
                 if failure is None and refused:
@@ -153,7 +155,9 @@ def sign_in_failures(args, command, folder):
 
 
 def joining_failures(args, command, folder):
-    """A second game signs in, finds the room a first one holds and joins its lobby."""
+    """A second game signs in, finds the room a first one holds and joins its lobby. The two
+    games play side by side at the wall clock's pace: neither may wait for the driver while the
+    other needs its answers."""
     failures = []
     with servers(args, folder) as web_port:
         games = {}

@@ -26,6 +26,7 @@ sys.path.insert(0, str(HERE.parent / "sources" / "Core"))
 sys.path.insert(0, str(HERE.parent / "sources" / "Game" / "Scripts"))
 
 from Main_lootTest import LOAD_FRAMES, SEED, STEP_MS, fight, play  # noqa: E402
+from MainTest import FIXED_STEP  # noqa: E402
 from Main_multiplayerSignInTest import PASSWORD, USER, write_profile  # noqa: E402
 from Main_onlineServicesTest import ALPHABET  # noqa: E402
 from ScriptCmdLevelFlow_runTest import (CRYPT_ROW, FRAMES, HUB, SCRIPT,  # noqa: E402
@@ -90,7 +91,7 @@ def leave_without_kill(command, saves, port, script):
     """The run with keys on fixed frames: the failure (or None) and the game's whole output."""
     result = subprocess.run(command + ["--save-dir", str(saves), "--level", HUB, "--frames",
                                        str(FRAMES), "--keys", console_keys(script)] +
-                            service(port), capture_output=True, text=True, env=environment(),
+                            service(port) + FIXED_STEP, capture_output=True, text=True, env=environment(),
                             timeout=900, check=False)
     output = result.stdout + result.stderr
     summary = ([line for line in result.stderr.splitlines() if line.strip()] or [""])[-1]

@@ -25,7 +25,7 @@ from game_runs import expect, parse_run, read_text, run_game, test_server
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "sources" / "Core"))
 
-from MainTest import read_tga  # noqa: E402
+from MainTest import FIXED_STEP, read_tga  # noqa: E402
 
 # After the start-up has made the achievements (and read their file).
 OPEN_FRAME = 400
@@ -201,7 +201,8 @@ def main():
             expect("/tavlink/games/recommend-via-mail/id/5" in read_text(request_log),
                    "the mail composer's preview was not fetched", read_text(request_log))
 
-            output, status = run_game(xvfb_run, command, portal + [
+            # Without a browser no page is waited for: the frames need not keep the wall's pace.
+            output, status = run_game(xvfb_run, command, portal + FIXED_STEP + [
                 "--frames", str(OPEN_FRAME + 5), "--portal-browser",
                 os.path.join(folder, "no-chromium")])
             expect(status == 0, f"the game failed with status {status}", output)

@@ -1,13 +1,15 @@
 // Four devices of the local network as four processes, each in a network namespace of its
 // own on one bridge the test makes: device 1 creates a room, 2 and 3 find it by broadcast and
 // join, 4 first searches with a filter the room fails, then joins and is kicked. The joined
-// members connect to one another; then device 1 is killed and member 17 takes the room over.
+// members connect to one another; then device 1 is killed and member 17 takes the room over
+// (the members drop the dead server after the short silence of a test, not a player's 15 s).
 // Device 4 watches the room list on a clock it moves fast, so the dead server's room is
 // purged at 20 s and the new server's room is found.
 #include "Netlink/CConnectionManager.h"
 #include "Netlink/CMatchingLocal.h"
 #include "Netlink/COnline.h"
 #include "support/BridgeHosts.h"
+#include "support/DropTimeouts.h"
 #include "support/HostChecks.h"
 #include "support/NetNamespace.h"
 #include "support/NetTestSupport.h"
@@ -123,6 +125,7 @@ int RunMember(int host, int expectedId, int toParent, int fromParent)
     device.Forget();
     check(device.RunUntil([&] { return Await(fromParent, 'K', 0); }, 120000),
           "the parent killed the server");
+    ShortenDropTimeouts();
     check(device.RunUntil([&] { return device.Saw(CMatching::MATCHING_EVENT_SERVER_CHANGED); },
                           30000),
           "the server changes once member 1 is gone");

@@ -95,13 +95,20 @@ protected:
         }
         return html + "</body>";
     }
-    /// Runs the page's frames (the clock still) until done or five seconds have passed.
+    /// Runs the page's frames until done or five seconds have passed. The page's clock moves by
+    /// the time that has passed, never more: however slowly the browser answers a loaded
+    /// machine, no wait of the page (the video lock, the bad-network delay) ends before it
+    /// would for a player.
     bool RunUntil(const std::function<bool()>& done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!done() && std::chrono::steady_clock::now() < deadline)
+        auto last = std::chrono::steady_clock::now();
+        const auto deadline = last + std::chrono::seconds(5);
+        while (!done() && last < deadline)
         {
-            clock.now += 20'000;
+            const auto now = std::chrono::steady_clock::now();
+            clock.now += static_cast<std::uint64_t>(
+                std::chrono::duration_cast<std::chrono::microseconds>(now - last).count());
+            last = now;
             page->Update();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }

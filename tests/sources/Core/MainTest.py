@@ -19,6 +19,11 @@ import write_splash_image as splash  # noqa: E402
 from controlled_game import ControlledGame  # noqa: E402
 
 TOLERANCE = 12
+# Every frame of a test run lasts this long for the game (--fixed-step): no frame waits on the
+# wall clock, so a run takes only the processor time it needs and plays alike on a fast machine
+# and a loaded one.
+STEP_MS = 33
+FIXED_STEP = ["--fixed-step", str(STEP_MS)]
 
 
 def read_tga(path):
@@ -93,10 +98,10 @@ def program_environment(env=None):
 
 
 def run_program(args, frames, options):
-    """(return code, output) of the run program_command describes, its saves in a temporary
-    folder."""
+    """(return code, output) of the run program_command describes, with a fixed step, its saves
+    in a temporary folder."""
     with tempfile.TemporaryDirectory() as save_dir:
-        result = subprocess.run(program_command(args, save_dir, frames, options),
+        result = subprocess.run(program_command(args, save_dir, frames, FIXED_STEP + options),
                                 capture_output=True, text=True, env=program_environment())
     return result.returncode, result.stdout + result.stderr
 

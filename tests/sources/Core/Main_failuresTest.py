@@ -17,6 +17,8 @@ import subprocess
 import sys
 import tempfile
 
+from MainTest import FIXED_STEP
+
 # Enough frames to pass the intro movies and show the splash screen.
 FRAMES = "300"
 SPLASH = "data/3d/textures/splash_final.tga"
@@ -95,8 +97,9 @@ def check(name, result, status, expected, bundle):
 
 
 def run(program, args, env=None, cwd=None):
-    return subprocess.run([program] + args, capture_output=True, text=True, env=env, cwd=cwd,
-                          timeout=300, check=False)
+    """The game's run with args and a fixed step."""
+    return subprocess.run([program] + args + FIXED_STEP, capture_output=True, text=True, env=env,
+                          cwd=cwd, timeout=300, check=False)
 
 
 def case_runs(program, bundle, work):

@@ -13,7 +13,7 @@ import subprocess
 import sys
 import tempfile
 
-from MainTest import run_arguments
+from MainTest import FIXED_STEP, run_arguments
 
 # The beginnings of the bundle-relative names of the files that go through the map.
 MAPPED_PREFIXES = ("pydata/", "data/pydata/", "data/3d/", "data/scene/", "cr_trailer_sub-")
@@ -68,7 +68,7 @@ def main():
             return 1
         command = [args.program, "--headless", "--frames", FRAMES, "--data", str(bundle),
                    "--save-dir", str(pathlib.Path(scratch) / "saves"),
-                   "--level", "data/scene/dungeon_crypt.mlx"]
+                   "--level", "data/scene/dungeon_crypt.mlx"] + FIXED_STEP
         run = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                              check=False, timeout=600)
         output = run.stdout.decode("utf-8", errors="replace")

@@ -17,7 +17,7 @@ import tempfile
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 
-from MainTest import TOLERANCE, read_tga, run_arguments  # noqa: E402
+from MainTest import FIXED_STEP, TOLERANCE, read_tga, run_arguments  # noqa: E402
 
 # (menu, locale, saved hero's class or None, places as (name, x, y in parts of the picture,
 # colour), texts) of each run; the colours are those of data/menus/cfmenus.json and, below the
@@ -81,9 +81,10 @@ def run(args, menu, locale, hero, places, texts, out):
         if hero is not None:
             subprocess.run([args.program, "--headless", "--frames", str(SAVE_FRAMES), "--data",
                             args.data, "--save-dir", save_dir, "--level", "hub_village.mlx",
-                            "--class", hero], capture_output=True, env=environment, check=False)
+                            "--class", hero] + FIXED_STEP, capture_output=True, env=environment,
+                           check=False)
         command += [args.program, "--frames", str(FRAMES), "--data", args.data,
-                    "--save-dir", save_dir, "--screenshot", str(out)]
+                    "--save-dir", save_dir, "--screenshot", str(out)] + FIXED_STEP
         result = subprocess.run(command, capture_output=True, text=True, env=environment)
     summary = re.search(r"window run: \d+ frames, \d+ ms, state (.*)", result.stdout + result.stderr)
     if result.returncode != 0 or not out.exists() or summary is None:

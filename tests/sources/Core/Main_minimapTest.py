@@ -1,9 +1,10 @@
-"""The whole program in the sample crypt (headless, or in a window under --xvfb-run), driven
-through --control: the minimap shows the floors of the rooms the hero has visited. At the start
-only the entry's floors show (the corridor and the pool); taps on the floor ahead walk the hero
-north into the hall (through the hall's watchers when they meet it first), and the hall's floor
-joins them; the door and the throne room beyond stay dark. The state lines' "map floors SHOWN
-of ALL" tell it.
+"""The whole program in the sample crypt (headless, or in a window under --xvfb-run), played
+frame by frame through --control with a fixed step and a pinned seed, so the run is the same on
+every machine: the minimap shows the floors of the rooms the hero has visited. At the start only
+the entry's floors show (the corridor and the pool); taps on the floor ahead walk the hero north
+into the hall (through the hall's watchers when they meet it first), and the hall's floor joins
+them; the door and the throne room beyond stay dark. The state lines' "map floors SHOWN of ALL"
+tell it.
 
   Main_minimapTest.py --program CRAGFALL --data BUNDLE [--xvfb-run XVFB_RUN]
                       [--screenshot SHOT.tga] [--log FILE]
@@ -12,11 +13,12 @@ of ALL" tell it.
 import re
 import sys
 import tempfile
-import time
 
-from MainTest import run_arguments, start_level
+from MainTest import FIXED_STEP, run_arguments, start_level
+from Main_lootTest import play
 
 LEVEL = "data/scene/dungeon_crypt.mlx"
+SEED = 7
 # A screenshot needs a frame count; the driver quits long before it.
 MOST_FRAMES = 100000
 # A window point (points of the 480 x 320 view) on the floor well ahead of the hero, who stands
@@ -30,13 +32,16 @@ WITH_THE_HALL = 3
 # The hall block begins where the corridor ends.
 HALL_Y = 400.0
 
-# The hall's two watchers meet the hero at the corridor's end and hold it there: it fights them
-# with the attack key ("N"), drinking its potion ("1") when hurt, until both are dead.
+# The hall's watchers meet the hero at the corridor's end and hold it there: while something
+# has hurt it within the last HURT_LOOKS looks, it fights back with the attack key ("N"),
+# drinking its potion ("1") once badly hurt, and walks on once nothing hurts it any more.
 ATTACK_KEY = 78
 POTION_KEY = 49
-WATCHERS = 2
-STEP_PAUSE = 0.5
-WALK_TIMEOUT = 300.0
+HURT_LOOKS = 6
+# Frames within which the map shows, the hero reaches the hall and the map shows it too.
+LOAD_FRAMES = 900
+WALK_FRAMES = 3000
+REVEAL_FRAMES = 300
 
 STATE = re.compile(r"health (\d+)/(\d+), kills (\d+),.*hero at (-?\d+) (-?\d+).*, "
                    r"map floors (\d+) of (\d+)")
@@ -68,39 +73,43 @@ def walk_into_the_hall(game):
     start = Seen(game.state())
     if (start.shown, start.floors) != (ENTRY_FLOORS, ALL_FLOORS):
         return "at the start the map shows more or less than the entry: %s" % start
-    deadline = time.monotonic() + WALK_TIMEOUT
-    drunk = False
-    while time.monotonic() < deadline and not game.ended:
+    drunk = []
+    seen = [start]
+
+    def decide(_):
         now = Seen(game.state())
         if now.y > HALL_Y:
-            break
-        if now.health == 0:
-            return "the hero died: %s" % now
-        if now.kills >= WATCHERS or now.health == now.most_health:
-            game.send("tap %d %d" % AHEAD)
-        elif now.health * 2 < now.most_health and not drunk:
+            return True
+        seen.append(now)
+        hurt = now.health < seen[-min(len(seen), HURT_LOOKS + 1)].health
+        if now.health * 2 < now.most_health and not drunk:
             game.send("key %d" % POTION_KEY)
-            drunk = True
-        else:
+            drunk.append(now)
+        elif hurt:
             game.send("key %d" % ATTACK_KEY)
-        game.wait(lambda: Seen(game.state()).y > HALL_Y, STEP_PAUSE)
-    if Seen(game.state()).y <= HALL_Y:
-        return "the hero did not walk into the hall: %s" % Seen(game.state())
-    revealed = lambda: Seen(game.state()).shown == WITH_THE_HALL  # noqa: E731
-    if not game.wait(revealed):
-        return "in the hall the map does not show the hall's floor too: %s" % Seen(game.state())
+        else:
+            game.send("tap %d %d" % AHEAD)
+        return None
+
+    failure, _ = play(game, WALK_FRAMES, decide)
+    if failure:
+        return "the hero did not walk into the hall: %s" % failure
+    failure, _ = play(game, REVEAL_FRAMES,
+                      lambda _: Seen(game.state()).shown == WITH_THE_HALL or None)
+    if failure:
+        return "in the hall the map does not show the hall's floor too: %s" % failure
     return None
 
 
 def main(argv=None):
     args = run_arguments(__doc__, window=True, driven=True).parse_args(argv)
     with tempfile.TemporaryDirectory() as save_dir:
-        game = start_level(args, save_dir, LEVEL, MOST_FRAMES)
+        game = start_level(args, save_dir, LEVEL, MOST_FRAMES,
+                           FIXED_STEP + ["--seed", str(SEED)])
         try:
-            failure = None
             # The map shows its floors once its camera has come down over the hero.
-            if not game.wait(lambda: Seen(game.state()).shown > 0):
-                failure = "the crypt did not run with its minimap (%s)" % game.state()
+            failure, _ = play(game, LOAD_FRAMES, lambda _: Seen(game.state()).shown > 0 or None)
+            failure = failure and "the crypt did not run with its minimap: " + failure
             start = Seen(game.state())
             failure = failure or walk_into_the_hall(game)
             end = Seen(game.state())

@@ -1,8 +1,8 @@
-"""The player's road into a new game through the whole program, driven through --control from a
-fresh save folder: a locale without a game language opens the language menu, a flag leads to
-the main menu, "New hero" to the class selection, whose right arrow shows the rogue, "Choose"
-to the name entry, where the typed name shows; "Start" loads the new-game level with the named
-rogue. The game quits, starts again on the same folder and continues the hero from the main
+"""The player's road into a new game through the whole program, driven through --control on a
+fixed step from a fresh save folder: a locale without a game language opens the language menu,
+a flag leads to the main menu, "New hero" to the class selection, whose right arrow shows the
+rogue, "Choose" to the name entry, where the typed name shows; "Start" loads the new-game level
+with the named rogue. The game quits, starts again on the same folder and continues the hero from the main
 menu, after "New hero" has asked about the hero it would replace and been answered "no".
 
   Main_newGameTest.py --program CRAGFALL --data BUNDLE [--xvfb-run XVFB_RUN] [--log-dir DIR]
@@ -14,7 +14,7 @@ import sys
 import tempfile
 
 from controlled_game import MAIN_MENU, ControlledGame
-from MainTest import program_command, run_arguments
+from MainTest import FIXED_STEP, program_command, run_arguments
 
 # A bound for a run gone wrong only: the driver quits long before.
 MOST_FRAMES = 100000
@@ -47,7 +47,8 @@ def start(args, saves, log):
     env = {k: v for k, v in os.environ.items()
            if k not in ("LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG")}
     env.update(LANG="zz_ZZ.UTF-8", SDL_AUDIODRIVER="dummy", ASAN_OPTIONS="detect_leaks=0")
-    return ControlledGame(program_command(args, saves, MOST_FRAMES, []), env=env, log_path=log)
+    return ControlledGame(program_command(args, saves, MOST_FRAMES, FIXED_STEP), env=env,
+                          log_path=log)
 
 
 def class_shown(game, name):

@@ -7,7 +7,8 @@ run that has gone wrong.
 
 A run with --fixed-step waits before each frame for the driver: step() lets frames run, and
 every command sent meets the frame the game waits before, so the run plays the same on every
-machine.
+machine. In such a run wait() and tap_until() step the game a few frames at a time between their
+looks, bounded by frames of the game rather than by the wall clock.
 """
 
 import re
@@ -20,6 +21,11 @@ STEP_TIMEOUT = 600.0
 # How long a tap is given to take effect before it is made again.
 TAP_REPEAT = 4.0
 RECHECK = 0.5
+# In a fixed-step run: the frames between two looks, those a tap is given to take effect, and
+# those a wait or a tap may take at most before it counts as failed.
+LOOK_FRAMES = 5
+TAP_REPEAT_FRAMES = 120
+MOST_WAIT_FRAMES = 3000
 STATE = "state: "
 WAITING = "waiting before frame %d"
 # A waiting game has written its marker last; a log line of another thread may follow it.
@@ -35,8 +41,9 @@ class ControlledGame:
     def __init__(self, command, env=None, log_path=None):
         self.lines = []
         self.ended = False
-        # The frame a fixed-step run waits before.
+        # The frame a fixed-step run waits before; such a run plays only when stepped.
         self.frame = 0
+        self.stepped = "--fixed-step" in command
         self._changed = threading.Condition()
         self._log = open(log_path, "w", encoding="utf-8") if log_path else None
         self.process = subprocess.Popen(command + ["--control"], stdin=subprocess.PIPE,
@@ -80,9 +87,21 @@ class ControlledGame:
             return any(text in line for line in self.lines)
 
     def wait(self, condition, timeout=STEP_TIMEOUT):
-        """True once condition() holds; False when the game ends or timeout runs out first.
-        The condition is tried again on each line of the game and each RECHECK seconds (for
-        what the game does not tell, such as a test server's log)."""
+        """True once condition() holds; False when the game ends or timeout runs out first (in
+        a fixed-step run, when MOST_WAIT_FRAMES frames have gone by, each look bounded by
+        timeout)."""
+        if not self.stepped:
+            return self._wait_for_lines(condition, timeout)
+        last = self.frame + MOST_WAIT_FRAMES
+        while not condition():
+            if self.frame >= last or not self.step(LOOK_FRAMES, timeout):
+                return condition()
+        return True
+
+    def _wait_for_lines(self, condition, timeout):
+        """True once condition() holds, tried again on each line of the game and each RECHECK
+        seconds (for what the game does not tell, such as a test server's log); False when
+        the game ends or timeout runs out first."""
         deadline = time.monotonic() + timeout
         with self._changed:
             while True:
@@ -113,11 +132,22 @@ class ControlledGame:
         if frames > 0 and not self.send("step %d" % frames):
             return False
         self.frame += frames
-        return self.wait(lambda: self.waiting(self.frame), timeout)
+        return self._wait_for_lines(lambda: self.waiting(self.frame), timeout)
 
     def tap_until(self, point, condition, timeout=STEP_TIMEOUT):
-        """Taps point, again each TAP_REPEAT seconds, until condition() holds: False when it
-        does not within timeout."""
+        """Taps point, again each TAP_REPEAT seconds (TAP_REPEAT_FRAMES frames in a fixed-step
+        run), until condition() holds: False when it does not within timeout (MOST_WAIT_FRAMES
+        frames)."""
+        if self.stepped:
+            last = self.frame + MOST_WAIT_FRAMES
+            while not condition() and self.frame < last:
+                if not self.send("tap %d %d" % point):
+                    return False
+                repeat = self.frame + TAP_REPEAT_FRAMES
+                while not condition() and self.frame < repeat:
+                    if not self.step(LOOK_FRAMES, timeout):
+                        return condition()
+            return condition()
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             if condition():

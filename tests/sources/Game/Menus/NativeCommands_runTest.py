@@ -15,7 +15,7 @@ import tempfile
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "Core"))
 
-from MainTest import read_tga  # noqa: E402
+from MainTest import FIXED_STEP, read_tga  # noqa: E402
 
 FRAMES = 330
 LEVEL = "data/scene/dungeon_crypt.mlx"
@@ -38,7 +38,8 @@ def console_keys():
 def run(program, bundle, folder, keys):
     shot = folder / "shot.tga"
     command = [program, "--headless", "--frames", str(FRAMES), "--data", str(bundle),
-               "--save-dir", str(folder / "saves"), "--level", LEVEL, "--screenshot", str(shot)]
+               "--save-dir", str(folder / "saves"), "--level", LEVEL,
+               "--screenshot", str(shot)] + FIXED_STEP
     if keys:
         command += ["--keys", keys]
     env = dict(os.environ)

@@ -11,6 +11,7 @@
 #include "Game/States/GSLevel.h"
 #include "Utils/Singleton.h"
 #include "support/BridgeHosts.h"
+#include "support/DropTimeouts.h"
 #include "support/HostChecks.h"
 #include "support/HostingPlayers.h"
 #include "support/NetNamespace.h"
@@ -34,7 +35,7 @@
 namespace
 {
 
-/// A dead peer is dropped after 15 s of silence; its departure reaches the game soon after.
+/// Bounds the drop of the dead peer and its departure, which reaches the game soon after.
 constexpr int DEPARTURE_MS = 30000;
 
 enum class Dies
@@ -60,9 +61,11 @@ void PrintTo(const Survival& survival, std::ostream* out)
     *out << "reason " << survival.reason;
 }
 
-/// The survivor's checks once its peer is gone.
+/// The survivor's checks once its peer is gone (the peer is killed as soon as both have
+/// reported, so its silence is told after DEAD_PEER_DROP_MS).
 void CheckSurvivor(Checks& check, SessionDevice& device, const Survival& survival)
 {
+    ShortenDropTimeouts();
     Application& application = Singleton<Application>::s_inst;
     if (survival.reason != 0)
     {

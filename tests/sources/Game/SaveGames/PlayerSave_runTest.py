@@ -17,6 +17,10 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "Core"))
+
+from MainTest import FIXED_STEP  # noqa: E402
+
 FRAMES = "330"
 LEVEL = "data/scene/dungeon_crypt.mlx"
 SLOT = "tr2_000.savegame"
@@ -26,7 +30,7 @@ def run(program, bundle, saves):
     env = dict(os.environ)
     env.setdefault("SDL_AUDIODRIVER", "dummy")
     return subprocess.run([program, "--headless", "--frames", FRAMES, "--data", str(bundle),
-                           "--save-dir", str(saves), "--level", LEVEL],
+                           "--save-dir", str(saves), "--level", LEVEL] + FIXED_STEP,
                           capture_output=True, text=True, env=env, timeout=600, check=False)
 
 

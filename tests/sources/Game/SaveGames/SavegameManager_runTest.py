@@ -15,6 +15,10 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "Core"))
+
+from MainTest import FIXED_STEP  # noqa: E402
+
 FRAMES = "300"
 SETTINGS = "tr2_settings.savegame"
 FLAG_COUNT = 14
@@ -28,7 +32,7 @@ def run(program, bundle, saves, locale):
     env["LANG"] = locale
     env.setdefault("SDL_AUDIODRIVER", "dummy")
     return subprocess.run([program, "--headless", "--frames", FRAMES, "--data", str(bundle),
-                           "--save-dir", str(saves)],
+                           "--save-dir", str(saves)] + FIXED_STEP,
                           capture_output=True, text=True, env=env, timeout=300, check=False)
 
 

@@ -17,8 +17,10 @@ import tempfile
 
 TOOLS = pathlib.Path(__file__).resolve().parents[4] / "tools"
 sys.path.insert(0, str(TOOLS))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "Core"))
 
 import read_player_save  # noqa: E402
+from MainTest import FIXED_STEP  # noqa: E402
 
 FRAMES = 700
 HUB = "data/scene/hub_village.mlx"
@@ -54,7 +56,7 @@ def console_keys(index):
 def run(program, bundle, folder, keys):
     saves = folder / "saves"
     command = [program, "--headless", "--frames", str(FRAMES), "--data", str(bundle),
-               "--save-dir", str(saves), "--level", HUB]
+               "--save-dir", str(saves), "--level", HUB] + FIXED_STEP
     if keys:
         command += ["--keys", keys]
     env = dict(os.environ)
