@@ -7,7 +7,7 @@ run that has gone wrong.
 
 A run with --fixed-step waits before each frame for the driver: step() lets frames run, and
 every command sent meets the frame the game waits before, so the run plays the same on every
-machine.
+machine. In such a run until() and tap_until() count frames instead of seconds.
 """
 
 import re
@@ -19,6 +19,11 @@ import time
 STEP_TIMEOUT = 600.0
 # How long a tap is given to take effect before it is made again.
 TAP_REPEAT = 4.0
+# In a fixed-step run: the frames played between two looks of the driver, those a tap is given
+# to take effect before it is made again, and those within which what it leads to must show.
+LOOK_FRAMES = 5
+TAP_REPEAT_FRAMES = 60
+MOST_TAP_FRAMES = 1200
 RECHECK = 0.5
 STATE = "state: "
 WAITING = "waiting before frame %d"
@@ -37,6 +42,7 @@ class ControlledGame:
         self.ended = False
         # The frame a fixed-step run waits before.
         self.frame = 0
+        self.fixed_step = "--fixed-step" in command
         self._changed = threading.Condition()
         self._log = open(log_path, "w", encoding="utf-8") if log_path else None
         self.process = subprocess.Popen(command + ["--control"], stdin=subprocess.PIPE,
@@ -115,9 +121,30 @@ class ControlledGame:
         self.frame += frames
         return self.wait(lambda: self.waiting(self.frame), timeout)
 
+    def until(self, condition, frames=MOST_TAP_FRAMES):
+        """True once condition() holds: a fixed-step run plays LOOK_FRAMES frames at a time
+        up to frames more, any other run is waited for (wait); False when it does not hold."""
+        if not self.fixed_step:
+            return self.wait(condition)
+        last = self.frame + frames
+        while not condition():
+            if self.frame >= last or not self.step(LOOK_FRAMES):
+                return condition()
+        return True
+
     def tap_until(self, point, condition, timeout=STEP_TIMEOUT):
-        """Taps point, again each TAP_REPEAT seconds, until condition() holds: False when it
-        does not within timeout."""
+        """Taps point, again each TAP_REPEAT seconds (TAP_REPEAT_FRAMES frames in a fixed-step
+        run), until condition() holds: False when it does not within timeout (MOST_TAP_FRAMES
+        frames)."""
+        if self.fixed_step:
+            for _ in range(MOST_TAP_FRAMES // TAP_REPEAT_FRAMES):
+                if condition():
+                    return True
+                if not self.send("tap %d %d" % point):
+                    return False
+                if self.until(condition, TAP_REPEAT_FRAMES):
+                    return True
+            return condition()
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             if condition():
