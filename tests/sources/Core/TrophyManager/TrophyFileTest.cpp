@@ -173,6 +173,39 @@ TEST(TrophyFileTest, AnUnlockTellsTheServiceItsIndexOnceAndShowsNothingOutsideAL
     EXPECT_EQ(trophies.m_unlocked, (std::set<int>{1, 2, 3})) << "without a portal it unlocks";
 }
 
+TEST(TrophyFileTest, RowsBeyondWhatTheFileHoldsAreRefusedAtLoad)
+{
+    // A table of 130 rows stands in for the sample's while the manager runs over it.
+    std::vector<Structs::Trophy> rows(TrophyFile::MAX_TROPHIES + 2);
+    struct Swap
+    {
+        std::uint32_t size = Arrays::TrophyTable::size;
+        Structs::Trophy* members = Arrays::TrophyTable::members;
+        char** names = Arrays::TrophyTable::m_memberNames;
+        ~Swap()
+        {
+            Arrays::TrophyTable::size = size;
+            Arrays::TrophyTable::members = members;
+            Arrays::TrophyTable::m_memberNames = names;
+        }
+    } kept;
+    Arrays::TrophyTable::size = static_cast<std::uint32_t>(rows.size());
+    Arrays::TrophyTable::members = rows.data();
+    Arrays::TrophyTable::m_memberNames = nullptr;
+    testing_support::TempDir folder;
+    const std::string path = folder / "achievements.savegame";
+    std::ofstream(path, std::ios::binary) << std::string(16, '\xff');
+    TrophyManager trophies;
+    trophies.m_filePath = path;
+    trophies.LoadTrophies();
+    EXPECT_EQ(trophies.m_unlocked.size(), static_cast<std::size_t>(TrophyFile::MAX_TROPHIES));
+    trophies.UnlockTrophy(TrophyFile::MAX_TROPHIES);
+    trophies.UnlockTrophy(TrophyFile::MAX_TROPHIES + 1);
+    EXPECT_EQ(trophies.m_unlocked.count(TrophyFile::MAX_TROPHIES), 0u);
+    EXPECT_EQ(trophies.m_unlocked.count(TrophyFile::MAX_TROPHIES + 1), 0u);
+    EXPECT_EQ(ReadAll(path), std::string(16, '\xff'));
+}
+
 TEST(TrophyFileTest, ARowWhoseNameGameCenterCannotHoldIsRefused)
 {
     SampleArrays arrays;
