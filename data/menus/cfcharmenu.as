@@ -72,8 +72,49 @@ function () {
   fscommand "PushMenu", "menu_InventorySheetMain"
 }
 setmember
-; The bag sheet lists the items of player 0 that fit the main hand (slot 1), one a button, the
-; one in hand marked, and shows what the hero holds. A button keeps its item's bag index.
+; The bag sheet shows one equipment slot at a time, the main hand (slot 1) first; its slot button
+; steps through the hands, the armour, the rings and the piece without a mesh. Each slot has its
+; name and the mark of the bag's item it holds.
+push "_root"
+getvariable
+push "bagSlots"
+push 7, 6, 5, 3, 4, 8, 0, 2, 1, 9
+initarray
+setmember
+push "_root"
+getvariable
+push "bagSlotNames"
+push "Belt", "Ring", "Ring", "Feet", "Hands", "Head", "Torso", "Off hand", "Main hand", 9
+initarray
+setmember
+push "_root"
+getvariable
+push "bagSlotMarks"
+push " (worn)", " (worn)", " (worn)", " (worn)", " (worn)", " (worn)", " (worn)", " (in hand)"
+push " (in hand)", 9
+initarray
+setmember
+push "_root"
+getvariable
+push "bagSlotAt"
+push 0
+setmember
+; The entry of one of the slot tables for the slot shown.
+function bagSlotEntry(table) {
+  push "_root"
+  getvariable
+  push "table"
+  getvariable
+  getmember
+  push "_root"
+  getvariable
+  push "bagSlotAt"
+  getmember
+  getmember
+  return
+}
+; The bag sheet lists the items of player 0 that fit the slot shown, one a button, the one worn
+; there marked, and shows what the hero wears in it. A button keeps its item's bag index.
 function showBagItem(index, items) {
   push "button"
   push "menu_InventorySheetMain"
@@ -133,7 +174,9 @@ function showBagItem(index, items) {
   push "label"
   push "label"
   getvariable
-  push " (in hand)"
+  push "bagSlotMarks"
+  push 1, "bagSlotEntry"
+  callfunction
   add2
   setvariable
 named:
@@ -148,6 +191,16 @@ named:
 done:
 }
 function fillBag() {
+  push "slot"
+  push "bagSlots"
+  push 1, "bagSlotEntry"
+  callfunction
+  definelocal
+  push "name"
+  push "bagSlotNames"
+  push 1, "bagSlotEntry"
+  callfunction
+  definelocal
   push "items"
   push 0, "Array"
   newobject
@@ -155,7 +208,8 @@ function fillBag() {
   push 0
   push "items"
   getvariable
-  push 1
+  push "slot"
+  getvariable
   push 3, "NativeInvGetItemsListForSlot"
   callfunction
   pop
@@ -200,18 +254,25 @@ function fillBag() {
   newobject
   definelocal
   push "text"
-  push "Main hand: nothing"
+  push "name"
+  getvariable
+  push ": nothing"
+  add2
   definelocal
   push 0
   push "held"
   getvariable
-  push 1
+  push "slot"
+  getvariable
   push 3, "NativeInvGetEquipedItem"
   callfunction
   not
   if bare
   push "text"
-  push "Main hand: "
+  push "name"
+  getvariable
+  push ": "
+  add2
   push "held"
   getvariable
   push "ItemName"
@@ -228,16 +289,55 @@ bare:
   getvariable
   setmember
 }
+; The sheet opens on the main hand.
 push "menu_InventorySheetMain"
 getvariable
 push "onPush"
-push "fillBag"
-getvariable
+function () {
+  push "_root"
+  getvariable
+  push "bagSlotAt"
+  push 0
+  setmember
+  call fillBag()
+  pop
+}
 setmember
-; An item dropped on the hero goes to the main hand of player 0, and the sheet shows the bag
+; The slot button shows the next slot's items.
+push "menu_InventorySheetMain"
+getvariable
+push "btn_slot"
+getmember
+push "on_clicked"
+function () {
+  push "_root"
+  getvariable
+  push "bagSlotAt"
+  push "_root"
+  getvariable
+  push "bagSlotAt"
+  getmember
+  push 1
+  add2
+  push "_root"
+  getvariable
+  push "bagSlots"
+  getmember
+  push "length"
+  getmember
+  modulo
+  setmember
+  call fillBag()
+  pop
+}
+setmember
+; An item dropped on the hero goes to the slot shown of player 0, and the sheet shows the bag
 ; anew.
 function equipDropped() {
-  push 0, 1
+  push 0
+  push "bagSlots"
+  push 1, "bagSlotEntry"
+  callfunction
   push "this"
   getvariable
   push "itemIndex"

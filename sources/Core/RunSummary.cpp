@@ -58,9 +58,26 @@ const char* ItemRowName(const ItemInstance& item)
 /// Whole points of a 24.8 fixed-point property value.
 constexpr int FIXED_POINT_SHIFT = 8;
 
+/// What the equipment's attack queries answer for the weapon in hand: "ranged" with the ranged
+/// weapon's three attack values, else "melee reach" with the main hand's reach (0 when empty).
+std::string AttackSummary(const Character& hero)
+{
+    int first = 0, second = 0, third = 0;
+    if (hero.ItemInventory::CanRangeAttack(first, second, third))
+    {
+        return "ranged " + std::to_string(first) + " " + std::to_string(second) + " " +
+               std::to_string(third);
+    }
+    // Without a ranged weapon the hero fights in melee, within its main hand's reach.
+    int reach = 0;
+    (void)hero.ItemInventory::CanMeleeAttack(reach);
+    return "melee reach " + std::to_string(reach);
+}
+
 /// The hero's health and loot: its health and most health in whole points, the monsters it
 /// has killed and the drops it has picked up (counts of its save), its gold and potions, the row
-/// names of the items it carries in bag order and of the weapon in its main hand ("none").
+/// names of the items it carries in bag order and of the weapon in its main hand ("none"), and
+/// how that weapon attacks.
 std::string LootSummary(Character& hero)
 {
     std::string items;
@@ -79,7 +96,7 @@ std::string LootSummary(Character& hero)
            std::to_string(hero.PROPS_Get(PROP_PICKED_UP_DROPS)) + ", gold " +
            std::to_string(hero.GetGold()) + ", potions " + std::to_string(hero.GetNumPotions()) +
            ", items " + (items.empty() ? "none" : items) + ", main hand " +
-           (weapon != nullptr ? ItemRowName(*weapon) : "none");
+           (weapon != nullptr ? ItemRowName(*weapon) : "none") + ", " + AttackSummary(hero);
 }
 
 /// The local hero's part: its health, kills and loot and where it stands on the floor (whole

@@ -23,8 +23,10 @@
 #include <string>
 
 // Picking a drop up: the rules that refuse the picker, the first item's transmutation into
-// gold or the full-inventory refusal, the potion limit, then everything moves over and an
-// emptied drop goes back to the pool with its sound, effect, message and statistic.
+// gold or the full-inventory refusal, then everything moves over and an emptied drop goes back
+// to the pool with its sound, effect, message and statistic. What the picker's inventory cannot
+// hold (stacks beyond a full bag, potions beyond the limit, gold beyond the cap) stays in the
+// drop where it lies, and the status line says why.
 
 namespace
 {
@@ -32,8 +34,10 @@ namespace
 constexpr int STATUS_QUEUE = 0;
 constexpr std::int32_t TRANSMUTED_SHEET = 24;
 constexpr std::int32_t TRANSMUTED_INDEX = 295;
-constexpr std::int32_t INVENTORY_FULL_SHEET = 19;
+constexpr std::int32_t REFUSAL_SHEET = 19;
 constexpr std::int32_t INVENTORY_FULL_INDEX = 106;
+constexpr std::int32_t POTIONS_FULL_INDEX = 395;
+constexpr std::int32_t GOLD_FULL_INDEX = 396;
 constexpr std::size_t TUTORIAL_INVENTORY = 1;
 constexpr const char* TUTORIAL_INVENTORY_SCRIPT = "cinematic_Tuto_menuInvSheet";
 constexpr const char* PICKED_UP_TROPHY = "picked_up_300_drops";
@@ -50,6 +54,17 @@ void QueueStatus(std::string text)
 {
     Singleton<MenuMessageManager<StatusMsg, 4>>::s_inst.EnqueueMessage(StatusMsg{std::move(text)},
                                                                        STATUS_QUEUE, true);
+}
+
+/// Queues the status text of why an inventory left something over (a full bag unless the
+/// potion limit or the gold cap says otherwise).
+void QueueRefusal(ItemInventory::Status why)
+{
+    StringManager* strings = App().m_stringManager;
+    const std::int32_t index = why == ItemInventory::Status::PotionsFull ? POTIONS_FULL_INDEX
+                               : why == ItemInventory::Status::GoldFull  ? GOLD_FULL_INDEX
+                                                                         : INVENTORY_FULL_INDEX;
+    QueueStatus(strings != nullptr ? strings->getStringIdx(REFUSAL_SHEET, index) : "");
 }
 
 /// The text colour of the item's quality (0xAARRGGBB as the palette holds it).
@@ -128,16 +143,14 @@ bool ItemObject::TakeFirstItem(Character& picker)
         }
         else if (picker.IsInventoryFull())
         {
-            QueueStatus(strings != nullptr
-                            ? strings->getStringIdx(INVENTORY_FULL_SHEET, INVENTORY_FULL_INDEX)
-                            : "");
+            QueueRefusal(ItemInventory::Status::InventoryFull);
             return false;
         }
     }
-    item = GetItem(0);
-    if (item != nullptr && item->IsPotion() && picker.m_potionCap >= 0 &&
-        picker.GetNumPotions() >= picker.m_potionCap)
+    TransferInventoryTo(picker, false, true);
+    if (GetNumItems() > 0)
     {
+        QueueRefusal(picker.GetStatus());
         return false;
     }
     if (App().m_playerManager != nullptr && App().m_playerManager->IsLocalPlayer(&picker))
@@ -150,7 +163,6 @@ bool ItemObject::TakeFirstItem(Character& picker)
     {
         (void)StartTutorialOnce(picker, TUTORIAL_INVENTORY, TUTORIAL_INVENTORY_SCRIPT, false);
     }
-    TransferInventoryTo(picker, false, true);
     picker.PROPS_Add(PROP_PICKED_UP_DROPS, 1);
     if (picker.PROPS_Get(PROP_PICKED_UP_DROPS) >= PICKED_UP_TROPHY_COUNT &&
         picker.IsLocalPlayer() && TrophyManager::s_instance != nullptr)

@@ -1,5 +1,5 @@
-// The orders of the menus' item lists. Each breaks ties by the inventory index, so a sort gives
-// the same list whatever the algorithm.
+// The orders of the menus' item lists. Each breaks its last ties by the inventory index, so a
+// sort gives the same list whatever the algorithm.
 #include "Game/Items/ItemSorting.h"
 
 #include "Data/PyData/PyDataTables.h"
@@ -33,6 +33,17 @@ float EquipValue(const Structs::Item& row, int classIndex)
 
 constexpr int SLOT_RING_1 = 5;
 constexpr int SLOT_RING_2 = 6;
+
+/// Equal keys: the item with more powers, then the name first in byte order (the items' own
+/// ordering), then the lower inventory index.
+bool BeforeOnTie(const ItemInventory::Item& a, const ItemInventory::Item& b)
+{
+    if (a.item != nullptr && b.item != nullptr && (*a.item < *b.item || *b.item < *a.item))
+    {
+        return *a.item < *b.item;
+    }
+    return a.index < b.index;
+}
 
 }  // namespace
 
@@ -80,7 +91,7 @@ bool SortByValueAndClass::operator()(const ItemInventory::Item& a,
 {
     const long long keyA = a.item != nullptr ? Key(*a.item) : 0;
     const long long keyB = b.item != nullptr ? Key(*b.item) : 0;
-    return keyA != keyB ? keyA > keyB : a.index < b.index;
+    return keyA != keyB ? keyA > keyB : BeforeOnTie(a, b);
 }
 
 SortByEquipability::SortByEquipability(const Character& character, int slot)
@@ -104,6 +115,14 @@ bool SortByEquipability::operator()(const ItemInventory::Item& a,
     if (wornA != wornB)
     {
         return wornA;
+    }
+    // Both worn (one in each hand or each ring slot): the one in the slot itself first.
+    const ItemInventory& inventory = m_character;
+    const bool hereA = wornA && inventory.GetEquippedItem(m_slot) == a.item;
+    const bool hereB = wornB && inventory.GetEquippedItem(m_slot) == b.item;
+    if (hereA != hereB)
+    {
+        return hereA;
     }
     const bool usableA = a.item != nullptr && a.item->IsEquippableBy(&m_character);
     const bool usableB = b.item != nullptr && b.item->IsEquippableBy(&m_character);

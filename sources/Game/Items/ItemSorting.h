@@ -5,8 +5,9 @@
 class Character;
 
 /// Orders menu entries by value, the higher first, each value weighted by the item's equip value
-/// for the character's player class (the plain value for any other class); equal keys keep the
-/// inventory order. The character is not owned and may be null (plain values).
+/// for the character's player class (the plain value for any other class); equal keys put the
+/// item with more powers first, then the name first in byte order, then the inventory order.
+/// The character is not owned and may be null (plain values).
 class SortByValueAndClass
 {
 public:
@@ -21,7 +22,8 @@ private:
 };
 
 /// Orders the entries of one slot's list for character (not owned): the items worn in the slot
-/// or its partner slot first, then those the character may equip, then by value and class.
+/// or its partner slot first (the slot's own first), then those the character may equip, then
+/// by value and class.
 class SortByEquipability
 {
 public:

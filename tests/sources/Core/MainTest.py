@@ -7,6 +7,7 @@ picture it kept of that screen shows the splash image of the sample bundle, upri
 import argparse
 import os
 import pathlib
+import re
 import struct
 import subprocess
 import sys
@@ -24,6 +25,17 @@ TOLERANCE = 12
 # and a loaded one.
 STEP_MS = 33
 FIXED_STEP = ["--fixed-step", str(STEP_MS)]
+
+# The character menu over a level, in window points of the 480 x 320 view where its movies put
+# them: the HUD's button that opens it; on its bag sheet the second item's button, the box the
+# hero stands in and the back button.
+CHARACTER_MENU_BUTTON = (445, 135)
+SECOND_BAG_ITEM = (125, 94)
+HERO_BOX = (355, 160)
+BACK_BUTTON = (75, 289)
+BAG_SHEET = "menu_InventorySheetMain"
+CHARACTER_MENU = "GSFlashMenu, menu menu_CharacterMenu"
+MAIN_HAND = re.compile(r", main hand (\w+),")
 
 
 def read_tga(path):
@@ -115,6 +127,34 @@ def start_level(args, save_dir, level, frames, options=()):
         options += ["--screenshot", args.screenshot]
     return ControlledGame(program_command(args, save_dir, frames, options),
                           env=program_environment(), log_path=args.log)
+
+
+def main_hand(state):
+    """The item row of the weapon in the hero's main hand that a state line names ("none":
+    empty), or "" when the line has no hero."""
+    found = MAIN_HAND.search(state)
+    return found.group(1) if found else ""
+
+
+def in_level(game):
+    """The level runs with its HUD and its hero: no menu state on top."""
+    return game.state().startswith("GSLevel") and main_hand(game.state()) != ""
+
+
+def wield_second_bag_item(game, weapon, stay_in_menu=False):
+    """Opens the character menu from the HUD's button on its bag sheet and drags the bag's
+    second item onto the hero until its main hand holds weapon; then, unless stay_in_menu,
+    the back button returns to the level: the failure, or None."""
+    if not game.tap_until(CHARACTER_MENU_BUTTON, lambda: game.showing(BAG_SHEET)):
+        return "the HUD's button does not open the bag sheet (%s)" % game.state()
+    if not game.state().startswith(CHARACTER_MENU):
+        return "the bag sheet is not shown over the character menu (%s)" % game.state()
+    game.send("drag %d %d %d %d" % (SECOND_BAG_ITEM + HERO_BOX))
+    if not game.wait(lambda: main_hand(game.state()) == weapon):
+        return "the dragged item is not wielded (%s)" % game.state()
+    if not stay_in_menu and not game.tap_until(BACK_BUTTON, lambda: in_level(game)):
+        return "the back button does not close the character menu (%s)" % game.state()
+    return None
 
 
 def expected_points(width, height):

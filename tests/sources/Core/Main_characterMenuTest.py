@@ -16,7 +16,7 @@ import sys
 import tempfile
 
 from controlled_game import ControlledGame
-from MainTest import run_arguments
+from MainTest import in_level, run_arguments, wield_second_bag_item
 
 LEVEL = "data/scene/hub_village.mlx"
 HERO_CLASS = "RoguePlayerBase"
@@ -24,19 +24,13 @@ IN_HAND = "Bow_Short"
 IN_BAG = "Dagger_Bone"
 # A screenshot needs a frame count; the driver quits long before it.
 MOST_FRAMES = 100000
-# Window points of the 480 x 320 view, where the movies put them: the HUD's character-menu
-# and pause buttons below the minimap; on the bag sheet the second item's button, the box the
-# hero stands in and the back button; the in-game menu's "Resume".
-CHARACTER_MENU_BUTTON = (445, 135)
+# Window points of the 480 x 320 view, where the movies put them: the HUD's pause button below
+# the minimap and the in-game menu's "Resume".
 PAUSE_BUTTON = (400, 135)
 RESUME_BUTTON = (240, 145)
-SECOND_BAG_ITEM = (125, 94)
-HERO_BOX = (355, 160)
-BACK_BUTTON = (75, 289)
-SHEET = "menu_InventorySheetMain"
 IN_GAME_MENU = "menu_Ingame"
 
-HERO = re.compile(r"items ([\w ]+), main hand (\w+), hero at")
+HERO = re.compile(r"items ([\w ]+), main hand (\w+),")
 
 
 class Hero:
@@ -53,11 +47,6 @@ class Hero:
         return "items %s, main hand %s" % (" ".join(self.items), self.weapon)
 
 
-def in_the_village(game):
-    """The village runs with its HUD: no menu state on top."""
-    return game.state().startswith("GSLevel") and Hero(game.state()).known
-
-
 def equip_from_the_bag(game, quit_in_menu):
     """Opens the character menu from the HUD, drags the bag's second item onto the hero and
     closes the menu: the failure, or None."""
@@ -65,25 +54,14 @@ def equip_from_the_bag(game, quit_in_menu):
     if start.weapon != IN_HAND or IN_BAG not in start.items:
         return "the rogue does not start with %s in hand and %s in the bag: %s" % (
             IN_HAND, IN_BAG, start)
-    if not game.tap_until(CHARACTER_MENU_BUTTON, lambda: game.showing(SHEET)):
-        return "the HUD's button does not open the bag sheet (%s)" % game.state()
-    if not game.state().startswith("GSFlashMenu, menu menu_CharacterMenu"):
-        return "the bag sheet is not shown over the character menu (%s)" % game.state()
-    game.send("drag %d %d %d %d" % (SECOND_BAG_ITEM + HERO_BOX))
-    if not game.wait(lambda: Hero(game.state()).weapon == IN_BAG):
-        return "the dragged item is not wielded (%s)" % game.state()
-    if quit_in_menu:
-        return None
-    if not game.tap_until(BACK_BUTTON, lambda: in_the_village(game)):
-        return "the back button does not close the character menu (%s)" % game.state()
-    return None
+    return wield_second_bag_item(game, IN_BAG, quit_in_menu)
 
 
 def pause_and_resume(game):
     """Opens the in-game menu from the HUD and resumes the game: the failure, or None."""
     if not game.tap_until(PAUSE_BUTTON, lambda: game.showing(IN_GAME_MENU)):
         return "the HUD's pause button does not open the in-game menu (%s)" % game.state()
-    if not game.tap_until(RESUME_BUTTON, lambda: in_the_village(game)):
+    if not game.tap_until(RESUME_BUTTON, lambda: in_level(game)):
         return "the in-game menu does not resume the game (%s)" % game.state()
     return None
 
@@ -108,7 +86,7 @@ def main(argv=None):
         game = ControlledGame(command, env=env, log_path=args.log)
         try:
             failure = None
-            if not game.wait(lambda: in_the_village(game)):
+            if not game.wait(lambda: in_level(game)):
                 failure = "the village did not run (%s)" % game.state()
             start = Hero(game.state())
             failure = failure or equip_from_the_bag(game, args.quit_in_menu)

@@ -5,10 +5,13 @@ between, from the state line: the knight walks toward the goblin scout by the ga
 with the attack key until it dies, drinking a potion once hurt (its health rises). The goblin's
 loot follows from the seed: the drops the game announces (items and where they fall) are those
 of a golden list, its gold goes straight to the hero, and the knight walks onto the sword it
-dropped and picks it up, so the summary line shows the sword in the bag and the drops picked up.
-Another seed drops other loot.
+dropped and picks it up. Then the HUD's button opens the character menu, the found sword dragged
+from the bag onto the hero takes the starting sword's place in its main hand, and the back button
+returns to the village: the summary line shows the found sword in hand, attacking in melee within
+its reach, the starting sword in the bag and the drops picked up. Another seed drops other loot.
 
   Main_lootTest.py --program CRAGFALL --data BUNDLE [--screenshot SHOT.tga] [--log FILE]
+                   [--quit-in-menu]
 """
 
 import argparse
@@ -17,18 +20,21 @@ import re
 import sys
 import tempfile
 
-from MainTest import run_arguments, start_level
+from MainTest import FIXED_STEP, run_arguments, start_level, wield_second_bag_item
 
 LEVEL = "data/scene/hub_village.mlx"
-STEP_MS = 33
 SEED = 21
 OTHER_SEED = 2
 # What the goblin drops with SEED: (dropper, item, x, y), in the order the game announces them.
 GOLDEN_DROPS = [
     ("goblin_scout", "Gold", -252.0, 95.0),
     ("goblin_scout", "Potion0", -350.0, 16.0),
-    ("goblin_scout", "Sword_Rusty", -298.0, -112.0),
+    ("goblin_scout", "Sword_Notched", -298.0, -112.0),
 ]
+# The knight's starting sword, and what the equipment's queries answer for the found one.
+STARTING_SWORD = "Sword_Rusty"
+FOUND_SWORD = "Sword_Notched"
+FOUND_SWORD_ATTACK = "melee reach 40"
 # A screenshot needs a frame count; the driver quits long before it.
 MOST_FRAMES = 100000
 # Engine key codes of the keyboard's attack key ("N") and first potion key ("1").
@@ -53,7 +59,8 @@ REACH_PT = 50.0
 
 DROP = re.compile(r'item drops of "(\w+)": (\w+) falls at (-?\d+) (-?\d+)')
 HERO = re.compile(r"health (\d+)/(\d+), kills (\d+), drops picked up (\d+), gold (\d+), "
-                  r"potions (\d+), items ([\w ]+), main hand (\w+), hero at (-?\d+) (-?\d+)")
+                  r"potions (\d+), items ([\w ]+), main hand (\w+), ([\w -]+), "
+                  r"hero at (-?\d+) (-?\d+)")
 
 
 class Hero:
@@ -63,14 +70,14 @@ class Hero:
         found = HERO.search(state)
         self.known = found is not None
         self.health = self.most_health = self.kills = self.drops = self.gold = self.potions = 0
-        self.items, self.weapon, self.x, self.y = [], "", 0.0, 0.0
+        self.items, self.weapon, self.attack, self.x, self.y = [], "", "", 0.0, 0.0
         if not found:
             return
         (self.health, self.most_health, self.kills, self.drops, self.gold,
          self.potions) = (int(found.group(i)) for i in range(1, 7))
         self.items = found.group(7).split()
-        self.weapon = found.group(8)
-        self.x, self.y = float(found.group(9)), float(found.group(10))
+        self.weapon, self.attack = found.group(8), found.group(9)
+        self.x, self.y = float(found.group(10)), float(found.group(11))
 
     def hurt(self):
         """Below four fifths of its health: a potion shows what it heals."""
@@ -148,11 +155,12 @@ def walk_onto(game, item, spot):
 
 
 def run(args, seed, pick_up):
-    """A fixed-step run with seed that kills the goblin and, with pick_up, drinks and picks its
-    sword up: (failure, hero at the start, hero at the end, drops announced, drink)."""
+    """A fixed-step run with seed that kills the goblin and, with pick_up, drinks, picks its
+    sword up and wields it from the character menu (with args.quit_in_menu the run ends there):
+    (failure, hero at the start, hero at the end, drops announced, drink)."""
     with tempfile.TemporaryDirectory() as save_dir:
         game = start_level(args, save_dir, LEVEL, MOST_FRAMES,
-                           ["--seed", str(seed), "--fixed-step", str(STEP_MS)])
+                           ["--seed", str(seed)] + FIXED_STEP)
         failure, drink, fallen, start = None, None, [], Hero("")
         try:
             failure, _ = play(game, LOAD_FRAMES, lambda now: now.known or None)
@@ -163,7 +171,8 @@ def run(args, seed, pick_up):
             if failure is None and pick_up:
                 swords = [d for d in fallen if d[1].startswith("Sword")]
                 failure = ("the goblin dropped no sword: %s" % fallen if not swords
-                           else walk_onto(game, swords[0][1], swords[0][2:]))
+                           else walk_onto(game, swords[0][1], swords[0][2:]) or
+                           wield_second_bag_item(game, swords[0][1], args.quit_in_menu))
             code, output = game.finish()
         finally:
             game.close()
@@ -176,7 +185,11 @@ def run(args, seed, pick_up):
 
 
 def main(argv=None):
-    args = run_arguments(__doc__, driven=True).parse_args(argv)
+    parser = run_arguments(__doc__, driven=True)
+    parser.add_argument("--quit-in-menu", action="store_true",
+                        help="quit with the bag sheet open once the found sword is wielded "
+                             "(for a picture)")
+    args = parser.parse_args(argv)
     failure, start, end, fallen, drink = run(args, SEED, True)
     if failure is None:
         if fallen != GOLDEN_DROPS:
@@ -185,9 +198,12 @@ def main(argv=None):
             failure = "no potion healed the hurt hero: %s" % (drink,)
         elif end.kills < 1 or end.gold <= start.gold:
             failure = "the kill's gold is not counted: %s -> %s" % (start.gold, end.gold)
-        elif (end.items.count("Sword_Rusty") != start.items.count("Sword_Rusty") + 1 or
-              end.drops < 2 or end.weapon != "Sword_Rusty"):
-            failure = "the found sword is not in the bag: %s" % end.__dict__
+        elif start.weapon != STARTING_SWORD or FOUND_SWORD in start.items:
+            failure = "the knight does not start with only its own sword: %s" % start.__dict__
+        elif (end.items.count(FOUND_SWORD) != 1 or STARTING_SWORD not in end.items or
+              end.drops < 2 or end.weapon != FOUND_SWORD or end.attack != FOUND_SWORD_ATTACK):
+            failure = "the found sword is not wielded in place of the starting one: %s" % (
+                end.__dict__)
     if failure is None:
         # The other seed's run keeps neither a picture nor a log.
         quiet = argparse.Namespace(**dict(vars(args), screenshot=None, log=None))
@@ -197,9 +213,9 @@ def main(argv=None):
     if failure:
         print(failure, file=sys.stderr)
         return 1
-    print("seed %d: %s; drank %s; bag %s, gold %d, drops picked up %d" % (
+    print("seed %d: %s; drank %s; bag %s, gold %d, drops picked up %d, main hand %s, %s" % (
         SEED, ", ".join("%s at %.0f %.0f" % d[1:] for d in fallen), drink, " ".join(end.items),
-        end.gold, end.drops))
+        end.gold, end.drops, end.weapon, end.attack))
     print("seed %d: %s" % (OTHER_SEED, ", ".join("%s at %.0f %.0f" % d[1:] for d in other)))
     return 0
 

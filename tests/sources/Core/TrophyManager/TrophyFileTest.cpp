@@ -15,7 +15,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <signal.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -62,6 +65,57 @@ TEST(TrophyFileTest, DamagedFilesAreIgnoredAndAFailedWriteKeepsTheOldFile)
     ASSERT_TRUE(TrophyFile::Read(path, bytes));
     EXPECT_EQ(TrophyFile::Decode(bytes, 128), std::set<int>{3});
     EXPECT_FALSE(TrophyFile::Write(folder / "missing/achievements.savegame", bytes));
+}
+
+TEST(TrophyFileTest, AWriterKilledWhileWritingLeavesTheOldOrTheNewFile)
+{
+    testing_support::TempDir folder;
+    const std::string path = folder / "achievements.savegame";
+    const TrophyFile::Bytes sets[] = {TrophyFile::Encode({5}, 128),
+                                      TrophyFile::Encode({6, 9}, 128)};
+    const std::string contents[] = {std::string(sets[0].begin(), sets[0].end()),
+                                    std::string(sets[1].begin(), sets[1].end())};
+    // Each round a child writes the two sets in turn, telling the pipe after each whole write,
+    // while this process reads the file; it is killed after a few writes, wherever it stands.
+    constexpr int ROUNDS = 10;
+    constexpr int WRITES_BEFORE_KILL = 20;
+    constexpr int MOST_WRITES = 100000;
+    int torn = 0;
+    for (int round = 0; round < ROUNDS; ++round)
+    {
+        int told[2];
+        ASSERT_EQ(pipe(told), 0);
+        const pid_t writer = fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0)
+        {
+            close(told[0]);
+            for (int n = 0; n < MOST_WRITES; ++n)
+            {
+                const char mark = 1;
+                if (!TrophyFile::Write(path, sets[n % 2]) || write(told[1], &mark, 1) != 1)
+                {
+                    _exit(1);
+                }
+            }
+            _exit(0);
+        }
+        close(told[1]);
+        char mark = 0;
+        for (int n = 0; n < WRITES_BEFORE_KILL && read(told[0], &mark, 1) == 1; ++n)
+        {
+            const std::string seen = ReadAll(path);
+            torn += seen == contents[0] || seen == contents[1] ? 0 : 1;
+        }
+        ASSERT_EQ(kill(writer, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(writer, &status, 0), writer);
+        close(told[0]);
+        EXPECT_TRUE(WIFSIGNALED(status)) << "the writer ran to its end or failed";
+        const std::string left = ReadAll(path);
+        EXPECT_TRUE(left == contents[0] || left == contents[1]) << "round " << round;
+    }
+    EXPECT_EQ(torn, 0) << "reads saw a file neither old nor new";
 }
 
 TEST(TrophyFileTest, TheManagerUnlocksOnceWritesTheFileAndReadsItBack)
@@ -117,6 +171,39 @@ TEST(TrophyFileTest, AnUnlockTellsTheServiceItsIndexOnceAndShowsNothingOutsideAL
     TrophyManager::s_reportToService = nullptr;
     trophies.UnlockTrophy(3);
     EXPECT_EQ(trophies.m_unlocked, (std::set<int>{1, 2, 3})) << "without a portal it unlocks";
+}
+
+TEST(TrophyFileTest, RowsBeyondWhatTheFileHoldsAreRefusedAtLoad)
+{
+    // A table of 130 rows stands in for the sample's while the manager runs over it.
+    std::vector<Structs::Trophy> rows(TrophyFile::MAX_TROPHIES + 2);
+    struct Swap
+    {
+        std::uint32_t size = Arrays::TrophyTable::size;
+        Structs::Trophy* members = Arrays::TrophyTable::members;
+        char** names = Arrays::TrophyTable::m_memberNames;
+        ~Swap()
+        {
+            Arrays::TrophyTable::size = size;
+            Arrays::TrophyTable::members = members;
+            Arrays::TrophyTable::m_memberNames = names;
+        }
+    } kept;
+    Arrays::TrophyTable::size = static_cast<std::uint32_t>(rows.size());
+    Arrays::TrophyTable::members = rows.data();
+    Arrays::TrophyTable::m_memberNames = nullptr;
+    testing_support::TempDir folder;
+    const std::string path = folder / "achievements.savegame";
+    std::ofstream(path, std::ios::binary) << std::string(16, '\xff');
+    TrophyManager trophies;
+    trophies.m_filePath = path;
+    trophies.LoadTrophies();
+    EXPECT_EQ(trophies.m_unlocked.size(), static_cast<std::size_t>(TrophyFile::MAX_TROPHIES));
+    trophies.UnlockTrophy(TrophyFile::MAX_TROPHIES);
+    trophies.UnlockTrophy(TrophyFile::MAX_TROPHIES + 1);
+    EXPECT_EQ(trophies.m_unlocked.count(TrophyFile::MAX_TROPHIES), 0u);
+    EXPECT_EQ(trophies.m_unlocked.count(TrophyFile::MAX_TROPHIES + 1), 0u);
+    EXPECT_EQ(ReadAll(path), std::string(16, '\xff'));
 }
 
 TEST(TrophyFileTest, ARowWhoseNameGameCenterCannotHoldIsRefused)

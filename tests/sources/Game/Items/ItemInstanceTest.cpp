@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <vector>
 
 namespace
@@ -43,6 +44,28 @@ TEST_F(ItemInstanceTest, NamesFollowTheLanguageWithTheirGrammaticalForms)
     sword->UpdateLocalization();
     EXPECT_EQ(sword->GetName(), "Épée rouillée");
     EXPECT_EQ(Make("Helm_Iron")->GetName(), "fer Heaume");
+}
+
+TEST_F(ItemInstanceTest, TheMonstersSwordIsNamedInEverySampleLanguage)
+{
+    // Language packs in the bundle's order; the feminine tag of the Romance names picks the
+    // material's second form and its "[a]" puts it after the name.
+    const char* const expected[] = {"Notched Shortsword",
+                                    "Épée courte ébréchée",
+                                    "Schartiges Kurzschwert",
+                                    "Spada corta scheggiata",
+                                    "刃こぼれした ショートソード",
+                                    "이 빠진 숏소드",
+                                    "缺口的 短剑",
+                                    "Espada corta mellada"};
+    std::unique_ptr<ItemInstance> sword = Make("Sword_Notched");
+    ASSERT_NE(sword, nullptr);
+    for (int pack = 0; pack < static_cast<int>(std::size(expected)); ++pack)
+    {
+        ASSERT_TRUE(m_strings.switchPack(pack, true)) << pack;
+        sword->UpdateLocalization();
+        EXPECT_EQ(sword->GetName(), expected[pack]) << pack;
+    }
 }
 
 TEST_F(ItemInstanceTest, PowersKeepTheirSortingOrderAndDifficultyVariants)

@@ -4,6 +4,8 @@
 
 #include "Core/Application/Application.h"
 #include "Core/ObjectManager/ObjectManager.h"
+#include "Data/Text/DesignDataSheetList.h"
+#include "Data/Text/StringManager.h"
 #include "Game/Items/ItemManager.h"
 #include "Game/ObjectsSub/Physical/PhysicalObject.h"
 #include "Game/SaveGames/SavegameManager.h"
@@ -11,6 +13,7 @@
 #include "Utils/Random.h"
 #include "support/CharacterRows.h"
 #include "support/ItemDrops.h"
+#include "support/SampleBundle.h"
 #include "support/ZoneWorld.h"
 
 #include "Netlink/CMessaging.h"
@@ -18,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -34,6 +38,8 @@ protected:
     {
         Application& app = Singleton<Application>::s_inst;
         app.m_dt = 16;
+        m_strings.SetResourceOpener(&OpenBundleFile);
+        app.m_stringManager = &m_strings;
         m_savedSettings = app.m_settings;
         app.m_settings = &m_settings;
         m_settings._initSettings(false);
@@ -47,6 +53,7 @@ protected:
     {
         Application& app = Singleton<Application>::s_inst;
         app.m_settings = m_savedSettings;
+        app.m_stringManager = nullptr;
         app.m_dt = 0;
     }
 
@@ -65,6 +72,9 @@ protected:
         return drop;
     }
 
+    /// The bundle's texts in English, for the status lines.
+    DesignDataSheetList m_sheets;
+    StringManager m_strings{&m_sheets};
     SavegameManager m_settings;
     SavegameManager* m_savedSettings = nullptr;
     Character* m_hero = nullptr;
@@ -118,6 +128,7 @@ TEST_F(ItemObjectTest, ThePoolHoldsFiveHiddenDropsPerCategoryAndASixthMergesTheO
 TEST_F(ItemObjectTest, PickUpRules)
 {
     const long long keyStacks = ItemInventory::MAX_STACKS;
+    constexpr long long NO_CAP = ItemInventory::GOLD_CAP;
     const struct
     {
         const char* name;
@@ -130,34 +141,48 @@ TEST_F(ItemObjectTest, PickUpRules)
         int delayLeftMs;
         int autoTransmute;
         bool fullInventory;
+        // The picker holds 3 potions under this limit (-1 none) and may carry this much gold.
         int potionCap;
-        // Outcome: the drop emptied, the picker's gold gained, the status texts queued.
+        long long goldCap;
+        // Outcome: the drop emptied, the picker's gold gained and potions held, the status texts
+        // queued and the last one's words when the picker was refused.
         bool taken;
         long long gold;
+        int potions;
         int statuses;
+        const char* refusal = nullptr;
     } cases[] = {
-        {"anybody's sword", "Sword_Rusty", 1, 0, "hero", "", "goblin", 0, 0, false, -1, true, 0, 1},
+        {"anybody's sword", "Sword_Rusty", 1, 0, "hero", "", "goblin", 0, 0, false, -1, NO_CAP,
+         true, 0, 3, 1},
         {"the ally's sword, for the hero", "Sword_Rusty", 1, 0, "hero", "ally", "goblin", 0, 0,
-         false, -1, false, 0, 0},
+         false, -1, NO_CAP, false, 0, 3, 0},
         {"the hero's sword, for the hero", "Sword_Rusty", 1, 0, "hero", "hero", "goblin", 0, 0,
-         false, -1, true, 0, 1},
-        {"a monster", "Sword_Rusty", 1, 0, "goblin", "", "goblin", 0, 0, false, -1, false, 0, 0},
+         false, -1, NO_CAP, true, 0, 3, 1},
+        {"a monster", "Sword_Rusty", 1, 0, "goblin", "", "goblin", 0, 0, false, -1, NO_CAP, false,
+         0, 3, 0},
         {"its dropper within 5000 ms", "Sword_Rusty", 1, 0, "hero", "", "hero", 4000, 0, false, -1,
-         false, 0, 0},
+         NO_CAP, false, 0, 3, 0},
         {"another player at once", "Sword_Rusty", 1, 0, "ally", "", "hero", 4000, 0, false, -1,
-         true, 0, 0},
+         NO_CAP, true, 0, 3, 0},
         {"its dropper after 5000 ms", "Sword_Rusty", 1, 0, "hero", "", "hero", 0, 0, false, -1,
-         true, 0, 1},
+         NO_CAP, true, 0, 3, 1},
         {"1 power under AutoTransmute 2, full", "Sword_Rusty", 1, 1, "hero", "", "goblin", 0, 2,
-         true, -1, true, 40, 2},
+         true, -1, NO_CAP, true, 40, 3, 2},
         {"1 power under AutoTransmute 1, full", "Sword_Rusty", 1, 1, "hero", "", "goblin", 0, 1,
-         true, -1, false, 0, 1},
-        {"gold with a full inventory", "Gold", 25, 0, "hero", "", "goblin", 0, 0, true, -1, true,
-         40, 1},
+         true, -1, NO_CAP, false, 0, 3, 1, "Your inventory is full."},
+        {"gold with a full inventory", "Gold", 25, 0, "hero", "", "goblin", 0, 0, true, -1, NO_CAP,
+         true, 40, 3, 1},
+        // What the inventory cannot hold stays in the drop, and the status line says why.
+        {"a ruby with a full inventory", "Gem_Ruby", 1, 0, "hero", "", "goblin", 0, 0, true, -1,
+         NO_CAP, false, 0, 3, 1, "Your inventory is full."},
+        {"gold beyond the gold cap", "Gold", 25, 0, "hero", "", "goblin", 0, 0, false, -1, 10,
+         false, 10, 3, 1, "You cannot carry more gold."},
         {"a potion at the potion limit", "Potion0", 1, 0, "hero", "", "goblin", 0, 0, false, 3,
-         false, 0, 0},
-        {"a potion below the limit", "Potion0", 1, 0, "hero", "", "goblin", 0, 0, false, 4, true, 0,
-         1},
+         NO_CAP, false, 0, 3, 1, "You cannot carry more potions."},
+        {"three potions with room for one", "Potion0", 3, 0, "hero", "", "goblin", 0, 0, false, 4,
+         NO_CAP, false, 0, 4, 1, "You cannot carry more potions."},
+        {"a potion below the limit", "Potion0", 1, 0, "hero", "", "goblin", 0, 0, false, 4, NO_CAP,
+         true, 0, 4, 1},
     };
     for (const auto& c : cases)
     {
@@ -165,6 +190,7 @@ TEST_F(ItemObjectTest, PickUpRules)
             static_cast<Character*>(m_manager.GetObjectByName(c.picker, -1, false).GetObject());
         picker->RemoveAllItems();
         picker->m_potionCap = c.potionCap;
+        picker->m_goldCap = c.goldCap;
         (void)AddStack(*picker, "Potion0", 3);
         for (long long n = c.fullInventory ? picker->GetNumItems() : keyStacks; n < keyStacks; ++n)
         {
@@ -183,12 +209,22 @@ TEST_F(ItemObjectTest, PickUpRules)
         ASSERT_NE(drop, nullptr) << c.name;
         drop->m_pickUpDelayMs = c.dropper == std::string("hero") ? c.delayLeftMs : -1;
         const long long goldBefore = picker->GetGold();
+        const int stacksBefore = picker->GetNumItems();
 
         drop->Interact(picker);
         EXPECT_EQ(drop->GetNumItems() == 0, c.taken) << c.name;
         EXPECT_EQ(drop->IsVisible(), !c.taken) << c.name << ": an emptied drop goes back";
         EXPECT_EQ(picker->GetGold() - goldBefore, c.gold) << c.name;
+        EXPECT_EQ(picker->GetNumPotions(), c.potions) << c.name;
+        EXPECT_LE(picker->GetNumItems(), std::max<int>(stacksBefore, ItemInventory::MAX_STACKS))
+            << c.name << ": a full bag takes no new stack";
         EXPECT_EQ(ScopedDropPool::Statuses().GetCount(0), c.statuses) << c.name;
+        if (c.refusal != nullptr)
+        {
+            const std::vector<std::string> texts = ScopedDropPool::StatusTexts();
+            EXPECT_EQ(texts.empty() ? "" : texts.back(), c.refusal) << c.name;
+        }
+        picker->m_goldCap = NO_CAP;
         m_pool.Pool().DeSpawn(drop);
     }
 }

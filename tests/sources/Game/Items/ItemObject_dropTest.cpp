@@ -24,12 +24,12 @@ using testing_support::ScopedDropPool;
 /// give: gold for the killer, and each drop's item and spot relative to its skeleton.
 constexpr std::uint32_t SWORD_SEED = 4;
 constexpr std::uint32_t POTION_SEED = 36;
-const std::vector<std::string> EXPECTED_SPOTS = {"Sword_Rusty at 187,-244", "Potion0 at -92,50",
+const std::vector<std::string> EXPECTED_SPOTS = {"Sword_Notched at 187,-244", "Potion0 at -92,50",
                                                  "Dagger_Bone at 204,-14"};
 
 int SWORD_ROW()
 {
-    return Arrays::GetMemberIDByString<Arrays::ItemTable>("Sword_Rusty");
+    return Arrays::GetMemberIDByString<Arrays::ItemTable>("Sword_Notched");
 }
 
 class ItemObject_dropTest : public SampleLevelWorld

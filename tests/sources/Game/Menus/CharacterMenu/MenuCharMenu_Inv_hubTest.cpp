@@ -1,7 +1,7 @@
 // The in-game menus over the sample hub in the running game on a real OpenGL ES 2.0 context:
 // the hero in the avatar pane of the inventory sheets and the shop, a sword of the bag dragged
-// onto the hero with the finger, the shop's one sale per frame, the world map's reach and touches,
-// and the debug overlay's text.
+// onto the hero with the finger, a helm worn from the head's list, the shop's one sale per frame,
+// the world map's reach and touches, and the debug overlay's text.
 #include "Core/EventManager/EventManager.h"
 #include "Core/IO/IOEvents.h"
 #include "Core/ObjectManager/ObjectManager.h"
@@ -226,6 +226,44 @@ TEST_F(InGameMenusHubTest, AnItemDroppedBesideTheHeroStaysInTheBag)
     const quire::rect back = ScreenRect(path.c_str());
     EXPECT_FLOAT_EQ(back.m_x_min, from.m_x_min);
     EXPECT_FLOAT_EQ(back.m_y_min, from.m_y_min);
+    m_menus->PopMenu(MenuCharMenu_InvMain::NAME);
+}
+
+TEST_F(InGameMenusHubTest, TheSlotButtonStepsToTheHeadWhereAHelmOfTheBagIsWorn)
+{
+    const int helm = testing_support::AddStack(m_hero->GetInventory(), "Helm_Iron");
+    ASSERT_GE(helm, 0);
+    m_menus->PushMenu(MenuCharMenu_InvMain::NAME);
+    Frame();
+    const quire::rect button = ScreenRect("menu_InventorySheetMain.btn_slot");
+    const float x = (button.m_x_min + button.m_x_max) / 2.0f;
+    const float y = (button.m_y_min + button.m_y_max) / 2.0f;
+    EXPECT_TRUE(BagButtonOf(helm).empty()) << "the main hand's list holds no helm";
+    // The slots come main hand, off hand, torso, head.
+    for (const char* shown : {"Off hand: ", "Torso: nothing", "Head: nothing"})
+    {
+        Slide(x, y, x, y);
+        Frame();
+        EXPECT_EQ(Text("menu_InventorySheetMain.main_hand").rfind(shown, 0), 0u) << shown;
+    }
+    const std::string path = BagButtonOf(helm);
+    ASSERT_FALSE(path.empty()) << "the head's list holds the helm";
+    const std::string name = Text((path + ".text").c_str());
+    const quire::rect from = ScreenRect(path.c_str());
+    const quire::rect to = ScreenRect("menu_InventorySheetMain.drop_hero");
+    Slide((from.m_x_min + from.m_x_max) / 2.0f, (from.m_y_min + from.m_y_max) / 2.0f,
+          (to.m_x_min + to.m_x_max) / 2.0f, (to.m_y_min + to.m_y_max) / 2.0f);
+    Frame();
+    constexpr int HEAD_SLOT = 8;
+    EXPECT_EQ(m_hero->GetInventory().GetEquippedItem(HEAD_SLOT),
+              m_hero->GetInventory().GetItem(helm));
+    EXPECT_EQ(Text("menu_InventorySheetMain.main_hand"), "Head: " + name);
+    EXPECT_EQ(Text((BagButtonOf(helm) + ".text").c_str()), name + " (worn)");
+    // Opened again, the sheet starts at the main hand.
+    m_menus->PopMenu(MenuCharMenu_InvMain::NAME);
+    m_menus->PushMenu(MenuCharMenu_InvMain::NAME);
+    Frame();
+    EXPECT_EQ(Text("menu_InventorySheetMain.main_hand").rfind("Main hand: ", 0), 0u);
     m_menus->PopMenu(MenuCharMenu_InvMain::NAME);
 }
 
