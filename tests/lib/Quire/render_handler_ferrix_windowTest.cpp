@@ -56,8 +56,10 @@ protected:
         config.heightPt = WINDOW_HEIGHT_PX;
         config.scale = 1.0f;
         config.title = "flash over a scene";
-        // The engine's file system moves the process into the bundle; the test's folder is kept.
+        // The engine's file system moves the process into the bundle; the test's folder is kept,
+        // and so is the directory the engine names relative files from (empty at program start).
         testFolder = std::filesystem::current_path();
+        engineFolder = ferrix::io::CFileSystem::WorkingDirectory;
         window = platform::GLView::create(config);
         ASSERT_NE(window, nullptr);
         ASSERT_FALSE(window->isHeadless());
@@ -100,6 +102,10 @@ protected:
             (void)device->getFileSystem()->changeWorkingDirectoryTo(testFolder.c_str());
         }
         device = nullptr;
+        // Left naming this test's folder, it would send a later test's relative names here even
+        // after that test moved the process elsewhere.
+        std::memcpy(ferrix::io::CFileSystem::WorkingDirectory, engineFolder.c_str(),
+                    engineFolder.size() + 1);
     }
 
     /// One frame of the scene, with flash drawn over it when given; the window's picture.
@@ -124,6 +130,7 @@ protected:
     }
 
     std::filesystem::path testFolder;
+    std::string engineFolder;
     std::unique_ptr<platform::GLView> window;
     WindowView view;
     boost::intrusive_ptr<ferrix::IDevice> device;

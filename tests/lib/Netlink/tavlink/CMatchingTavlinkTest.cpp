@@ -1,8 +1,9 @@
 // The online lobby provider in one process against the test web service and the test lobby on
 // loopback: the sign-in chain, the provider's member rules, the lobby observer's replies and
 // pushes (fed by hand where the case needs a member list the lobby would not make), and the
-// login profile. The web service's configuration is process-wide, so one pair of servers
-// serves the whole suite.
+// login profile. The web service's configuration is process-wide and names the servers that
+// sent it, so one pair of servers serves the suite for the whole process: a later run of the suite
+// in the same process (a repeated run) still finds them. They end with the process.
 #include "Netlink/CMatchingTavlink.h"
 
 #include "Netlink/CMatchingTavlinkLobbyObserver.h"
@@ -110,18 +111,16 @@ class CMatchingTavlinkTest : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        if (s_web != nullptr)
+        {
+            return;
+        }
         s_lobbyRecord = std::make_unique<testing_support::TempDir>();
         s_lobby = std::make_unique<TestServerProcess>(
             LOBBY_SCRIPT, std::vector<std::string>{"--port", "0", "--record", RecordPath()});
         s_web = std::make_unique<WebServiceProcess>(
             ORBNET_DEFAULT_ALPHABET, "game",
             std::vector<std::string>{"--lobby", "127.0.0.1:" + std::to_string(s_lobby->Port())});
-    }
-    static void TearDownTestSuite()
-    {
-        s_web.reset();
-        s_lobby.reset();
-        s_lobbyRecord.reset();
     }
     static std::string RecordPath() { return s_lobbyRecord->path + "/lobby.hex"; }
 
