@@ -25,7 +25,7 @@ sys.path.insert(0, str(HERE))
 sys.path.insert(0, str(HERE.parent / "sources" / "Core"))
 sys.path.insert(0, str(HERE.parent / "sources" / "Game" / "Scripts"))
 
-from Main_lootTest import LOAD_FRAMES, SEED, STEP_MS, fight, play  # noqa: E402
+from Main_lootTest import LOAD_FRAMES, SEED, fight, play  # noqa: E402
 from MainTest import FIXED_STEP  # noqa: E402
 from Main_multiplayerSignInTest import PASSWORD, USER, write_profile  # noqa: E402
 from Main_onlineServicesTest import ALPHABET  # noqa: E402
@@ -64,8 +64,8 @@ def requests_of(log, prefix):
 def kill_and_leave(command, saves, port, script, log):
     """The driven run: the failure (or None) and the game's whole output."""
     game = ControlledGame(command + ["--save-dir", str(saves), "--level", HUB, "--seed",
-                                     str(SEED), "--fixed-step", str(STEP_MS), "--frames",
-                                     str(MOST_FRAMES)] + service(port), env=environment())
+                                     str(SEED), "--frames", str(MOST_FRAMES)] + FIXED_STEP +
+                          service(port), env=environment())
     failure = None
     try:
         failure, _ = play(game, LOAD_FRAMES, lambda now: now.known or None)
