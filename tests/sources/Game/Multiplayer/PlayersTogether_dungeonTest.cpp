@@ -234,10 +234,11 @@ void Unhurt(Character* hero)
     hero->PROPS_Set(PROP_HP, hero->PROPS_Get(PROP_MAX_HP));
 }
 
-/// The hero walks along its path toward point, sent by its own controller as the player's
-/// input would, until it stands within reach of a blow; whether it came there.
-bool WalkTo(DungeonDevice& game, Character* hero, const Point3D<float>& point)
+/// The hero walks along its path toward the monster's place, sent by its own controller as the
+/// player's input would, until it stands within reach of a blow; whether it came there.
+bool WalkTo(DungeonDevice& game, Character* hero, const Character& monster)
 {
+    const Point3D<float> point = monster.GetPosition();
     constexpr float REACH = 150.0f;
     v2Controller* controller = hero->GetController();
     if (controller == nullptr)
@@ -254,9 +255,12 @@ bool WalkTo(DungeonDevice& game, Character* hero, const Point3D<float>& point)
         });
     if (!came)
     {
-        std::fprintf(stderr, "the hero stays at %.0f %.0f in state %d, short of %.0f %.0f\n",
-                     hero->GetPosition().x, hero->GetPosition().y, hero->SM_GetState(), point.x,
-                     point.y);
+        std::fprintf(stderr,
+                     "the hero stays at %.0f %.0f in state %d, short of %s's place %.0f %.0f "
+                     "(now at %.0f %.0f, state %d, dead %d)\n",
+                     hero->GetPosition().x, hero->GetPosition().y, hero->SM_GetState(),
+                     monster.GetName().c_str(), point.x, point.y, monster.GetPosition().x,
+                     monster.GetPosition().y, monster.SM_GetState(), monster.IsDead());
     }
     return came;
 }
@@ -413,7 +417,7 @@ int RunHost(int toParent, int fromParent)
     {
         // The host's hero walks up to it first, through its controller, so that it is awake in
         // the hero's room.
-        check(WalkTo(game, hero, victim->GetPosition()), "the host's hero walks to the monster");
+        check(WalkTo(game, hero, *victim), "the host's hero walks to the monster");
         std::printf("the host kills %s (network id %d, %.0f from its hero)\n",
                     victim->GetName().c_str(), victim->m_networkId,
                     std::hypot(victim->GetPosition().x - hero->GetPosition().x,
@@ -428,7 +432,7 @@ int RunHost(int toParent, int fromParent)
     check(foe != nullptr, "a second monster to fight");
     if (foe != nullptr)
     {
-        check(WalkTo(game, hero, foe->GetPosition()), "the host's hero walks to the next one");
+        check(WalkTo(game, hero, *foe), "the host's hero walks to the next one");
     }
     SendLine(toParent, "fight");
     SendLine(toParent, MeasureSending(game, "eth1",
