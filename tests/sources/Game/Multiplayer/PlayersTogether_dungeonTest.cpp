@@ -235,7 +235,9 @@ void Unhurt(Character* hero)
 }
 
 /// The hero walks along its path toward the monster's place, sent by its own controller as the
-/// player's input would, until it stands within reach of a blow; whether it came there.
+/// player's input would, until it stands within reach of a blow, and stops there; whether it came
+/// there. Stopping drops the path: a hero still on its way keeps that path when sent within 200
+/// units of its goal, and would end there, short of the next monster.
 bool WalkTo(DungeonDevice& game, Character* hero, const Character& monster)
 {
     const Point3D<float> point = monster.GetPosition();
@@ -253,7 +255,11 @@ bool WalkTo(DungeonDevice& game, Character* hero, const Character& monster)
             const Point3D<float> off = point - hero->GetPosition();
             return std::hypot(off.x, off.y) < REACH;
         });
-    if (!came)
+    if (came)
+    {
+        controller->Cmd_Stop();
+    }
+    else
     {
         std::fprintf(stderr,
                      "the hero stays at %.0f %.0f in state %d, short of %s's place %.0f %.0f "
