@@ -235,9 +235,10 @@ void Unhurt(Character* hero)
 }
 
 /// The hero walks along its path toward the monster's place, sent by its own controller as the
-/// player's input would, until it stands within reach of a blow, and stops there; whether it came
-/// there. Stopping drops the path: a hero still on its way keeps that path when sent within 200
-/// units of its goal, and would end there, short of the next monster.
+/// player's input would, until it stands within reach of a blow of the monster (which, woken,
+/// comes to meet it), and stops there; whether it came there. Stopping drops the path: a hero still
+/// on its way keeps that path when sent within 200 units of its goal, and would end there, short of
+/// the next monster.
 bool WalkTo(DungeonDevice& game, Character* hero, const Character& monster)
 {
     const Point3D<float> point = monster.GetPosition();
@@ -252,7 +253,7 @@ bool WalkTo(DungeonDevice& game, Character* hero, const Character& monster)
         [&]
         {
             Unhurt(hero);
-            const Point3D<float> off = point - hero->GetPosition();
+            const Point3D<float> off = monster.GetPosition() - hero->GetPosition();
             return std::hypot(off.x, off.y) < REACH;
         });
     if (came)
