@@ -17,6 +17,7 @@
 #include "Game/Multiplayer/OnlineGameState.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
+#include "Game/Objects/Characters/StateMachine/CharStateMachine.h"
 #include "Game/Quests/QuestSavegame.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Utils/StreamBuffer.h"
@@ -234,11 +235,12 @@ void Unhurt(Character* hero)
     hero->PROPS_Set(PROP_HP, hero->PROPS_Get(PROP_MAX_HP));
 }
 
-/// The hero walks along its path toward the monster's place, sent by its own controller as the
-/// player's input would, until it stands within reach of a blow of the monster (which, woken,
-/// comes to meet it), and stops there; whether it came there. Stopping drops the path: a hero still
-/// on its way keeps that path when sent within 200 units of its goal, and would end there, short of
-/// the next monster.
+/// The hero walks toward the monster, sent by its own controller as the player's input would,
+/// until it stands within reach of a blow of the monster where it now is (woken, it comes to meet
+/// the hero), and stops there; whether it came there. A blow the hero takes ends its walk, so,
+/// like the player, the test sends it on whenever it stands short. Stopping at the end drops the
+/// path: a hero still on its way keeps that path when sent within 200 units of its goal, and
+/// would end there, short of the next monster.
 bool WalkTo(DungeonDevice& game, Character* hero, const Character& monster)
 {
     const Point3D<float> point = monster.GetPosition();
@@ -254,7 +256,15 @@ bool WalkTo(DungeonDevice& game, Character* hero, const Character& monster)
         {
             Unhurt(hero);
             const Point3D<float> off = monster.GetPosition() - hero->GetPosition();
-            return std::hypot(off.x, off.y) < REACH;
+            if (std::hypot(off.x, off.y) < REACH)
+            {
+                return true;
+            }
+            if (hero->SM_GetState() == CharStateMachine::STATE_IDLE)
+            {
+                controller->Cmd_MoveTo(monster.GetPosition());
+            }
+            return false;
         });
     if (came)
     {
