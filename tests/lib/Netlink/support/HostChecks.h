@@ -10,11 +10,11 @@
 
 /// The checks of a device run in a child process, where test assertions cannot report: the
 /// first failed check's number is the child's result, 0 when all hold; a failed check is
-/// printed.
+/// printed. A check returns whether it held, so that a body can stop where what follows needs it.
 class Checks
 {
 public:
-    void operator()(bool holds, const char* what)
+    bool operator()(bool holds, const char* what)
     {
         ++m_count;
         if (!holds && m_failed == 0)
@@ -22,6 +22,7 @@ public:
             m_failed = m_count;
             std::fprintf(stderr, "check %d failed: %s\n", m_count, what);
         }
+        return holds;
     }
     [[nodiscard]] int Result() const { return m_failed; }
 

@@ -17,6 +17,7 @@
 #include "Game/Multiplayer/OnlineGameState.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
+#include "Game/Objects/Characters/StateMachine/CharStateMachine.h"
 #include "Game/Quests/QuestSavegame.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Utils/StreamBuffer.h"
@@ -35,6 +36,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -48,6 +50,8 @@ namespace
 
 constexpr int TIMEOUT_MS = 240000;
 constexpr int MAX_FRAMES = 3000;
+/// Wall time a device waits at least for the other one (under the parent's TIMEOUT_MS).
+constexpr std::uint64_t WAIT_MS = 200000;
 /// The game frames the fight of the benchmark lasts.
 constexpr int FIGHT_FRAMES = 300;
 /// Where the guest moves its hero, from where the host's hero stands.
@@ -61,24 +65,24 @@ public:
     void TestBody() override {}
     using LevelGame::App;
     using LevelGame::Frame;
-    using LevelGame::StartToFirstMenu;
     using LevelGame::FRAME_MS;
+    using LevelGame::StartToFirstMenu;
 
-    /// Runs game frames until done holds, at most MAX_FRAMES; whether it holds.
+    /// Runs game frames until done holds; whether it holds. It gives up only once MAX_FRAMES
+    /// frames have run and WAIT_MS of wall time has passed: a wait on the other game lasts as
+    /// long as that game, starved of the processor, needs, however fast this one's frames run.
     bool RunUntil(const std::function<bool()>& done)
     {
-        for (int frame = 0; frame < MAX_FRAMES && !done(); ++frame)
+        const std::uint64_t deadlineUs = m_steady.nowUs() + WAIT_MS * 1000;
+        for (int frame = 0; !done(); ++frame)
         {
+            if (frame >= MAX_FRAMES && m_steady.nowUs() >= deadlineUs)
+            {
+                return false;
+            }
             Frame();
         }
-        return done();
-    }
-    /// Runs the game to its first menu and chooses the local network there, the session
-    /// starting in state (creating or searching a room).
-    OnlineGameState* StartSession(Checks& check, int state)
-    {
-        check(StartToFirstMenu(), "the game reaches its first menu");
-        return ChooseLocalNetwork(state);
+        return true;
     }
     /// From the first menu: the local network, the session starting in state.
     static OnlineGameState* ChooseLocalNetwork(int state)
@@ -196,21 +200,24 @@ std::string ReadLine(int pipe, int timeoutMs)
 }
 
 /// A line from the pipe read between game frames, which keep the session going meanwhile
-/// (eachFrame runs before each); empty when none came in twice MAX_FRAMES frames.
-std::string AwaitLine(DungeonDevice& game, int pipe,
-                      const std::function<void()>& eachFrame = [] {})
+/// (eachFrame runs before each); empty when none came while the game waited.
+std::string AwaitLine(
+    DungeonDevice& game, int pipe, const std::function<void()>& eachFrame = [] {})
 {
-    for (int frame = 0; frame < 2 * MAX_FRAMES; ++frame)
-    {
-        pollfd input{pipe, POLLIN, 0};
-        if (poll(&input, 1, 0) > 0)
+    std::string line;
+    static_cast<void>(game.RunUntil(
+        [&]
         {
-            return ReadLine(pipe, 1000);
-        }
-        eachFrame();
-        game.Frame();
-    }
-    return std::string();
+            pollfd input{pipe, POLLIN, 0};
+            if (poll(&input, 1, 0) > 0)
+            {
+                line = ReadLine(pipe, 1000);
+                return true;
+            }
+            eachFrame();
+            return false;
+        }));
+    return line;
 }
 
 /// Keeps the game going until the parent says "end".
@@ -228,10 +235,15 @@ void Unhurt(Character* hero)
     hero->PROPS_Set(PROP_HP, hero->PROPS_Get(PROP_MAX_HP));
 }
 
-/// The hero walks along its path toward point, sent by its own controller as the player's
-/// input would, until it stands within reach of a blow; whether it came there.
-bool WalkTo(DungeonDevice& game, Character* hero, const Point3D<float>& point)
+/// The hero walks toward the monster, sent by its own controller as the player's input would,
+/// until it stands within reach of a blow of the monster where it now is (woken, it comes to meet
+/// the hero), and stops there; whether it came there. A blow the hero takes ends its walk, so,
+/// like the player, the test sends it on whenever it stands short. Stopping at the end drops the
+/// path: a hero still on its way keeps that path when sent within 200 units of its goal, and
+/// would end there, short of the next monster.
+bool WalkTo(DungeonDevice& game, Character* hero, const Character& monster)
 {
+    const Point3D<float> point = monster.GetPosition();
     constexpr float REACH = 150.0f;
     v2Controller* controller = hero->GetController();
     if (controller == nullptr)
@@ -239,13 +251,35 @@ bool WalkTo(DungeonDevice& game, Character* hero, const Point3D<float>& point)
         return false;
     }
     controller->Cmd_MoveTo(point);
-    return game.RunUntil(
+    const bool came = game.RunUntil(
         [&]
         {
             Unhurt(hero);
-            const Point3D<float> off = point - hero->GetPosition();
-            return std::hypot(off.x, off.y) < REACH;
+            const Point3D<float> off = monster.GetPosition() - hero->GetPosition();
+            if (std::hypot(off.x, off.y) < REACH)
+            {
+                return true;
+            }
+            if (hero->SM_GetState() == CharStateMachine::STATE_IDLE)
+            {
+                controller->Cmd_MoveTo(monster.GetPosition());
+            }
+            return false;
         });
+    if (came)
+    {
+        controller->Cmd_Stop();
+    }
+    else
+    {
+        std::fprintf(stderr,
+                     "the hero stays at %.0f %.0f in state %d, short of %s's place %.0f %.0f "
+                     "(now at %.0f %.0f, state %d, dead %d)\n",
+                     hero->GetPosition().x, hero->GetPosition().y, hero->SM_GetState(),
+                     monster.GetName().c_str(), point.x, point.y, monster.GetPosition().x,
+                     monster.GetPosition().y, monster.SM_GetState(), monster.IsDead());
+    }
+    return came;
 }
 
 /// The bytes the link sent over fightFrames frames in which fight runs before each, as one line:
@@ -276,13 +310,12 @@ void DieTogetherAndPlayOn(Checks& check, DungeonDevice& game, int toParent, int 
     Character* hero = DungeonDevice::Hero();
     check(AwaitLine(game, fromParent, [hero] { Unhurt(hero); }) == "die", "everybody dies now");
     hero->Kill(nullptr, true);
-    check(game.RunUntil([&]
-                        { return players.m_globalDeathState == PlayerManager::GLOBAL_DEATH_FADING; }),
+    check(game.RunUntil(
+              [&] { return players.m_globalDeathState == PlayerManager::GLOBAL_DEATH_FADING; }),
           "everybody dead: the screen fades");
     players.OnScreenBlack();
     check(game.RunUntil(
-              [&]
-              {
+              [&] {
                   return !hero->IsDead() &&
                          players.m_globalDeathState == PlayerManager::GLOBAL_DEATH_NONE;
               }),
@@ -298,55 +331,80 @@ void DieTogetherAndPlayOn(Checks& check, DungeonDevice& game, int toParent, int 
     PlayOnUntilEnd(game, fromParent);
 }
 
-/// The host's road into the crypt: its room's lobby, the start once members devices are in
-/// the room, the crypt; then "seed <seed>" to the parent.
-void HostTheCrypt(Checks& check, DungeonDevice& game, std::size_t members, int toParent)
+/// The host's road into the crypt: its first menu, its room's lobby, the start once members
+/// devices are in the room, the crypt; then "seed <seed>" to the parent. Whether it plays there
+/// (each step needs the one before, so the road ends at the first that fails).
+bool HostTheCrypt(Checks& check, DungeonDevice& game, std::size_t members, int toParent)
 {
-    OnlineGameState* state = game.StartSession(check, OnlineGameState::STATE_CREATE_ROOM);
-    check(game.RunUntil([&] { return state->m_currentState == OnlineGameState::STATE_LOBBY; }),
-          "the host is in its room's lobby");
-    check(game.RunUntil([&] { return CMatching::Get()->GetMemberIdList().size() == members; }),
-          "the room holds its members");
+    if (!check(game.StartToFirstMenu(), "the game reaches its first menu"))
+    {
+        return false;
+    }
+    OnlineGameState* state = DungeonDevice::ChooseLocalNetwork(OnlineGameState::STATE_CREATE_ROOM);
+    if (!check(game.RunUntil([&] { return state->m_currentState == OnlineGameState::STATE_LOBBY; }),
+               "the host is in its room's lobby") ||
+        !check(game.RunUntil([&] { return CMatching::Get()->GetMemberIdList().size() == members; }),
+               "the room holds its members"))
+    {
+        return false;
+    }
     // The start native, then the level load that tells every device.
     state->m_currentState = OnlineGameState::STATE_IN_GAME;
     state->m_gameStarted = true;
     DungeonDevice::App().LoadLevel("dungeon_crypt.mlx", 0, 0, false, true, 0, false, 0, 0);
-    check(game.RunUntil(DungeonDevice::InCrypt), "the host plays the crypt");
+    if (!check(game.RunUntil(DungeonDevice::InCrypt), "the host plays the crypt"))
+    {
+        return false;
+    }
     DungeonDevice::Hero()->SG_SetPlayerName("Hostess");
     SendLine(toParent, "seed " + std::to_string(GSLevel::s_lastLoad.seed));
+    return true;
 }
 
 /// The guest's road from the first menu: the host's room found and joined, the host's start
 /// (or, in a running level, the host's answer to the join) brings it into the crypt, where the
 /// host's set-up, quests and objects make it ready; "seed <seed>" to the parent on arrival.
-void FollowIntoTheCrypt(Checks& check, DungeonDevice& game, int toParent)
+/// Whether it came there ready; the road ends at the first step that fails.
+bool FollowIntoTheCrypt(Checks& check, DungeonDevice& game, int toParent)
 {
     OnlineGameState* state = DungeonDevice::ChooseLocalNetwork(OnlineGameState::STATE_SEARCH_ROOM);
-    check(game.RunUntil([&] { return !state->m_roomList.empty(); }), "the host's room is listed");
+    if (!check(game.RunUntil([&] { return !state->m_roomList.empty(); }),
+               "the host's room is listed"))
+    {
+        return false;
+    }
     state->m_param = 0;
     state->m_currentState = OnlineGameState::STATE_JOIN_ROOM;
-    check(game.RunUntil([] { return CMatching::Get()->IsInRoom(); }), "the guest joined");
-    check(game.RunUntil(DungeonDevice::InCrypt), "the host's start brings the guest to the crypt");
+    if (!check(game.RunUntil([] { return CMatching::Get()->IsInRoom(); }), "the guest joined") ||
+        !check(game.RunUntil(DungeonDevice::InCrypt),
+               "the host's start brings the guest to the crypt"))
+    {
+        return false;
+    }
     DungeonDevice::Hero()->SG_SetPlayerName("Guest");
     SendLine(toParent, "seed " + std::to_string(GSLevel::s_lastLoad.seed));
     PlayerManager& players = DungeonDevice::Players();
-    check(game.RunUntil([&] { return players.m_initialSetupReceived; }),
-          "the host's set-up arrives");
-    check(game.RunUntil([&] { return players.GetLocalPlayer(0, false).m_readyToRoll.GetValue(); }),
-          "with the host's quests and objects the guest is ready to play");
+    return check(game.RunUntil([&] { return players.m_initialSetupReceived; }),
+                 "the host's set-up arrives") &&
+           check(game.RunUntil(
+                     [&] { return players.GetLocalPlayer(0, false).m_readyToRoll.GetValue(); }),
+                 "with the host's quests and objects the guest is ready to play");
 }
 
 int RunHost(int toParent, int fromParent)
 {
     Checks check;
     DungeonDevice game("eth1");
-    HostTheCrypt(check, game, 2, toParent);
+    if (!HostTheCrypt(check, game, 2, toParent))
+    {
+        return check.Result();
+    }
 
     // The guest's hero appears on the host where the guest moved it.
     Character* hero = DungeonDevice::Hero();
     const Point3D<float> meeting = hero->GetPosition() + GUEST_OFFSET;
-    SendLine(toParent, "meet " + std::to_string(meeting.x) + " " + std::to_string(meeting.y) +
-                           " " + std::to_string(meeting.z));
+    SendLine(toParent, "meet " + std::to_string(meeting.x) + " " + std::to_string(meeting.y) + " " +
+                           std::to_string(meeting.z));
     PlayerManager& players = DungeonDevice::Players();
     const auto guestThere = [&]
     {
@@ -362,9 +420,11 @@ int RunHost(int toParent, int fromParent)
     const Character* guest = players.GetRemotePlayer(0, true).m_character;
     check(guest != nullptr && guest->GetName().rfind("PlayerCharacter_", 0) == 0,
           "it is the guest player's character");
-    check(game.RunUntil([&] { return players.GetRemotePlayer(0, false).m_name.GetValue() == "Guest"; }),
+    check(game.RunUntil([&]
+                        { return players.GetRemotePlayer(0, false).m_name.GetValue() == "Guest"; }),
           "with the guest's name");
-    check(guest != nullptr && guest->SG_GetPlayerClass() == players.GetRemotePlayer(0, false).m_class.GetValue(),
+    check(guest != nullptr &&
+              guest->SG_GetPlayerClass() == players.GetRemotePlayer(0, false).m_class.GetValue(),
           "and class");
 
     // A monster the host kills dies on both.
@@ -374,7 +434,7 @@ int RunHost(int toParent, int fromParent)
     {
         // The host's hero walks up to it first, through its controller, so that it is awake in
         // the hero's room.
-        check(WalkTo(game, hero, victim->GetPosition()), "the host's hero walks to the monster");
+        check(WalkTo(game, hero, *victim), "the host's hero walks to the monster");
         std::printf("the host kills %s (network id %d, %.0f from its hero)\n",
                     victim->GetName().c_str(), victim->m_networkId,
                     std::hypot(victim->GetPosition().x - hero->GetPosition().x,
@@ -389,7 +449,7 @@ int RunHost(int toParent, int fromParent)
     check(foe != nullptr, "a second monster to fight");
     if (foe != nullptr)
     {
-        check(WalkTo(game, hero, foe->GetPosition()), "the host's hero walks to the next one");
+        check(WalkTo(game, hero, *foe), "the host's hero walks to the next one");
     }
     SendLine(toParent, "fight");
     SendLine(toParent, MeasureSending(game, "eth1",
@@ -410,8 +470,11 @@ int RunGuest(int toParent, int fromParent)
 {
     Checks check;
     DungeonDevice game("eth2");
-    check(game.StartToFirstMenu(), "the game reaches its first menu");
-    FollowIntoTheCrypt(check, game, toParent);
+    if (!check(game.StartToFirstMenu(), "the game reaches its first menu") ||
+        !FollowIntoTheCrypt(check, game, toParent))
+    {
+        return check.Result();
+    }
     PlayerManager& players = DungeonDevice::Players();
 
     // Moves its hero where the host expects it.
@@ -431,10 +494,11 @@ int RunGuest(int toParent, int fromParent)
                   return victim != nullptr && victim->IsDead();
               }),
           "the monster the host killed dies on the guest");
-    if (const Character* victim = DungeonDevice::Named(victimName); victim != nullptr && !victim->IsDead())
+    if (const Character* victim = DungeonDevice::Named(victimName);
+        victim != nullptr && !victim->IsDead())
     {
-        std::fprintf(stderr, "guest: %s (network id %d) still stands, state %d\n", victimName.c_str(),
-                     victim->m_networkId, victim->SM_GetState());
+        std::fprintf(stderr, "guest: %s (network id %d) still stands, state %d\n",
+                     victimName.c_str(), victim->m_networkId, victim->SM_GetState());
     }
     // The host's hero walked there through its controller: its replicated place follows.
     check(game.RunUntil(
@@ -471,7 +535,8 @@ int RunGuest(int toParent, int fromParent)
               {
                   const std::vector<ItemObject*> own = ownLoot();
                   return std::all_of(own.begin(), own.end(),
-                                     [](const ItemObject* drop) { return drop->IsAtDestination(); });
+                                     [](const ItemObject* drop)
+                                     { return drop->IsAtDestination(); });
               }),
           "the loot lands");
     const int carried = hero->GetNumItems() + static_cast<int>(hero->GetGold());
@@ -488,7 +553,8 @@ int RunGuest(int toParent, int fromParent)
               "the guest's hero picks its loot up");
         if (drop->GetNumItems() > 0)
         {
-            std::fprintf(stderr, "guest: a drop at %.0f %.0f (landed %d) stays; hero at %.0f %.0f\n",
+            std::fprintf(stderr,
+                         "guest: a drop at %.0f %.0f (landed %d) stays; hero at %.0f %.0f\n",
                          drop->GetPosition().x, drop->GetPosition().y, drop->IsAtDestination(),
                          hero->GetPosition().x, hero->GetPosition().y);
         }
@@ -528,12 +594,15 @@ int RunLateHost(int toParent, int fromParent)
 {
     Checks check;
     DungeonDevice game("eth1");
-    HostTheCrypt(check, game, 1, toParent);
+    if (!HostTheCrypt(check, game, 1, toParent))
+    {
+        return check.Result();
+    }
     Character* hero = DungeonDevice::Hero();
     // The host's quests move on before the guest arrives (which takes it many frames): the
     // second quest becomes its current one.
     hero->m_playerSavegame->SG_GetQuestSG().SG_SetCurrentQuest(1,
-                                                              PlayerSavegame::m_difficultyLevel);
+                                                               PlayerSavegame::m_difficultyLevel);
     PlayerManager& players = DungeonDevice::Players();
     check(game.RunUntil(
               [&]
@@ -559,9 +628,12 @@ int RunLateGuest(int toParent, int fromParent)
 {
     Checks check;
     DungeonDevice game("eth2");
-    check(game.StartToFirstMenu(), "the game reaches its first menu");
-    check(AwaitLine(game, fromParent) == "join", "the host plays: time to join");
-    FollowIntoTheCrypt(check, game, toParent);
+    if (!check(game.StartToFirstMenu(), "the game reaches its first menu") ||
+        !check(AwaitLine(game, fromParent) == "join", "the host plays: time to join") ||
+        !FollowIntoTheCrypt(check, game, toParent))
+    {
+        return check.Result();
+    }
     PlayerManager& players = DungeonDevice::Players();
     check(players.m_lateJoin, "the guest knows it joined a running level");
     Character* hero = DungeonDevice::Hero();
@@ -584,7 +656,8 @@ int RunLateGuest(int toParent, int fromParent)
           "the guest's game hosts itself");
     check(DungeonDevice::InCrypt() && players.GetHostingPlayer().m_character == hero,
           "its hero plays on in the crypt");
-    check(DungeonDevice::App().GetGoToMainMenuEvent(false) == 0, "nothing sent it to the main menu");
+    check(DungeonDevice::App().GetGoToMainMenuEvent(false) == 0,
+          "nothing sent it to the main menu");
     SendLine(toParent, "hosting");
     PlayOnUntilEnd(game, fromParent);
     return check.Result();
@@ -604,10 +677,11 @@ void PrintRate(const char* member, const std::string& line)
         return;
     }
     const double gameSeconds = frames * static_cast<double>(DungeonDevice::FRAME_MS) / 1000.0;
-    std::printf("%s sends %lld bytes in %d frames: %.0f bytes/s of game time, %.0f bytes/s of "
-                "wall time\n",
-                member, bytes, frames, static_cast<double>(bytes) / gameSeconds,
-                static_cast<double>(bytes) * 1000.0 / static_cast<double>(wallMs));
+    std::printf(
+        "%s sends %lld bytes in %d frames: %.0f bytes/s of game time, %.0f bytes/s of "
+        "wall time\n",
+        member, bytes, frames, static_cast<double>(bytes) / gameSeconds,
+        static_cast<double>(bytes) * 1000.0 / static_cast<double>(wallMs));
 }
 
 /// Starts the host's and the guest's bodies as devices 1 and 2 of the bridge; false when the
@@ -657,10 +731,10 @@ int RunSession()
     const std::string hostSeed = ReadLine(host, TIMEOUT_MS);
     check(!hostSeed.empty() && hostSeed == ReadLine(guest, TIMEOUT_MS),
           "both play the crypt with the same seed");
-    SendLine(hosts[1].commands, ReadLine(host, TIMEOUT_MS));  // the meeting point
-    SendLine(hosts[1].commands, ReadLine(host, TIMEOUT_MS));  // the kill
-    SendLine(hosts[0].commands, ReadLine(guest, TIMEOUT_MS)); // dead on the guest
-    SendLine(hosts[1].commands, ReadLine(host, TIMEOUT_MS));  // the fight
+    SendLine(hosts[1].commands, ReadLine(host, TIMEOUT_MS));   // the meeting point
+    SendLine(hosts[1].commands, ReadLine(host, TIMEOUT_MS));   // the kill
+    SendLine(hosts[0].commands, ReadLine(guest, TIMEOUT_MS));  // dead on the guest
+    SendLine(hosts[1].commands, ReadLine(host, TIMEOUT_MS));   // the fight
     PrintRate("host", ReadLine(host, TIMEOUT_MS));
     PrintRate("guest", ReadLine(guest, TIMEOUT_MS));
     check(ReadLine(guest, TIMEOUT_MS) == "alone", "the guest died alone and came back");
