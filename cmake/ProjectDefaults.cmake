@@ -19,3 +19,16 @@ function(project_defaults target)
     target_link_options(${target} PUBLIC -fsanitize=address,undefined -no-pie -fuse-ld=gold)
   endif()
 endfunction()
+
+# The test programs, their support code and benchmarks: as project_defaults, but their own units
+# skip UBSan's pointer checks (null, alignment, dynamic type, pointer overflow, nonnull), which
+# are two fifths of a test unit's compile time and almost all of UBSan's. The arithmetic checks
+# and AddressSanitizer stay, a null pointer in a test still stops it with ASan's report, and the
+# code under test, built in the libraries and the game, keeps every check.
+function(project_test_defaults target)
+  project_defaults(${target})
+  if(PROJECT_SANITIZE)
+    target_compile_options(${target} PRIVATE
+      -fno-sanitize=null,alignment,vptr,pointer-overflow,nonnull-attribute,returns-nonnull-attribute)
+  endif()
+endfunction()

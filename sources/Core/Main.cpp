@@ -409,6 +409,10 @@ int main(int argc, char** argv)
                     }
                     ++frames;
                     clock.FrameDone();
+                    if (socialPortal.IsOpen() || promotionPage.IsOpen())
+                    {
+                        clock.KeepWallPace();
+                    }
                     std::string shown = TopStateName(Singleton<Application>::s_inst);
                     if (options.Control && shown != stateName)
                     {

@@ -36,3 +36,11 @@ void RunClock::FrameDone()
 {
     m_fixedNowUs += m_stepUs;
 }
+
+void RunClock::KeepWallPace()
+{
+    if (m_stepUs != 0)
+    {
+        m_steady.sleepUs(m_stepUs);
+    }
+}

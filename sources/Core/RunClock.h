@@ -32,6 +32,10 @@ public:
     /// Waits durationUs of wall time whichever the clock, for a loop that has nothing to do
     /// (the run's time does not move).
     void Nap(std::uint64_t durationUs) { m_steady.sleepUs(durationUs); }
+    /// After a frame that showed what another process makes at the wall's pace (a browser's
+    /// page): a fixed-step clock waits its step of wall time, so that input given by frame meets
+    /// the page as in a paced run; the steady clock has kept the pace already.
+    void KeepWallPace();
 
 private:
     /// Sleeping on it changes nothing of it.

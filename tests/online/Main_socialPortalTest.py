@@ -134,8 +134,10 @@ def main():
             os.makedirs(saves)
             with open(os.path.join(saves, "achievements.savegame"), "wb") as achievements:
                 achievements.write(UNLOCKED_ROWS)
+            # Fixed-step frames: the start-up goes at the machine's pace, the frames with the
+            # portal open at the wall's, which the page loads by.
             portal = ["--portal-host", f"http://127.0.0.1:{port}", "--open-portal",
-                      str(OPEN_FRAME), "--save-dir", saves]
+                      str(OPEN_FRAME), "--save-dir", saves] + FIXED_STEP
 
             output, status = run_game(xvfb_run, command, portal + [
                 "--frames", str(CLOSE_FRAME + 20), "--keys", f"{CLOSE_FRAME}:{ESCAPE_KEY}",
@@ -201,8 +203,8 @@ def main():
             expect("/tavlink/games/recommend-via-mail/id/5" in read_text(request_log),
                    "the mail composer's preview was not fetched", read_text(request_log))
 
-            # Without a browser no page is waited for: the frames need not keep the wall's pace.
-            output, status = run_game(xvfb_run, command, portal + FIXED_STEP + [
+            # Without a browser no page is waited for.
+            output, status = run_game(xvfb_run, command, portal + [
                 "--frames", str(OPEN_FRAME + 5), "--portal-browser",
                 os.path.join(folder, "no-chromium")])
             expect(status == 0, f"the game failed with status {status}", output)
@@ -232,7 +234,7 @@ def main():
             # portal reloads its home page.
             output, reloaded = stopped_and_continued(
                 command, ["--portal-host", f"http://127.0.0.1:{port}", "--open-portal", "40",
-                          "--save-dir", os.path.join(folder, "continued-saves")],
+                          "--save-dir", os.path.join(folder, "continued-saves")] + FIXED_STEP,
                 folder, request_log)
             expect(reloaded, "the continued game's portal did not reload its home page", output)
     print("ok")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Application/Application.h"
+#include "Core/MediaPlayer/MoviePlayer.h"
 #include "Core/StateMachine/StateMachine.h"
 #include "Game/Level/Level.h"
 #include "Game/Menus/MenuFileSystem.h"
@@ -44,6 +45,10 @@ protected:
         // level's loading.
         (void)MenuFileSystem::SetRoot(m_bundleDir);
         ferrix::os::Timer::setRealTimeClock(&m_clock);
+        // The start-up's movies play on the game's time, as in a fixed-step run.
+        MoviePlatform moviePlatform;
+        moviePlatform.clock = &m_clock;
+        SetMoviePlatform(moviePlatform);
         platform::GLViewConfig viewConfig;
         viewConfig.headless = headless;
         m_glView = platform::GLView::create(viewConfig);
@@ -65,6 +70,7 @@ protected:
         m_delegate.reset();
         m_view.reset();
         m_glView.reset();
+        SetMoviePlatform(MoviePlatform());
         ferrix::os::Timer::setRealTimeClock(nullptr);
     }
 

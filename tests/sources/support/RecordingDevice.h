@@ -10,10 +10,13 @@
 #include "ferrix/scene/CSceneManager.h"
 #include "ferrix/video/C2DDriver.h"
 #include "ferrix/video/IVideoDriver.h"
+#include "platform/FrameClock.h"
 
 #include <boost/intrusive_ptr.hpp>
 
+#include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 /// One log of calls shared by the doubles below, in call order.
@@ -81,11 +84,17 @@ public:
     bool m_closed = false;
 };
 
-/// A real-time clock that moves only when told; install it with Timer::setRealTimeClock.
-class ManualClock : public ferrix::os::IRealTimeClock
+/// A real-time clock that moves only when told; install it with Timer::setRealTimeClock (and as
+/// the movies' clock, for a run whose movies play on the game's time).
+class ManualClock : public ferrix::os::IRealTimeClock, public platform::IMonotonicClock
 {
 public:
     ferrix::core::u64 getMicroSeconds() const override { return m_nowMs * 1000u; }
+    [[nodiscard]] std::uint64_t nowUs() const override { return m_nowMs * 1000u; }
+    /// Its time moves only when told, so a wait on it (the frame pacing's among others) ends at
+    /// once; the thread only yields.
+    void sleepMicroSeconds(ferrix::core::u64) const override { std::this_thread::yield(); }
+    void sleepUs(std::uint64_t) override { std::this_thread::yield(); }
     void advanceMs(ferrix::core::u64 ms) { m_nowMs += ms; }
 
     ferrix::core::u64 m_nowMs = 100000;
