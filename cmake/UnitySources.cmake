@@ -1,8 +1,12 @@
 # Compiles TARGET's sources a few at a time: each folder's files go, up to eight at once, into one
 # generated unit that includes them, so the headers they share (GoogleTest, the game's and the
 # engine's, the standard library) are read once for the group instead of once a file. That halves
-# and more the compile time of a target. The generated units name their files relative to
-# themselves, so they are alike in every checkout and the compiler cache serves a second checkout.
+# and more the compile time of a target. A test folder's files left over from its groups of eight
+# are grouped with the other test folders' left-overs, eight at once: a test program has many
+# folders of one or two files, each a unit of its own would read the same headers again (eight
+# one-file units of the game's tests compile in a third of the time as one). The generated units
+# name their files relative to themselves, so they are alike in every checkout and the compiler
+# cache serves a second checkout.
 # Files given after APART (relative to the current source folder) keep a unit of their own: a file
 # whose file-local names collide with another file of its folder goes there. Generated sources,
 # other folders' sources and files with compile options or definitions of their own stay apart.
@@ -37,10 +41,29 @@ function(project_unity_sources target)
     endif()
     list(APPEND files_${key} ${file})
   endforeach()
+  # A test folder's files beyond its last full group of eight join the test left-overs, which are
+  # grouped last.
+  set(leftovers)
+  foreach(key ${folders})
+    list(SORT files_${key})
+    list(GET files_${key} 0 first)
+    string(FIND "${first}" "${CMAKE_SOURCE_DIR}/tests/" test)
+    list(LENGTH files_${key} count)
+    math(EXPR full "${count} / 8 * 8")
+    if(test EQUAL 0 AND full LESS count)
+      list(SUBLIST files_${key} ${full} -1 rest)
+      list(APPEND leftovers ${rest})
+      list(SUBLIST files_${key} 0 ${full} files_${key})
+    endif()
+  endforeach()
+  if(leftovers)
+    list(SORT leftovers)
+    list(APPEND folders leftovers)
+    set(files_leftovers ${leftovers})
+  endif()
   set(unit_dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_units)
   set(units)
   foreach(key ${folders})
-    list(SORT files_${key})
     list(LENGTH files_${key} count)
     set(index 0)
     while(index LESS count)

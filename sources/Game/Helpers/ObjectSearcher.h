@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/ObjectManager/ObjectHandle.h"
+#include "Game/Objects/Characters/Properties/CharPropertyIds.h"
 #include "Utils/Point3D.h"
 
 #include <deque>
@@ -43,9 +44,6 @@ constexpr int SORT_CLOSEST = 1;
 constexpr int SORT_FRONTAL = 2;
 /// The interaction type of objects that can be attacked.
 constexpr int INTERACTION_ATTACKABLE = 8;
-/// Character properties: a candidate whose first exceeds the reference's second is never found.
-constexpr int PROP_TARGET_RANK = 198;
-constexpr int PROP_TARGET_RANK_LIMIT = 199;
 /// The name a backup gets when the script gives none.
 constexpr const char* DEFAULT_BACKUP = "default";
 

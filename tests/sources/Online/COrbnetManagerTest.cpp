@@ -21,7 +21,7 @@
 namespace
 {
 
-constexpr std::size_t CHILD_BUDGET_BYTES = 512U << 20;
+constexpr std::size_t ORBNET_CHILD_BUDGET_BYTES = 512U << 20;
 
 class COrbnetManagerTest : public testing::Test
 {
@@ -50,7 +50,7 @@ protected:
     static std::string InChild(const std::function<std::string()>& body)
     {
         const testing_support::ChildOutcome outcome =
-            testing_support::RunWithMemoryLimit(CHILD_BUDGET_BYTES, body, 60);
+            testing_support::RunWithMemoryLimit(ORBNET_CHILD_BUDGET_BYTES, body, 60);
         EXPECT_TRUE(outcome.returned) << outcome.ending;
         return outcome.text;
     }

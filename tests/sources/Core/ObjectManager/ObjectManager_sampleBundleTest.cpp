@@ -12,6 +12,7 @@
 #include "Game/Quests/ConditionList.h"
 #include "GameTestPaths.h"
 #include "support/ObjectWorld.h"
+#include "support/SampleBundle.h"
 
 #include "ferrix/io/IReadFile.h"
 
@@ -24,12 +25,6 @@
 
 namespace
 {
-
-std::unique_ptr<IStreamBase> OpenBundleFile(const char* path)
-{
-    const std::string fullPath = std::string(SAMPLE_BUNDLE_DIR) + "/" + path;
-    return ReadWholeFile(ferrix::io::createReadFile(fullPath.c_str()));
-}
 
 class SampleLevelTest : public ObjectWorld
 {

@@ -28,22 +28,22 @@ namespace
 
 using namespace ferrix;
 
-constexpr core::s32 SIZE_PX = 128;
+constexpr core::s32 PIXELS_SIZE_PX = 128;
 /// The clear colour: what shows where nothing is drawn.
-const video::SColor BACKGROUND(255, 0, 64, 0);
+const video::SColor PIXELS_BACKGROUND(255, 0, 64, 0);
 /// A pixel of the crate in the middle of the sample scene's picture, and one of the empty
 /// ground beside the scene.
 constexpr core::s32 CRATE_X = 66;
 constexpr core::s32 CRATE_Y = 67;
 constexpr core::s32 CORNER_X = 2;
-constexpr core::s32 CORNER_Y = SIZE_PX - 3;
+constexpr core::s32 CORNER_Y = PIXELS_SIZE_PX - 3;
 
 /// The game's device on a headless context of the given ES version showing the sample scene.
 class ScenePixels
 {
 public:
     explicit ScenePixels(int glesMajorVersion)
-        : gl(SIZE_PX, glesMajorVersion),
+        : gl(PIXELS_SIZE_PX, glesMajorVersion),
           driver(gl.device != nullptr ? gl.device->getVideoDriver() : nullptr),
           manager(gl.device != nullptr ? dynamic_cast<SceneManager*>(gl.device->getSceneManager())
                                        : nullptr),
@@ -55,7 +55,7 @@ public:
     /// when the frame fails. Every frame registers the whole tree.
     boost::intrusive_ptr<video::CImage> Draw(const std::function<void()>& afterScene = {})
     {
-        driver->setClearColor(BACKGROUND);
+        driver->setClearColor(PIXELS_BACKGROUND);
         driver->clearBuffers(video::ECB_COLOR | video::ECB_DEPTH);
         if (!driver->beginScene())
         {
@@ -179,9 +179,9 @@ TEST_P(SceneManagerFogPixelsTest, TheFogCoversWhatIsFarAndLeavesWhatIsNear)
     camera->setFOV(1.2566371f);
     camera->setNearValue(10.0f);
     camera->setFarValue(10000.0f);
-    constexpr core::s32 MIDDLE_X = SIZE_PX / 2;
-    constexpr core::s32 NEAR_Y = SIZE_PX - 8;
-    constexpr core::s32 FAR_Y = SIZE_PX / 2 - 7;
+    constexpr core::s32 MIDDLE_X = PIXELS_SIZE_PX / 2;
+    constexpr core::s32 NEAR_Y = PIXELS_SIZE_PX - 8;
+    constexpr core::s32 FAR_Y = PIXELS_SIZE_PX / 2 - 7;
     const video::SColor FOG(255, 255, 0, 255);
     const Point3D<float> fogColour(255.0f, 0.0f, 255.0f);
 
@@ -191,8 +191,8 @@ TEST_P(SceneManagerFogPixelsTest, TheFogCoversWhatIsFarAndLeavesWhatIsNear)
     ASSERT_NE(clear, nullptr);
     const video::SColor nearGround = PixelAt(*clear, MIDDLE_X, NEAR_Y);
     const video::SColor farGround = PixelAt(*clear, MIDDLE_X, FAR_Y);
-    ASSERT_NE(nearGround, BACKGROUND) << "the ground is in the picture";
-    ASSERT_NE(farGround, BACKGROUND);
+    ASSERT_NE(nearGround, PIXELS_BACKGROUND) << "the ground is in the picture";
+    ASSERT_NE(farGround, PIXELS_BACKGROUND);
     ASSERT_LT(farGround.getRed(), FOG.getRed() - 60u) << "no fog colour yet";
 
     // From 1,000 to 2,000 units: the near ground stays, the far ground is all fog.
@@ -252,10 +252,10 @@ TEST(SceneManagerColourEffectsPixelsTest, TheChestsGlowMaterialTintsAndGreysTheC
     {
         const boost::intrusive_ptr<video::CImage> shot = pixels.Draw();
         EXPECT_NE(shot, nullptr);
-        return shot != nullptr ? PixelAt(*shot, CRATE_X, CRATE_Y) : BACKGROUND;
+        return shot != nullptr ? PixelAt(*shot, CRATE_X, CRATE_Y) : PIXELS_BACKGROUND;
     };
     const video::SColor neutral = chestPixel();
-    ASSERT_NE(neutral, BACKGROUND) << "the chest is in the picture";
+    ASSERT_NE(neutral, PIXELS_BACKGROUND) << "the chest is in the picture";
     // The warm lamp lights the white chest in unequal parts of red, green and blue.
     ASSERT_GT(neutral.getGreen(), 60u);
     ASSERT_GT(neutral.getRed(), neutral.getBlue() + 15u);

@@ -17,7 +17,7 @@ namespace
 {
 
 constexpr int MONSTER_COUNT = 50;
-constexpr std::uint32_t FRAME_MS = 16;
+constexpr std::uint32_t AI_FRAME_MS = 16;
 
 /// A hero among 50 idle goblins within sight of each other, their scripts loaded, in an entered
 /// zone, so that every think runs its target watch and aggro scan.
@@ -29,7 +29,7 @@ public:
     {
         Application& app = Singleton<Application>::s_inst;
         app.m_objectManager = &m_manager;
-        app.m_dt = FRAME_MS;
+        app.m_dt = AI_FRAME_MS;
         m_hero = Make("hero", "KnightPlayerBase", 0, 0);
         for (int i = 0; i < MONSTER_COUNT; ++i)
         {

@@ -10,7 +10,7 @@ namespace
 {
 
 constexpr std::size_t LIVE_PROJECTILES = 200;
-constexpr std::uint32_t FRAME_MS = 16;
+constexpr std::uint32_t PROJECTILE_FRAME_MS = 16;
 
 /// Makes row the bench's own projectile: slow, two seconds of life, no effects.
 void MakeSlowBolt(Structs::Projectile& row)
@@ -31,7 +31,7 @@ public:
         Application& app = Singleton<Application>::s_inst;
         app.m_objectManager = &m_manager;
         app.m_physicalWorld = &m_world;
-        app.m_dt = FRAME_MS;
+        app.m_dt = PROJECTILE_FRAME_MS;
         m_world.load(-2000, -2000, 2000, 2000);
         MakeSlowBolt(m_row);
         Arrays::ProjectileTable::members = &m_row;
@@ -65,7 +65,7 @@ public:
     }
     void Frame()
     {
-        m_world.update(FRAME_MS);
+        m_world.update(PROJECTILE_FRAME_MS);
         m_manager.Update(1.0f);
         Refill();
     }

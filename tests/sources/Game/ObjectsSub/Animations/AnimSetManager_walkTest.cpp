@@ -27,7 +27,7 @@ void Ended(ferrix::scene::ITimelineController*, void* count)
 
 /// The set id a kind of character would use.
 constexpr int CHARACTER_SET = 7;
-constexpr unsigned FRAME_MS = 33;
+constexpr unsigned WALK_FRAME_MS = 33;
 /// How far the sample walk carries Bip01 forward (along the skeleton's z) in its one second.
 constexpr float STRIDE = 2.5f;
 
@@ -71,7 +71,7 @@ TEST(AnimSetManager_walkTest, ASampleCharacterWalksByItsRootMotion)
     ferrix::core::vector3df position(0.0f, 0.0f, 0.0f);
     for (unsigned frame = 1; frame <= 36; ++frame)
     {
-        const unsigned clock = frame * FRAME_MS;
+        const unsigned clock = frame * WALK_FRAME_MS;
         animator->animateNode(character.get(), clock);
         position += applicator.GetDelta();
         const float walked = STRIDE * static_cast<float>(std::min(clock, 1000u)) / 1000.0f;

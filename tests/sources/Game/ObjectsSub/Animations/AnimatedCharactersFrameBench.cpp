@@ -18,7 +18,7 @@
 namespace
 {
 
-constexpr float FRAME_MS = 33.0f;
+constexpr float CHARACTERS_FRAME_MS = 33.0f;
 
 struct Actor
 {
@@ -76,7 +76,7 @@ void BM_SceneFrameWithAnimatedCharacters(benchmark::State& state)
     {
         RootSceneNode::ResetDebugCounters();
         RootSceneNode::UpdateEnlargedViewFrustum(scene);
-        scene->update(FRAME_MS, false);
+        scene->update(CHARACTERS_FRAME_MS, false);
         scene->drawAll(nullptr);
     }
     state.counters["full steps/frame"] = RootSceneNode::s_dbgAnimatedNodeCount;

@@ -15,7 +15,7 @@
 namespace
 {
 
-constexpr unsigned FRAME_MS = 33;
+constexpr unsigned ANIMATOR_FRAME_MS = 33;
 constexpr int BONES = 7;
 constexpr int WALK = 0;
 constexpr int TEMPLATE = 1;
@@ -64,7 +64,7 @@ public:
     /// One frame of every character; the sum of their root motion in x.
     float Frame()
     {
-        m_clock += FRAME_MS;
+        m_clock += ANIMATOR_FRAME_MS;
         float moved = 0.0f;
         for (Character& character : m_characters)
         {
