@@ -368,7 +368,19 @@ TEST_F(ZellSoundManagerTest, PitchedSoundsSetTheirVolumeGroupNearTheEffectsOptio
     {
         m_sound->Play3D(Row("sfx_swoosh"), {0, 0, 100}, false, 0, -1.0f, -1.0f);
         Wait(0.15);
-        const float gain = zell::ZellEngine::m_internal->GetEffectiveGroupGain(group);
+        // The engine's thread takes the play and fades the group; a loaded machine may hold it
+        // back past the wait, so the gain is read once two reads 50 ms apart agree (2 s at most).
+        float gain = zell::ZellEngine::m_internal->GetEffectiveGroupGain(group);
+        for (int tries = 0; tries < 40; ++tries)
+        {
+            Wait(0.05);
+            const float later = zell::ZellEngine::m_internal->GetEffectiveGroupGain(group);
+            if (later == gain)
+            {
+                break;
+            }
+            gain = later;
+        }
         lowest = std::min(lowest, gain);
         highest = std::max(highest, gain);
     }
