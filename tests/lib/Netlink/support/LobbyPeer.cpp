@@ -285,7 +285,10 @@ bool RunGameCenter(LobbyDevice& device, bool host)
         return false;
     }
     Say("note " + std::to_string(other));
-    // Let the other side take a last copy of the note before this device goes.
+    // The other side, heard from, is in the game: a copy of this device's note sent before it
+    // was may have been lost, and the resends stopped with the other's note. One more copy, and
+    // time for the other side to take it before this device goes.
+    SendNote(own);
     frames = 0;
     static_cast<void>(device.RunUntil([&] { return ++frames > NOTE_RESEND_FRAMES; }));
     return SignOut(device);
