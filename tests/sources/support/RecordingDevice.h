@@ -89,12 +89,12 @@ public:
 class ManualClock : public ferrix::os::IRealTimeClock, public platform::IMonotonicClock
 {
 public:
-    ferrix::core::u64 getMicroSeconds() const override { return m_nowMs * 1000u; }
     [[nodiscard]] std::uint64_t nowUs() const override { return m_nowMs * 1000u; }
+    ferrix::core::u64 getMicroSeconds() const override { return nowUs(); }
     /// Its time moves only when told, so a wait on it (the frame pacing's among others) ends at
     /// once; the thread only yields.
     void sleepMicroSeconds(ferrix::core::u64) const override { std::this_thread::yield(); }
-    void sleepUs(std::uint64_t) override { std::this_thread::yield(); }
+    void sleepUs(std::uint64_t durationUs) override { sleepMicroSeconds(durationUs); }
     void advanceMs(ferrix::core::u64 ms) { m_nowMs += ms; }
 
     ferrix::core::u64 m_nowMs = 100000;
