@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace ferrix::gui
 {
@@ -217,20 +218,31 @@ void CGUITable::orderRows(s32 columnIndex, EGUI_ORDERING_MODE mode)
     if (columnIndex < 0 || columnIndex >= getColumnCount() ||
         (mode != EGOM_ASCENDING && mode != EGOM_DESCENDING))
         return;
-    // A bubble sort: only strictly ordered neighbours change places, so equal texts keep their
-    // order, and the selection follows its row.
+    // A stable sort of row indices: equal texts keep their order, and the selection follows its
+    // row.
     const auto column = static_cast<std::size_t>(columnIndex);
-    const std::size_t n = m_rows.size();
-    for (std::size_t i = 0; i + 1 < n; ++i)
+    std::vector<std::size_t> order(m_rows.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b)
+                     {
+                         const core::stringw& first = m_rows[a].Cells[column].Text;
+                         const core::stringw& second = m_rows[b].Cells[column].Text;
+                         return mode == EGOM_ASCENDING ? textLess(first, second)
+                                                       : textLess(second, first);
+                     });
+    std::vector<Row> sorted;
+    sorted.reserve(m_rows.size());
+    s32 selected = -1;
+    for (std::size_t i = 0; i < order.size(); ++i)
     {
-        for (std::size_t j = 0; j + 1 < n - i; ++j)
-        {
-            const core::stringw& upper = m_rows[j].Cells[column].Text;
-            const core::stringw& lower = m_rows[j + 1].Cells[column].Text;
-            if (mode == EGOM_ASCENDING ? textLess(lower, upper) : textLess(upper, lower))
-                swapRows(static_cast<u32>(j), static_cast<u32>(j + 1));
-        }
+        sorted.push_back(std::move(m_rows[order[i]]));
+        if (m_selected >= 0 && order[i] == static_cast<std::size_t>(m_selected))
+            selected = static_cast<s32>(i);
     }
+    m_rows = std::move(sorted);
+    m_selected = selected;
 }
 
 // ---- Cells ----

@@ -1,11 +1,13 @@
 // The player's object of interest and the interaction markers shown under what it aims at. The
-// search runs every half second over the level's objects the player can use within reach,
-// nearest first; the markers are made once and then only moved, shown and hidden.
+// search runs every half second over the objects of the active rooms (and those in no room) that
+// the player can use within reach, nearest first; the markers are made once and then only moved,
+// shown and hidden.
 #include "Core/Application/Application.h"
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Data/PyData/TableRow.h"
 #include "Game/Helpers/AnimatedFX.h"
+#include "Game/Helpers/ObjectSearcher.h"
 #include "Game/Helpers/VisualFXManager.h"
 #include "Game/Items/ItemObject.h"
 #include "Game/Objects/Characters/Character.h"
@@ -35,15 +37,14 @@ std::vector<GameObject*> CandidatesAround(Character& partner, const Point3D<floa
     {
         return {};
     }
-    for (const auto& [id, entry] : manager->GetObjects())
+    ObjectSearcher::RoomObjectList rooms(manager->GetRoomObjectsList());
+    for (rooms.Reset(); !rooms.AtEnd(); rooms.Next())
     {
-        ObjectBase* object = entry.object;
-        if (object == nullptr || object == &partner || !object->IsGameObject() ||
-            object->IsMarkedForDeletion())
+        GameObject* candidate = rooms.Get();
+        if (candidate == nullptr || candidate == &partner || candidate->IsMarkedForDeletion())
         {
             continue;
         }
-        auto* candidate = static_cast<GameObject*>(object);
         const float distance = (candidate->GetTargetPosition() - centre).length();
         if (distance <= range && candidate->IsInteractiveEx(&partner))
         {

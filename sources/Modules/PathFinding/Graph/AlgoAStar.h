@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <list>
-#include <map>
 #include <vector>
 
 namespace sfc::math::graph
@@ -21,8 +20,10 @@ public:
 };
 
 /// A* over graph G (nodes with getID and positions x/y), estimating with heuristic H. The step
-/// limit counts expanded nodes; the search stops the first time the goal test accepts a node
-/// reached through a usable edge.
+/// limit counts expanded nodes; an open entry whose node was reached more cheaply since it was
+/// queued is dropped unexpanded and uncounted. The search stops the first time the goal test
+/// accepts a node reached through a usable edge. Marks are kept in a table indexed by node id, so
+/// G's ids should be dense (G::getMaxNodeId bounds them).
 template <class G, class H>
 class AlgoAStar
 {
@@ -64,11 +65,20 @@ private:
         }
     };
 
+    /// The cheapest known way into one node: the edge, the path cost through it, and whether the
+    /// node was reached at all in this search.
+    struct _Mark
+    {
+        EdgeT* edge = nullptr;
+        float cost = 0.0f;
+        bool marked = false;
+    };
+
     void _findNode(Node* start, const ITest<EdgeT, Node>& test, const Node* goal,
                    unsigned long stepLimit)
     {
-        std::map<unsigned long, _InEdge> marks;
-        marks[start->getID()] = {nullptr, 0.0f, 0.0f};
+        m_marks.assign(m_graph.getMaxNodeId() + 1, _Mark{});
+        m_marks[start->getID()] = {nullptr, 0.0f, true};
         std::vector<_InEdge> open;
         std::vector<EdgeT*> edges;
         Node* current = start;
@@ -88,7 +98,7 @@ private:
                 const float cost = g + e->getWeight();
                 const float h = goal != nullptr ? H()(*to, *goal) : 0.0f;
                 const _InEdge record{e, cost, cost + h};
-                if (!_markNode(marks, record))
+                if (!_markNode(record))
                 {
                     continue;
                 }
@@ -101,15 +111,10 @@ private:
                 open.push_back(record);
                 std::push_heap(open.begin(), open.end(), _EComp());
             }
-            if (--stepLimit == 0 || open.empty())
+            if (--stepLimit == 0 || !_popCurrent(open, current, g))
             {
                 break;
             }
-            std::pop_heap(open.begin(), open.end(), _EComp());
-            const _InEdge next = open.back();
-            open.pop_back();
-            current = next.edge->getToNode();
-            g = next.cost;
             if (current == nullptr)
             {
                 return;
@@ -122,26 +127,47 @@ private:
         }
         while (current->getID() != start->getID())
         {
-            EdgeT* e = marks[current->getID()].edge;
+            EdgeT* e = m_marks[current->getID()].edge;
             m_output->push_front(e);
             current = e->getFromNode();
         }
     }
 
-    /// Fails when the record's node is already marked at no greater cost.
-    static bool _markNode(std::map<unsigned long, _InEdge>& marks, const _InEdge& record)
+    /// Takes the cheapest open entry that is still its node's best way in; false when none is
+    /// left.
+    bool _popCurrent(std::vector<_InEdge>& open, Node*& current, float& g) const
     {
-        const unsigned long id = record.edge->getToNode()->getID();
-        const auto it = marks.find(id);
-        if (it != marks.end() && it->second.cost <= record.cost)
+        while (!open.empty())
+        {
+            std::pop_heap(open.begin(), open.end(), _EComp());
+            const _InEdge next = open.back();
+            open.pop_back();
+            Node* to = next.edge->getToNode();
+            if (to != nullptr && m_marks[to->getID()].cost < next.cost)
+            {
+                continue;
+            }
+            current = to;
+            g = next.cost;
+            return true;
+        }
+        return false;
+    }
+
+    /// Fails when the record's node is already marked at no greater cost.
+    bool _markNode(const _InEdge& record)
+    {
+        _Mark& mark = m_marks[record.edge->getToNode()->getID()];
+        if (mark.marked && mark.cost <= record.cost)
         {
             return false;
         }
-        marks[id] = record;
+        mark = {record.edge, record.cost, true};
         return true;
     }
 
     const G& m_graph;
+    std::vector<_Mark> m_marks;
     std::list<EdgeT*> m_internal;
     std::list<EdgeT*>* m_output = &m_internal;
     bool m_found = false;

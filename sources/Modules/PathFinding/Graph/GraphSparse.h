@@ -108,6 +108,8 @@ public:
         m_nodes.clear();
     }
     std::size_t getNodeCount() const { return m_nodes.size(); }
+    /// The greatest node id (0 for an empty graph).
+    Id getMaxNodeId() const { return m_nodes.empty() ? 0 : m_nodes.rbegin()->first; }
     /// The number of outgoing edges of id (0 for no node).
     std::size_t getEdgeCount(Id id) const
     {

@@ -120,10 +120,10 @@ TEST(CDebugger_frameBufferTest, AFrameHeldAtItsSwapIsSavedWithWhatItDrew)
                     const bool stopped =
                         connection.send(fxdbg::SET_PROFILING, fxdbg::u32Payload({1, 0, 0, 0})) &&
                         connection.send(fxdbg::SET_EVENT_BREAKPOINTS, kinds) &&
-                        connection.receiveType(fxdbg::BREAKPOINT_HIT, message, ANSWER_MS) &&
-                        connection.receiveType(fxdbg::COLOR_BUFFER, message, ANSWER_MS) &&
+                        connection.receiveType(fxdbg::BREAKPOINT_HIT, message, ARRIVAL_MS) &&
+                        connection.receiveType(fxdbg::COLOR_BUFFER, message, ARRIVAL_MS) &&
                         fxdbg::decodeColorBuffer(message, image) &&
-                        connection.receiveType(fxdbg::DEPTH_BUFFER, depth, ANSWER_MS);
+                        connection.receiveType(fxdbg::DEPTH_BUFFER, depth, ARRIVAL_MS);
                     const bool written = stopped && fxdbg::writePng(path, image);
                     return connection.send(fxdbg::SET_EVENT_BREAKPOINTS,
                                            std::vector<std::uint8_t>(16, 0)) &&

@@ -88,14 +88,14 @@ bool stopAtDraw(fxdbg::Connection& connection, SStop& stop)
     fxdbg::Message message;
     bool hit = connection.send(fxdbg::SET_PROFILING, fxdbg::u32Payload({1, 0, 0, 0})) &&
                connection.send(fxdbg::SET_EVENT_BREAKPOINTS, kinds);
-    while (hit && connection.receive(message, ANSWER_MS) && message.type != fxdbg::BREAKPOINT_HIT)
+    while (hit && connection.receive(message, ARRIVAL_MS) && message.type != fxdbg::BREAKPOINT_HIT)
     {
         stop.before.push_back(message);
     }
     // Everything up to the clock's answer belongs to the stop; the buffer list comes before it.
     hit = hit && message.type == fxdbg::BREAKPOINT_HIT && connection.send(fxdbg::GET_BUFFERS, {}) &&
           connection.send(fxdbg::GET_TIME, {});
-    while (hit && connection.receive(message, ANSWER_MS) && message.type != fxdbg::TIME)
+    while (hit && connection.receive(message, ARRIVAL_MS) && message.type != fxdbg::TIME)
     {
         stop.colour = stop.colour || message.type == fxdbg::COLOR_BUFFER;
         stop.depth = stop.depth || message.type == fxdbg::DEPTH_BUFFER;
@@ -251,11 +251,11 @@ TEST(CDebugger_meshTest, Capture1024x768IsTimed)
                             bool ok = client.send(fxdbg::SET_PROFILING,
                                                   fxdbg::u32Payload({1, 0, 0, 0})) &&
                                       client.send(fxdbg::SET_EVENT_BREAKPOINTS, kinds) &&
-                                      client.receiveType(fxdbg::BREAKPOINT_HIT, message, ANSWER_MS);
+                                      client.receiveType(fxdbg::BREAKPOINT_HIT, message, ARRIVAL_MS);
                             const auto start = std::chrono::steady_clock::now();
-                            ok = ok && client.receiveType(fxdbg::COLOR_BUFFER, message, ANSWER_MS);
+                            ok = ok && client.receiveType(fxdbg::COLOR_BUFFER, message, ARRIVAL_MS);
                             bytes += static_cast<std::uint32_t>(message.payload.size());
-                            ok = ok && client.receiveType(fxdbg::DEPTH_BUFFER, message, ANSWER_MS);
+                            ok = ok && client.receiveType(fxdbg::DEPTH_BUFFER, message, ARRIVAL_MS);
                             bytes += static_cast<std::uint32_t>(message.payload.size());
                             ms = std::chrono::duration<double, std::milli>(
                                      std::chrono::steady_clock::now() - start)

@@ -97,7 +97,7 @@ bool collect(fxdbg::Connection& connection, std::uint32_t request,
 {
     fxdbg::Message message;
     bool answered = connection.send(request, payload) && connection.send(fxdbg::GET_TIME, {});
-    while (answered && connection.receive(message, ANSWER_MS) && message.type != fxdbg::TIME)
+    while (answered && connection.receive(message, ARRIVAL_MS) && message.type != fxdbg::TIME)
     {
         if (message.type == type)
         {

@@ -1,11 +1,14 @@
-// Sorting a table of 1,000 rows by a header's column: the table's stable exchange sort is
-// quadratic and copies nothing but swaps rows. Each iteration sorts rows in reverse order.
+// Sorting a table of 1,000 rows by a header's column, beside std::stable_sort of the same texts.
+// Each iteration sorts the reverse of the previous result.
 #include "ferrix/gui/IGUITable.h"
 #include "gui/GUITestDevice.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -39,5 +42,25 @@ void BM_SortThousandRowTable(benchmark::State& state)
     state.counters["rows"] = ROWS;
 }
 BENCHMARK(BM_SortThousandRowTable)->Unit(benchmark::kMillisecond);
+
+/// The peer: std::stable_sort of the same 1,000 texts, alternating directions likewise.
+void BM_PeerStableSortThousandTexts(benchmark::State& state)
+{
+    std::vector<std::wstring> texts;
+    for (core::u32 i = 0; i < ROWS; ++i)
+        texts.push_back(L"hero " + std::to_wstring(ROWS - i + 100000));
+    bool ascending = true;
+    for (auto _ : state)
+    {
+        if (ascending)
+            std::stable_sort(texts.begin(), texts.end());
+        else
+            std::stable_sort(texts.begin(), texts.end(), std::greater<>());
+        ascending = !ascending;
+        benchmark::DoNotOptimize(texts.front());
+    }
+    state.counters["rows"] = ROWS;
+}
+BENCHMARK(BM_PeerStableSortThousandTexts)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -20,7 +20,11 @@ namespace debugger_session
 using ferrix::debugger::CDebugger;
 
 constexpr const char* LOOPBACK = "127.0.0.1";
+/// How long a quiet connection is taken to have said everything.
 constexpr int ANSWER_MS = 2000;
+/// How long an answer that must come may take: drawing tiles or frames on a software renderer
+/// under a loaded machine can take seconds, and only a failing run waits this out.
+constexpr int ARRIVAL_MS = 60000;
 
 /// A device with the null driver whose debugger listens on debuggerAddress (null: nowhere) and
 /// synchronises into syncFolder (null: nowhere) copies of resourceRoot's files (null: none).
@@ -61,7 +65,7 @@ inline bool ask(CDebugger& debugger, fxdbg::Connection& connection, std::uint32_
 {
     return connection.send(request, {}) &&
            whileServing(debugger,
-                        [&] { return connection.receiveType(answerType, answer, ANSWER_MS); });
+                        [&] { return connection.receiveType(answerType, answer, ARRIVAL_MS); });
 }
 
 /// Waits for the client to be accepted.

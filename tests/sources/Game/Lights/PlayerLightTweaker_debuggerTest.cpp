@@ -65,7 +65,7 @@ std::vector<fxdbg::Message> Exchange(DebuggedGame& game, fxdbg::Connection& clie
             {
                 return messages;
             }
-            while (client.receive(message, ANSWER_MS) && message.type != fxdbg::TIME)
+            while (client.receive(message, ARRIVAL_MS) && message.type != fxdbg::TIME)
             {
                 messages.push_back(message);
             }

@@ -182,7 +182,7 @@ TEST_F(SavegameManagerTest, TheLanguageComesFromTheFileOrTheDeviceElseItIsAsked)
 
 TEST_F(SavegameManagerTest, OptionsKeepTheirRowsLimitsAndReportTheirKinds)
 {
-    SavegameManager settings;
+    SavegameManager settings(true);
     Start(settings);
     const struct
     {
@@ -299,7 +299,7 @@ protected:
         SetLocal(m_hero);
     }
 
-    SavegameManager m_settings;
+    SavegameManager m_settings{true};
     Character* m_hero = nullptr;
 };
 

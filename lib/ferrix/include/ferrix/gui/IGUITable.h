@@ -66,7 +66,8 @@ public:
     virtual void clearRows() = 0;
     /// The selection follows its row.
     virtual void swapRows(core::u32 rowA, core::u32 rowB) = 0;
-    /// Stable quadratic sort of the rows by the column's texts (-1: the active column).
+    /// Stable sort of the rows by the column's texts (-1: the active column); the selection
+    /// follows its row.
     virtual void orderRows(core::s32 columnIndex = -1, EGUI_ORDERING_MODE mode = EGOM_NONE) = 0;
     /// The row and column under the absolute point; each left unchanged when none is hit.
     virtual void getRowColumn(core::u32 x, core::u32 y, core::s32& row, core::s32& column) = 0;

@@ -1,7 +1,8 @@
 // The hero's object of interest and its marker in the running sample dungeon on a real OpenGL
 // ES 2.0 context: standing by the hall's chest, the chest becomes the object of interest within
-// the scan period and the marker of its interaction type shows under it. Benchmarks the scan
-// with fifty characters around the hero, and the light-set binding.
+// the scan period and the marker of its interaction type shows under it, and only while its room
+// is in view. Benchmarks the scan with fifty characters around the hero, and the light-set
+// binding.
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Core/Verizude/SceneManager.h"
@@ -13,6 +14,7 @@
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
 #include "Game/Objects/Containers/Container.h"
+#include "Game/Objects/Zones/RoomZone.h"
 #include "Game/Quests/TalkMarker.h"
 #include "Utils/Singleton.h"
 #include "support/HostingPlayers.h"
@@ -101,6 +103,22 @@ TEST_F(CharacterMarkersTest, TheChestBesideTheHeroIsMarkedWithinTheScanPeriod)
             EXPECT_FALSE(hero->m_targetMarkers[other]->IsVisible()) << other;
         }
     }
+
+    // Only the active rooms' objects are candidates: with the chest's room out of view, a scan
+    // passes the chest by; back in view, the chest is found again.
+    RoomZone* room = chest->GetRoomZone();
+    ASSERT_NE(room, nullptr);
+    auto* roomObjects = const_cast<ObjectManager::RoomObjectList*>(&room->GetObjects());
+    const auto scan = [hero]
+    {
+        hero->m_ooiTimer = 0;
+        hero->UpdateObjectOfInterest();
+        return hero->GetObjectOfInterest();
+    };
+    App().m_objectManager->DelRoomObjects(roomObjects);
+    EXPECT_NE(scan(), chest) << "a room out of view offers nothing";
+    App().m_objectManager->AddRoomObjects(roomObjects);
+    EXPECT_EQ(scan(), chest);
 
     // Away from everything: the next scan forgets the chest and the marker hides.
     hero->SetPosition(chest->GetPosition() + Point3D<float>(0, -1500, 0), true);
