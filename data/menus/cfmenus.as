@@ -283,8 +283,8 @@ function setParsedArgs() {
   setmember
 }
 ; The confirm dialog asks for the main menu's new hero and erase too: _root.confirmAction
-; names what its "yes" does ("" for the quit question), and a non-empty detail line stands in
-; for the localised question.
+; names what its "yes" does ("" for the quit question, whose "yes" ends the game), and a
+; non-empty detail line stands in for the localised question.
 function askConfirm(action, text) {
   push "_root"
   getvariable
@@ -324,9 +324,10 @@ function openOptions() {
   fscommand "PushMenu", "menu_options"
 }
 ; The road into a game. The main menu's plates: "New hero" opens the class selection; "Load"
-; continues the chosen save slot, else the newest of slots 1 to 4, and does nothing without one.
-; Each show of the main menu stands the hero of that slot in its 3D scene, and the game's return
-; reasons arrive through MainMenuError.
+; continues the chosen save slot, else the newest of slots 1 to 4, and says there is none
+; without one. Each show of the main menu stands the hero of that slot in its 3D scene (none
+; without a save), and the game's return reasons arrive through MainMenuError; the notice line
+; shows them until the menu is shown again.
 function MainMenuError(text) {
   push "_root"
   getvariable
@@ -334,6 +335,30 @@ function MainMenuError(text) {
   push "text"
   getvariable
   setmember
+  push "text"
+  getvariable
+  push "menu_MainMenu"
+  getvariable
+  push "notice"
+  getmember
+  push 2
+  push "setText"
+  callfunction
+  pop
+}
+function showNotice(symbol) {
+  push "FSCommand:GetString2"
+  push "symbol"
+  getvariable
+  geturl2 0
+  push "_root"
+  getvariable
+  push "retval"
+  getmember
+  push 1
+  push "MainMenuError"
+  callfunction
+  pop
 }
 function showSavedHero() {
   fscommand "GetSaveSlot", ""
@@ -358,12 +383,15 @@ push "menu_MainMenu"
 getvariable
 push "onPush"
 function () {
+  call MainMenuError("")
+  pop
   call showSavedHero()
 }
 setmember
 ; The hero standing in the main menu is that of GetSaveSlot's slot. "New hero" chooses that slot
 ; for the new hero, asking first, or goes straight on when no save exists; "Erase" asks, then
-; resets the slot and stands the next saved hero (or a new one) in the scene.
+; resets the slot and stands the next saved hero in the scene (none when it was the last), or
+; says there is none to erase. A question is a text symbol whose text takes the hero's name.
 function askAboutShownHero(action, question) {
   fscommand "GetSaveSlot", ""
   push "_root"
@@ -388,17 +416,24 @@ function askAboutShownHero(action, question) {
   push "retval"
   getmember
   geturl2 0
-  push "question"
+  push "_root"
   getvariable
-  push " "
-  add2
+  push "ParsedStringArgs"
   push "_root"
   getvariable
   push "retval"
   getmember
-  add2
-  push "?"
-  add2
+  push 1, "Array"
+  newobject
+  setmember
+  push "FSCommand:GetParsedString2"
+  push "question"
+  getvariable
+  geturl2 0
+  push "_root"
+  getvariable
+  push "retval"
+  getmember
   push "action"
   getvariable
   push 2
@@ -427,17 +462,19 @@ function confirmed() {
   fscommand "PushMenu", "menu_SelectClass"
   return
 notNew:
+  dup
+  push ""
+  strictequals
+  not
+  if notQuit
+  pop
+  fscommand "ExitGame", ""
+  return
+notQuit:
   push "erase"
   strictequals
   not
   if done
-  fscommand "GetSaveSlot", ""
-  push "erasedSlot"
-  push "_root"
-  getvariable
-  push "retval"
-  getmember
-  definelocal
   fscommand "ResetSaveFile", ""
   push true
   fscommand "GetSaveSlot", ""
@@ -451,8 +488,7 @@ notNew:
   not
   if shown
   pop
-  push "erasedSlot"
-  getvariable
+  push -1
 shown:
   push 2
   push "NativeSetSaveSlotIDToMainMenu"
@@ -466,7 +502,7 @@ push "btn_SAVE_4"
 getmember
 push "on_clicked"
 function () {
-  push "Replace the hero"
+  push "MENUS_REPLACE_HERO"
   push "newHero"
   push 2
   push "askAboutShownHero"
@@ -482,12 +518,15 @@ push "btn_erase"
 getmember
 push "on_clicked"
 function () {
-  push "Erase the hero"
+  push "MENUS_ERASE_QUESTION"
   push "erase"
   push 2
   push "askAboutShownHero"
   callfunction
+  if asked
+  call showNotice("MENUS_NOTHING_TO_ERASE")
   pop
+asked:
 }
 setmember
 push "menu_MainMenu"
@@ -511,7 +550,10 @@ function () {
   getmember
   geturl2 0
   fscommand "ContinueGame", ""
+  return
 noSave:
+  call showNotice("MENUS_NOTHING_TO_LOAD")
+  pop
 }
 setmember
 ; The class selection: the game moves between the classes and tells the movie the current one;
