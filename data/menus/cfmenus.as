@@ -1489,6 +1489,26 @@ kick:
   push "setVisible"
   callfunction
   pop
+  push "FSCommand:GetString2"
+  push "MENUS_KICK"
+  geturl2 0
+  push "_root"
+  getvariable
+  push "retval"
+  getmember
+  push "menu_MultiplayerLobby"
+  getvariable
+  push "btn_kick_"
+  push "index"
+  getvariable
+  add2
+  getmember
+  push "text"
+  getmember
+  push 2
+  push "setText"
+  callfunction
+  pop
 done:
 }
 function showHosting() {
