@@ -189,12 +189,26 @@ function () {
 }
 setmember
 ; The options clip rests shown on its last frame: each show plays it there, so a script waiting
-; for the menu's animation to end is let go.
+; for the menu's animation to end is let go. The gem's slot is empty until a gem lands in it.
+function showPlacedGem(shown) {
+  push "menu_options"
+  getvariable
+  push "drop_slot"
+  getmember
+  push "placed_gem"
+  getmember
+  push "_visible"
+  push "shown"
+  getvariable
+  setmember
+}
 push "menu_options"
 getvariable
 push "onPush"
 function () {
   callmethod menu_options.gotoAndPlay("show")
+  pop
+  call showPlacedGem(false)
   pop
 }
 setmember
@@ -232,6 +246,8 @@ function () {
   push "_name"
   getmember
   setmember
+  call showPlacedGem(true)
+  pop
 }
 setmember
 push "menu_language"
