@@ -1,7 +1,7 @@
 """The menus as a player uses them, through the whole program in a window, each run tapped at
 fixed frames on a fixed step from a fresh save folder and judged by its last picture, its
 summary line and its exit status: every button shows its label, in the new language after a
-language step too; a tap where a covered menu's button shows through does nothing; the quit
+language step too, and the HUD's skill slots their skills' names; a tap where a covered menu's button shows through does nothing; the quit
 question's "yes" ends the program with status 0; with no hero "Load" and "Erase hero" say
 there is nothing, and erasing the only hero leaves the swamp empty.
 
@@ -74,38 +74,51 @@ def after(*points):
     return FIRST_TAP + len(points) * TAP_GAP + 20
 
 
-# (name, saved hero or None, taps, frames or None (until the taps' end), the summary's state
-# (None: the run must end early with status 0), labels as (name, box, ink, face or None), hero
-# place as expected colour or None).
+# The HUD's first skill slot's label (the slot of data/menus/cfhud.json, the knight's first
+# skill in it) on the slot's face, and the frames of a level run that shows it.
+SKILL_LABEL = (6900, 7700, 3470, 3730)
+SLOT_FACE = (40, 140, 60)
+WHITE = (255, 255, 255)
+LEVEL = ["--level", "hub_village.mlx", "--class", "KnightPlayerBase"]
+LEVEL_FRAMES = 450
+MAIN_MENU = re.escape("GSFlashMenu, menu menu_MainMenu")
+
+
+def showing(menu):
+    return MAIN_MENU + re.escape(", showing " + menu)
+
+
+# (name, saved hero or None, further options, taps, frames or None (until the taps' end), the
+# summary's state as a pattern (None: the run must end early with status 0), labels as (name,
+# box, ink, face or None), hero place as expected colour or None).
 OPTIONS_ROAD = (OPTIONS, NEXT_LANGUAGE, OPTIONS_BACK)
 RUNS = [
-    ("a language step relabels the main menu", None, OPTIONS_ROAD, None,
-     "GSFlashMenu, menu menu_MainMenu",
+    ("a language step relabels the main menu", None, [], OPTIONS_ROAD, None, MAIN_MENU,
      [("Multiplayer", MULTIPLAYER_LABEL, PLATE_INK, PLATE),
       ("Erase hero", ERASE_LABEL, PLATE_INK, PLATE)], None),
-    ("and the class selection shown after it", None, OPTIONS_ROAD + (NEW_HERO,), None,
-     "GSFlashMenu, menu menu_MainMenu, showing menu_SelectClass",
+    ("and the class selection shown after it", None, [], OPTIONS_ROAD + (NEW_HERO,), None,
+     showing("menu_SelectClass"),
      [("Back", CLASS_BACK_LABEL, PLATE_INK, PLATE),
       ("Choose", CHOOSE_LABEL, PLATE_INK, PLATE)], None),
-    ("the confirm dialog's answers", None, (QUIT,), None,
-     "GSFlashMenu, menu menu_MainMenu, showing menu_confirm",
+    ("the confirm dialog's answers", None, [], (QUIT,), None, showing("menu_confirm"),
      [("yes", YES_LABEL, LIGHT, YES_FACE), ("no", NO_LABEL, LIGHT, NO_FACE)], None),
-    ("the options' buttons", None, (OPTIONS,), None,
-     "GSFlashMenu, menu menu_MainMenu, showing menu_options",
+    ("the options' buttons", None, [], (OPTIONS,), None, showing("menu_options"),
      [("previous language", PREV_ICON, LIGHT, BUTTON_FACE),
       ("next language", NEXT_ICON, LIGHT, BUTTON_FACE),
       ("back", OPTIONS_BACK_LABEL, LIGHT, BUTTON_FACE),
       ("toggle", EFFECTS_LABEL, LIGHT, OPTIONS_FACE),
       ("gem", GEM_LABEL, LIGHT, OPTIONS_FACE)], None),
-    ("taps reach the top menu only", None, (NEW_HERO, OPTIONS, MULTIPLAYER), None,
-     "GSFlashMenu, menu menu_MainMenu, showing menu_SelectClass", [], None),
-    ("the quit question's yes", None, (QUIT, YES), after(QUIT, YES) + 200, None, [], None),
-    ("Load without a hero", None, (LOAD,), None, "GSFlashMenu, menu menu_MainMenu",
+    ("the HUD's skill slots", None, LEVEL, (), LEVEL_FRAMES, r"GSLevel, step 38, .*",
+     [("first skill", SKILL_LABEL, WHITE, SLOT_FACE)], None),
+    ("taps reach the top menu only", None, [], (NEW_HERO, OPTIONS, MULTIPLAYER), None,
+     showing("menu_SelectClass"), [], None),
+    ("the quit question's yes", None, [], (QUIT, YES), after(QUIT, YES) + 200, None, [], None),
+    ("Load without a hero", None, [], (LOAD,), None, MAIN_MENU,
      [("notice", NOTICE_LINE, NOTICE, None)], None),
-    ("Erase hero without a hero", None, (ERASE,), None, "GSFlashMenu, menu menu_MainMenu",
+    ("Erase hero without a hero", None, [], (ERASE,), None, MAIN_MENU,
      [("notice", NOTICE_LINE, NOTICE, None)], None),
-    ("erasing the only hero", "KnightPlayerBase", (ERASE, YES), None,
-     "GSFlashMenu, menu menu_MainMenu", [], SWAMP_GROUND),
+    ("erasing the only hero", "KnightPlayerBase", [], (ERASE, YES), None, MAIN_MENU, [],
+     SWAMP_GROUND),
 ]
 
 
@@ -123,7 +136,7 @@ def ink(rows, width, height, box, colour, face):
     return found
 
 
-def run(args, name, hero, points, frames, state, labels, hero_colour, out):
+def run(args, name, hero, options, points, frames, state, labels, hero_colour, out):
     frames = frames or after(*points)
     with tempfile.TemporaryDirectory() as save_dir:
         if hero is not None:
@@ -131,7 +144,9 @@ def run(args, name, hero, points, frames, state, labels, hero_colour, out):
                                            FIXED_STEP + ["--level", "hub_village.mlx",
                                                          "--class", hero, "--headless"]),
                            capture_output=True, env=program_environment(), check=False)
-        options = FIXED_STEP + ["--taps", taps(*points), "--screenshot", str(out)]
+        options = FIXED_STEP + options + ["--screenshot", str(out)]
+        if points:
+            options += ["--taps", taps(*points)]
         result = subprocess.run(program_command(args, save_dir, frames, options),
                                 capture_output=True, text=True, env=program_environment())
     output = result.stdout + result.stderr
@@ -142,7 +157,7 @@ def run(args, name, hero, points, frames, state, labels, hero_colour, out):
         if int(summary.group(1)) >= frames:
             return ["%s: the game ran all %d frames (%s)" % (name, frames, summary.group(2))]
         return []
-    if summary.group(2) != state:
+    if not re.fullmatch(state, summary.group(2)):
         return ["%s: the game ended in %s, not %s" % (name, summary.group(2), state)]
     if not out.exists():
         return ["%s: no picture" % name]
@@ -166,11 +181,11 @@ def main(argv=None):
     parser.add_argument("--out-dir", required=True)
     args = parser.parse_args(argv)
     problems = []
-    for index, (name, hero, points, frames, state, labels, hero_colour) in enumerate(RUNS):
+    for index, case in enumerate(RUNS):
         out = pathlib.Path(args.out_dir) / ("window_menu_use_%d.tga" % index)
         if out.exists():
             out.unlink()
-        problems += run(args, name, hero, points, frames, state, labels, hero_colour, out)
+        problems += run(args, *case, out)
     for problem in problems:
         print(problem, file=sys.stderr)
     if not problems:
