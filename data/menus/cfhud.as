@@ -311,6 +311,92 @@ function DisplayRightHud() {
   setmember
   call NativeShowMinimap()
   pop
+  call showSkillLabels()
+  pop
+}
+; The skill slots show the names of the hero's skills in them (an empty slot shows none).
+function showSkillLabel(slot, button) {
+  push "details"
+  push 0, "Object"
+  newobject
+  definelocal
+  push "details"
+  getvariable
+  push "SkillName"
+  push ""
+  setmember
+  push 0
+  push "details"
+  getvariable
+  push "_root"
+  getvariable
+  push "skillIds"
+  getmember
+  push "slot"
+  getvariable
+  getmember
+  push 3, "NativeGetSkillDetails"
+  callfunction
+  pop
+  push "button"
+  getvariable
+  push "label"
+  getmember
+  push "text"
+  push "details"
+  getvariable
+  push "SkillName"
+  getmember
+  setmember
+}
+function showSkillLabels() {
+  push "_root"
+  getvariable
+  push "skillIds"
+  push 0, "Array"
+  newobject
+  setmember
+  push 0
+  push "_root"
+  getvariable
+  push "skillIds"
+  getmember
+  push 2, "NativeSkillGetEquipedSkillsIDs"
+  callfunction
+  pop
+  push "list"
+  push "menu_HUD_0"
+  getvariable
+  push "HUDelements"
+  getmember
+  push "controls"
+  getmember
+  push "controls"
+  getmember
+  push "list"
+  getmember
+  definelocal
+  push "list"
+  getvariable
+  push "btn_0"
+  getmember
+  push 0, 2, "showSkillLabel"
+  callfunction
+  pop
+  push "list"
+  getvariable
+  push "btn_pre0"
+  getmember
+  push 1, 2, "showSkillLabel"
+  callfunction
+  pop
+  push "list"
+  getvariable
+  push "btn_post0"
+  getmember
+  push 2, 2, "showSkillLabel"
+  callfunction
+  pop
 }
 ; The allies' bars: the bar of slot shows the ally's name, level and health frame (0 to 99)
 ; and, while the ally waits to revive, the seconds left (a negative count shows none); a slot

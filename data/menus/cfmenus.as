@@ -189,12 +189,26 @@ function () {
 }
 setmember
 ; The options clip rests shown on its last frame: each show plays it there, so a script waiting
-; for the menu's animation to end is let go.
+; for the menu's animation to end is let go. The gem's slot is empty until a gem lands in it.
+function showPlacedGem(shown) {
+  push "menu_options"
+  getvariable
+  push "drop_slot"
+  getmember
+  push "placed_gem"
+  getmember
+  push "_visible"
+  push "shown"
+  getvariable
+  setmember
+}
 push "menu_options"
 getvariable
 push "onPush"
 function () {
   callmethod menu_options.gotoAndPlay("show")
+  pop
+  call showPlacedGem(false)
   pop
 }
 setmember
@@ -232,6 +246,8 @@ function () {
   push "_name"
   getmember
   setmember
+  call showPlacedGem(true)
+  pop
 }
 setmember
 push "menu_language"
@@ -283,8 +299,8 @@ function setParsedArgs() {
   setmember
 }
 ; The confirm dialog asks for the main menu's new hero and erase too: _root.confirmAction
-; names what its "yes" does ("" for the quit question), and a non-empty detail line stands in
-; for the localised question.
+; names what its "yes" does ("" for the quit question, whose "yes" ends the game), and a
+; non-empty detail line stands in for the localised question.
 function askConfirm(action, text) {
   push "_root"
   getvariable
@@ -324,9 +340,10 @@ function openOptions() {
   fscommand "PushMenu", "menu_options"
 }
 ; The road into a game. The main menu's plates: "New hero" opens the class selection; "Load"
-; continues the chosen save slot, else the newest of slots 1 to 4, and does nothing without one.
-; Each show of the main menu stands the hero of that slot in its 3D scene, and the game's return
-; reasons arrive through MainMenuError.
+; continues the chosen save slot, else the newest of slots 1 to 4, and says there is none
+; without one. Each show of the main menu stands the hero of that slot in its 3D scene (none
+; without a save), and the game's return reasons arrive through MainMenuError; the notice line
+; shows them until the menu is shown again.
 function MainMenuError(text) {
   push "_root"
   getvariable
@@ -334,6 +351,30 @@ function MainMenuError(text) {
   push "text"
   getvariable
   setmember
+  push "text"
+  getvariable
+  push "menu_MainMenu"
+  getvariable
+  push "notice"
+  getmember
+  push 2
+  push "setText"
+  callfunction
+  pop
+}
+function showNotice(symbol) {
+  push "FSCommand:GetString2"
+  push "symbol"
+  getvariable
+  geturl2 0
+  push "_root"
+  getvariable
+  push "retval"
+  getmember
+  push 1
+  push "MainMenuError"
+  callfunction
+  pop
 }
 function showSavedHero() {
   fscommand "GetSaveSlot", ""
@@ -358,12 +399,15 @@ push "menu_MainMenu"
 getvariable
 push "onPush"
 function () {
+  call MainMenuError("")
+  pop
   call showSavedHero()
 }
 setmember
 ; The hero standing in the main menu is that of GetSaveSlot's slot. "New hero" chooses that slot
 ; for the new hero, asking first, or goes straight on when no save exists; "Erase" asks, then
-; resets the slot and stands the next saved hero (or a new one) in the scene.
+; resets the slot and stands the next saved hero in the scene (none when it was the last), or
+; says there is none to erase. A question is a text symbol whose text takes the hero's name.
 function askAboutShownHero(action, question) {
   fscommand "GetSaveSlot", ""
   push "_root"
@@ -388,17 +432,24 @@ function askAboutShownHero(action, question) {
   push "retval"
   getmember
   geturl2 0
-  push "question"
+  push "_root"
   getvariable
-  push " "
-  add2
+  push "ParsedStringArgs"
   push "_root"
   getvariable
   push "retval"
   getmember
-  add2
-  push "?"
-  add2
+  push 1, "Array"
+  newobject
+  setmember
+  push "FSCommand:GetParsedString2"
+  push "question"
+  getvariable
+  geturl2 0
+  push "_root"
+  getvariable
+  push "retval"
+  getmember
   push "action"
   getvariable
   push 2
@@ -427,17 +478,19 @@ function confirmed() {
   fscommand "PushMenu", "menu_SelectClass"
   return
 notNew:
+  dup
+  push ""
+  strictequals
+  not
+  if notQuit
+  pop
+  fscommand "ExitGame", ""
+  return
+notQuit:
   push "erase"
   strictequals
   not
   if done
-  fscommand "GetSaveSlot", ""
-  push "erasedSlot"
-  push "_root"
-  getvariable
-  push "retval"
-  getmember
-  definelocal
   fscommand "ResetSaveFile", ""
   push true
   fscommand "GetSaveSlot", ""
@@ -451,8 +504,7 @@ notNew:
   not
   if shown
   pop
-  push "erasedSlot"
-  getvariable
+  push -1
 shown:
   push 2
   push "NativeSetSaveSlotIDToMainMenu"
@@ -466,7 +518,7 @@ push "btn_SAVE_4"
 getmember
 push "on_clicked"
 function () {
-  push "Replace the hero"
+  push "MENUS_REPLACE_HERO"
   push "newHero"
   push 2
   push "askAboutShownHero"
@@ -482,12 +534,15 @@ push "btn_erase"
 getmember
 push "on_clicked"
 function () {
-  push "Erase the hero"
+  push "MENUS_ERASE_QUESTION"
   push "erase"
   push 2
   push "askAboutShownHero"
   callfunction
+  if asked
+  call showNotice("MENUS_NOTHING_TO_ERASE")
   pop
+asked:
 }
 setmember
 push "menu_MainMenu"
@@ -511,7 +566,10 @@ function () {
   getmember
   geturl2 0
   fscommand "ContinueGame", ""
+  return
 noSave:
+  call showNotice("MENUS_NOTHING_TO_LOAD")
+  pop
 }
 setmember
 ; The class selection: the game moves between the classes and tells the movie the current one;
@@ -547,7 +605,8 @@ function () {
 }
 setmember
 ; The name entry: "Type" opens the text entry for the hero's name, the field follows what is
-; typed, and "Start" names the hero and starts the new game.
+; typed, with a cursor after it while the entry is open, and "Start" names the hero and starts
+; the new game.
 function readName() {
   push "_root"
   getvariable
@@ -584,6 +643,17 @@ function () {
   push 0
   push "readName"
   callfunction
+  push "_root"
+  getvariable
+  push "keyboard"
+  getmember
+  push "opened"
+  getmember
+  not
+  if closed
+  push "_"
+  add2
+closed:
   setmember
 }
 setmember
@@ -1433,6 +1503,26 @@ kick:
   getmember
   push 2
   push "setVisible"
+  callfunction
+  pop
+  push "FSCommand:GetString2"
+  push "MENUS_KICK"
+  geturl2 0
+  push "_root"
+  getvariable
+  push "retval"
+  getmember
+  push "menu_MultiplayerLobby"
+  getvariable
+  push "btn_kick_"
+  push "index"
+  getvariable
+  add2
+  getmember
+  push "text"
+  getmember
+  push 2
+  push "setText"
   callfunction
   pop
 done:

@@ -246,7 +246,9 @@ bool DragAndDrop::OnEvent(Vellum::Event& event)
     {
         dropable.TestDragable(tested, dropped);
     }
-    if (event.type == Vellum::EVENT_RELEASE && previous >= 0)
+    // A drop ends the drag however it came (a release, or a move the clip no longer follows,
+    // such as a finger that slid off it): the clip goes back, and the targets show the drop.
+    if (dropped)
     {
         m_dragables[static_cast<std::size_t>(previous)].ResetPosition();
     }

@@ -175,6 +175,17 @@ void MenuBase::Update()
 
 // ---- Input ----
 
+bool MenuBase::CanHandleEvent(Vellum::Event&)
+{
+    const MenuManager* menus = MenuManager::GetInstance();
+    if (menus == nullptr)
+    {
+        return true;
+    }
+    const MultiMenuManager& stack = menus->m_multiMenuManager;
+    return stack.GetTop() == this || !stack.IsStateInStack(this);
+}
+
 void MenuBase::OnEvent(Vellum::Event& event)
 {
     if (m_dragAndDrop != nullptr)

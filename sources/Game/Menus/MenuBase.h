@@ -60,7 +60,9 @@ public:
     void OnEvent(Vellum::Event& event) override;
     /// Runs the command through MyFSCommand.
     void OnFSCommand(const char* command, const char* args) override;
-    bool CanHandleEvent(Vellum::Event&) override { return true; }
+    /// False while another menu covers this one on the menu stack: only the top menu takes
+    /// input, so a tap on a covered menu's button showing through does nothing.
+    bool CanHandleEvent(Vellum::Event&) override;
 
     /// Runs the handler registered under command with args and this menu: true for a null
     /// command, false for an unknown one, else the handler's answer.

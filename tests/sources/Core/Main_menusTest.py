@@ -40,10 +40,12 @@ RUNS = [
     ], []),
     ("menu_language", "zz_ZZ", None, [
         ("background", 0.02, 0.6, (22, 36, 66)),
-        ("first flag, top stripe", 0.21, 0.40, (200, 30, 40)),
+        ("first flag, its red cross", 0.21, 0.40, (200, 30, 40)),
+        ("first flag, its blue field", 0.156, 0.386, (30, 50, 140)),
         ("second flag, left stripe", 0.42, 0.5, (30, 60, 160)),
         ("third flag, bottom stripe", 0.8, 0.58, (240, 190, 30)),
     ], [
+        ("title", (0, 9600, 620, 1100), (44, 70, 120)),
         ("first flag's name", (900, 3300, 4100, 4520), (22, 36, 66)),
         ("third flag's name", (6500, 8900, 4100, 4520), (22, 36, 66)),
     ]),

@@ -405,6 +405,16 @@ TEST_F(MenuBaseTest, AGemDraggedOntoItsSlotIsDroppedThereAndGoesBack)
     EXPECT_EQ(gem->get_matrix().m_[0][2], start.m_[0][2]) << "back in its place";
     EXPECT_EQ(gem->get_matrix().m_[1][2], start.m_[1][2]);
 
+    // A finger that slides off the gem halfway (its moves reach another clip) drops it there:
+    // it goes back too, and no target took it.
+    drag.localX = 200.0f * 20.0f;
+    options->OnEvent(drag);
+    ASSERT_NE(gem->get_matrix().m_[0][2], start.m_[0][2]);
+    Vellum::Event slid(Vellum::EVENT_DRAG, movie->Find("menu_options.drop_slot"), 0);
+    options->OnEvent(slid);
+    EXPECT_EQ(gem->get_matrix().m_[0][2], start.m_[0][2]) << "back from halfway";
+    EXPECT_EQ(gem->get_matrix().m_[1][2], start.m_[1][2]);
+
     // A skill button is drawn in front of its siblings while dragged, and goes back behind.
     quire::character* skill = movie->Find("menu_options.btn_skill_dragable");
     ASSERT_NE(skill, nullptr);

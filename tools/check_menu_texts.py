@@ -1,0 +1,156 @@
+#!/usr/bin/env python3
+"""Checks that every text a menu movie names exists in every language's text sheets.
+
+A movie names a text by a text symbol (a name of the symbol pack, such as "MENUS_QUIT"): as the
+instance name of a field or clip, alone or after "btn_" (the menus fill such fields with the
+symbol's text when they show), or as a string of its assembly (the fscommands "SetText2",
+"GetString2" and "GetParsedString2" take symbols). A name shaped like a symbol (upper-case
+words joined by "_", the first word the upper-cased name of a text sheet) counts as one. A
+symbol must be in the symbol pack, and the text at its index must be in every language's
+sheet and not empty. A field named after a symbol that carries a text of its own must carry
+the symbol's English text, which it shows until the menus fill it.
+
+The text folder holds the readable packs of tools/write_text_sheet.py: "symbols.json", the
+symbol names, and one file per language ("en.json" is English); a movie is the readable
+description of tools/write_swf.py, its "actions_file" read beside it.
+
+  check_menu_texts.py TEXT_DIR MOVIE.json...
+
+Exits with 1 and names each movie and text that is missing.
+"""
+
+import argparse
+import json
+import pathlib
+import re
+import sys
+
+SYMBOL_PACK = "symbols"
+ENGLISH = "en"
+BUTTON_PREFIX = "btn_"
+SYMBOL_SHAPE = re.compile(r"[A-Z][A-Z0-9]*(?:_[A-Z0-9]+)+")
+QUOTED = re.compile(r'"((?:[^"\\]|\\.)*)"')
+
+
+def read_json(path):
+    try:
+        return json.loads(pathlib.Path(path).read_text(encoding="utf-8"))
+    except (OSError, UnicodeDecodeError, ValueError) as error:
+        raise ValueError(f"{path}: cannot be read: {error}") from error
+
+
+def sheets_of(path):
+    """{sheet stem: [texts]} of a readable pack; the stem is the sheet's file name without
+    its folder and ".txt"."""
+    source = read_json(path)
+    sheets = source.get("sheets") if isinstance(source, dict) else None
+    if not isinstance(sheets, dict):
+        raise ValueError(f'{path}: no "sheets" object')
+    return {pathlib.PurePosixPath(name).stem: texts for name, texts in sheets.items()
+            if isinstance(texts, list)}
+
+
+class Texts:
+    """The symbol pack and the language packs of a text folder."""
+
+    def __init__(self, folder):
+        folder = pathlib.Path(folder)
+        self.symbols = {}
+        for sheet, names in sheets_of(folder / (SYMBOL_PACK + ".json")).items():
+            for index, name in enumerate(names):
+                self.symbols.setdefault(name, (sheet, index))
+        self.prefixes = {sheet.upper() for sheet in sheets_of(folder / (SYMBOL_PACK + ".json"))}
+        self.languages = {path.stem: sheets_of(path) for path in sorted(folder.glob("*.json"))
+                          if path.stem != SYMBOL_PACK}
+        if ENGLISH not in self.languages:
+            raise ValueError(f"{folder}: no {ENGLISH}.json")
+
+    def names_text(self, name):
+        """The symbol a name stands for, or None when it is not shaped like one."""
+        if name.startswith(BUTTON_PREFIX):
+            name = name[len(BUTTON_PREFIX):]
+        if SYMBOL_SHAPE.fullmatch(name) and name.split("_", 1)[0] in self.prefixes:
+            return name
+        return None
+
+    def text(self, language, symbol):
+        """The text of a known symbol in a language; "" when the sheet lacks it."""
+        sheet, index = self.symbols[symbol]
+        texts = self.languages[language].get(sheet, [])
+        return texts[index] if index < len(texts) and isinstance(texts[index], str) else ""
+
+    def problems(self, symbol):
+        if symbol not in self.symbols:
+            return [f"{symbol} is no text symbol"]
+        return [f"{symbol} has no {language} text" for language in self.languages
+                if not self.text(language, symbol)]
+
+
+def walk_tags(tags, fields, names, actions):
+    """Collects the movie's fields ({id: authored text}), placed names as (name, id) and
+    assembly texts, sprites included."""
+    for tag in tags:
+        if not isinstance(tag, dict):
+            continue
+        kind = tag.get("tag")
+        if kind == "DefineEditText":
+            fields[tag.get("id")] = tag.get("text", "")
+        elif kind == "PlaceObject2" and isinstance(tag.get("name"), str):
+            names.append((tag["name"], tag.get("id")))
+        elif kind == "DefineSprite":
+            walk_tags(tag.get("tags", []), fields, names, actions)
+        if isinstance(tag.get("actions"), str):
+            actions.append(tag["actions"])
+        if isinstance(tag.get("actions_file"), str):
+            actions.append(("file", tag["actions_file"]))
+
+
+def check_movie(path, texts):
+    """The problems of one movie, each naming it."""
+    path = pathlib.Path(path)
+    movie = read_json(path)
+    fields, names, actions = {}, [], []
+    walk_tags(movie.get("tags", []) if isinstance(movie, dict) else [], fields, names, actions)
+    problems = []
+    for name, character in names:
+        symbol = texts.names_text(name)
+        if symbol is None:
+            continue
+        found = texts.problems(symbol)
+        problems += found
+        authored = fields.get(character) if name == symbol else None
+        english = texts.text(ENGLISH, symbol) if not found else ""
+        if authored and english and authored != english:
+            problems.append(f'field {name} shows "{authored}" before it is filled, not its '
+                            f'English text "{english}"')
+    for action in actions:
+        if isinstance(action, tuple):
+            try:
+                action = (path.parent / action[1]).read_text(encoding="utf-8")
+            except (OSError, UnicodeDecodeError) as error:
+                problems.append(f"{action[1]}: cannot be read: {error}")
+                continue
+        for literal in QUOTED.findall(action):
+            symbol = texts.names_text(literal)
+            if symbol is not None:
+                problems += texts.problems(symbol)
+    return [f"{path.name}: {problem}" for problem in dict.fromkeys(problems)]
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("texts", type=pathlib.Path, help="folder of the readable text packs")
+    parser.add_argument("movies", nargs="+", type=pathlib.Path, help="readable menu movies")
+    args = parser.parse_args(argv)
+    try:
+        texts = Texts(args.texts)
+        problems = [problem for movie in args.movies for problem in check_movie(movie, texts)]
+    except ValueError as error:
+        problems = [str(error)]
+    for problem in problems:
+        print(f"check_menu_texts: {problem}", file=sys.stderr)
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
