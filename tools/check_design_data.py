@@ -8,9 +8,10 @@ names, the level-script sets "data/pydata/<set>_pyscripts.bin" with their names 
 the Lua scripts "data/scripts/<folder>/<name>.luac". Every record is decoded by the schema
 (records.json and its groups/*.json); the reference declarations (a JSON file, described in
 its own "comment") then say which fields name rows of other tables, text ids, property ids,
-scripts, constants or scene files, and which rows the game's code addresses directly. A text
-that is referenced must be present and real in every pack: not empty, and not a stand-in named
-after its sheet and index (such as "Menus 234" for string 234 of "menus.txt").
+scripts, constants or scene files (which must be in the bundle), and which rows the game's code
+addresses directly. A text that is referenced must be present and real in every pack: not
+empty, and not a stand-in named after its sheet and index (such as "Menus 234" for string 234
+of "menus.txt").
 
 Each broken reference is reported on its own line on standard error, naming the data file,
 table, row, field and value; the exit status is 1 when anything is broken, 0 otherwise.
@@ -336,6 +337,9 @@ class Bundle:
         elif link.get("scene"):
             if not SCENE_PATH.fullmatch(value):
                 return "%r is not a scene file path (data/....bdae)" % value
+            # The game lower-cases the names it opens, and so does the bundle.
+            if not (self.root / value.lower()).is_file():
+                return "%r is not in the bundle" % value
         return None
 
     def check_text(self, text_id):
