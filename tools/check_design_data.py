@@ -40,6 +40,7 @@ MAX_TROPHIES = 128
 MAX_TROPHY_NAME = 43
 BUILT_IN_AI_SCRIPTS = ("__monster__", "__player__", "__faery__", "__npc__")
 SCENE_PATH = re.compile(r"data/[^\\]+\.bdae")
+SOUND_LABEL = re.compile(r'<sound [^>]*label="([^"]*)"')
 # The script folders whose files the game loads after the folder's shared file.
 FOLDERS_WITH_COMMONS = ("ai", "skills")
 COMMONS = "_commons"
@@ -471,6 +472,21 @@ class Bundle:
                 self.report("%s: TrophyTable row %d: the name %r is longer than %d bytes"
                             % (data_name, index, name, MAX_TROPHY_NAME))
 
+    def check_sound_pack(self):
+        """Every row of the sound table is a sound of the sound pack, by its label."""
+        pack = self.references.get("soundPack")
+        table = self.tables.get(pack["table"]) if pack else None
+        if table is None:
+            return
+        data = self.read_file(pack["file"])
+        if data is None:
+            return
+        labels = set(SOUND_LABEL.findall(data.decode("utf-8", "replace")))
+        for index, name in enumerate(table[3]):
+            if name not in labels:
+                self.report("%s: %s row %d: no sound %r in %s"
+                            % (table[0], pack["table"], index, name, pack["file"]))
+
     def check(self):
         self.load_tables()
         self.load_constants()
@@ -480,6 +496,7 @@ class Bundle:
         self.check_rows()
         self.check_texts()
         self.check_trophies()
+        self.check_sound_pack()
         return self.problems
 
 

@@ -90,6 +90,15 @@ class CheckDesignDataTest(unittest.TestCase):
         self.assertIn("ProjectileDict row 0 (arrow).Name: 'data/3D/projectiles/arrow.bdae' is not "
                       "in the bundle", errors)
 
+    def test_every_row_of_the_sound_table_is_a_sound_of_the_pack(self):
+        pack = self.bundle / "data" / "sounds" / "sounds.xml"
+        pack.write_text(pack.read_text(encoding="utf-8").replace('label="amb_waterfall"',
+                                                                 'label="amb_river"'))
+        code, errors = self.check()
+        self.assertEqual(code, 1)
+        self.assertRegex(errors, r"Sounds row \d+: no sound 'amb_waterfall' in "
+                                 r"data/sounds/sounds.xml")
+
     def test_rows_that_the_code_addresses_must_exist(self):
         kept = []
 
