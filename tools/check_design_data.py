@@ -8,9 +8,10 @@ names, the level-script sets "data/pydata/<set>_pyscripts.bin" with their names 
 the Lua scripts "data/scripts/<folder>/<name>.luac". Every record is decoded by the schema
 (records.json and its groups/*.json); the reference declarations (a JSON file, described in
 its own "comment") then say which fields name rows of other tables, text ids, property ids,
-scripts, constants or scene files, and which rows the game's code addresses directly. A text
-that is referenced must be present and real in every pack: not empty, and not a stand-in named
-after its sheet and index (such as "Menus 234" for string 234 of "menus.txt").
+scripts, constants or scene files (which must be in the bundle), and which rows the game's code
+addresses directly. A text that is referenced must be present and real in every pack: not
+empty, and not a stand-in named after its sheet and index (such as "Menus 234" for string 234
+of "menus.txt").
 
 Each broken reference is reported on its own line on standard error, naming the data file,
 table, row, field and value; the exit status is 1 when anything is broken, 0 otherwise.
@@ -39,6 +40,7 @@ MAX_TROPHIES = 128
 MAX_TROPHY_NAME = 43
 BUILT_IN_AI_SCRIPTS = ("__monster__", "__player__", "__faery__", "__npc__")
 SCENE_PATH = re.compile(r"data/[^\\]+\.bdae")
+SOUND_LABEL = re.compile(r'<sound [^>]*label="([^"]*)"')
 # The script folders whose files the game loads after the folder's shared file.
 FOLDERS_WITH_COMMONS = ("ai", "skills")
 COMMONS = "_commons"
@@ -336,6 +338,9 @@ class Bundle:
         elif link.get("scene"):
             if not SCENE_PATH.fullmatch(value):
                 return "%r is not a scene file path (data/....bdae)" % value
+            # The game lower-cases the names it opens, and so does the bundle.
+            if not (self.root / value.lower()).is_file():
+                return "%r is not in the bundle" % value
         return None
 
     def check_text(self, text_id):
@@ -467,6 +472,21 @@ class Bundle:
                 self.report("%s: TrophyTable row %d: the name %r is longer than %d bytes"
                             % (data_name, index, name, MAX_TROPHY_NAME))
 
+    def check_sound_pack(self):
+        """Every row of the sound table is a sound of the sound pack, by its label."""
+        pack = self.references.get("soundPack")
+        table = self.tables.get(pack["table"]) if pack else None
+        if table is None:
+            return
+        data = self.read_file(pack["file"])
+        if data is None:
+            return
+        labels = set(SOUND_LABEL.findall(data.decode("utf-8", "replace")))
+        for index, name in enumerate(table[3]):
+            if name not in labels:
+                self.report("%s: %s row %d: no sound %r in %s"
+                            % (table[0], pack["table"], index, name, pack["file"]))
+
     def check(self):
         self.load_tables()
         self.load_constants()
@@ -476,6 +496,7 @@ class Bundle:
         self.check_rows()
         self.check_texts()
         self.check_trophies()
+        self.check_sound_pack()
         return self.problems
 
 

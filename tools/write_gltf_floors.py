@@ -13,6 +13,14 @@ extras "user_properties" carry its "floortypes" line ("water", "wall", and the f
          "floor_door"      a door of one 200-unit cell, half the rooms' width (y 1200..1400)
          "floor_throne"    the throne room (x -400..400, y 1400..2000)
 The cells are 200 units, so agents up to 200 wide (the sample characters) pass everywhere.
+  hub    "floor_square"    the village square (x -600..1000, y -400..1000)
+  outskirts "floor_gate"   the road gate where a new game starts (x, y -800..800)
+         "floor_fields"    the fields north of it, up to the road to the village
+                           (x -1600..1200, y 800..2800)
+  epilogue "floor_clearing" the clearing of the epilogue (x, y -600..600)
+  rnd_cell "floor_cell"    one cell of the random crypt's blocks (x, y -500..500), centred on
+                           the block as its module places it
+  rnd_hall "floor_hall"    a hall of two by two cells (x, y -1000..1000)
 The crypt's rooms (--room) are its level blocks: each holds some of its floors, written around
 the point where its block stands, so that the block places them back:
   crypt_entry   at (0, 0)     the corridor and the pool
@@ -20,11 +28,10 @@ the point where its block stands, so that the block places them back:
   crypt_throne  at (0, 1600)  the door and the throne room
 The visible ground (--ground) is the same rectangles in cells of 50 units facing up, lit by the
 level's lights: its vertices are lit one by one, so the finer cells let a light's pool show. It
-fades into the level's fog with the distance from the eye (both hand-made levels have fog).
-  hub    "floor_square"    the village square (x -600..1000, y -400..1000)
-  rnd_cell "floor_cell"    one cell of the random crypt's blocks (x, y -500..500), centred on
-                           the block as its module places it
-  rnd_hall "floor_hall"    a hall of two by two cells (x, y -1000..1000)
+fades into the level's fog with the distance from the eye. A hand-made level places its floors
+and its ground as two decor objects; a random level's block has one model, so --with-ground
+writes the floors and the ground together (the navigation world takes the floors and hides
+them, the ground stays in sight).
 """
 
 import argparse
@@ -47,6 +54,13 @@ LEVELS = {
     ],
     "hub": [
         ("floor_square", [(-600, -400, 1000, 1000, 0, 200)], "floortypes=dirt"),
+    ],
+    "outskirts": [
+        ("floor_gate", [(-800, -800, 800, 800, 0, 200)], "floortypes=dirt"),
+        ("floor_fields", [(-1600, 800, 1200, 2800, 0, 200)], "floortypes=dirt"),
+    ],
+    "epilogue": [
+        ("floor_clearing", [(-600, -600, 600, 600, 0, 200)], "floortypes=dirt"),
     ],
     "rnd_cell": [
         ("floor_cell", [(-500, -500, 500, 500, 0, 250)], None),
@@ -131,28 +145,33 @@ def room_floors(room):
             for name, rects, properties in LEVELS[level] if name in names]
 
 
-def level_document(level, ground=False, room=None):
+def level_document(level, ground=False, room=None, floors=True):
     """The glTF document and buffer of one level's floors, or of one of its rooms; with ground,
-    the visible ground instead: the same meshes under names the navigation world does not take
-    as floors (it hides its floors), drawn as plain decor."""
+    the visible ground too (without floors, instead): the same meshes under names the navigation
+    world does not take as floors (it hides its floors), drawn as plain decor."""
     buffers = BufferBuilder()
     document = {"asset": {"version": "2.0", "generator": "write_gltf_floors.py"},
                 "scene": 0, "scenes": [{"name": (room or level) + "_floors", "nodes": []}],
                 "nodes": [], "meshes": [],
-                "materials": GROUND_MATERIALS if ground else FLOOR_MATERIALS}
-    if not ground:
+                "materials": (FLOOR_MATERIALS if floors else []) +
+                             (GROUND_MATERIALS if ground else [])}
+    if floors:
         document["extensionsUsed"] = ["KHR_materials_unlit"]
+    layers = ([(False, 0)] if floors else []) + \
+             ([(True, len(FLOOR_MATERIALS) if floors else 0)] if ground else [])
     for name, rects, properties in room_floors(room) if room else LEVELS[level]:
         floor_type = properties.split("=")[1] if properties else "ground"
         kind = FLOOR_KINDS.index(floor_type) if floor_type in FLOOR_KINDS else 0
-        triangles = floor_triangles(ground_rects(rects) if ground else rects)
-        document["meshes"].append(floor_mesh(buffers, triangles, kind, lit=ground))
-        node = {"name": name.replace("floor_", "ground_") if ground else name,
-                "mesh": len(document["meshes"]) - 1}
-        if properties and not ground:
-            node["extras"] = {"user_properties": properties}
-        document["scenes"][0]["nodes"].append(len(document["nodes"]))
-        document["nodes"].append(node)
+        for is_ground, first_material in layers:
+            triangles = floor_triangles(ground_rects(rects) if is_ground else rects)
+            document["meshes"].append(floor_mesh(buffers, triangles, first_material + kind,
+                                                 lit=is_ground))
+            node = {"name": name.replace("floor_", "ground_") if is_ground else name,
+                    "mesh": len(document["meshes"]) - 1}
+            if properties and not is_ground:
+                node["extras"] = {"user_properties": properties}
+            document["scenes"][0]["nodes"].append(len(document["nodes"]))
+            document["nodes"].append(node)
     return document, buffers
 
 
@@ -162,6 +181,8 @@ def main(argv=None):
     parser.add_argument("output", help="the .gltf to write (with a .bin beside it)")
     parser.add_argument("--ground", action="store_true",
                         help="write the level's visible ground rather than its navigation floors")
+    parser.add_argument("--with-ground", action="store_true",
+                        help="write the level's navigation floors and its visible ground")
     parser.add_argument("--room", help="write only this room of the level: " + ", ".join(ROOMS))
     args = parser.parse_args(argv)
     if args.level not in LEVELS:
@@ -170,7 +191,8 @@ def main(argv=None):
     if args.room is not None and ROOMS.get(args.room, (None,))[0] != args.level:
         print("%s: no such room of %s" % (args.room, args.level), file=sys.stderr)
         return 1
-    document, buffers = level_document(args.level, args.ground, args.room)
+    document, buffers = level_document(args.level, args.ground or args.with_ground, args.room,
+                                       floors=not args.ground)
     return write_reporting(document, buffers, args.output)
 
 

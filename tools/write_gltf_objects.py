@@ -7,7 +7,7 @@ the events the objects listen for sit inside their clips:
   door         "IdleClosed", "Open" (event "opened"), "IdleOpened", "Close" (event "closed")
   chest        "spawn", "idle", "activate" (events "sparkle" and "opened"), "idleactive"
   chest_hidden "prespawn", then the clips of chest
-  barrel       "idle", "hit_1", "hit_2", "activate" (events "fx" and "opened"), "idleactive"
+  barrel, crate "idle", "hit_1", "hit_2", "activate" (events "fx" and "opened"), "idleactive"
   spike_trap   "spawn", "idle", "activate" (event "strike"), "remove"
   fire_trap    "idle", "activate" (event "flare")
   rock_pile    "idle", "drop"
@@ -36,6 +36,11 @@ CHEST = [("spawn", ("scale", (0.1, 0.1, 0.1), (1.0, 1.0, 1.0)), []),
          ("idle", STILL, []),
          ("activate", ("rotation", (0.0, 0.0, 0.0, 1.0), TURNED), ["sparkle", "opened"]),
          ("idleactive", ("rotation", TURNED, TURNED), [])]
+BREAKABLE = [("idle", STILL, []),
+             ("hit_1", ("translation", (0.0, 0.0, 0.0), (0.1, 0.0, 0.0)), []),
+             ("hit_2", ("translation", (0.1, 0.0, 0.0), (-0.1, 0.0, 0.0)), []),
+             ("activate", ("scale", (1.0, 1.0, 1.0), (1.0, 0.2, 1.0)), ["fx", "opened"]),
+             ("idleactive", ("scale", (1.0, 0.2, 1.0), (1.0, 0.2, 1.0)), [])]
 MODELS = {
     "door": [("IdleClosed", STILL, []),
              ("Open", ("rotation", (0.0, 0.0, 0.0, 1.0), TURNED), ["opened"]),
@@ -43,11 +48,8 @@ MODELS = {
              ("Close", ("rotation", TURNED, (0.0, 0.0, 0.0, 1.0)), ["closed"])],
     "chest": CHEST,
     "chest_hidden": [("prespawn", ("scale", (0.1, 0.1, 0.1), (0.1, 0.1, 0.1)), [])] + CHEST,
-    "barrel": [("idle", STILL, []),
-               ("hit_1", ("translation", (0.0, 0.0, 0.0), (0.1, 0.0, 0.0)), []),
-               ("hit_2", ("translation", (0.1, 0.0, 0.0), (-0.1, 0.0, 0.0)), []),
-               ("activate", ("scale", (1.0, 1.0, 1.0), (1.0, 0.2, 1.0)), ["fx", "opened"]),
-               ("idleactive", ("scale", (1.0, 0.2, 1.0), (1.0, 0.2, 1.0)), [])],
+    "barrel": BREAKABLE,
+    "crate": BREAKABLE,
     "spike_trap": [("spawn", ("translation", (0.0, -1.0, 0.0), (0.0, 0.0, 0.0)), []),
                    ("idle", STILL, []),
                    ("activate", ("translation", (0.0, 0.0, 0.0), (0.0, 0.5, 0.0)), ["strike"]),

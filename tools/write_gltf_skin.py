@@ -29,8 +29,10 @@ at an even pace while the legs and arms swing; +z is the game's facing; the even
 "attack" (0.8 s, the right arm strikes; the event "attack_mainhand" at 0.4 s), "hit" (0.4 s,
 the spine bends back),
 "death" (1.2 s, Bip01 falls over backwards and sinks), "spawn" (0.8 s, Bip01 rises from y -1),
-"revive" (1 s, the death backwards) and "template" (the rest pose, one key).
-"""
+"revive" (1 s, the death backwards) and "template" (the rest pose, one key). The other clips the
+animation dictionary names each swing one or two bones out and back once (CLIP_SWINGS):
+"menu_idle" (2 s, the head looks about), "menu_select" (1 s, both arms rise), "run" (0.6 s),
+"cast", "interact", "stunned", "block", "dodge", "knockback", "die" and "hurt"."""
 
 import argparse
 import math
@@ -242,7 +244,30 @@ def clip_pose(clip, bone, phase):
         translation, angle = (0.0, -0.3 * fallen, 0.0), -math.pi / 2 * fallen
     elif clip == "spawn" and name == "Bip01":
         translation = (0.0, phase - 1.0, 0.0)
+    elif (clip, name) in CLIP_SWINGS:
+        reach, axis = CLIP_SWINGS[(clip, name)]
+        angle = reach * math.sin(math.pi * phase)
     return translation, turn(axis, angle)
+
+
+# The clips that swing one bone out and back once: (clip, bone) -> (furthest angle, axis).
+X_AXIS, Z_AXIS = (1.0, 0.0, 0.0), (0.0, 0.0, 1.0)
+CLIP_SWINGS = {
+    ("menu_idle", "Bip01 Head"): (0.3, (0.0, 1.0, 0.0)),
+    ("menu_select", "Bip01 R Arm"): (-2.5, X_AXIS),
+    ("menu_select", "Bip01 L Arm"): (-2.5, X_AXIS),
+    ("run", "Bip01 L Leg"): (0.8, X_AXIS),
+    ("run", "Bip01 R Leg"): (-0.8, X_AXIS),
+    ("cast", "Bip01 L Arm"): (-2.0, X_AXIS),
+    ("cast", "Bip01 R Arm"): (-2.0, X_AXIS),
+    ("interact", "Bip01 R Arm"): (-1.0, X_AXIS),
+    ("stunned", "Bip01 Head"): (0.4, Z_AXIS),
+    ("block", "Bip01 L Arm"): (-1.2, X_AXIS),
+    ("dodge", "Bip01 Spine"): (0.5, Z_AXIS),
+    ("knockback", "Bip01 Spine"): (-0.6, X_AXIS),
+    ("die", "Bip01 Spine"): (-1.2, X_AXIS),
+    ("hurt", "Bip01 Spine"): (-0.3, X_AXIS),
+}
 
 
 # How far the walk carries Bip01 in one loop, in the skeleton's units (a hero's 150 game units).
@@ -250,7 +275,9 @@ WALK_STRIDE = 2.5
 
 # Clip name -> length in seconds (0 for the one-key rest pose).
 CLIP_LENGTHS = {"idle": 1.0, "walk": 1.0, "attack": 0.8, "hit": 0.4, "death": 1.2,
-                "spawn": 0.8, "revive": 1.0, "template": 0.0}
+                "spawn": 0.8, "revive": 1.0, "template": 0.0, "menu_idle": 2.0,
+                "menu_select": 1.0, "run": 0.6, "cast": 1.0, "interact": 0.8, "stunned": 1.0,
+                "block": 0.6, "dodge": 0.5, "knockback": 0.6, "die": 1.2, "hurt": 0.4}
 CLIP_KEYS = 9
 
 

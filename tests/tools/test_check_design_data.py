@@ -83,13 +83,38 @@ class CheckDesignDataTest(unittest.TestCase):
         self.assertIn("(Mage_Frost).Script: 'mage_frost' needs the Lua file "
                       "data/scripts/skills/mage_frost.luac", errors)
 
+    def test_a_scene_file_that_a_row_names_must_be_in_the_bundle(self):
+        (self.bundle / "data" / "3d" / "projectiles" / "arrow.bdae").unlink()
+        code, errors = self.check()
+        self.assertEqual(code, 1)
+        self.assertIn("ProjectileDict row 0 (arrow).Name: 'data/3D/projectiles/arrow.bdae' is not "
+                      "in the bundle", errors)
+
+    def test_every_row_of_the_sound_table_is_a_sound_of_the_pack(self):
+        pack = self.bundle / "data" / "sounds" / "sounds.xml"
+        pack.write_text(pack.read_text(encoding="utf-8").replace('label="amb_waterfall"',
+                                                                 'label="amb_river"'))
+        code, errors = self.check()
+        self.assertEqual(code, 1)
+        self.assertRegex(errors, r"Sounds row \d+: no sound 'amb_waterfall' in "
+                                 r"data/sounds/sounds.xml")
+
     def test_rows_that_the_code_addresses_must_exist(self):
+        kept = []
+
         def cut_levels(tables):
             tables["LevelList"] = tables["LevelList"][:42]
+            kept.extend(row["name"] for row in tables["LevelList"])
+
+        def map_kept_levels(tables):
+            for place in tables["WorldMap"]:
+                levels = place["fields"].get("LocationLevels", [])
+                levels[:] = [level for level in levels if level["ref"][1] in kept]
 
         def rename_debuff(tables):
             self.row(tables, "ClassTable", "Debuff_Slow")["name"] = "Debuff_Slower"
-        self.rewrite_tables(levels=cut_levels, character_classes=rename_debuff)
+        self.rewrite_tables(levels=cut_levels, worldmap=map_kept_levels,
+                            character_classes=rename_debuff)
         code, errors = self.check()
         self.assertEqual(code, 1)
         self.assertIn("LevelList: rows 45 to 45 are needed, the table has 42 rows", errors)

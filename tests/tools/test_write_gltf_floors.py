@@ -75,6 +75,18 @@ class WriteGltfFloorsTest(ToolCase):
                          document["accessors"][pool["attributes"]["POSITION"]]["count"])
         self.assertEqual(self.run_main(write_bdae.main, gltf, self.root / "ground.bdae")[0], 0)
 
+    def test_a_blocks_model_holds_its_floors_and_their_ground_each_in_its_materials(self):
+        gltf = self.root / "block.gltf"
+        self.assertEqual(self.run_main(write_gltf_floors.main, "--with-ground", "rnd_cell",
+                                       gltf)[0], 0)
+        document = json.loads(gltf.read_text())
+        materials = {n["name"]: document["materials"][document["meshes"][n["mesh"]]
+                                                      ["primitives"][0]["material"]]["name"]
+                     for n in document["nodes"]}
+        self.assertEqual(materials, {"floor_cell": "floor_ground", "ground_cell": "ground_ground"})
+        self.assertEqual(document["extensionsUsed"], ["KHR_materials_unlit"])
+        self.assertEqual(self.run_main(write_bdae.main, gltf, self.root / "block.bdae")[0], 0)
+
     def test_a_rooms_ground_is_its_floors_around_the_point_where_its_block_stands(self):
         # (room, [(node, (min x, min y), (max x, max y))]): the level's rectangles less the point.
         expected = {

@@ -208,7 +208,9 @@ TEST_F(NativeCommandsFlowTest, WorldMapDestinationsOfAPlayersHero)
         Call("NativeGetWorldMapLocations", {quire::as_value(5), quire::as_value(0)});
     EXPECT_TRUE(none.is_object() && none.to_object() == nullptr) << "the null object";
 
-    ASSERT_EQ(Arrays::FastTravelList::size, 1u);
+    const std::int32_t outskirts =
+        Arrays::GetMemberIDByString<Arrays::FastTravelList>("FT_Outskirts_Gate");
+    ASSERT_GE(outskirts, 0);
     for (const bool unlocked : {false, true})
     {
         if (unlocked)
@@ -217,8 +219,8 @@ TEST_F(NativeCommandsFlowTest, WorldMapDestinationsOfAPlayersHero)
         }
         quire::as_array* list = NewArray();
         Call("NativeGetWorldMapLocations", {quire::as_value(list), quire::as_value(0)});
-        ASSERT_EQ(list->size(), 1);
-        quire::as_object* place = list->values()[0].to_object();
+        ASSERT_EQ(list->size(), static_cast<int>(Arrays::FastTravelList::size));
+        quire::as_object* place = list->values()[static_cast<std::size_t>(outskirts)].to_object();
         ASSERT_NE(place, nullptr);
         quire::as_value value;
         ASSERT_TRUE(place->get_member(quire::qu_stringi("LevelName"), &value));

@@ -1,0 +1,207 @@
+#!/usr/bin/env python3
+"""Checks the levels of a built bundle: what they name is in the bundle, and their exits lead
+somewhere.
+
+Every level of the level list (the rows of LevelList not named "unused_..."; a row's level file
+is found in the folders the game looks in) is read as the game reads it, with the files its
+objects bring in: level blocks' gameplay and visual files, light sets, and for a random level the
+gameplay files of its rule file's lists and its block folder's visual files. Then:
+  - every file an object names (FILE_ATTRIBUTES) is in the bundle (whose names are lower case);
+  - every sound an object names (SOUND_ATTRIBUTES) is a row of the sound table;
+  - the level loads a model with navigation floors (a node "floor_...") and one with visible
+    ground (a node "ground_..."), and has a spawn point for entry point 0, where a new game and
+    a developer start put the hero;
+  - every exit-level zone names a level of the list and an entry point that a spawn point of
+    that level has.
+Each problem is one line on standard error naming the level, the file and the object; the exit
+status is 1 when there is any, else 0.
+
+  check_levels.py SCHEMA REFERENCES BUNDLE_DIR
+"""
+
+import argparse
+import json
+import pathlib
+import sys
+import xml.etree.ElementTree as ElementTree
+
+import check_design_data
+import pydata_schema
+
+# The folders the game looks for a level file in, in order.
+LEVEL_FOLDERS = ("", "data/", "data/scene/", "data/3d/modules/")
+FILE_ATTRIBUTES = ("dae", "tga", "skybox", "camera_file", "mgp", "mvp", "alt_mgp", "alt_mvp",
+                   "light_set", "fixed_light_set")
+# Attributes naming further level files whose objects belong to the level.
+INCLUDED_ATTRIBUTES = ("mgp", "mvp", "alt_mgp", "alt_mvp", "light_set", "fixed_light_set")
+SOUND_ATTRIBUTES = ("sound", "idle_sound", "music", "safezone_music")
+SOUND_TABLE = "Sounds"
+EXIT_TYPE = "TriggerZoneExitLevel"
+SPAWN_TYPE = "SpawnPoint"
+FLOOR_MARK = b"floor_"
+GROUND_MARK = b"ground_"
+START_ENTRY = 0
+
+
+class Level:
+    """What one level's files hold: its objects (file, attributes) and the files it names."""
+
+    def __init__(self, name, path):
+        self.name = name
+        self.path = path
+        self.objects = []
+        self.problems = []
+
+    def entry_points(self):
+        return {int(attributes.get("entrypointID", -1)) for _, attributes in self.objects
+                if attributes.get("gametype") == SPAWN_TYPE}
+
+
+class LevelReader:
+    """Reads levels out of a bundle folder."""
+
+    def __init__(self, root):
+        self.root = pathlib.Path(root)
+
+    def exists(self, relative):
+        return (self.root / relative.replace("\\", "/").lower()).is_file()
+
+    def find_level_file(self, name):
+        for folder in LEVEL_FOLDERS:
+            if self.exists(folder + name):
+                return (folder + name).lower()
+        return None
+
+    def parse(self, relative, level):
+        try:
+            return ElementTree.parse(self.root / relative.lower()).getroot()
+        except (OSError, ElementTree.ParseError) as error:
+            level.problems.append("%s: %s" % (relative, error))
+            return None
+
+    def read_objects(self, relative, level, seen):
+        """Adds the objects of one level or module file, and those of the files they bring in."""
+        if relative.lower() in seen:
+            return
+        seen.add(relative.lower())
+        root = self.parse(relative, level)
+        if root is None:
+            return
+        for element in root:
+            level.objects.append((relative, dict(element.attrib)))
+            for attribute in INCLUDED_ATTRIBUTES:
+                named = element.get(attribute)
+                if named and self.exists(named):
+                    self.read_objects(named, level, seen)
+
+    def read_random(self, relative, level, seen):
+        """Adds a rule file's gameplay files and its block folder's visual files."""
+        root = self.parse(relative, level)
+        if root is None:
+            return
+        folder = root.get("folder", "")
+        base = "data/%s/%s" % (root.get("target", "scene"), folder[len("data/"):]
+                               if folder.startswith("data/") else folder)
+        for element in root.iter("elem"):
+            for attribute, sub in (("gameplay", "mgp"), ("visual", "mvp")):
+                if element.get(attribute):
+                    named = "%s/%s/%s" % (base, sub, element.get(attribute))
+                    level.objects.append((relative, {"gametype": "Module", "name": element.get(
+                        "name", ""), sub: named}))
+                    if self.exists(named):
+                        self.read_objects(named, level, seen)
+        for visual in sorted((self.root / folder.lower() / "mvx").glob("*.mvx")):
+            self.read_objects(str(visual.relative_to(self.root)), level, seen)
+
+    def read(self, name, level_file, random):
+        path = self.find_level_file(level_file)
+        level = Level(name, path or level_file)
+        if path is None:
+            level.problems.append("%s: the level file is not in the bundle" % level_file)
+        elif random:
+            self.read_random(path, level, set())
+        else:
+            self.read_objects(path, level, set())
+        return level
+
+
+def check_level(reader, level, sounds, levels):
+    """The problems of one level; levels maps level names to their Level."""
+    problems = list(level.problems)
+    models = set()
+    for relative, attributes in level.objects:
+        where = "%s: %s %r" % (relative, attributes.get("gametype", "object"),
+                               attributes.get("name", ""))
+        for attribute in FILE_ATTRIBUTES:
+            named = attributes.get(attribute)
+            if not named:
+                continue
+            if not reader.exists(named):
+                problems.append("%s: %s %r is not in the bundle" % (where, attribute, named))
+            elif attribute == "dae":
+                models.add(named.replace("\\", "/").lower())
+        for attribute in SOUND_ATTRIBUTES:
+            named = attributes.get(attribute)
+            if named and named not in sounds:
+                problems.append("%s: %s %r is not a row of %s"
+                                % (where, attribute, named, SOUND_TABLE))
+        if attributes.get("gametype") == EXIT_TYPE:
+            target, entry = attributes.get("levelName", ""), int(attributes.get("entrypointID", -1))
+            if target not in levels:
+                problems.append("%s: leads to %r, not a level of the level list" % (where, target))
+            elif entry not in levels[target].entry_points():
+                problems.append("%s: leads to entry point %d of %s, which has none"
+                                % (where, entry, target))
+    contents = [(reader.root / model).read_bytes() for model in sorted(models)]
+    for mark, what in ((FLOOR_MARK, "navigation floors"), (GROUND_MARK, "visible ground")):
+        if not any(mark in data for data in contents):
+            problems.append("%s: no model of the level has %s (a node %s...)"
+                            % (level.path, what, mark.decode()))
+    if START_ENTRY not in level.entry_points():
+        problems.append("%s: no spawn point for entry point %d" % (level.path, START_ENTRY))
+    return ["level %s: %s" % (level.name, problem) for problem in problems]
+
+
+def check(bundle):
+    """The problems of every level of a loaded check_design_data.Bundle."""
+    level_list = bundle.tables.get("LevelList")
+    sound_table = bundle.tables.get(SOUND_TABLE)
+    if level_list is None or sound_table is None:
+        return ["the level list or the sound table did not load"]
+    reader = LevelReader(bundle.root)
+    levels = {}
+    for row, name in zip(level_list[2], level_list[3]):
+        if not name.startswith("unused_"):
+            levels[name] = reader.read(name, row["LevelFile"], bool(row.get("IsRandom")))
+    sounds = set(sound_table[3])
+    problems = []
+    for level in levels.values():
+        problems += check_level(reader, level, sounds, levels)
+    return problems
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("schema", help="the record schema, records.json")
+    parser.add_argument("references", help="the reference declarations (JSON)")
+    parser.add_argument("bundle", help="the built bundle folder")
+    args = parser.parse_args(argv)
+    try:
+        schema = pydata_schema.read_schema(args.schema)
+        references = json.loads(pathlib.Path(args.references).read_text(encoding="utf-8"))
+        bundle = check_design_data.Bundle(schema, references, args.bundle)
+        bundle.load_tables()
+        problems = bundle.problems + check(bundle)
+    except (OSError, ValueError, KeyError, TypeError, pydata_schema.SchemaFileError) as error:
+        print("check_levels: %s" % error, file=sys.stderr)
+        return 1
+    for problem in problems:
+        print("check_levels: %s" % problem, file=sys.stderr)
+    if problems:
+        print("check_levels: %d problems" % len(problems), file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
