@@ -60,6 +60,8 @@ constexpr float SCREEN_SCALE = 2.0f;
 constexpr std::uint64_t STOPPED_NAP_US = 10000;
 /// The scene viewer draws at the game's pace: a frame every second display refresh.
 constexpr int SCENE_VIEWER_FRAME_INTERVAL_REFRESHES = 2;
+/// The exit status of a bad command line.
+constexpr int BAD_COMMAND_LINE = 2;
 
 /// The bundle folder: the one named on the command line, else the folder of the executable.
 std::string BundleFolder(const LaunchOptions& options)
@@ -197,7 +199,7 @@ int main(int argc, char** argv)
     LaunchOptions options;
     if (!options.Parse(argc, argv))
     {
-        return 2;
+        return BAD_COMMAND_LINE;
     }
     if (options.Help)
     {
@@ -210,7 +212,7 @@ int main(int argc, char** argv)
                      "--debugger-address needs a dotted IPv4 address of this machine, not "
                      "\"%s\"\n",
                      options.DebuggerAddress.c_str());
-        return 2;
+        return BAD_COMMAND_LINE;
     }
     std::string launchOptionsJson;
     if (!options.LaunchPayload.empty() &&
@@ -218,7 +220,7 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr, "the launch payload %s cannot be read\n",
                      options.LaunchPayload.c_str());
-        return 2;
+        return BAD_COMMAND_LINE;
     }
 
     // The printer only points at the program's logger; this holds it until the end. A driving
@@ -427,6 +429,13 @@ int main(int argc, char** argv)
                         delegate.applicationWillTerminate();
                         break;
                     }
+                    // The command line asked for what the bundle lacks: a bad command line.
+                    if (!Singleton<Application>::s_inst.m_commandLineError.empty())
+                    {
+                        exitCode = BAD_COMMAND_LINE;
+                        delegate.applicationWillTerminate();
+                        break;
+                    }
                 }
                 socialPortal.SetInvitationStart(nullptr);
             }
@@ -436,10 +445,18 @@ int main(int argc, char** argv)
     const ferrix::core::u32 wallMs = ferrix::os::Timer::getRealTime() - startMs;
     ferrix::exit();
     ferrix::os::Printer::Logger = nullptr;
-    // The summary is the last line, also when the run failed.
-    std::fprintf(stderr, "%s run%s: %d frames, %u ms, state %s\n",
-                 options.Headless ? "headless" : "window", exitCode != 0 ? " failed" : "", frames,
-                 wallMs, stateName.c_str());
+    if (exitCode == BAD_COMMAND_LINE)
+    {
+        // As an argument refused before the start: its one line alone.
+        std::fprintf(stderr, "%s\n", Singleton<Application>::s_inst.m_commandLineError.c_str());
+    }
+    else
+    {
+        // The summary is the last line, also when the run failed.
+        std::fprintf(stderr, "%s run%s: %d frames, %u ms, state %s\n",
+                     options.Headless ? "headless" : "window", exitCode != 0 ? " failed" : "",
+                     frames, wallMs, stateName.c_str());
+    }
     // The run's clock ends with main; what runs at exit times its movies by the steady clock.
     SetMoviePlatform(MoviePlatform());
     return exitCode;

@@ -100,11 +100,13 @@ void Savegame::_cacheFile(StreamBuffer* source)
     {
         m_cache = SavegameFile::Read(files, m_fileName);
     }
+    m_unreadable = false;
     if (m_flat)
     {
         return;
     }
     std::vector<SavegameFile::SectionPlace> places;
+    bool found = source == nullptr && m_cache != nullptr;
     if (!IsValidSave(m_cache.get(), m_fileName, places))
     {
         m_cache.reset();
@@ -113,6 +115,7 @@ void Savegame::_cacheFile(StreamBuffer* source)
             // A missing, incomplete or damaged file: its previous version, when that is whole.
             const std::string backup = m_fileName + FileSystemIPhone::BACKUP_SUFFIX;
             m_cache = SavegameFile::Read(files, backup);
+            found = found || m_cache != nullptr;
             if (!IsValidSave(m_cache.get(), backup, places))
             {
                 m_cache.reset();
@@ -121,6 +124,9 @@ void Savegame::_cacheFile(StreamBuffer* source)
     }
     if (m_cache == nullptr)
     {
+        // Bytes on disk that neither copy makes a save of are someone's lost save, not room for
+        // a new one.
+        m_unreadable = found;
         return;
     }
     for (const SavegameFile::SectionPlace& place : places)

@@ -89,6 +89,13 @@ public:
     /// -1 for a name of no slot.
     static int SlotOfFile(std::string_view name);
 
+    /// After a read from the save folder: the file or its ".bak" is there, but neither is a
+    /// whole save (both damaged or incomplete). The owner must not write over them.
+    bool isUnreadable() const { return m_unreadable; }
+    /// The name of a file whose queued write failed since the last call (the earliest such
+    /// file), or "" when every write since then went through. Main thread.
+    static std::string TakeWriteFailure();
+
     /// The file's plain name in the save folder; owners may point it at another file.
     std::string m_fileName;
     /// The whole file as last read or saved, one contiguous block; null when none.
@@ -108,8 +115,14 @@ private:
     void WriteSectionData(StreamBuffer& out, const SectionInfo& info) const;
     /// Ends the current job: its stream and any unfinished replacement go.
     static void EndJob();
+    /// Remembers the current job's file as failed, unless an earlier failure waits to be taken.
+    static void RecordWriteFailure();
     /// Writes the next block of the current job, committing after the last; false on failure.
     static bool WriteNextBlock();
+
+    bool m_unreadable = false;
+    /// The first file whose write failed since TakeWriteFailure last answered.
+    static std::string s_failedWrite;
 
     // The state of the write in progress.
     static bool inQueue;

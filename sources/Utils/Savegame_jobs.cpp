@@ -10,14 +10,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 // A write never touches the file it replaces until the new content is complete: the blocks go,
 // one per step, into the file's replacement (name + ".tmp"), which shows the incomplete count
 // until its last step; then the replacement is synced, the previous file becomes the ".bak" copy
-// (only when it is itself a whole save, so a damaged file never pushes out a good copy) and the
-// replacement is renamed over the name. Killed at any moment, the folder holds the old save or
-// the new one under the name, or, between the two renames, the old one as the ".bak" copy.
+// too (only when it is itself a whole save, so a damaged file never pushes out a good copy) and
+// the replacement is renamed over the name. Killed at any moment, the folder holds the old save
+// or the new one under the name. A write that fails is remembered for TakeWriteFailure, so that
+// the player hears of it; the next save writes the whole file again.
 
 std::deque<Savegame::Job> Savegame::s_jobList;
 Savegame::Job Savegame::s_currentJob;
@@ -25,6 +27,7 @@ bool Savegame::inQueue = false;
 std::uint32_t Savegame::count = 0;
 std::uint32_t Savegame::max_count = 0;
 std::unique_ptr<SaveFileStream> Savegame::filestream;
+std::string Savegame::s_failedWrite;
 
 namespace
 {
@@ -67,6 +70,19 @@ void Savegame::AddJob(Job& job)
                        [&](const Job& queued) { return queued.fileName == job.fileName; }),
         s_jobList.end());
     s_jobList.push_back(Job{std::move(job.stream), job.fileName});
+}
+
+std::string Savegame::TakeWriteFailure()
+{
+    return std::exchange(s_failedWrite, std::string());
+}
+
+void Savegame::RecordWriteFailure()
+{
+    if (s_failedWrite.empty())
+    {
+        s_failedWrite = s_currentJob.fileName;
+    }
 }
 
 void Savegame::EndJob()
@@ -150,11 +166,17 @@ int Savegame::UpdateJobs()
             FileSystemIPhone::OfApplication()->openReplacement(s_currentJob.fileName.c_str());
         if (filestream == nullptr)
         {
+            RecordWriteFailure();
             EndJob();
             return 1;
         }
     }
-    if (!WriteNextBlock() || count == max_count)
+    const bool written = WriteNextBlock();
+    if (!written)
+    {
+        RecordWriteFailure();
+    }
+    if (!written || count == max_count)
     {
         EndJob();
     }

@@ -266,6 +266,10 @@ public:
     /// Set when data the game cannot run without failed to load (the cause is logged where it
     /// was found); the program entry then ends the run with a failure status.
     bool m_startupFailed = false;
+    /// Set when the command line asked for what the bundle does not have (a level file, a hero
+    /// class), found once the design data is loaded: the one line that names it. The program
+    /// entry then ends the run as a bad command line.
+    std::string m_commandLineError;
     /// The folder saves and settings are written to; set by the program entry, which has made
     /// sure it is a writable folder. Nothing is written anywhere else.
     std::string m_saveFolder;

@@ -14,6 +14,7 @@
 #include "Game/Menus/MenuManager.h"
 #include "Game/Multiplayer/OnlineGameState.h"
 #include "Game/ObjectsSub/CharAI.h"
+#include "Game/SaveGames/SaveNotices.h"
 #include "Game/States/GSInit.h"
 #include "Game/States/GSLevel.h"
 #include "Online/COrbnetManager.h"
@@ -217,6 +218,7 @@ void Application::_Update(std::int32_t dtMs)
         UpdateScene(dtMs);
     }
     Savegame::UpdateJobs();
+    SaveNotices::ReportFailedWrite();
     CharAI::StepResetAvailableStep();
     if (m_playerManager != nullptr)
     {

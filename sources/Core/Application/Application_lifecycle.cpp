@@ -279,10 +279,7 @@ void Application::Quit()
     if (Level* level = GSLevel::s_level; IsLevelDone(level))
     {
         level->QuickSave(false);
-        if (Character* character = LocalPlayerCharacter(m_playerManager, true))
-        {
-            character->SG_Save();
-        }
+        level->SG_SaveLocalPlayer(false);
     }
     if (ZellSoundManager* sound = ZellSoundManager::GetInstance())
     {

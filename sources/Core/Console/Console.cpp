@@ -9,6 +9,7 @@
 #include "Core/EventManager/EventManager.h"
 #include "Core/EventManager/InputEvents.h"
 #include "Core/IO/IOEvents.h"
+#include "Game/Level/Level.h"
 #include "Game/States/GSConsole.h"
 #include "Utils/Singleton.h"
 
@@ -119,8 +120,7 @@ void Console::_findLevelFiles()
     for (ferrix::core::u32 i = 0; list && i < list->getFileCount(); ++i)
     {
         const std::string name = list->getFileName(i);
-        if (!list->isDirectory(i) &&
-            (name.find(".xml") != std::string::npos || name.find(".mlx") != std::string::npos))
+        if (!list->isDirectory(i) && Level::IsLevelFileName(name))
         {
             m_levelFiles.push_back(name);
         }

@@ -51,7 +51,8 @@ public:
     ferrix::gui::IGUIStaticText* GetTitle() const { return m_title; }
 
     /// Starts loading the level file levelFile for local player 0 in that player's save slot;
-    /// true when the load started, false when the player has no slot and no save file exists.
+    /// true when the load started, false when the player has no slot and no save file exists,
+    /// or when that slot is damaged (refused by SaveSlots::CheckSlotToPlay, which tells why).
     [[nodiscard]] static bool DBG_TryStartingLevel(const char* levelFile);
     /// Loads every player's quests from the quest-progress file fileName.
     void LoadQuestSaveFile(const char* fileName);

@@ -10,6 +10,7 @@
 #include "Game/Menus/MenuManager.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/SaveGames/PlayerSavegame.h"
+#include "Game/SaveGames/SaveSlots.h"
 #include "Game/SaveGames/SavegameManager.h"
 #include "Game/Scripts/ScriptManager.h"
 #include "Game/States/GSConsole.h"
@@ -174,6 +175,13 @@ bool Console::DBG_TryStartingLevel(const char* levelFile)
         {
             return false;
         }
+    }
+    // A damaged hero is refused here as on the main menu's road, before the level's new hero
+    // could be saved over it.
+    if (!SaveSlots::CheckSlotToPlay(player->m_saveSlot))
+    {
+        player->m_saveSlot = -1;
+        return false;
     }
     std::int32_t difficulty = 0;
     if (player->m_character != nullptr)

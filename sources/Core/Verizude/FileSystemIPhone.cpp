@@ -83,6 +83,30 @@ bool IsRegularEntry(int folder, const char* name)
     return fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
 }
 
+/// Makes the save name of folder its ".bak" copy as well, so that the name holds a whole save
+/// at every moment of a replacing write: the old copy goes, the copy becomes a second link to
+/// the save, and the new file takes the name afterwards. On a file system without hard links
+/// the save moves to the copy instead, and for that moment only the copy holds it (which the
+/// slot list and the reader accept). Without the copy the new file still replaces the old one:
+/// it is complete and synced.
+void KeepAsBackup(int folder, const char* name)
+{
+    const std::string backup = std::string(name) + FileSystemIPhone::BACKUP_SUFFIX;
+    if (unlinkat(folder, backup.c_str(), 0) != 0 && errno != ENOENT)
+    {
+        LogFileError(backup.c_str(), "cannot be replaced");
+        return;
+    }
+    if (linkat(folder, name, folder, backup.c_str(), 0) == 0 || errno == ENOENT)
+    {
+        return;
+    }
+    if (renameat(folder, name, folder, backup.c_str()) != 0 && errno != ENOENT)
+    {
+        LogFileError(name, "cannot be kept as its backup");
+    }
+}
+
 }  // namespace
 
 FileSystemIPhone::FileSystemIPhone(const std::string& bundleRoot, const std::string& saveFolder)
@@ -360,12 +384,7 @@ bool FileSystemIPhone::commitReplacement(std::unique_ptr<SaveFileStream>& replac
     }
     if (keepBackup)
     {
-        const std::string backup = std::string(name) + BACKUP_SUFFIX;
-        // Without the copy the new file still replaces the old one: it is complete and synced.
-        if (renameat(folder.get(), name, folder.get(), backup.c_str()) != 0 && errno != ENOENT)
-        {
-            LogFileError(name, "cannot be kept as its backup");
-        }
+        KeepAsBackup(folder.get(), name);
     }
     if (renameat(folder.get(), replacementName.c_str(), folder.get(), name) != 0)
     {

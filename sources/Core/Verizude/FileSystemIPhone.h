@@ -72,10 +72,10 @@ public:
     /// Opens the replacement file of name (name + ".tmp"), new and empty, for a write that takes
     /// the name only once complete; no flush. Null after a log line. The caller owns the stream.
     [[nodiscard]] std::unique_ptr<SaveFileStream> openReplacement(const char* name) const;
-    /// Finishes a replacing write: syncs and closes the replacement, moves the previous file to
-    /// name + ".bak" when keepBackup (replacing the old copy), renames the replacement over name
-    /// and syncs the folder. False after a log line; the replacement is then removed and name is
-    /// left as it was.
+    /// Finishes a replacing write: syncs and closes the replacement, keeps the previous file as
+    /// name + ".bak" when keepBackup (replacing the old copy; name still holds it), renames the
+    /// replacement over name and syncs the folder. False after a log line; the replacement is
+    /// then removed and name is left as it was.
     [[nodiscard]] bool commitReplacement(std::unique_ptr<SaveFileStream>& replacement,
                                          const char* name, bool keepBackup) const;
     /// Closes and removes an unfinished replacement of name.

@@ -44,6 +44,8 @@ constexpr const char* LEVEL_FOLDERS[] = {"", "data/", "data/scene/", "data/3d/mo
 /// The deepest element nesting a level-format file may have (objects sit at depth 2, the
 /// elements they read at 3 and 4).
 constexpr std::size_t MAX_ELEMENT_DEPTH = 64;
+/// The uncompiled level configuration beside the level files (lower-cased): no level itself.
+constexpr std::string_view LEVEL_CONFIG_FILE = "levelconfig.xml";
 /// Folder names of platform and development variants; the first found is taken out of a path.
 constexpr std::string_view FOLDER_MARKERS[] = {"old/", "debug/", "ps3/", "iphone/"};
 
@@ -230,27 +232,56 @@ const TiXmlElement* Level::NextContainer(const TiXmlElement* top, const char* ro
 
 std::unique_ptr<IStreamBase> Level::FindLevelFile(const char* path) const
 {
-    if (m_fileOpener == nullptr)
+    return FindLevelFile(path, m_fileOpener);
+}
+
+std::unique_ptr<IStreamBase> Level::FindLevelFile(const char* path, FileOpener opener)
+{
+    if (opener == nullptr || path == nullptr)
     {
         return nullptr;
     }
     const Application& app = Singleton<Application>::s_inst;
     for (const char* prefix : LEVEL_FOLDERS)
     {
+        // Each path is tried once, so that a refused one is logged once.
         const std::string full = std::string(prefix) + path;
-        if (app.IsUsingUncompiledData(full.c_str()))
+        const std::string unmarked = RemoveFolderMarker(full);
+        if (unmarked != full && app.IsUsingUncompiledData(full.c_str()))
         {
-            if (std::unique_ptr<IStreamBase> file = m_fileOpener(full.c_str()))
+            if (std::unique_ptr<IStreamBase> file = opener(full.c_str()))
             {
                 return file;
             }
         }
-        if (std::unique_ptr<IStreamBase> file = m_fileOpener(RemoveFolderMarker(full).c_str()))
+        if (std::unique_ptr<IStreamBase> file = opener(unmarked.c_str()))
         {
             return file;
         }
     }
     return nullptr;
+}
+
+bool Level::IsLevelFileName(std::string_view name)
+{
+    std::string lower(name.substr(name.find_last_of('/') + 1));
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const auto endsWith = [&lower](std::string_view ending)
+    {
+        return lower.size() > ending.size() &&
+               std::string_view(lower).substr(lower.size() - ending.size()) == ending;
+    };
+    return (endsWith(".mlx") || endsWith(".xml")) && lower != LEVEL_CONFIG_FILE;
+}
+
+bool Level::LevelFileExists(const std::string& path)
+{
+    // A path of the bundle only: nothing is opened for one that would lead elsewhere.
+    const bool outside = path.empty() || path.front() == '/' || path.front() == '#' ||
+                         ("/" + path + "/").find("/../") != std::string::npos;
+    return !outside && IsLevelFileName(path) &&
+           FindLevelFile(path.c_str(), &OpenPyDataResource) != nullptr;
 }
 
 bool Level::OpenLevelFile(const char* path, const char* root)

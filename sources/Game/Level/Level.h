@@ -7,8 +7,10 @@
 #include "ferrix/core/plane3d.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace batch
@@ -125,6 +127,13 @@ public:
     /// Installs the level's settings (null: none) and takes its music, ambient sound and
     /// safe-zone music rows from them.
     void SetLevelConfig(LevelConfig* config);
+    /// True when name (a path or a file name) names a level file: one ending in ".mlx" or
+    /// ".xml" (any case) that is not the uncompiled level configuration "LevelConfig.xml".
+    static bool IsLevelFileName(std::string_view name);
+    /// True when path, relative to the bundle and staying inside it (no "..", no leading "/" or
+    /// "#"), names a level file (IsLevelFileName) that the level loader finds, as a level
+    /// started with it would.
+    static bool LevelFileExists(const std::string& path);
     /// The first row of Arrays::LevelList whose lower-cased "LevelFile" occurs in name; -1 none.
     static std::int32_t FindLevelRow(const std::string& name);
     /// The level a failed random level loads instead: the file name's first character becomes
@@ -141,8 +150,13 @@ public:
     void _LoadConfiguration();
     /// Step 9: the whole light-set file the configuration names for this device's pipeline.
     void _LoadLightSet();
-    /// Places each local player's character at the spawn point of m_entryPoint.
+    /// Places each local player's character at the spawn point of m_entryPoint, which becomes
+    /// its initial position, and records m_entryPoint in its save.
     void _LoadPlayer();
+    /// Calls action on the character of each local player that has one.
+    static void ForEachLocalCharacter(const std::function<void(Character&)>& action);
+    /// Sets or clears the "blocked" flag of each local character's controller.
+    static void BlockLocalControllers(bool blocked);
     /// Step 20: the overview and level cameras, the level camera loaded from the configuration's
     /// camera file, made active, following local player 0 and given to the zoom handler.
     void _LoadCamera();
@@ -169,7 +183,8 @@ public:
     void _LoadBatching();
     /// Step 32: the ambient light, one update of the objects and the physics world.
     void _LoadWarmUp();
-    /// Step 34: the camera becomes active, the objects outside rooms are listed and the first
+    /// Step 34: the local hero's save records this level, the camera becomes active, the local
+    /// controllers are blocked until step 37, the objects outside rooms are listed and the first
     /// checkpoint is written at the spawn point.
     void _LoadCheckpoint();
     /// The running frame, in this order: the local player's quests, the quest events of other
@@ -361,6 +376,8 @@ private:
     /// The bytes of path found under the search prefixes, read through the file opener; null
     /// when no prefix gives a readable file.
     std::unique_ptr<IStreamBase> FindLevelFile(const char* path) const;
+    /// The same search through opener.
+    static std::unique_ptr<IStreamBase> FindLevelFile(const char* path, FileOpener opener);
     /// The next top-level element named root from top on (top itself included), or null.
     static const TiXmlElement* NextContainer(const TiXmlElement* top, const char* root);
     /// After a step: the progress value, the fade-in menu at the end and the loading screen's

@@ -15,7 +15,6 @@
 #include "ferrix/IDevice.h"
 #include "ferrix/scene/CSceneManager.h"
 
-#include <cstdio>
 #include <string>
 
 namespace
@@ -113,8 +112,6 @@ void Level::_LoadBatching()
     }
     const BatchBufferSizes sizes =
         ChooseBatchBufferSizes(m_levelConfig, Device::IsHighPerformance());
-    std::printf("*** BUFFER SIZE: %d %d %d\n", sizes.vertexBytes, sizes.indexBytes,
-                static_cast<int>(sizes.quantize));
     if (engine != nullptr)
     {
         engine->setBatchBufferLimits(DriverLimit(sizes.vertexBytes), DriverLimit(sizes.indexBytes));

@@ -19,6 +19,7 @@
 #include "Game/Cameras/CameraLevel.h"
 #include "Game/Cameras/CameraOverview.h"
 #include "Game/Cameras/ZoomHandler.h"
+#include "Game/Controllers/v2Controller.h"
 #include "Game/Helpers/VisualFXManager.h"
 #include "Game/Items/ItemManager.h"
 #include "Game/Level/Level.h"
@@ -59,6 +60,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -382,6 +384,12 @@ bool Level::_LoadProcess()
             {
                 m_levelSavegame->Load();
             }
+            // The hero has been placed: a continued game takes it back to this level's entry
+            // point, not to the spawn point of a new game.
+            if (Character* local = LocalPlayerCharacter(app.m_playerManager, true))
+            {
+                local->SG_SetUseSpawnPoint(false);
+            }
             m_hubChanged = false;
             break;
         case STEP_CHECKPOINT:
@@ -406,6 +414,7 @@ bool Level::_LoadProcess()
                 }
             }
             ShowMemoryStats("After Level Loading");
+            BlockLocalControllers(false);
             PlaceFaeryAndFollowers(nullptr);
             m_isLoaded = true;
             break;
@@ -511,15 +520,44 @@ void Level::_LoadPlayer()
     {
         players->_AddCharacter(players->GetLocalPlayer(index, false).m_internalID);
     }
+    // The entry point the heroes came in by is where a continued game takes them back to.
     SpawnPoint* spawn = GetSpawnPoint();
-    for (std::int32_t index = 0; spawn != nullptr && index < locals; ++index)
+    ForEachLocalCharacter(
+        [this, spawn](Character& character)
+        {
+            if (spawn != nullptr)
+            {
+                spawn->PlaceObject(&character);
+                static_cast<void>(character.SetInitialPosition(character.GetPosition()));
+            }
+            character.SG_SetLevelEntryPoint(m_entryPoint, -1);
+        });
+    _RefreshLightAttachments();
+}
+
+void Level::ForEachLocalCharacter(const std::function<void(Character&)>& action)
+{
+    PlayerManager* players = App().m_playerManager;
+    const std::int32_t locals = players != nullptr ? players->GetNumLocalPlayers(false) : 0;
+    for (std::int32_t index = 0; index < locals; ++index)
     {
         if (Character* character = players->GetLocalPlayer(index, false).m_character)
         {
-            spawn->PlaceObject(character);
+            action(*character);
         }
     }
-    _RefreshLightAttachments();
+}
+
+void Level::BlockLocalControllers(bool blocked)
+{
+    ForEachLocalCharacter(
+        [blocked](Character& character)
+        {
+            if (v2Controller* controller = character.GetController())
+            {
+                controller->SetBlocked(blocked);
+            }
+        });
 }
 
 void Level::_LoadCamera()
@@ -583,11 +621,16 @@ void Level::_LoadWarmUp()
 void Level::_LoadCheckpoint()
 {
     Application& app = App();
+    Character* hero = LocalPlayerCharacter(app.m_playerManager, true);
+    if (hero != nullptr)
+    {
+        hero->SG_SetLevelId(m_levelIndex, -1);
+    }
     if (m_camera != nullptr)
     {
-        if (GameObject* local = LocalPlayerCharacter(app.m_playerManager, true))
+        if (hero != nullptr)
         {
-            m_camera->SetTarget(local, 0);
+            m_camera->SetTarget(hero, 0);
         }
         m_camera->SetActive();
         if (app.m_device != nullptr)
@@ -608,6 +651,8 @@ void Level::_LoadCheckpoint()
         }
         CaptureViewFrustum();
     }
+    // The heroes stand still until the loading screen has gone (the last loading step).
+    BlockLocalControllers(true);
     _CopyFogToLightTweaker();
     if (app.m_objectManager != nullptr)
     {

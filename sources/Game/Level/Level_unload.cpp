@@ -98,6 +98,10 @@ void Level::SG_SavePlayer(Character* character, bool unblock)
     {
         character->SG_Block(false);
     }
+    // A continued game comes back to this level by the entry point the hero came in by.
+    character->SG_SetPlayerLevel(character->GetLevel());
+    character->SG_SetSaveDate();
+    character->SG_SetLevelEntryPoint(m_entryPoint, -1);
     character->SG_Save();
     character->SG_Block(blocked);
 }

@@ -157,11 +157,16 @@ bool MenuBase::FS_StartGame(char const*, char const* args, void* menu)
 
 bool MenuBase::FS_ContinueGame(char const*, char const* args, void* menu)
 {
+    const std::int32_t slot = CurrentSlot();
+    // A damaged hero is refused while the main menu still shows, which then tells the player.
+    if (!SaveSlots::CheckSlotToPlay(slot))
+    {
+        return true;
+    }
     if (Folio* movie = Receiver(menu)->GetMovie())
     {
         movie->PopAll();
     }
-    const std::int32_t slot = CurrentSlot();
     if (slot == -1)
     {
         (void)Receiver(menu)->MyFSCommand("StartGame", args);

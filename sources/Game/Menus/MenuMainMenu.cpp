@@ -102,6 +102,7 @@ void MenuMainMenu::Show()
     m_isDestroyed = false;
     (void)GetMovie()->RegisterDisplayCallback("RenderedBG", &RenderCharacterPane, this);
     ReportReturnReason();
+    ShowPendingNotice();
 }
 
 void MenuMainMenu::Hide()
@@ -175,6 +176,28 @@ void MenuMainMenu::ReportReturnReason()
         const quire::as_value message(text);
         (void)menus->GetRoot()->InvokeASCallback("_root", "MainMenuError", &message, 1);
     }
+}
+
+void MenuMainMenu::ShowNotice(const std::string& text)
+{
+    s_pendingNotice = text;
+    if (GetInstance()->IsVisible())
+    {
+        ShowPendingNotice();
+    }
+}
+
+void MenuMainMenu::ShowPendingNotice()
+{
+    MenuManager* menus = MenuManager::GetInstance();
+    if (s_pendingNotice.empty() || menus == nullptr || menus->GetRoot() == nullptr)
+    {
+        return;
+    }
+    // The dialog's question stays hidden under a text; either answer closes it.
+    const quire::as_value args[] = {quire::as_value(""), quire::as_value(s_pendingNotice.c_str())};
+    (void)menus->GetRoot()->InvokeASCallback("_root", "askConfirm", args, 2);
+    s_pendingNotice.clear();
 }
 
 // ---- The hero ----

@@ -3,6 +3,7 @@
 #include "Game/Menus/MenuBase.h"
 
 #include <cstdint>
+#include <string>
 
 class Character;
 namespace ferrix::scene
@@ -49,6 +50,10 @@ public:
     void Update() override;
     void OnEvent(Vellum::Event& event) override { MenuBase::OnEvent(event); }
 
+    /// Shows text in the menus' dialog over the main menu: at once while the main menu is
+    /// shown, else when it next shows (a later text replaces one not yet shown).
+    static void ShowNotice(const std::string& text);
+
     /// Shows the hero of slot (-1: none); the same slot again keeps the hero unless force.
     static void ChangeCharacterToDisplay(std::int32_t slot, bool force);
     /// Builds the background scene under the scene root once.
@@ -69,11 +74,15 @@ public:
     static void RenderCharacterPane(const quire::render_state& state, void* menu);
     /// The localised message of return reason, or null for a reason that shows none.
     static const char* ReasonText(std::int32_t reason);
+    /// Hands the notice waiting to be shown to the movie's dialog, if any.
+    static void ShowPendingNotice();
 
     /// The background camera (one reference held), or null.
     inline static ferrix::scene::CCameraSceneNode* m_mainmenuPaneCam = nullptr;
     /// The save slot whose hero is shown; -1 none.
     inline static std::int32_t mSavegameSlot = -1;
+    /// The text ShowNotice keeps until the main menu shows.
+    inline static std::string s_pendingNotice;
     /// The 3D background has been torn down.
     inline static bool m_isDestroyed = true;
     /// The hero standing in the background (a level object), or null; not owned.

@@ -129,6 +129,8 @@ void PlayerSavegame::SG_Load(std::int32_t flags)
     if (m_savegame == nullptr && m_slot != NO_SLOT)
     {
         m_savegame = std::make_unique<Savegame>(SlotFileName(m_slot).c_str(), false);
+        // The reader has named each copy and its fault; whoever starts the slot refuses it.
+        m_damaged = m_damaged || m_savegame->isUnreadable();
     }
     LoadSteps(flags);
     LoadVolatileQuests(flags);
@@ -189,7 +191,7 @@ void PlayerSavegame::SaveVolatileQuests()
 
 void PlayerSavegame::SG_Save()
 {
-    if (m_savegame == nullptr || m_blocked)
+    if (m_savegame == nullptr || m_blocked || m_damaged)
     {
         return;
     }
@@ -222,7 +224,7 @@ void PlayerSavegame::SG_Save()
 
 void PlayerSavegame::SG_SaveCheckpoint()
 {
-    if (m_savegame == nullptr || m_blocked)
+    if (m_savegame == nullptr || m_blocked || m_damaged)
     {
         return;
     }

@@ -109,7 +109,8 @@ public:
     /// Makes the difficulty stored in the slot the difficulty being played (when a slot is
     /// played, never while slots are only listed).
     void SG_ApplySavedDifficulty() const;
-    /// A section read from the file held a value out of range; the slot is not to be played.
+    /// A section read from the file held a value out of range, or neither the file nor its
+    /// ".bak" is a whole save: the slot is not to be played, and nothing is saved over it.
     bool SG_IsDamaged() const { return m_damaged; }
 
     // ---- Progress data (PlayerSavegame_progress.cpp); -1 as difficulty is the one played ----

@@ -106,8 +106,14 @@ void __SavePlayerClass(IStreamBase* s, void* u)
 }
 void __LoadPlayerClass(IStreamBase* s, void* u)
 {
+    PlayerSavegame& save = Save(u);
     std::string name;
-    Save(u).m_playerClass = ReadText(s, name) ? RowOf<Arrays::CharacterTable>(name) : -1;
+    save.m_playerClass = ReadText(s, name) ? RowOf<Arrays::CharacterTable>(name) : -1;
+    // A hero of a class the design data does not know would be played, and saved, as a new one.
+    if (save.m_playerClass < 0 && Arrays::CharacterTable::m_memberNames != nullptr)
+    {
+        save.Refuse("PCLS class");
+    }
 }
 
 void __SaveDifficultyLevel(IStreamBase* s, void* u)

@@ -20,6 +20,17 @@ bool Contains(const std::string& name, const char* text)
     return name.find(text) != std::string::npos;
 }
 
+/// True for the name of a slot file: one ending in ".savegame" that holds "tr2_" and none of
+/// ".bak", "settings" or "level".
+bool IsSlotFileName(const std::string& name)
+{
+    const std::string_view ending = ".savegame";
+    return name.size() > ending.size() &&
+           std::string_view(name).substr(name.size() - ending.size()) == ending &&
+           !Contains(name, ".bak") && !Contains(name, "settings") && !Contains(name, "level") &&
+           Contains(name, PREFIX);
+}
+
 /// Asks the file system to delete name and its ".bak"; true when either went.
 bool DeleteWithBackup(const std::string& name)
 {
@@ -48,31 +59,42 @@ std::string PlayerSavegame::CheckpointFileName(std::uint32_t slot, bool multi)
 
 std::vector<std::string> PlayerSavegame::SG_GetSavegameList(bool sorted)
 {
-    std::vector<std::string> names;
+    // A slot whose file is gone but whose ".bak" copy is there (a write stopped between moving
+    // the file aside and putting the new one in its place) is listed under its slot file's
+    // name, as SG_Exists counts it: its hero is read from the copy.
     const boost::intrusive_ptr<FileSystemIPhone> files = FileSystemIPhone::OfApplication();
-    const std::string pattern = std::string(files->getSavefilesPath()) + "*.savegame";
+    const std::string_view backup = FileSystemIPhone::BACKUP_SUFFIX;
     std::vector<std::string> listed;
-    files->getFiles(pattern.c_str(), listed);
+    files->getFilesMatching(PREFIX, listed);
+    std::set<std::string> slots;
     for (std::string& name : listed)
     {
-        if (!Contains(name, ".bak") && !Contains(name, "settings") && !Contains(name, "level") &&
-            Contains(name, ".savegame") && Contains(name, PREFIX))
+        if (name.size() > backup.size() &&
+            std::string_view(name).substr(name.size() - backup.size()) == backup)
         {
-            names.push_back(std::move(name));
+            name.resize(name.size() - backup.size());
+        }
+        if (IsSlotFileName(name))
+        {
+            slots.insert(std::move(name));
         }
     }
+    std::vector<std::string> names(slots.begin(), slots.end());
     if (!sorted)
     {
         return names;
     }
-    // Each file's date is read once; files of equal age (and files without a date, oldest)
-    // keep their listed order.
+    // Each slot's date (its file's, else its copy's) is read once; files of equal age (and files
+    // without a date, oldest) keep their listed order.
     std::vector<std::pair<std::int64_t, std::string>> dated;
     dated.reserve(names.size());
     for (std::string& name : names)
     {
         std::int64_t time = INT64_MIN;
-        static_cast<void>(files->getSavefileTime(name.c_str(), time));
+        if (!files->getSavefileTime(name.c_str(), time))
+        {
+            static_cast<void>(files->getSavefileTime((name + std::string(backup)).c_str(), time));
+        }
         dated.emplace_back(time, std::move(name));
     }
     std::stable_sort(dated.begin(), dated.end(),

@@ -12,6 +12,7 @@
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
 #include "Game/SaveGames/PlayerSavegame.h"
+#include "Game/SaveGames/SaveNotices.h"
 #include "Game/SaveGames/SavegameManager.h"
 #include "Utils/Savegame.h"
 #include "Utils/Singleton.h"
@@ -35,8 +36,9 @@ Application& App()
     return Singleton<Application>::s_inst;
 }
 
-/// The base-class row named name, -1 when name is no base class.
-std::int32_t BaseClassRow(std::string_view name)
+}  // namespace
+
+std::int32_t SaveSlots::BaseClassRow(std::string_view name)
 {
     if (Arrays::CharacterTable::m_memberNames == nullptr)
     {
@@ -53,6 +55,9 @@ std::int32_t BaseClassRow(std::string_view name)
     }
     return -1;
 }
+
+namespace
+{
 
 /// The number of difficulties the design data lists, within what a save keeps.
 std::int32_t DifficultyCount()
@@ -101,18 +106,50 @@ void UnlockTrophy(const char* name)
     }
 }
 
+/// Moves the hero file of slot and its ".bak" to the names with suffix put before ".bak".
+void MoveSlotFiles(const FileSystemIPhone& files, std::uint32_t slot, const std::string& suffix)
+{
+    const std::string name = PlayerSavegame::SlotFileName(slot);
+    const std::string backup = FileSystemIPhone::BACKUP_SUFFIX;
+    static_cast<void>(files.backupSavefile(name.c_str(), (name + suffix).c_str()));
+    static_cast<void>(
+        files.backupSavefile((name + backup).c_str(), (name + suffix + backup).c_str()));
+}
+
 /// Moves the hero file of slot and its ".bak" to their retired names. Both retired names are
 /// cleared first, so that the kept pair never mixes two heroes.
 void KeepRetiredCopy(std::uint32_t slot)
 {
     const boost::intrusive_ptr<FileSystemIPhone> files = FileSystemIPhone::OfApplication();
-    const std::string name = PlayerSavegame::SlotFileName(slot);
-    const std::string retired = name + SaveSlots::RETIRED_SUFFIX;
+    const std::string retired = PlayerSavegame::SlotFileName(slot) + SaveSlots::RETIRED_SUFFIX;
     const std::string backup = FileSystemIPhone::BACKUP_SUFFIX;
     static_cast<void>(files->deleteSavefile(retired.c_str()));
     static_cast<void>(files->deleteSavefile((retired + backup).c_str()));
-    static_cast<void>(files->backupSavefile(name.c_str(), retired.c_str()));
-    static_cast<void>(files->backupSavefile((name + backup).c_str(), (retired + backup).c_str()));
+    MoveSlotFiles(*files, slot, SaveSlots::RETIRED_SUFFIX);
+}
+
+/// Moves the damaged hero file of slot and its ".bak" aside, under the first damaged suffix
+/// that no earlier damaged copy of the slot holds: the name the files now have, or "" when
+/// every such name is taken (the files then stay).
+std::string KeepDamagedCopy(std::uint32_t slot)
+{
+    const boost::intrusive_ptr<FileSystemIPhone> files = FileSystemIPhone::OfApplication();
+    const std::string name = PlayerSavegame::SlotFileName(slot);
+    const std::string backup = FileSystemIPhone::BACKUP_SUFFIX;
+    for (int copy = 1; copy <= SaveSlots::MAX_DAMAGED_COPIES; ++copy)
+    {
+        const std::string suffix =
+            SaveSlots::DAMAGED_SUFFIX + (copy == 1 ? std::string() : std::to_string(copy));
+        std::int64_t time = 0;
+        if (files->getSavefileTime((name + suffix).c_str(), time) ||
+            files->getSavefileTime((name + suffix + backup).c_str(), time))
+        {
+            continue;
+        }
+        MoveSlotFiles(*files, slot, suffix);
+        return name + suffix;
+    }
+    return std::string();
 }
 
 }  // namespace
@@ -181,6 +218,34 @@ bool SaveSlots::EraseSlot(std::int32_t slot)
     return hero;
 }
 
+bool SaveSlots::CheckSlotToPlay(std::int32_t slot)
+{
+    if (slot < 0)
+    {
+        return true;
+    }
+    const auto number = static_cast<std::uint32_t>(slot);
+    {
+        const PlayerSavegame save(number, PlayerSavegame::LOAD_HEADER, false);
+        if (!save.SG_IsDamaged())
+        {
+            return true;
+        }
+    }
+    // Nothing may write over the damaged files, and the slot list must not offer them again:
+    // they go aside, where the player (or support) can still take them.
+    const std::string fileName = PlayerSavegame::SlotFileName(number);
+    const std::string kept = KeepDamagedCopy(number);
+    ferrix::os::Printer::logf(
+        ferrix::ELL_ERROR,
+        "save slots: %s is damaged (no whole .bak stands in for it): refused, %s%s",
+        fileName.c_str(), kept.empty() ? "left in place" : "kept as ", kept.c_str());
+    SaveNotices::TellPlayer(
+        "This hero's save is damaged and cannot be played. " +
+        (kept.empty() ? std::string("It was left as it is.") : "It was kept as " + kept + "."));
+    return false;
+}
+
 bool SaveSlots::PrepareStart(std::optional<std::int32_t> requestedDifficulty, GameStart& start)
 {
     if (IsLoadedLevelRunning())
@@ -195,6 +260,10 @@ bool SaveSlots::PrepareStart(std::optional<std::int32_t> requestedDifficulty, Ga
     {
         ferrix::os::Printer::log("save slots: player 0 has no save slot to start", "",
                                  ferrix::ELL_WARNING);
+        return false;
+    }
+    if (!CheckSlotToPlay(player->m_saveSlot))
+    {
         return false;
     }
     const auto slot = static_cast<std::uint32_t>(player->m_saveSlot);

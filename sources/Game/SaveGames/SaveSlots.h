@@ -34,6 +34,10 @@ constexpr std::size_t PLAYER_NAME_MAX_BYTES = 63;
 /// The base classes a new hero may take, as rows of Arrays::CharacterTable.
 constexpr std::int32_t BASE_CLASS_ROWS[] = {263, 290, 325};
 
+/// The row of Arrays::CharacterTable of the base class named name (one of BASE_CLASS_ROWS),
+/// -1 when name is no base class or the design data is not loaded.
+std::int32_t BaseClassRow(std::string_view name);
+
 /// The lowest slot number of which the save folder holds no file.
 std::int32_t FindFreeSlot();
 
@@ -57,11 +61,24 @@ constexpr const char* RETIRED_SUFFIX = ".old";
 /// (then nothing is kept, and an earlier copy stays).
 bool EraseSlot(std::int32_t slot);
 
+/// The suffix after a slot file's name (and before its ".bak") under which a damaged hero is
+/// kept aside, numbered from the second copy on ("tr2_000.savegame.damaged2"); no game reads
+/// it as a slot.
+constexpr const char* DAMAGED_SUFFIX = ".damaged";
+/// The damaged copies one slot keeps at most; a slot with that many keeps its files in place.
+constexpr int MAX_DAMAGED_COPIES = 9;
+
+/// True when slot (negative: none) may be played: its hero is whole, or it has none yet. A
+/// damaged slot whose ".bak" cannot stand in for it is refused with one log line: its files
+/// are kept aside under DAMAGED_SUFFIX and the player is told (SaveNotices); false.
+[[nodiscard]] bool CheckSlotToPlay(std::int32_t slot);
+
 /// Works out where player 0's slot starts and records it in the slot: the current difficulty
 /// becomes the slot's saved one, or requestedDifficulty when it is 0 or more and not above the
 /// slot's highest unlocked difficulty (then saved); the spawn flag of that difficulty is
 /// consumed. False (logged, the slot untouched) while a loaded level runs, without a slot for
-/// player 0, for a slot without a hero or damaged, or with no level to start.
+/// player 0, for a slot without a hero or with no level to start; false for a damaged slot
+/// after CheckSlotToPlay has refused it.
 [[nodiscard]] bool PrepareStart(std::optional<std::int32_t> requestedDifficulty, GameStart& start);
 
 /// PrepareStart, then the application loads the level (which it ignores while another level

@@ -13,11 +13,14 @@
 #include "Data/PyData/PyDataArrays.h"
 #include "Data/PyData/PyDataConstants.h"
 #include "Data/Text/StringManager.h"
+#include "Game/Level/Level.h"
 #include "Game/Menus/MenuManager.h"
 #include "Game/Multiplayer/GCSingleton.h"
 #include "Game/Multiplayer/GameCenter.h"
 #include "Game/Multiplayer/OnlineGameState.h"
 #include "Game/Multiplayer/OnlineSingleton.h"
+#include "Game/SaveGames/PlayerSavegame.h"
+#include "Game/SaveGames/SaveSlots.h"
 #include "Game/SaveGames/SavegameManager.h"
 #include "Game/States/GSFlashMenu.h"
 #include "Online/COrbnetManager.h"
@@ -34,6 +37,7 @@
 #include "ferrix/video/IVideoDriver.h"
 
 #include <cstdlib>
+#include <string>
 
 GSInit GSInit::s_inst;
 
@@ -86,6 +90,27 @@ bool DesignDataFailed(const Application& app)
                               files != nullptr ? files->getWorkingDirectory() : "?",
                               constantsFailed + tablesFailed, first.c_str());
     return true;
+}
+
+/// The line naming what the command line asked for and the bundle does not have: a "--level"
+/// that names no level file found in the bundle (the level configuration is none), a "--class"
+/// that names no hero class; "" when everything asked for can be played.
+std::string LaunchRequestError(const Application& app)
+{
+    const std::string& level = app.m_debugLevelFile;
+    if (!level.empty() && !Level::LevelFileExists(level))
+    {
+        return "--level needs a level file of the bundle (.mlx or .xml, not LevelConfig.xml), "
+               "not \"" +
+               level + "\"";
+    }
+    const std::string& heroClass = PlayerSavegame::s_newGameClass;
+    if (!heroClass.empty() && SaveSlots::BaseClassRow(heroClass) < 0)
+    {
+        return "--class needs KnightPlayerBase, MagePlayerBase or RoguePlayerBase, not \"" +
+               heroClass + "\"";
+    }
+    return std::string();
 }
 
 }  // namespace
@@ -157,6 +182,8 @@ void GSInit::Update(StateMachine*, double)
                 app.m_startupFailed = true;
                 return;
             }
+            // The program entry ends a run whose command line asked for what the bundle lacks.
+            app.m_commandLineError = LaunchRequestError(app);
             if (app.m_settings != nullptr && !app.m_settings->m_loaded)
             {
                 app.m_settings->loadSettings(false);

@@ -1,9 +1,9 @@
 """The whole program run to its end: it exits with the expected status, its output has a line
-matching --expect and none matching --refuse. A sanitizer report makes the exit status non-zero,
+matching --expect and none matching --refuse (with --alone, no line but that one). A sanitizer report makes the exit status non-zero,
 so a leak fails the run. With --audible FILE the run plays into SDL's disk audio driver, which
 writes FILE, and some of what it played must be loud enough to hear.
 
-  MainRunTest.py --expect REGEX [--refuse REGEX] [--exit-code N] [--audible FILE]
+  MainRunTest.py --expect REGEX [--refuse REGEX] [--alone] [--exit-code N] [--audible FILE]
                  -- PROGRAM [ARGUMENT ...]
 """
 
@@ -31,7 +31,7 @@ def audio_problems(path):
     return []
 
 
-def check_run(command, expect, refuse, exit_code):
+def check_run(command, expect, refuse, exit_code, alone=False):
     """Messages for everything the run of command got wrong; empty when it passed."""
     run = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, check=False)
     output = run.stdout.decode("utf-8", errors="replace")
@@ -43,6 +43,9 @@ def check_run(command, expect, refuse, exit_code):
         problems.append("no line matches %r" % expect)
     if refuse and re.search(refuse, output, re.MULTILINE):
         problems.append("a line matches %r" % refuse)
+    others = [line for line in output.splitlines() if line.strip() and not re.search(expect, line)]
+    if alone and others:
+        problems.append("lines besides the expected one, the first %r" % others[0])
     return problems
 
 
@@ -50,6 +53,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--expect", required=True, help="regular expression the output must match")
     parser.add_argument("--refuse", default="", help="regular expression the output must not match")
+    parser.add_argument("--alone", action="store_true",
+                        help="the output holds no line but the expected one")
     parser.add_argument("--exit-code", type=int, default=0, help="the expected exit status")
     parser.add_argument("--audible", help="file SDL's disk audio driver writes the run's sound to")
     parser.add_argument("command", nargs=argparse.REMAINDER, help="the program and its arguments")
@@ -62,7 +67,7 @@ def main():
         os.environ["SDL_DISKAUDIOFILE"] = args.audible
         if os.path.exists(args.audible):
             os.remove(args.audible)
-    problems = check_run(command, args.expect, args.refuse, args.exit_code)
+    problems = check_run(command, args.expect, args.refuse, args.exit_code, args.alone)
     if args.audible:
         problems += audio_problems(args.audible)
     for problem in problems:

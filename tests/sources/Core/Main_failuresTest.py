@@ -75,6 +75,15 @@ BUNDLE_CASES = {
 }
 
 
+# name, option, value: what the command line asks for and the bundle does not have.
+BAD_REQUESTS = [
+    ("level_missing", "--level", "data/scene/no_such_level.mlx"),
+    ("level_configuration", "--level", "data/scene/LevelConfig.xml"),
+    ("level_outside", "--level", "../../../etc/hosts.xml"),
+    ("class_unknown", "--class", "Foo"),
+]
+
+
 def check(name, result, status, expected, bundle):
     """Messages for every way the run's outcome differs from the case."""
     problems = []
@@ -85,6 +94,8 @@ def check(name, result, status, expected, bundle):
     for text in expected:
         if text not in stderr:
             problems.append("the error output does not name %r" % text)
+    if name in dict((case[0], case) for case in BAD_REQUESTS) and len(lines) != 1:
+        problems.append("%d lines of error output, not the one naming the request" % len(lines))
     if result.returncode == 0 and name in BUNDLE_CASES and "[ferrix " not in stderr:
         problems.append("a damaged file went by without a warning or error line")
     if bundle is not None:
@@ -136,6 +147,10 @@ def case_runs(program, bundle, work):
                                    no_display, 1, ["no display", "--headless", "xvfb-run"],
                                    None),
     }
+    # Bad command lines found once the bundle is read: the one line names what was asked for.
+    for name, option, value in BAD_REQUESTS:
+        cases[name] = (headless + ["--data", str(bundle), option, value], None, 2,
+                       [option, value], None)
     return cases
 
 

@@ -75,6 +75,7 @@ TEST_F(PlayerSavegame_hostileFilesTest, EachHostileSectionIsCutOrRefusedWithinIt
         {"fast-travel text of letters", "FTVL", HostileText("abc"), nullptr},
         {"quest count past the section", "QEST", huge, nullptr},
         {"empty class", "PCLS", "", nullptr},
+        {"class of no row", "PCLS", HostileText("KnightPlayerBasf"), "PCLS class"},
     };
     Character* hero = MakeLocalHero();
     ASSERT_NE(hero, nullptr);

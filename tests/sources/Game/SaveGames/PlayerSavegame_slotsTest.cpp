@@ -87,25 +87,29 @@ TEST(PlayerSavegame_slotsTest, TheNextFreeSlotHasNoFileOfItsNumberAtAll)
     }
 }
 
-TEST(PlayerSavegame_slotsTest, TheListHoldsSlotFilesOnlyNewestFirst)
+TEST(PlayerSavegame_slotsTest, TheListHoldsTheSlotsThatExistNewestFirst)
 {
     SaveFolder folder;
     Touch(folder, "tr2_000.savegame", 1000);
     Touch(folder, "tr2_001.savegame", 3000);
     Touch(folder, "tr2_002.savegame", 2000);
-    for (const char* other : {"tr2_003.savegame.bak", "tr2_settings.savegame",
-                              "tr2_000_0_001_002_level.savegame", "tr2_000_single.checkpoint"})
+    Touch(folder, "tr2_002.savegame.bak", 4000);
+    // A write stopped between its two renames: the slot lives on in its copy, dated by it.
+    Touch(folder, "tr2_003.savegame.bak", 500);
+    for (const char* other :
+         {"tr2_003.savegame.tmp", "tr2_004.savegame.old", "tr2_004.savegame.damaged.bak",
+          "tr2_settings.savegame", "tr2_000_0_001_002_level.savegame", "tr2_000_single.checkpoint"})
     {
         testing_support::writeBytes(folder / other, "x");
     }
-    EXPECT_EQ(
-        PlayerSavegame::SG_GetSavegameList(false),
-        (std::vector<std::string>{"tr2_000.savegame", "tr2_001.savegame", "tr2_002.savegame"}));
-    EXPECT_EQ(
-        PlayerSavegame::SG_GetSavegameList(true),
-        (std::vector<std::string>{"tr2_001.savegame", "tr2_002.savegame", "tr2_000.savegame"}));
+    EXPECT_EQ(PlayerSavegame::SG_GetSavegameList(false),
+              (std::vector<std::string>{"tr2_000.savegame", "tr2_001.savegame", "tr2_002.savegame",
+                                        "tr2_003.savegame"}));
+    EXPECT_EQ(PlayerSavegame::SG_GetSavegameList(true),
+              (std::vector<std::string>{"tr2_001.savegame", "tr2_002.savegame", "tr2_000.savegame",
+                                        "tr2_003.savegame"}));
     EXPECT_TRUE(PlayerSavegame::SG_Exists(3)) << "a slot kept as its backup exists";
-    EXPECT_FALSE(PlayerSavegame::SG_Exists(4));
+    EXPECT_FALSE(PlayerSavegame::SG_Exists(4)) << "a retired or damaged copy is no slot";
 }
 
 TEST(PlayerSavegame_slotsTest, DeletingASlotTakesEveryFileOfItAndNothingElse)

@@ -1,0 +1,514 @@
+"""The whole program on the sample bundle and the save folder, one case a run (--case NAME):
+
+- continue: a level started from the command line records itself in the player's slot (level
+  row, entry point, spawn flag consumed, the save date); a second process taps "Load" on the
+  main menu and finds the hero in that level at the entry point the slot holds, and the save
+  date moves on.
+- damaged_*: a slot damaged one way or another, with a ".bak" as damaged or none, is refused
+  through --level or "Load": one log line, the main menu's dialog tells the player, the damaged
+  files are kept aside byte for byte under a name never read as a slot, and no new hero is
+  written in their place.
+- bak_only: a slot whose file is gone but whose ".bak" is whole (a write stopped between its
+  two renames, beside its unfinished ".tmp") is listed and continued from the ".bak".
+- kill_*: the game killed at each step of writing a slot file (strace stops it at that system
+  call) leaves a slot that the next run lists and continues.
+- read_only: a save that fails during play (the save folder mounted read-only) is told on the
+  HUD's status line, play goes on, and the next save point writes once the folder is writable.
+
+  SaveSlots_runTest.py --program CRAGFALL --data BUNDLE --tools TOOLS_DIR --case NAME
+  SaveSlots_runTest.py --list
+"""
+
+import argparse
+import json
+import os
+import pathlib
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "Core"))
+
+from controlled_game import MAIN_MENU, ControlledGame  # noqa: E402
+from MainTest import FIXED_STEP, read_tga  # noqa: E402
+
+SKIPPED = 77
+CRYPT = "data/scene/dungeon_crypt.mlx"
+HUB = "data/scene/hub_village.mlx"
+CRYPT_ROW = 47
+SLOT = "tr2_000.savegame"
+NAME = "Keeper"
+# Frames of a headless run that starts a level and lets it run a while.
+LEVEL_FRAMES = 330
+MOST_FRAMES = 100000
+# The main menu's "Load" plate and the crypt's throne spawn point (entry point 1).
+LOAD = (105, 183)
+THRONE = (0, 1600)
+CONFIRM = "menu_confirm"
+PLAYING = re.compile(r"^GSLevel, step 38, level row (\d+)(?!, covered).*"
+                     r"hero at (-?\d+) (-?\d+), named \"(.*)\"")
+# The HUD's status line (movie points of the 480 x 320 view) and the brightness of its text.
+STATUS_LINE = (90, 280, 390, 305)
+BRIGHT = 150
+# Engine key codes: Tab toggles the developer console, Right moves to its next menu (the fifth
+# lists the commands), Down to the next command (the ninth saves a checkpoint), Return runs it.
+TAB, RIGHT, DOWN, RETURN = 0x09, 0x27, 0x28, 0x0D
+CHECKPOINT_KEYS = [TAB] + [RIGHT] * 4 + [DOWN] * 8 + [RETURN, TAB]
+# The read-only run's frames, and those between its last notice and its picture.
+READ_ONLY_FRAMES = 1500
+NOTICE_FRAMES = 30
+# The system calls of a slot file's write, in order, with the occurrence strace stops at: the
+# replacement's first and second block, its sync, the old copy's removal, the second link, the
+# rename over the name and the folder's sync.
+KILL_POINTS = {
+    "kill_first_block": ("pwrite64", "tmp", 1),
+    "kill_second_block": ("pwrite64", "tmp", 2),
+    "kill_sync": ("fsync", "tmp", 1),
+    "kill_old_copy": ("unlink,unlinkat", "bak", 1),
+    "kill_link": ("link,linkat", "name", 1),
+    "kill_rename": ("rename,renameat,renameat2", "tmp", 1),
+}
+
+
+def environment():
+    env = {k: v for k, v in os.environ.items() if k not in ("LANGUAGE", "LC_ALL", "LC_MESSAGES")}
+    env.update(LANG="en_US.UTF-8", SDL_AUDIODRIVER="dummy", ASAN_OPTIONS="detect_leaks=0")
+    return env
+
+
+def headless(args, saves, frames, *options):
+    return [args.program, "--headless", "--frames", str(frames), "--data", args.data,
+            "--save-dir", str(saves)] + list(options) + FIXED_STEP
+
+
+def run(command, timeout=600):
+    return subprocess.run(command, capture_output=True, text=True, env=environment(),
+                          timeout=timeout, check=False)
+
+
+def read_save(args, path):
+    result = subprocess.run([sys.executable, str(pathlib.Path(args.tools) / "read_player_save.py"),
+                             str(path)], capture_output=True, text=True, check=False)
+    if result.returncode != 0:
+        raise AssertionError("%s not readable: %s" % (path.name, result.stderr.strip()))
+    return json.loads(result.stdout)
+
+
+def sections(data):
+    (count,), at, found = struct.unpack_from("<I", data, 0), 4, []
+    for _ in range(count):
+        length, tag = struct.unpack_from("<I4s", data, at)
+        found.append((tag.decode(), data[at + 8:at + 8 + length]))
+        at += 8 + length
+    return found
+
+
+def pack(found):
+    return struct.pack("<I", len(found)) + b"".join(
+        struct.pack("<I", len(payload)) + tag.encode() + payload for tag, payload in found)
+
+
+def edit_slot(path, date=None, entry=None):
+    """Names the hero NAME; with date, sets the save date; with entry, the entry point of every
+    difficulty."""
+    found = dict(sections(path.read_bytes()))
+    raw = NAME.encode() + b"\0"
+    found["PNAM"] = struct.pack("<I", len(raw)) + raw
+    if date is not None:
+        found["LNAM"] = struct.pack("<i", date) + found["LNAM"][4:]
+    if entry is not None:
+        found["LEPT"] = struct.pack("<iii", entry, entry, entry)
+    path.write_bytes(pack(sorted(found.items())))
+
+
+# A character's level-save record ends with its dead flag, its checkpoint and its revive
+# positions (three floats each).
+DEAD_FLAG_FROM_END = 1 + 12 + 12
+MONSTER = "skeleton_01"
+
+
+def record_places(payload):
+    """(name, start, end) of each record's state bytes in a level save's "OBJS" section."""
+    (count,), at, places = struct.unpack_from("<I", payload, 0), 4, []
+    for _ in range(count):
+        texts = []
+        for _ in range(2):
+            (length,) = struct.unpack_from("<I", payload, at)
+            texts.append(payload[at + 4:at + 3 + length].decode())
+            at += 4 + length
+        (_, length) = struct.unpack_from("<iI", payload, at)
+        places.append((texts[1], at + 8, at + 8 + length))
+        at += 8 + length
+    return places
+
+
+def monster_dead(path, dead=None):
+    """Whether MONSTER's record in the level save at path says it is dead; with dead, makes it
+    say so first."""
+    found = dict(sections(path.read_bytes()))
+    payload = bytearray(found["OBJS"])
+    for name, _, end in record_places(bytes(payload)):
+        if name == MONSTER:
+            if dead is not None:
+                payload[end - DEAD_FLAG_FROM_END] = int(dead)
+                found["OBJS"] = bytes(payload)
+                path.write_bytes(pack(sorted(found.items())))
+            return payload[end - DEAD_FLAG_FROM_END] != 0
+    raise AssertionError("%s holds no %s" % (path.name, MONSTER))
+
+
+class Checks:
+    def __init__(self):
+        self.failures = []
+
+    def __call__(self, condition, message):
+        print(("ok   " if condition else "FAIL ") + message)
+        if not condition:
+            self.failures.append(message)
+        return condition
+
+
+def make_slot(args, saves, check):
+    """A first run in the crypt from the command line: the slot it leaves, or None."""
+    saves.mkdir(parents=True, exist_ok=True)
+    result = run(headless(args, saves, LEVEL_FRAMES, "--level", CRYPT))
+    if not check(result.returncode == 0 and (saves / SLOT).exists(),
+                 "the first run leaves slot 0 (exit %d)" % result.returncode):
+        print(result.stderr[-3000:])
+        return None
+    return saves / SLOT
+
+
+def driven(args, saves, log, options=()):
+    return ControlledGame(headless(args, saves, MOST_FRAMES, *options), env=environment(),
+                          log_path=str(log))
+
+
+def playing(game):
+    found = PLAYING.search(game.state())
+    return found.groups() if found else None
+
+
+def load_failure(game, name=NAME, row=CRYPT_ROW):
+    """From the main menu, "Load" into level row with the hero name: the failure, or None."""
+    failure = game.steps_failure("load", [(None, MAIN_MENU)])
+    if failure:
+        return failure
+    if not game.tap_until(LOAD, lambda: playing(game) is not None):
+        return "\"Load\" does not continue the hero (%s)" % game.state()
+    shown = playing(game)
+    if shown[0] != str(row) or shown[3] != name:
+        return "\"Load\" continues %s in level row %s, not %s in %d" % (shown[3], shown[0],
+                                                                        name, row)
+    return None
+
+
+# ---- Recording the level ----
+
+def case_continue(args, work, check):
+    saves = work / "saves"
+    started = int(time.time())
+    slot = make_slot(args, saves, check)
+    if slot is None:
+        return
+    first = read_save(args, slot)
+    check(first["LNAM"]["levels"][0]["level"] == CRYPT_ROW,
+          "the slot records the level played (%d)" % first["LNAM"]["levels"][0]["level"])
+    check(first["LEPT"][0] == 0 and first["LUSP"][0] == 0,
+          "the slot records the entry point and takes the spawn flag (%s, %s)"
+          % (first["LEPT"], first["LUSP"]))
+    check(started <= first["LNAM"]["date"] <= int(time.time()),
+          "the save date is the time of the run (%d)" % first["LNAM"]["date"])
+    # The hero came in by the throne's entry point long ago, and killed a skeleton of the hall.
+    edit_slot(slot, date=1000, entry=1)
+    level_saves = sorted(saves.glob("tr2_000_0_*_level.savegame"))
+    if not check(len(level_saves) == 1, "the crypt has its level save (%s)" % level_saves):
+        return
+    monster_dead(level_saves[0], dead=True)
+    game = driven(args, saves, work / "continue.txt")
+    try:
+        failure = load_failure(game)
+        shown = playing(game) or ("", "0", "0", "")
+    finally:
+        code, _ = game.finish()
+    check(failure is None, failure or "\"Load\" continues the hero in the crypt")
+    check((int(shown[1]), int(shown[2])) == THRONE,
+          "the hero stands at the throne's entry point (%s %s)" % shown[1:3])
+    check(code == 0, "the second run ends well (%d)" % code)
+    second = read_save(args, slot)
+    check(started <= second["LNAM"]["date"] <= int(time.time()),
+          "the save date moves on (%d)" % second["LNAM"]["date"])
+    check(second["LEPT"][0] == 1 and second["LNAM"]["levels"][0]["level"] == CRYPT_ROW,
+          "the slot keeps the crypt and its entry point (%d, %d)"
+          % (second["LNAM"]["levels"][0]["level"], second["LEPT"][0]))
+    check(monster_dead(level_saves[0]), "the skeleton killed there stays dead")
+
+
+# ---- Damaged slots ----
+
+def cut(data):
+    return data[:2048]
+
+
+def longer_section(data):
+    """The first section's length one more than its bytes."""
+    (length,) = struct.unpack_from("<I", data, 4)
+    return data[:4] + struct.pack("<I", length + 1) + data[8:]
+
+
+def flipped_class(data):
+    """One bit of the class name flipped."""
+    found = dict(sections(data))
+    text = bytearray(found["PCLS"])
+    text[5] ^= 0x01
+    found["PCLS"] = bytes(text)
+    return pack(sorted(found.items()))
+
+
+# name: (the damage, whether the ".bak" is damaged as well (else there is none), the road)
+DAMAGED = {
+    "damaged_cut_level": (cut, False, "level"),
+    "damaged_longer_section_level": (longer_section, False, "level"),
+    "damaged_class_level": (flipped_class, False, "level"),
+    "damaged_both_copies_level": (cut, True, "level"),
+    "damaged_both_copies_load": (longer_section, True, "load"),
+}
+
+
+def case_damaged(args, work, check, damage, with_backup, road):
+    saves = work / "saves"
+    slot = make_slot(args, saves, check)
+    if slot is None:
+        return
+    edit_slot(slot)
+    whole = slot.read_bytes()
+    # A slot file of at least two blocks, so that a cut one is incomplete.
+    check(len(whole) > 2048, "the slot is longer than one block (%d bytes)" % len(whole))
+    damaged = damage(whole)
+    slot.write_bytes(damaged)
+    backup = saves / (SLOT + ".bak")
+    if with_backup:
+        backup.write_bytes(damaged)
+    elif backup.exists():
+        backup.unlink()
+    options = ["--level", CRYPT] if road == "level" else []
+    game = ControlledGame(headless(args, saves, MOST_FRAMES, *options), env=environment(),
+                          log_path=str(work / "damaged.txt"))
+    try:
+        if road == "load":
+            game.steps_failure("damaged", [(None, MAIN_MENU)])
+            game.send("tap %d %d" % LOAD)
+        told = game.wait(lambda: game.showing(CONFIRM))
+        state = game.state()
+        refusals = [line for line in game.lines if "refused" in line and SLOT in line and
+                    "save slots" in line]
+    finally:
+        code, _ = game.finish()
+    check(told, "the main menu's dialog tells the player (%s)" % state)
+    check(not state.startswith("GSLevel"), "no level is played (%s)" % state)
+    check(len(refusals) == 1, "one log line refuses the slot (%s)" % refusals)
+    check(code == 0, "the run ends well (%d)" % code)
+    kept = saves / (SLOT + ".damaged")
+    check(kept.exists() and kept.read_bytes() == damaged,
+          "the damaged file is kept aside byte for byte")
+    if with_backup:
+        kept_backup = saves / (SLOT + ".damaged.bak")
+        check(kept_backup.exists() and kept_backup.read_bytes() == damaged,
+              "its damaged .bak too")
+    check(not slot.exists() and not backup.exists(), "nothing is written in their place (%s)"
+          % sorted(p.name for p in saves.glob("tr2_000.savegame*")))
+
+
+# ---- Stopped writes ----
+
+def case_bak_only(args, work, check):
+    saves = work / "saves"
+    slot = make_slot(args, saves, check)
+    if slot is None:
+        return
+    edit_slot(slot)
+    slot.rename(saves / (SLOT + ".bak"))
+    (saves / (SLOT + ".tmp")).write_bytes(b"\xff\xff\xff\xff" + b"\0" * 100)
+    continue_after_stop(args, work, saves, check)
+
+
+def continue_after_stop(args, work, saves, check):
+    """The next runs after a stopped write: a level started from the command line takes the
+    slot the folder lists (not a new one), and "Load" continues its hero."""
+    game = driven(args, saves, work / "level_after_stop.txt", options=["--level", CRYPT])
+    try:
+        check(game.wait(lambda: playing(game) is not None), "the level runs (%s)" % game.state())
+        shown = playing(game) or ("", "", "", "")
+    finally:
+        code, _ = game.finish()
+    check(shown[3] == NAME and code == 0,
+          "--level plays the listed slot's hero (%s, exit %d)" % (shown[3], code))
+    game = driven(args, saves, work / "load_after_stop.txt")
+    try:
+        failure = load_failure(game)
+    finally:
+        code, _ = game.finish()
+    check(failure is None, failure or "\"Load\" continues the hero")
+    check(code == 0, "the next run ends well (%d)" % code)
+    others = sorted(p.name for p in saves.glob("tr2_00[1-9]*"))
+    check(not others, "no other slot is taken (%s)" % others)
+    check(read_save(args, saves / SLOT)["PNAM"] == NAME, "the slot file holds the hero again")
+
+
+def case_kill(args, work, check, calls, which, occurrence):
+    if shutil.which("strace") is None:
+        print("skipped: no strace")
+        return SKIPPED
+    saves = work / "saves"
+    slot = make_slot(args, saves, check)
+    if slot is None:
+        return None
+    edit_slot(slot)
+    names = {"name": SLOT, "tmp": SLOT + ".tmp", "bak": SLOT + ".bak"}
+    # strace matches a path as the call gives it: a name relative to the folder for the *at
+    # calls, the whole path for a descriptor.
+    paths = [names[which], str(saves.resolve() / names[which])]
+    syscalls = calls.split(",")
+    command = ["strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + ",".join(syscalls),
+               "-e", "inject=%s:signal=KILL:when=%d" % (",".join(syscalls), occurrence)]
+    for path in paths:
+        command += ["-P", path]
+    result = run(command + headless(args, saves, LEVEL_FRAMES, "--level", CRYPT))
+    if "ptrace" in result.stderr and result.returncode != -9:
+        print("skipped: strace cannot trace here: %s" % result.stderr.strip()[-300:])
+        return SKIPPED
+    if not check(result.returncode in (-9, 137), "the game is killed at that call (exit %d)"
+                 % result.returncode):
+        print(result.stderr[-2000:])
+        return None
+    left = sorted(p.name for p in saves.glob("tr2_000.savegame*"))
+    # The name holds a whole save at every step of the write.
+    whole = (saves / SLOT).exists() and read_save(args, saves / SLOT)["PNAM"] == NAME
+    check(whole, "the slot file is whole after the kill (%s)" % left)
+    continue_after_stop(args, work, saves, check)
+    return None
+
+
+# ---- A save folder that turns read-only ----
+
+def status_text_pixels(shot):
+    width, height, rows = read_tga(shot)
+    sx, sy = width / 480.0, height / 320.0
+    left, top, right, bottom = STATUS_LINE
+    return sum(1 for y in range(int(top * sy), int(bottom * sy))
+               for x in range(int(left * sx), int(right * sx))
+               if min(rows[y][x][:3]) >= BRIGHT)
+
+
+def checkpoint(game):
+    for key in CHECKPOINT_KEYS:
+        game.send("key %d" % key)
+        game.step(2)
+
+
+def case_read_only(args, work, check):
+    if os.geteuid() != 0 or shutil.which("unshare") is None or shutil.which("nsenter") is None:
+        print("skipped: no private mount namespace")
+        return SKIPPED
+    saves = work / "saves"
+    saves.mkdir()
+    shot = work / "read_only.tga"
+    # The game runs in a mount namespace of its own where the save folder is a bind mount that
+    # the test turns read-only and back.
+    prefix = ["unshare", "-m", "sh", "-c", 'mount --bind "$0" "$0" && exec "$@"', str(saves)]
+    probe = subprocess.run(prefix + ["true"], capture_output=True, check=False)
+    if probe.returncode != 0:
+        print("skipped: no private mount namespace")
+        return SKIPPED
+    command = prefix + headless(args, saves, READ_ONLY_FRAMES, "--level", HUB,
+                                "--screenshot", str(shot))
+    game = ControlledGame(command, env=environment(), log_path=str(work / "read_only.txt"))
+
+    def remount(mode):
+        return subprocess.run(["nsenter", "-t", str(game.process.pid), "-m", "mount", "-o",
+                               "remount,bind," + mode, str(saves)],
+                              capture_output=True, text=True, check=False).returncode == 0
+
+    def level_saves():
+        return {p.name: p.stat().st_mtime_ns for p in saves.glob("tr2_000_*_level.savegame")}
+
+    def notices():
+        return sum(1 for line in game.lines if "save notice" in line)
+
+    try:
+        check(game.wait(lambda: game.state().startswith("GSLevel, step 38")),
+              "the hub runs (%s)" % game.state())
+        check(remount("ro"), "the save folder turns read-only")
+        checkpoint(game)
+        check(game.wait(lambda: notices() >= 1), "the player is told of the failed save")
+        told = notices()
+        game.step(100)
+        check(game.state().startswith("GSLevel, step 38"),
+              "play goes on in the hub (%s)" % game.state())
+        check(remount("rw"), "the save folder turns writable again")
+        before = level_saves()
+        checkpoint(game)
+        game.step(20)
+        after = level_saves()
+        check(after and after != before and notices() == told,
+              "the next save point writes (%s)" % sorted(after))
+        # Read-only again just before the end: the last picture shows the notice.
+        check(remount("ro"), "the save folder turns read-only once more")
+        game.step(READ_ONLY_FRAMES - NOTICE_FRAMES - len(CHECKPOINT_KEYS) * 2 - game.frame)
+        checkpoint(game)
+        check(game.wait(lambda: notices() > told), "the player is told again")
+        game.step(READ_ONLY_FRAMES - game.frame)
+    finally:
+        code, _ = game.finish()
+    check(code == 0, "the run ends well (%d)" % code)
+    return shot
+
+
+# ---- Running ----
+
+def cases():
+    names = ["continue", "bak_only", "read_only"] + list(DAMAGED) + list(KILL_POINTS)
+    return names
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--program")
+    parser.add_argument("--data")
+    parser.add_argument("--tools")
+    parser.add_argument("--case")
+    parser.add_argument("--list", action="store_true")
+    args = parser.parse_args(argv)
+    if args.list:
+        print("\n".join(cases()))
+        return 0
+    if not (args.program and args.data and args.tools and args.case in cases()):
+        parser.error("--program, --data, --tools and a --case of --list are needed")
+    check = Checks()
+    with tempfile.TemporaryDirectory() as temp:
+        work = pathlib.Path(temp)
+        outcome = None
+        if args.case == "continue":
+            case_continue(args, work, check)
+        elif args.case == "bak_only":
+            case_bak_only(args, work, check)
+        elif args.case == "read_only":
+            outcome = case_read_only(args, work, check)
+            if outcome not in (None, SKIPPED):
+                check(status_text_pixels(outcome) > 0, "the status line shows the notice")
+                outcome = None
+        elif args.case in DAMAGED:
+            case_damaged(args, work, check, *DAMAGED[args.case])
+        else:
+            outcome = case_kill(args, work, check, *KILL_POINTS[args.case])
+        if outcome == SKIPPED:
+            return SKIPPED
+    return 1 if check.failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
