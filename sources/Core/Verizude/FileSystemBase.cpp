@@ -128,6 +128,16 @@ bool FileSystemBase::IsInsideGameFolders(const char* path) const
     return IsBelow(path, root) || IsBelow(path, saves);
 }
 
+bool FileSystemBase::canOpenFile(const char* fileName) const
+{
+    if (fileName == nullptr || fileName[0] == '\0')
+    {
+        return false;
+    }
+    const ferrix::core::stringc name = ApplyFilenameHacks(fileName);
+    return IsInsideGameFolders(name.c_str()) && existFile(name);
+}
+
 boost::intrusive_ptr<ferrix::io::IReadFile> FileSystemBase::createAndOpenFile(const char* fileName)
 {
     if (fileName == nullptr || fileName[0] == '\0')

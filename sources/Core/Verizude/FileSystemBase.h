@@ -29,6 +29,8 @@ public:
     /// opened or would lead outside the bundle and save folders.
     [[nodiscard]] boost::intrusive_ptr<ferrix::io::IReadFile> createAndOpenFile(
         const char* fileName) override;
+    /// True when createAndOpenFile would open fileName; nothing is opened or logged.
+    [[nodiscard]] bool canOpenFile(const char* fileName) const;
     /// The engine's absolute path of the rewritten name.
     ferrix::core::stringc getAbsolutePath(const ferrix::core::stringc& fileName) const override;
 

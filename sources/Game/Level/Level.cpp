@@ -6,6 +6,7 @@
 #include "Core/Application/Application.h"
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
+#include "Core/Verizude/FileSystemBase.h"
 #include "Data/Collada/BatchNodeCompiler.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Data/PyData/ReadFileStream.h"
@@ -21,6 +22,7 @@
 #include "Utils/Assert.h"
 #include "Utils/IStreamBase.h"
 
+#include "ferrix/IDevice.h"
 #include "ferrix/os/Printer.h"
 
 #include <tinyxml.h>
@@ -30,6 +32,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace
 {
@@ -237,9 +240,26 @@ std::unique_ptr<IStreamBase> Level::FindLevelFile(const char* path) const
 
 std::unique_ptr<IStreamBase> Level::FindLevelFile(const char* path, FileOpener opener)
 {
-    if (opener == nullptr || path == nullptr)
+    if (opener == nullptr)
     {
         return nullptr;
+    }
+    for (const std::string& candidate : LevelFileCandidates(path))
+    {
+        if (std::unique_ptr<IStreamBase> file = opener(candidate.c_str()))
+        {
+            return file;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<std::string> Level::LevelFileCandidates(const char* path)
+{
+    std::vector<std::string> candidates;
+    if (path == nullptr)
+    {
+        return candidates;
     }
     const Application& app = Singleton<Application>::s_inst;
     for (const char* prefix : LEVEL_FOLDERS)
@@ -249,17 +269,11 @@ std::unique_ptr<IStreamBase> Level::FindLevelFile(const char* path, FileOpener o
         const std::string unmarked = RemoveFolderMarker(full);
         if (unmarked != full && app.IsUsingUncompiledData(full.c_str()))
         {
-            if (std::unique_ptr<IStreamBase> file = opener(full.c_str()))
-            {
-                return file;
-            }
+            candidates.push_back(full);
         }
-        if (std::unique_ptr<IStreamBase> file = opener(unmarked.c_str()))
-        {
-            return file;
-        }
+        candidates.push_back(unmarked);
     }
-    return nullptr;
+    return candidates;
 }
 
 bool Level::IsLevelFileName(std::string_view name)
@@ -280,8 +294,17 @@ bool Level::LevelFileExists(const std::string& path)
     // A path of the bundle only: nothing is opened for one that would lead elsewhere.
     const bool outside = path.empty() || path.front() == '/' || path.front() == '#' ||
                          ("/" + path + "/").find("/../") != std::string::npos;
-    return !outside && IsLevelFileName(path) &&
-           FindLevelFile(path.c_str(), &OpenPyDataResource) != nullptr;
+    const ferrix::IDevice* device = Singleton<Application>::s_inst.m_device.get();
+    const auto* files =
+        dynamic_cast<const FileSystemBase*>(device != nullptr ? device->getFileSystem() : nullptr);
+    if (outside || files == nullptr || !IsLevelFileName(path))
+    {
+        return false;
+    }
+    const std::vector<std::string> candidates = LevelFileCandidates(path.c_str());
+    return std::any_of(candidates.begin(), candidates.end(),
+                       [files](const std::string& candidate)
+                       { return files->canOpenFile(candidate.c_str()); });
 }
 
 bool Level::OpenLevelFile(const char* path, const char* root)

@@ -378,6 +378,8 @@ private:
     std::unique_ptr<IStreamBase> FindLevelFile(const char* path) const;
     /// The same search through opener.
     static std::unique_ptr<IStreamBase> FindLevelFile(const char* path, FileOpener opener);
+    /// The paths the search tries for path, in order, each once.
+    static std::vector<std::string> LevelFileCandidates(const char* path);
     /// The next top-level element named root from top on (top itself included), or null.
     static const TiXmlElement* NextContainer(const TiXmlElement* top, const char* root);
     /// After a step: the progress value, the fade-in menu at the end and the loading screen's

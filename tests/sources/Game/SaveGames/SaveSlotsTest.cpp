@@ -303,4 +303,41 @@ TEST_F(SaveSlotsTest, ErasingOrReplacingAHeroKeepsItAsTheSlotsRetiredCopy)
     EXPECT_EQ(bytes(retired + ".bak"), "<none>");
 }
 
+TEST_F(SaveSlotsTest, ADamagedHeroIsRefusedKeptAsideAndNeverWrittenOver)
+{
+    const std::string file = PlayerSavegame::SlotFileName(0);
+    const std::string kept = file + SaveSlots::DAMAGED_SUFFIX;
+    const auto bytes = [this](const std::string& name) { return FileBytes(m_folder / name); };
+    const auto write = [this](const std::string& name, const char* text)
+    { std::ofstream(m_folder / name, std::ios::binary | std::ios::trunc) << text; };
+
+    // A hero saved twice, then both its file and its ".bak" damaged.
+    ASSERT_EQ(CreateHeroSlot("Aldric", "KnightPlayerBase"), 0);
+    EditHeroSlot(0, [](PlayerSavegame& save) { save.m_playerLevel = 7; });
+    write(file, "junk, no save");
+    write(file + ".bak", "older junk");
+    {
+        PlayerSavegame save(0, PlayerSavegame::LOAD_HEADER, false);
+        EXPECT_TRUE(save.SG_IsDamaged());
+        save.SG_Save();
+        SaveFolder::RunQueue();
+        EXPECT_EQ(bytes(file), "junk, no save") << "a damaged save writes nothing";
+    }
+
+    // Starting it is refused; both files go aside, and the slot is empty.
+    AssignSaveSlotToPlayer(0, 0);
+    EXPECT_FALSE(Start(std::nullopt).has_value());
+    EXPECT_EQ(bytes(kept), "junk, no save");
+    EXPECT_EQ(bytes(kept + ".bak"), "older junk");
+    EXPECT_FALSE(PlayerSavegame::SG_Exists(0));
+    EXPECT_TRUE(SaveSlots::CheckSlotToPlay(0)) << "an empty slot may take a new hero";
+
+    // A second damaged hero of the slot keeps the first one's copy.
+    write(file, "more junk");
+    EXPECT_FALSE(SaveSlots::CheckSlotToPlay(0));
+    EXPECT_EQ(bytes(kept + "2"), "more junk");
+    EXPECT_EQ(bytes(kept), "junk, no save");
+    EXPECT_TRUE(SaveSlots::CheckSlotToPlay(-1)) << "no slot is no damaged slot";
+}
+
 }  // namespace

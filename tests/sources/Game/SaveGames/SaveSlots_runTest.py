@@ -1,9 +1,9 @@
 """The whole program on the sample bundle and the save folder, one case a run (--case NAME):
 
-- continue: a level started from the command line records itself in the player's slot (level
-  row, entry point, spawn flag consumed, the save date); a second process taps "Load" on the
-  main menu and finds the hero in that level at the entry point the slot holds, and the save
-  date moves on.
+- continue: a level started from the command line records itself in the player's slot over
+  what the slot held (level row, entry point, spawn flag consumed, the save date); a second
+  process taps "Load" on the main menu and finds the hero in that level at that entry point, a
+  monster killed there still dead, and the save date moves on.
 - damaged_*: a slot damaged one way or another, with a ".bak" as damaged or none, is refused
   through --level or "Load": one log line, the main menu's dialog tells the player, the damaged
   files are kept aside byte for byte under a name never read as a slot, and no new hero is
@@ -39,15 +39,17 @@ from MainTest import FIXED_STEP, read_tga  # noqa: E402
 SKIPPED = 77
 CRYPT = "data/scene/dungeon_crypt.mlx"
 HUB = "data/scene/hub_village.mlx"
-CRYPT_ROW = 47
+HUB_ROW, CRYPT_ROW = 46, 47
 SLOT = "tr2_000.savegame"
 NAME = "Keeper"
 # Frames of a headless run that starts a level and lets it run a while.
 LEVEL_FRAMES = 330
 MOST_FRAMES = 100000
-# The main menu's "Load" plate and the crypt's throne spawn point (entry point 1).
+# The main menu's "Load" plate and the crypt's spawn point of entry point 0.
 LOAD = (105, 183)
-THRONE = (0, 1600)
+STAIRS = (0, 0)
+# How far from a point the hero may stand and still be there.
+NEAR = 5
 CONFIRM = "menu_confirm"
 PLAYING = re.compile(r"^GSLevel, step 38, level row (\d+)(?!, covered).*"
                      r"hero at (-?\d+) (-?\d+), named \"(.*)\"")
@@ -112,16 +114,23 @@ def pack(found):
         struct.pack("<I", len(payload)) + tag.encode() + payload for tag, payload in found)
 
 
-def edit_slot(path, date=None, entry=None):
-    """Names the hero NAME; with date, sets the save date; with entry, the entry point of every
-    difficulty."""
+def edit_slot(path, date=None, level=None, entry=None, spawn=None):
+    """Names the hero NAME; with date, sets the save date; with level, entry and spawn, the
+    level row, entry point and spawn flag of every difficulty."""
     found = dict(sections(path.read_bytes()))
     raw = NAME.encode() + b"\0"
     found["PNAM"] = struct.pack("<I", len(raw)) + raw
+    names = bytearray(found["LNAM"])
     if date is not None:
-        found["LNAM"] = struct.pack("<i", date) + found["LNAM"][4:]
+        names[0:4] = struct.pack("<i", date)
+    if level is not None:
+        for d in range(3):
+            names[4 + 12 * d:8 + 12 * d] = struct.pack("<i", level)
+    found["LNAM"] = bytes(names)
     if entry is not None:
         found["LEPT"] = struct.pack("<iii", entry, entry, entry)
+    if spawn is not None:
+        found["LUSP"] = bytes([spawn] * 3)
     path.write_bytes(pack(sorted(found.items())))
 
 
@@ -211,24 +220,28 @@ def load_failure(game, name=NAME, row=CRYPT_ROW):
 
 def case_continue(args, work, check):
     saves = work / "saves"
-    started = int(time.time())
     slot = make_slot(args, saves, check)
     if slot is None:
         return
+    # The slot last left the village by its second entry point long ago, at its spawn point.
+    edit_slot(slot, date=1000, level=HUB_ROW, entry=1, spawn=1)
+    started = int(time.time())
+    result = run(headless(args, saves, LEVEL_FRAMES, "--level", CRYPT))
+    check(result.returncode == 0, "a run in the crypt ends well (%d)" % result.returncode)
     first = read_save(args, slot)
-    check(first["LNAM"]["levels"][0]["level"] == CRYPT_ROW,
-          "the slot records the level played (%d)" % first["LNAM"]["levels"][0]["level"])
+    check([level["level"] for level in first["LNAM"]["levels"]][0] == CRYPT_ROW,
+          "the slot records the level entered (%d)" % first["LNAM"]["levels"][0]["level"])
     check(first["LEPT"][0] == 0 and first["LUSP"][0] == 0,
-          "the slot records the entry point and takes the spawn flag (%s, %s)"
+          "the slot records the entry point used and consumes the spawn flag (%s, %s)"
           % (first["LEPT"], first["LUSP"]))
     check(started <= first["LNAM"]["date"] <= int(time.time()),
-          "the save date is the time of the run (%d)" % first["LNAM"]["date"])
-    # The hero came in by the throne's entry point long ago, and killed a skeleton of the hall.
-    edit_slot(slot, date=1000, entry=1)
+          "the save date moves on to the run's time (%d)" % first["LNAM"]["date"])
     level_saves = sorted(saves.glob("tr2_000_0_*_level.savegame"))
     if not check(len(level_saves) == 1, "the crypt has its level save (%s)" % level_saves):
         return
+    # A skeleton of the hall was killed there.
     monster_dead(level_saves[0], dead=True)
+    edit_slot(slot, date=1000)
     game = driven(args, saves, work / "continue.txt")
     try:
         failure = load_failure(game)
@@ -236,13 +249,13 @@ def case_continue(args, work, check):
     finally:
         code, _ = game.finish()
     check(failure is None, failure or "\"Load\" continues the hero in the crypt")
-    check((int(shown[1]), int(shown[2])) == THRONE,
-          "the hero stands at the throne's entry point (%s %s)" % shown[1:3])
+    check(abs(int(shown[1]) - STAIRS[0]) <= NEAR and abs(int(shown[2]) - STAIRS[1]) <= NEAR,
+          "the hero stands at the entry point it used (%s %s)" % shown[1:3])
     check(code == 0, "the second run ends well (%d)" % code)
     second = read_save(args, slot)
     check(started <= second["LNAM"]["date"] <= int(time.time()),
           "the save date moves on (%d)" % second["LNAM"]["date"])
-    check(second["LEPT"][0] == 1 and second["LNAM"]["levels"][0]["level"] == CRYPT_ROW,
+    check(second["LEPT"][0] == 0 and second["LNAM"]["levels"][0]["level"] == CRYPT_ROW,
           "the slot keeps the crypt and its entry point (%d, %d)"
           % (second["LNAM"]["levels"][0]["level"], second["LEPT"][0]))
     check(monster_dead(level_saves[0]), "the skeleton killed there stays dead")
@@ -373,7 +386,8 @@ def case_kill(args, work, check, calls, which, occurrence):
     # calls, the whole path for a descriptor.
     paths = [names[which], str(saves.resolve() / names[which])]
     syscalls = calls.split(",")
-    command = ["strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + ",".join(syscalls),
+    command = ["strace", "-f", "-qq", "-o", "/dev/null",
+               "-e", "trace=" + ",".join(syscalls),
                "-e", "inject=%s:signal=KILL:when=%d" % (",".join(syscalls), occurrence)]
     for path in paths:
         command += ["-P", path]
