@@ -12,7 +12,8 @@ gameplay files of its rule file's lists and its block folder's visual files. The
     ground (a node "ground_..."), and has a spawn point for entry point 0, where a new game and
     a developer start put the hero;
   - every exit-level zone names a level of the list and an entry point that a spawn point of
-    that level has.
+    that level has, and no entry point of its file lies within ARRIVAL_MARGIN of its box (a hero
+    arriving there would touch the exit at once).
 Each problem is one line on standard error naming the level, the file and the object; the exit
 status is 1 when there is any, else 0.
 
@@ -41,6 +42,9 @@ SPAWN_TYPE = "SpawnPoint"
 FLOOR_MARK = b"floor_"
 GROUND_MARK = b"ground_"
 START_ENTRY = 0
+# A zone's size when its file gives none, and how far an entry point keeps from an exit's box.
+ZONE_DIMENSIONS = (200, 200, 200)
+ARRIVAL_MARGIN = 100
 
 
 class Level:
@@ -125,6 +129,33 @@ class LevelReader:
         return level
 
 
+def numbers(attributes, name, default):
+    text = attributes.get(name)
+    return [float(v) for v in text.split(",")] if text else list(default)
+
+
+def arrivals_on_exits(level):
+    """Problems of entry points placed within ARRIVAL_MARGIN of an exit zone of the same file:
+    a hero arriving there would touch the exit at once."""
+    problems = []
+    for relative, exit_zone in level.objects:
+        if exit_zone.get("gametype") != EXIT_TYPE:
+            continue
+        x, y, _ = numbers(exit_zone, "position", (0, 0, 0))
+        width, depth, _ = numbers(exit_zone, "dimensions", ZONE_DIMENSIONS)
+        for other, spawn in level.objects:
+            if other != relative or spawn.get("gametype") != SPAWN_TYPE or \
+                    int(spawn.get("entrypointID", -1)) < 0:
+                continue
+            sx, sy, _ = numbers(spawn, "position", (0, 0, 0))
+            if abs(sx - x) < width / 2 + ARRIVAL_MARGIN and \
+                    abs(sy - y) < depth / 2 + ARRIVAL_MARGIN:
+                problems.append("%s: SpawnPoint %r lies within %d units of the exit %r"
+                                % (relative, spawn.get("name", ""), ARRIVAL_MARGIN,
+                                   exit_zone.get("name", "")))
+    return problems
+
+
 def check_level(reader, level, sounds, levels):
     """The problems of one level; levels maps level names to their Level."""
     problems = list(level.problems)
@@ -157,6 +188,7 @@ def check_level(reader, level, sounds, levels):
         if not any(mark in data for data in contents):
             problems.append("%s: no model of the level has %s (a node %s...)"
                             % (level.path, what, mark.decode()))
+    problems += arrivals_on_exits(level)
     if START_ENTRY not in level.entry_points():
         problems.append("%s: no spawn point for entry point %d" % (level.path, START_ENTRY))
     return ["level %s: %s" % (level.name, problem) for problem in problems]
