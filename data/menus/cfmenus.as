@@ -347,7 +347,7 @@ function openOptions() {
 function MainMenuError(text) {
   push "_root"
   getvariable
-  push "mainMenuError"
+  push "lastMenuError"
   push "text"
   getvariable
   setmember

@@ -41,9 +41,11 @@ LIGHT = (240, 240, 230)
 YES_FACE, NO_FACE = (40, 150, 60), (170, 40, 40)
 BUTTON_FACE, OPTIONS_FACE = (70, 90, 150), (30, 50, 40)
 NOTICE = (250, 236, 190)
-# A text leaves at least LEAST_INK pixels within INK_TOLERANCE of its colour in its box, at
-# most MOST_SPREAD of the box's width apart (a longer text than the label spreads wider).
+# A text leaves at least LEAST_INK pixels in its box: on a face, pixels whose channels together
+# differ from it by more than INK_DISTANCE (without its text a box is face only); elsewhere,
+# pixels within INK_TOLERANCE of the text's colour.
 LEAST_INK = 40
+INK_DISTANCE = 90
 INK_TOLERANCE = 40
 # Boxes (twips of the movie: x0, x1, y0, y1) of the labels.
 MULTIPLAYER_LABEL = (660, 3540, 4280, 4740)
@@ -85,7 +87,8 @@ MAIN_MENU = re.escape("GSFlashMenu, menu menu_MainMenu")
 
 
 def showing(menu):
-    return MAIN_MENU + re.escape(", showing " + menu)
+    """The state of a menu shown over the main menu, with what the state line adds."""
+    return MAIN_MENU + re.escape(", showing " + menu) + "(, .*)?"
 
 
 # (name, saved hero or None, further options, taps, frames or None (until the taps' end), the
@@ -123,16 +126,16 @@ RUNS = [
 
 
 def ink(rows, width, height, box, colour, face):
-    """The pixels of box near colour; with a face, only where the box is not near the face."""
+    """The pixels of box that are text: far from the face, or with no face near colour."""
     x0, x1, y0, y1 = box
     found = 0
     for y in range(y0 * height // MOVIE_H, y1 * height // MOVIE_H):
         for x in range(x0 * width // MOVIE_W, x1 * width // MOVIE_W):
             pixel = rows[y][x]
-            near = all(abs(a - b) <= INK_TOLERANCE for a, b in zip(pixel, colour))
-            on_face = face is not None and all(abs(a - b) <= TOLERANCE
-                                               for a, b in zip(pixel, face))
-            found += near and not on_face
+            if face is not None:
+                found += sum(abs(a - b) for a, b in zip(pixel, face)) > INK_DISTANCE
+            else:
+                found += all(abs(a - b) <= INK_TOLERANCE for a, b in zip(pixel, colour))
     return found
 
 
