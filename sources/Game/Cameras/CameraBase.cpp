@@ -188,3 +188,22 @@ bool CameraBase::GetCenterOffset(Point3D<float>& out, float z) const
     out = out * (1.0f / std::sqrt(flat)) * ((a * height + b * height) / 2.0f - a * height);
     return true;
 }
+
+Point3D<float> CameraBase::TurnToView(const Point3D<float>& direction)
+{
+    if (s_activeCamera == nullptr)
+    {
+        return direction;
+    }
+    const Point3D<float> look = s_activeCamera->GetCameraLookAtVec();
+    if (look.x * look.x + look.y * look.y < FLAT_EPSILON)
+    {
+        return direction;
+    }
+    // Screen up is where the camera looks, screen right a quarter turn clockwise from it.
+    const float angle = std::atan2(-look.x, look.y);
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    return Point3D<float>(direction.x * c - direction.y * s, direction.x * s + direction.y * c,
+                          direction.z);
+}

@@ -53,6 +53,11 @@ public:
     /// The ground offset at height z that moves the followed point from the optical centre to
     /// the middle of the view; false without a camera node.
     bool GetCenterOffset(Point3D<float>& out, float z) const;
+    /// direction, given on the screen (x to the right, y up), as the direction on the ground
+    /// that the active camera shows that way: turned by the signed angle from the world's y
+    /// axis to the camera's look-at vector laid flat. direction itself without an active
+    /// camera or when the camera looks straight down.
+    static Point3D<float> TurnToView(const Point3D<float>& direction);
 
     /// The node moved to place the camera, and the engine camera; null when none. Owned by the
     /// scene and this camera.

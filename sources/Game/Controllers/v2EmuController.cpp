@@ -3,6 +3,7 @@
 #include "Core/Application/Application.h"
 #include "Core/EventManager/EventManager.h"
 #include "Core/EventManager/InputEvents.h"
+#include "Game/Cameras/CameraBase.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Modules/PathFinding/PFWorld.h"
 #include "Utils/Point2D.h"
@@ -24,14 +25,14 @@ std::uint32_t DirectionBits(std::uint32_t key)
 {
     switch (key)
     {
-        case v2EmuController::KEY_UP_LEFT:
-            return LEFT | UP;
-        case v2EmuController::KEY_DOWN_RIGHT:
-            return RIGHT | DOWN;
-        case v2EmuController::KEY_DOWN_LEFT:
-            return LEFT | DOWN;
-        case v2EmuController::KEY_UP_RIGHT:
-            return RIGHT | UP;
+        case v2EmuController::KEY_UP:
+            return UP;
+        case v2EmuController::KEY_DOWN:
+            return DOWN;
+        case v2EmuController::KEY_LEFT:
+            return LEFT;
+        case v2EmuController::KEY_RIGHT:
+            return RIGHT;
         default:
             return 0;
     }
@@ -95,7 +96,8 @@ void v2EmuController::OnKey(const EvKeyboard& key)
                         ((m_directionKeys & RIGHT) != 0 ? KEY_HEADING : 0.0f);
         const float y = ((m_directionKeys & DOWN) != 0 ? -KEY_HEADING : 0.0f) +
                         ((m_directionKeys & UP) != 0 ? KEY_HEADING : 0.0f);
-        Cmd_HeadTowards(Point3D<float>(x, y, 0.0f));
+        // The keys point on the screen; the hero goes that way as the camera shows the ground.
+        Cmd_HeadTowards(CameraBase::TurnToView(Point3D<float>(x, y, 0.0f)));
         return;
     }
     if (code == KEY_WARP_MODE || code == KEY_LOOK_MODE)

@@ -23,10 +23,11 @@ public:
     static constexpr std::uint32_t KEY_ATTACK = 78;
     static constexpr std::uint32_t KEY_SKILL_FIRST = 95;
     static constexpr std::uint32_t KEY_CAST = 98;
-    static constexpr std::uint32_t KEY_UP_LEFT = 135;
-    static constexpr std::uint32_t KEY_DOWN_RIGHT = 136;
-    static constexpr std::uint32_t KEY_DOWN_LEFT = 137;
-    static constexpr std::uint32_t KEY_UP_RIGHT = 138;
+    /// The direction keys (keypad 8, 2, 4 and 6): up, down, left and right on the screen.
+    static constexpr std::uint32_t KEY_UP = 135;
+    static constexpr std::uint32_t KEY_DOWN = 136;
+    static constexpr std::uint32_t KEY_LEFT = 137;
+    static constexpr std::uint32_t KEY_RIGHT = 138;
     static constexpr std::uint32_t KEY_WARP_MODE = 145;
     static constexpr std::uint32_t KEY_LOOK_MODE = 146;
     /// Length of each axis of a keyboard heading.

@@ -66,27 +66,6 @@ const Control& Axis(const Gamepad& pad, int axis)
     return pad.m_controls[Gamepad::FIRST_STICK_AXIS + axis];
 }
 
-/// d turned by the angle between the world's y axis and the active camera's ground view; d
-/// itself without an active camera.
-Point3D<float> TurnedByCamera(const Point3D<float>& d)
-{
-    const CameraBase* camera = CameraBase::s_activeCamera;
-    if (camera == nullptr)
-    {
-        return d;
-    }
-    Point3D<float> look = camera->GetCameraLookAtVec();
-    look.z = 0.0f;
-    const float angle = Point3D<float>(0.0f, 1.0f, 0.0f).angle(look);
-    if (!std::isfinite(angle))
-    {
-        return d;
-    }
-    const float c = std::cos(angle);
-    const float s = std::sin(angle);
-    return Point3D<float>(d.x * c - d.y * s, d.x * s + d.y * c, d.z);
-}
-
 bool IsMoving(const Point3D<float>& d)
 {
     return d.x * d.x + d.y * d.y + d.z * d.z > STOPPED_SQUARED;
@@ -162,7 +141,7 @@ void v2GamepadController::Steer(Point3D<float> d)
     if (character != nullptr && character->m_spotTargeting)
     {
         m_lastStick = Point3D<float>(0.0f, 0.0f, 0.0f);
-        const Point3D<float> step = TurnedByCamera(d);
+        const Point3D<float> step = CameraBase::TurnToView(d);
         const float ms = static_cast<float>(Singleton<Application>::s_inst.GetDt());
         Point3D<float>& spot = character->m_spotTarget[0];
         spot = Point3D<float>(spot.x + step.x * SPOT_SPEED * ms, spot.y + step.y * SPOT_SPEED * ms,
@@ -172,7 +151,7 @@ void v2GamepadController::Steer(Point3D<float> d)
     if (IsMoving(d))
     {
         m_lastStick = d;
-        Cmd_HeadTowards(TurnedByCamera(d));
+        Cmd_HeadTowards(CameraBase::TurnToView(d));
     }
     else if (IsMoving(m_lastStick))
     {

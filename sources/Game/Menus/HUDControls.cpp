@@ -5,6 +5,7 @@
 #include "Core/EventManager/InputEvents.h"
 #include "Core/IO/IOEvents.h"
 #include "Core/PlayerManager/PlayerManager.h"
+#include "Game/Cameras/CameraBase.h"
 #include "Game/Controllers/v2Controller.h"
 #include "Game/Helpers/AnimatedFX.h"
 #include "Game/Level/Level.h"
@@ -37,9 +38,6 @@ constexpr const char* OTHER_BUTTON_PATHS[] = {
 constexpr int SKILL_BUTTON_COUNT = 3;
 /// The HUD layouts from this one on have three separate skill buttons.
 constexpr int SEPARATE_SKILLS_STYLE = 2;
-constexpr float DEGREES_PER_RADIAN = 57.295776f;
-constexpr float RADIANS_PER_DEGREE = 0.017453292f;
-constexpr float HALF_SQRT2 = 0.70710677f;
 
 Character* LocalHero()
 {
@@ -175,11 +173,14 @@ void HUDControls::DragStick(const Vellum::Event& event, Character* hero)
     m_movie->SetPosition(stick, static_cast<float>(dx), static_cast<float>(dy));
     if (hero != nullptr && hero->CTRLIsAllowed())
     {
-        const float theta =
-            (static_cast<float>(angle) * -DEGREES_PER_RADIAN + 90.0f) * RADIANS_PER_DEGREE;
-        m_direction[0] = HALF_SQRT2 * (std::cos(theta) + std::sin(theta));
-        m_direction[1] = HALF_SQRT2 * (std::sin(theta) - std::cos(theta));
-        m_direction[2] = 0.0f;
+        // The movie's y runs down the screen; the hero goes the stick's way as the camera
+        // shows the ground.
+        const Point3D<float> onScreen(static_cast<float>(std::cos(angle)),
+                                      static_cast<float>(-std::sin(angle)), 0.0f);
+        const Point3D<float> direction = CameraBase::TurnToView(onScreen);
+        m_direction[0] = direction.x;
+        m_direction[1] = direction.y;
+        m_direction[2] = direction.z;
         m_stickActive = true;
     }
 }

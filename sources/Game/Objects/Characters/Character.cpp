@@ -31,8 +31,11 @@ namespace
 {
 
 /// The camera anchor of characters: most lead, lead step per update, threshold (world units).
-constexpr float ANCHOR_MAX_DISTANCE = 640.0f;
-constexpr float ANCHOR_STEP = 17.0f;
+/// The level camera shows about 930 x 620 units around the hero and trails a walking hero by
+/// about 64 units; a lead a little longer keeps the hero in the middle third of the view with a
+/// little more of the way ahead in sight.
+constexpr float ANCHOR_MAX_DISTANCE = 96.0f;
+constexpr float ANCHOR_STEP = 2.55f;
 constexpr float ANCHOR_THRESHOLD = 0.5f;
 /// The name that makes an undecided character a player.
 /// Combo animation templates have this type.

@@ -13,9 +13,8 @@ namespace
 constexpr float SHARP_TURN = 1.0f;
 /// Squared world units the owner must move in one update to count as walking on.
 constexpr float MOVED_SQUARED = 0.05f;
-/// The lead while standing or attacking, and the most kept once stopped, as parts of the maximum.
+/// The lead while standing or attacking, as a part of the maximum.
 constexpr float STANDING_LEAD = 0.5f;
-constexpr float STOPPED_LEAD = 0.4f;
 /// The part of the per-update step removed per update while turning sharply.
 constexpr float TURN_SHRINK = 0.25f;
 /// Lead differences below this are treated as reached.
@@ -100,7 +99,8 @@ void AnchorForward::Update()
     }
     else
     {
-        m_offset = std::min(m_offset, m_MAX_DISTANCE * STOPPED_LEAD);
+        // Stopped, the lead shrinks a step per update until the camera looks at the character.
+        m_offset = std::max(m_offset - m_DIST_PERSEC, 0.0f);
         m_position = ownerPosition + m_lastFacing * m_offset;
     }
     m_lastOwnerPosition = ownerPosition;

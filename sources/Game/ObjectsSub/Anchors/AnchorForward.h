@@ -5,7 +5,8 @@
 
 /// A camera anchor that leads ahead of a walking character: it starts half the maximum distance
 /// ahead, grows by a fixed step per update up to the maximum while the character walks straight,
-/// shrinks while it turns sharply and falls back toward the character when it stops.
+/// shrinks while it turns sharply and falls back onto the character by a step per update once it
+/// stops.
 class AnchorForward : public AnchorBase
 {
 public:

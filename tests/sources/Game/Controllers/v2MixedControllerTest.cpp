@@ -204,9 +204,9 @@ TEST_F(v2MixedControllerTest, DirectionKeysCombineTheirBitsAndEveryChangeSteers)
         const char* heading;
     };
     for (const Step& s :
-         {Step{135, true, "head -200.0000 200.0000"}, Step{138, true, "head 0.0000 200.0000"},
+         {Step{135, true, "head 0.0000 200.0000"}, Step{138, true, "head 200.0000 200.0000"},
           Step{135, false, "head 200.0000 0.0000"}, Step{138, false, "head 0.0000 0.0000"},
-          Step{137, true, "head -200.0000 -200.0000"}, Step{136, true, "head 0.0000 -200.0000"},
+          Step{137, true, "head -200.0000 0.0000"}, Step{136, true, "head -200.0000 -200.0000"},
           Step{136, false, "head -200.0000 0.0000"}})
     {
         m_driven.calls.clear();

@@ -103,13 +103,16 @@ TEST_F(v2MixedController_windowTest, TheStickAndTheKeypadOfTheWindowSteerTheHero
     ASSERT_EQ(m_recorder.headings.size(), 3u);
     EXPECT_EQ(Length(m_recorder.headings[2]), 0.0f);
 
-    // Keypad 8 and 6 are the keys 135 and 138: together they head straight up the world's y.
+    // Keypad 8 and 6 are the keys 135 and 138, up and right on the screen: the level's camera
+    // looks up the world's y, so 8 heads up the world's y and both together to the upper right.
     m_recorder.headings.clear();
     Key(SDL_KEYDOWN, SDLK_KP_8);
     Key(SDL_KEYDOWN, SDLK_KP_6);
     ASSERT_EQ(m_recorder.headings.size(), 2u);
-    EXPECT_EQ(m_recorder.headings[1].x, 0.0f);
-    EXPECT_EQ(m_recorder.headings[1].y, 200.0f);
+    EXPECT_NEAR(m_recorder.headings[0].x, 0.0f, 1e-3f);
+    EXPECT_NEAR(m_recorder.headings[0].y, 200.0f, 1e-3f);
+    EXPECT_NEAR(m_recorder.headings[1].x, 200.0f, 1e-3f);
+    EXPECT_NEAR(m_recorder.headings[1].y, 200.0f, 1e-3f);
     Key(SDL_KEYUP, SDLK_KP_8);
     Key(SDL_KEYUP, SDLK_KP_6);
     EXPECT_EQ(Length(m_recorder.headings.back()), 0.0f);

@@ -154,15 +154,16 @@ TEST_F(HUDDungeonTest, TheJoystickHeadsTheHeroAlongTheSticksVector)
     {
         const char* name;
         float dx, dy;  // movie pixels from the stick's centre
-        float wx, wy;  // the world direction the stick gives
+        float wx, wy;  // the world direction the stick gives: the crypt's camera looks up
+                       // the world's y, so screen right is the world's x
         float deflection;
     };
     // The stick's radius is half the width of its background: 40 movie pixels.
     const Drag drags[] = {
-        {"right", 30.0f, 0.0f, 0.70710677f, 0.70710677f, 0.75f},
-        {"up", 0.0f, -30.0f, -0.70710677f, 0.70710677f, 0.75f},
-        {"left", -30.0f, 0.0f, -0.70710677f, -0.70710677f, 0.75f},
-        {"corner, beyond the square", 60.0f, 60.0f, 1.0f, 0.0f, 1.41421356f},
+        {"right", 30.0f, 0.0f, 1.0f, 0.0f, 0.75f},
+        {"up", 0.0f, -30.0f, 0.0f, 1.0f, 0.75f},
+        {"left", -30.0f, 0.0f, -1.0f, 0.0f, 0.75f},
+        {"corner, beyond the square", 60.0f, 60.0f, 0.70710677f, -0.70710677f, 1.41421356f},
     };
     for (const Drag& drag : drags)
     {

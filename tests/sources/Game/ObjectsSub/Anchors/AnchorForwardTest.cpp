@@ -44,29 +44,35 @@ TEST_F(AnchorForwardTest, TheAnchorLeadsAWalkingCharacterAndFallsBackWhenItTurns
 {
     const Point3D<float> north(0, 1, 0);
     Walk(north);
-    EXPECT_FLOAT_EQ(m_anchor->GetOffset(), 320.0f);
-    EXPECT_NEAR(Lead(), 320.0f, 1e-3f);
-    EXPECT_NEAR(m_anchor->GetPosition().y - m_hero->GetPosition().y, 320.0f, 1e-3f) << "ahead";
+    EXPECT_FLOAT_EQ(m_anchor->GetOffset(), 48.0f);
+    EXPECT_NEAR(Lead(), 48.0f, 1e-3f);
+    EXPECT_NEAR(m_anchor->GetPosition().y - m_hero->GetPosition().y, 48.0f, 1e-3f) << "ahead";
     Walk(north);
-    EXPECT_FLOAT_EQ(m_anchor->GetOffset(), 337.0f);
+    EXPECT_FLOAT_EQ(m_anchor->GetOffset(), 50.55f);
     for (int i = 0; i < 20; ++i)
     {
         Walk(north);
     }
-    EXPECT_FLOAT_EQ(m_anchor->GetOffset(), 640.0f);
-    EXPECT_NEAR(Lead(), 640.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(m_anchor->GetOffset(), 96.0f);
+    EXPECT_NEAR(Lead(), 96.0f, 1e-3f);
 
     // A sharp turn pulls the anchor in by a quarter step per update.
     Walk(Point3D<float>(1, 0, 0));
-    EXPECT_FLOAT_EQ(m_anchor->GetOffset(), 635.75f);
+    EXPECT_FLOAT_EQ(m_anchor->GetOffset(), 95.3625f);
     Walk(Point3D<float>(0, -1, 0));
-    EXPECT_FLOAT_EQ(m_anchor->GetOffset(), 631.5f);
+    EXPECT_FLOAT_EQ(m_anchor->GetOffset(), 94.725f);
 
-    // Stopped: at most 256 units in front of the character.
+    // Stopped: the lead shrinks a step per update until the anchor is on the character.
     SetMoving(false);
     m_anchor->Update();
-    EXPECT_FLOAT_EQ(m_anchor->GetOffset(), 256.0f);
-    EXPECT_NEAR(m_anchor->GetPosition().y - m_hero->GetPosition().y, -256.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(m_anchor->GetOffset(), 92.175f);
+    EXPECT_NEAR(m_anchor->GetPosition().y - m_hero->GetPosition().y, -92.175f, 1e-3f);
+    for (int i = 0; i < 40; ++i)
+    {
+        m_anchor->Update();
+    }
+    EXPECT_EQ(m_anchor->GetOffset(), 0.0f);
+    EXPECT_NEAR(Lead(), 0.0f, 1e-3f);
 
     m_anchor->Reset();
     EXPECT_EQ(m_anchor->GetPosition(), m_hero->GetPosition());
