@@ -20,8 +20,10 @@ drawn by an unlit, brightly coloured box or by particles:
   swoosh  a weapon's swing: a flat pale blue blade of light widening along the swing, 0.3 s
   fireball the caster's fireball in flight: a small orange-yellow box spinning a quarter turn,
           0.5 s, meant to loop (the projectile's model rather than an effect)
-  arrow   an arrow in flight: a thin brown shaft, 0.5 s (a projectile's model)
-  rock    a slung rock in flight: a grey box tumbling a quarter turn, 0.5 s (a projectile's model)
+  arrow   a bow's arrow in flight: a long thin pale wooden box along its flight, 0.5 s, meant to
+          loop (a projectile's model too)
+  rock    a slinger's rock in flight: a small grey box tumbling a quarter turn, 0.5 s, meant to
+          loop (a projectile's model too)
   blood   a wound: dark red drops spraying from the hit, 0.4 s
   blood_death a body's last blood: a flat dark red pool spreading on the ground, 1.5 s
   heal    healing: green motes rising around the healed, 1 s
@@ -67,9 +69,9 @@ EFFECTS = {
                ("scale", (0.3, 0.05, 0.1), (1.6, 0.05, 0.4))),
     "fireball": ((1.0, 0.7, 0.15, 1.0), 30.0, 0.5,
                  ("rotation", (0.0, 0.0, 0.0, 1.0), TURNED)),
-    "arrow": ((0.55, 0.4, 0.25, 1.0), 12.0, 0.5,
-              ("scale", (0.3, 0.3, 4.0), (0.3, 0.3, 4.0))),
-    "rock": ((0.5, 0.48, 0.45, 1.0), 24.0, 0.5,
+    "arrow": ((0.9, 0.8, 0.55, 1.0), 60.0, 0.5,
+              ("scale", (0.12, 0.12, 1.0), (0.12, 0.12, 1.0))),
+    "rock": ((0.5, 0.5, 0.48, 1.0), 18.0, 0.5,
              ("rotation", (0.0, 0.0, 0.0, 1.0), TURNED)),
     "blood": ((0.6, 0.02, 0.02, 1.0), None, 0.4,
               ("scale", (0.6, 0.6, 0.6), (1.0, 1.0, 1.0))),

@@ -17,10 +17,12 @@
 #include "Game/Multiplayer/OnlineSingleton.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
+#include "Game/Objects/Projectiles/ProjectileManager.h"
 #include "Game/States/GSFlashMenu.h"
 #include "Game/States/GSInit.h"
 #include "Game/States/GSKeyboard.h"
 #include "Game/States/GSLevel.h"
+#include "Utils/Singleton.h"
 
 #include "Netlink/CNetPlayerManager.h"
 #include "Netlink/COnline.h"
@@ -63,7 +65,7 @@ constexpr int FIXED_POINT_SHIFT = 8;
 std::string AttackSummary(const Character& hero)
 {
     int first = 0, second = 0, third = 0;
-    if (hero.ItemInventory::CanRangeAttack(first, second, third))
+    if (hero.CanRangeAttack(first, second, third))
     {
         return "ranged " + std::to_string(first) + " " + std::to_string(second) + " " +
                std::to_string(third);
@@ -99,9 +101,8 @@ std::string LootSummary(Character& hero)
            (weapon != nullptr ? ItemRowName(*weapon) : "none") + ", " + AttackSummary(hero);
 }
 
-/// The local hero's part: its health, kills and loot and where it stands on the floor (whole
-/// units);
-/// "" without a hero.
+/// The local hero's part: its health, kills and loot, where it stands on the floor (whole
+/// units), its name and class, and "dead" in its death state; "" without a hero.
 std::string HeroSummary(const Application& application)
 {
     Character* hero = LocalPlayerCharacter(application.m_playerManager, true);
@@ -113,8 +114,18 @@ std::string HeroSummary(const Application& application)
     std::snprintf(place, sizeof place, ", hero at %.0f %.0f", hero->GetPosition().x,
                   hero->GetPosition().y);
     const char* name = hero->SG_GetPlayerName();
+    // A fallen hero lies in its death state (its death clip) until it rises.
     return LootSummary(*hero) + place + ", named \"" + (name != nullptr ? name : "") +
-           "\", class row " + std::to_string(hero->SG_GetPlayerClass());
+           "\", class row " + std::to_string(hero->SG_GetPlayerClass()) +
+           (hero->SM_IsDead() ? ", dead" : "");
+}
+
+/// The projectiles flying now, plain and laser.
+std::string ProjectileSummary()
+{
+    const ProjectileManager& projectiles = Singleton<ProjectileManager>::s_inst;
+    return ", projectiles in flight " +
+           std::to_string(projectiles.GetInUseCount(false) + projectiles.GetInUseCount(true));
 }
 
 /// The minimap's part: how many of the level's floors it shows, those of the rooms the hero has
@@ -171,8 +182,15 @@ std::string TopStateName(const Application& application)
         {
             name += std::string(", covered by ") + cover->GetName();
         }
+        // A death's fade to black covers the level and its HUD until the hero rises.
+        const MenuBase* fade =
+            menus != nullptr ? menus->GetMenuByName("menu_FadeToBlackScreen") : nullptr;
+        if (fade != nullptr && fade->IsVisible())
+        {
+            name += ", fading to black";
+        }
         return name + MultiplayerSummary(application) + HeroSummary(application) +
-               MinimapSummary(application);
+               ProjectileSummary() + MinimapSummary(application);
     }
     if (top == &GSFlashMenu::s_inst)
     {

@@ -1,5 +1,5 @@
 // Deaths, revives and the readiness to play. Offline a death fades to black and the revive
-// reloads the checkpoint. Online a lone dead player counts down and revives beside the host;
+// reloads the checkpoint (without a fade menu, after the countdown of an online death). Online a lone dead player counts down and revives beside the host;
 // when every player is dead at once, all devices fade to black, the host reloads the
 // checkpoint, the clients rebuild their level objects, and everybody revives together after a
 // pause once the level is ready again (m_globalDeathState 0 to 5).
@@ -78,16 +78,21 @@ void SetEffectsVolume(bool restore)
     }
 }
 
-/// The fade to black of a death: the fade menu comes up and the effects go quiet. Without the
-/// menu nothing would bring them back, so nothing changes.
-void FadeToBlack()
+/// The fade to black of a death: the fade menu comes up and the effects go quiet. False, and
+/// nothing changes, when no movie holds the menu: nothing would end the fade.
+bool FadeToBlack()
 {
     const MenuBase* fade = FadeToBlackMenu();
-    if (fade != nullptr && !fade->IsVisible())
+    if (fade == nullptr || !fade->IsValidMenu())
+    {
+        return false;
+    }
+    if (!fade->IsVisible())
     {
         PushMenu(FADE_TO_BLACK);
         SetEffectsVolume(false);
     }
+    return true;
 }
 
 bool LevelInAction(const Level* level)
@@ -118,9 +123,10 @@ bool IsOrigin(const Point3D<float>& point)
 
 void PlayerManager::_HandleLocalDeaths()
 {
-    if (!IsOnline())
+    // Offline the fade menu revives the players once the screen is black (its revive native).
+    // Without that menu the hero counts down and revives as online.
+    if (!IsOnline() && FadeToBlack())
     {
-        FadeToBlack();
         return;
     }
     if (m_globalDeathState != GLOBAL_DEATH_NONE)
@@ -209,7 +215,7 @@ void PlayerManager::_HandleGlobalDeaths()
     {
         case GLOBAL_DEATH_NONE:
             m_globalDeathState = GLOBAL_DEATH_FADING;
-            FadeToBlack();
+            (void)FadeToBlack();
             m_localDeath = false;
             InfoHUDManager::GetInstance().HideLocalDeathTimer();
             break;

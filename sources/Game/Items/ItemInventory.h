@@ -171,7 +171,7 @@ public:
     /// The main hand holds a ranged weapon.
     virtual bool CanRangeAttack() const { return HasRangedWeapon(); }
     /// The same, with the ranged weapon's three attack values.
-    bool CanRangeAttack(int& first, int& second, int& third) const;
+    virtual bool CanRangeAttack(int& first, int& second, int& third) const;
     bool CanMeleeAttack() const { return !CanRangeAttack(); }
     /// The same, with the main-hand weapon's reach (0 with an empty hand).
     bool CanMeleeAttack(int& reach) const;

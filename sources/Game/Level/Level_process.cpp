@@ -396,8 +396,19 @@ bool Level::_LoadProcess()
             _LoadCheckpoint();
             break;
         case LOAD_STEP_END_OF_LOADING_SCREEN:
-            // Advanced by EndLoadingScreen.
-            return false;
+            // The HUD movie's loading screen ends the loading through EndLoadingScreen and turns
+            // to the game view. A HUD movie that is missing or damaged cannot: the level goes
+            // on without its HUD, in the game view.
+            if (const MenuManager* menus = MenuManager::GetInstance();
+                menus == nullptr || menus->HasHUD())
+            {
+                return false;
+            }
+            ferrix::os::Printer::log("Level: no HUD movie, the level runs without its HUD",
+                                     ferrix::ELL_WARNING);
+            m_inGameView = true;
+            m_backOnHud = true;
+            break;
         case STEP_LAST:
             if (MenuManager* menus = MenuManager::GetInstance())
             {

@@ -149,7 +149,8 @@ bool CharAI::AI_IsInRange(const GameObject* other) const
     other = OrTarget(other);
     int min = 0;
     int max = 0;
-    if (other == nullptr || !m_owner->CanRangeAttack(min, max))
+    int projectile = -1;
+    if (other == nullptr || !m_owner->CanRangeAttack(min, max, projectile))
     {
         return false;
     }
@@ -170,7 +171,8 @@ bool CharAI::AI_IsInCloseRange(const GameObject* other) const
     {
         int min = 0;
         int max = 0;
-        return m_owner->CanRangeAttack(min, max) &&
+        int projectile = -1;
+        return m_owner->CanRangeAttack(min, max, projectile) &&
                DistanceSq(other) < static_cast<float>(min) * static_cast<float>(min);
     }
     return AI_IsInInteractionRange(other);

@@ -365,11 +365,11 @@ public:
     /// Set until the first incoming record was applied.
     bool m_firstNetUpdatePending = true;
 
-    /// Whether the character can shoot, and its range (world units).
-    bool CanRangeAttack() const;
-    bool CanRangeAttack(int& min, int& max) const;
-    /// The same with the projectile row the character shoots.
-    bool CanRangeAttack(int& min, int& max, int& projectile) const;
+    /// Whether the character can shoot: by a ranged attack of its own (its range projectile
+    /// property set), else by the ranged weapon in its main hand.
+    bool CanRangeAttack() const override;
+    /// The same with the range (world units) and the projectile row the character shoots.
+    bool CanRangeAttack(int& min, int& max, int& projectile) const override;
 
     // ---- Control commands (Character_CTRL.cpp) ----
 

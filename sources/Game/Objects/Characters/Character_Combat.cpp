@@ -518,30 +518,19 @@ void Character::_F_CalculateResult(AttackResult& result, Character* attacker, Ch
 
 // ---- Range ----
 
-bool Character::CanRangeAttack(int& min, int& max) const
+bool Character::CanRangeAttack(int& min, int& max, int& projectile) const
 {
-    if (PROPS_Get(PROP_RANGE_PROJECTILE) < 0 || PROPS_Get(PROP_RANGE_MAX) <= 0)
+    if (PROPS_Get(PROP_RANGE_PROJECTILE) < 0)
     {
-        return false;
+        return ItemInventory::CanRangeAttack(min, max, projectile);
     }
     min = PROPS_Get(PROP_RANGE_MIN) >> 8;
     max = PROPS_Get(PROP_RANGE_MAX) >> 8;
-    return true;
-}
-
-bool Character::CanRangeAttack(int& min, int& max, int& projectile) const
-{
-    if (!CanRangeAttack(min, max))
-    {
-        return false;
-    }
     projectile = PROPS_Get(PROP_RANGE_PROJECTILE);
     return true;
 }
 
 bool Character::CanRangeAttack() const
 {
-    int min = 0;
-    int max = 0;
-    return CanRangeAttack(min, max);
+    return PROPS_Get(PROP_RANGE_PROJECTILE) >= 0 || ItemInventory::CanRangeAttack();
 }

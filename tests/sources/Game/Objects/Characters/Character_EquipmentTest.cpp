@@ -199,6 +199,51 @@ TEST_F(Character_EquipmentTest, ASlotFilledAutomaticallyTakesTheBestUnwornItemFo
     }
 }
 
+TEST_F(Character_EquipmentTest, TheWeaponInHandDecidesHowAPlayerAttacksUnlessTheRowShoots)
+{
+    // Each case: the character row, the weapon put in its main hand ("" none), and what the
+    // character answers, asked as itself and through its inventory: whether it shoots, its
+    // range and projectile row, and its melee reach (-1: it cannot melee).
+    const struct
+    {
+        const char* row;
+        const char* weapon;
+        bool shoots;
+        int min, max;
+        const char* projectile;
+        int reach;
+    } cases[] = {
+        {"KnightPlayerBase", "Sword_Rusty", false, 0, 0, nullptr, 40},
+        {"RoguePlayerBase", "Bow_Short", true, 512, 5120, "Arrow", -1},
+        {"MagePlayerBase", "Staff_Oak", true, 512, 3840, "Fireball", -1},
+        {"Goblin_Slinger", "", true, 300, 1500, "Rock", -1},
+        {"Goblin_Slinger", "Sword_Rusty", true, 300, 1500, "Rock", -1},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string what = std::string(c.row) + " with " + c.weapon;
+        Character& character = *MakeCharacter(what.c_str(), c.row);
+        if (*c.weapon != '\0')
+        {
+            character.UnEquipItemFromSlot(ItemInventory::SLOT_MAIN_HAND);
+            ASSERT_TRUE(character.EquipItemAuto(Give(character, c.weapon))) << what;
+        }
+        const ItemInventory& inventory = character;
+        int min = 0, max = 0, projectile = -1, reach = -1;
+        EXPECT_EQ(character.CanRangeAttack(), c.shoots) << what;
+        EXPECT_EQ(inventory.CanRangeAttack(), c.shoots) << what << ", through the inventory";
+        ASSERT_EQ(inventory.CanRangeAttack(min, max, projectile), c.shoots) << what;
+        if (c.shoots)
+        {
+            EXPECT_EQ(min, c.min) << what;
+            EXPECT_EQ(max, c.max) << what;
+            EXPECT_EQ(projectile, Arrays::GetMemberIDByString<Arrays::ProjectileTable>(c.projectile))
+                << what;
+        }
+        EXPECT_EQ(character.CanMeleeAttack(reach) ? reach : -1, c.reach) << what;
+    }
+}
+
 TEST_F(Character_EquipmentTest, TransmutationGivesATenthRaisedByEfficiencyWithoutOverflow)
 {
     Character& hero = *MakeCharacter("hero", "KnightPlayerBase");

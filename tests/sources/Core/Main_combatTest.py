@@ -1,0 +1,280 @@
+"""The whole program on the sample bundle, seeded and played frame by frame (--fixed-step) through
+--control: how each class fights, how a fallen hero rises, and a level whose HUD movie is damaged.
+Each case looks at what the player sees: the state lines (the hero's health, kills, weapon and
+place, the projectiles in flight, a screen over the level) and the last frame's picture.
+
+- rogue, mage: in the crypt the hero stands on the stairs and presses the attack key: its bow
+  (its staff) shoots arrows (fireballs) at the skeletons coming down the hall, from where it
+  stands, until one dies; the weapon never makes it a melee fighter.
+- knight: the same knight fights in melee with its sword, where no projectile ever flies.
+- death: in the village the hero walks toward the goblin scout and stands still until it kills
+  the hero: health 0 in the death state, the screen fades to black, and the hero rises at the
+  village's entry with full health, the fade gone and the level seen again.
+- damaged_hud: the village with a HUD movie of random bytes: the level loads to its end without
+  its HUD (one log line says so) and plays on, the goblin scout fighting the hero.
+
+  Main_combatTest.py --program CRAGFALL --data BUNDLE --case NAME [--screenshot SHOT.tga]
+                     [--log FILE]
+"""
+
+import math
+import os
+import pathlib
+import random
+import re
+import shutil
+import sys
+import tempfile
+
+from MainTest import FIXED_STEP, read_tga, run_arguments, start_level
+from Main_lootTest import ATTACK_KEY, STEP_FRAMES, Hero, hero, play
+
+CRYPT = "data/scene/dungeon_crypt.mlx"
+VILLAGE = "data/scene/hub_village.mlx"
+SEED = 21
+# The village's goblin scout kills a hero who stands still there with this seed.
+DEATH_SEED = 5
+# A screenshot needs a frame count; the driver quits long before it.
+MOST_FRAMES = 100000
+# Frames within which the level runs, a skeleton dies, the hero falls and rises.
+LOAD_FRAMES = 900
+FIGHT_FRAMES = 3000
+DEATH_FRAMES = 6000
+RISE_FRAMES = 300
+# Each class's row, the weapon it starts with and how that weapon attacks (the ranged weapons'
+# least and greatest range and projectile row, Arrow 0 and Fireball 1).
+CLASSES = {
+    "knight": ("KnightPlayerBase", "Sword_Rusty", "melee reach 40"),
+    "rogue": ("RoguePlayerBase", "Bow_Short", "ranged 512 5120 0"),
+    "mage": ("MagePlayerBase", "Staff_Oak", "ranged 512 3840 1"),
+}
+# A hero that shoots stays this near the stairs it started on (world units).
+SHOOTER_REACH = 100.0
+# Where the hero rises: this near its entry point.
+ENTRY_REACH = 60.0
+FADING = ", fading to black"
+DEAD = re.compile(r"class row -?\d+, dead,")
+# A tap on the floor left of and below the hero sends it toward the village's goblin scout; it
+# walks this far from the entry before it stands still.
+WEST_TAP = (150, 272)
+LEAST_WALK = 100.0
+FLYING = re.compile(r", projectiles in flight (\d+)")
+HUD_LOG = "no HUD movie"
+# A picture is dark when most of its pixels are; the fade leaves no pixel brighter than this.
+DARK = 24
+
+
+def flying(state):
+    found = FLYING.search(state)
+    return int(found.group(1)) if found else 0
+
+
+def under(state):
+    return FADING in state
+
+
+def bright_share(path):
+    """The share of a picture's pixels brighter than DARK."""
+    _, _, rows = read_tga(path)
+    pixels = [p for row in rows for p in row]
+    return sum(1 for p in pixels if max(p) > DARK) / max(len(pixels), 1)
+
+
+class Run:
+    """A game started on a level, its output kept; closes the game when the case ends."""
+
+    def __init__(self, args, level, options, data=None):
+        self.saves = tempfile.TemporaryDirectory()
+        self.args = args if data is None else type(args)(**dict(vars(args), data=data))
+        self.game = start_level(self.args, self.saves.name, level, MOST_FRAMES,
+                                list(options) + FIXED_STEP)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.game.close()
+        self.saves.cleanup()
+
+    def finish(self):
+        """The game's exit status, output and summary line once it has quit."""
+        code, output = self.game.finish()
+        return code, output, (output.splitlines()[-1] if output else "")
+
+
+def in_level(game):
+    """Plays until the level runs with its hero: the failure, or None."""
+    failure, _ = play(game, LOAD_FRAMES, lambda now: now.known or None)
+    return failure
+
+
+def fight_case(args, name):
+    """The hero of class name presses the attack key on the crypt's stairs until a skeleton
+    dies: the failure, or None."""
+    row, weapon, attack = CLASSES[name]
+    with Run(args, CRYPT, ["--seed", str(SEED), "--class", row]) as run:
+        game = run.game
+        failure = in_level(game)
+        start = hero(game)
+        seen = {"flying": 0, "far": 0.0}
+
+        def decide(now):
+            seen["flying"] = max(seen["flying"], flying(game.state()))
+            seen["far"] = max(seen["far"], math.hypot(now.x - start.x, now.y - start.y))
+            if now.kills >= 1:
+                return True
+            game.send("key %d" % ATTACK_KEY)
+            return None
+
+        if failure is None:
+            failure, _ = play(game, FIGHT_FRAMES, decide)
+        code, output, summary = run.finish()
+    if failure is None and code != 0:
+        failure = "the game failed (%d): %s" % (code, summary)
+    if failure is None and (start.weapon != weapon or start.attack != attack):
+        failure = "the %s starts with %s (%s), not %s (%s)" % (name, start.weapon, start.attack,
+                                                             weapon, attack)
+    shoots = attack.startswith("ranged")
+    if failure is None and shoots and seen["flying"] == 0:
+        failure = "the %s killed without a projectile ever in flight" % name
+    if failure is None and shoots and seen["far"] > SHOOTER_REACH:
+        failure = "the %s walked %.0f units from where it shoots" % (name, seen["far"])
+    if failure is None and not shoots and seen["flying"] != 0:
+        failure = "a projectile flew for the %s's sword" % name
+    if failure:
+        return failure + "\n" + output[-3000:]
+    print("%s: %s, a skeleton killed; at most %d projectiles in flight, at most %.0f units "
+          "from the stairs" % (name, start.attack, seen["flying"], seen["far"]))
+    return None
+
+
+def death_case(args):
+    """The hero stands still in the village until it dies, the screen fades and it rises: the
+    failure, or None."""
+    with Run(args, VILLAGE, ["--seed", str(DEATH_SEED)]) as run:
+        game = run.game
+        failure = in_level(game)
+        start = hero(game)
+        seen = {}
+
+        def fall(now):
+            return True if now.health == 0 else None
+
+        def rise(now):
+            state = game.state()
+            if under(state):
+                seen.setdefault("fade", state)
+            if now.health > 0 and "fade" in seen and not under(state):
+                return now
+            return None
+
+        if failure is None:
+            # The hero walks away from the entry, toward the goblin, and stands there.
+            failure, _ = play(game, LOAD_FRAMES, lambda now: math.hypot(
+                now.x - start.x, now.y - start.y) >= LEAST_WALK or game.send(
+                    "tap %d %d" % WEST_TAP) and None)
+        if failure is None:
+            last = game.frame + DEATH_FRAMES
+            while failure is None and game.frame < last and hero(game).health > 0:
+                if not game.step(STEP_FRAMES):
+                    failure = "the game ended (%s)" % game.last_line()
+            if failure is None and hero(game).health > 0:
+                failure = "the hero did not fall in %d frames (%s)" % (DEATH_FRAMES, game.state())
+            fallen = hero(game)
+        if failure is None:
+            last = game.frame + RISE_FRAMES
+            risen = None
+            while failure is None and risen is None and game.frame < last:
+                risen = rise(hero(game))
+                if risen is None and not game.step(1):
+                    failure = "the game ended (%s)" % game.last_line()
+            if failure is None and risen is None:
+                failure = "the fallen hero did not rise in %d frames (%s)" % (RISE_FRAMES,
+                                                                              game.state())
+        code, output, summary = run.finish()
+    if failure is None and code != 0:
+        failure = "the game failed (%d): %s" % (code, summary)
+    if failure is None and not DEAD.search(seen["fade"]):
+        failure = "the screen faded over a hero not in its death state: %s" % seen["fade"]
+    if failure is None and risen.health != risen.most_health:
+        failure = "the hero rose with %d of %d health" % (risen.health, risen.most_health)
+    if failure is None and math.hypot(fallen.x - start.x, fallen.y - start.y) < LEAST_WALK:
+        failure = "the hero fell at %.0f %.0f, by the entry" % (fallen.x, fallen.y)
+    if failure is None and math.hypot(risen.x - start.x, risen.y - start.y) > ENTRY_REACH:
+        failure = "the hero rose at %.0f %.0f, not at the entry %.0f %.0f (fell at %.0f %.0f)" % (
+            risen.x, risen.y, start.x, start.y, fallen.x, fallen.y)
+    if failure is None and args.screenshot and bright_share(args.screenshot) < 0.25:
+        failure = "the level is not seen again after the rise (%s)" % args.screenshot
+    if failure:
+        return failure + "\n" + output[-3000:]
+    print("the hero fell at %.0f %.0f, the screen faded, and it rose at %.0f %.0f with %d/%d "
+          "health" % (fallen.x, fallen.y, risen.x, risen.y, risen.health, risen.most_health))
+    return None
+
+
+def damaged_bundle(bundle, work, damaged):
+    """A bundle in work whose file damaged (a path inside it) holds random bytes of its size:
+    the files of its folder are copies (the movie player opens no links), the others links to
+    bundle's."""
+    copy = work / "bundle"
+    for folder, _, files in os.walk(bundle):
+        relative = pathlib.Path(folder).relative_to(bundle)
+        (copy / relative).mkdir(parents=True, exist_ok=True)
+        for name in files:
+            source, target = pathlib.Path(folder) / name, copy / relative / name
+            if relative / name == pathlib.Path(damaged):
+                size = source.stat().st_size
+                target.write_bytes(random.Random(SEED).randbytes(max(size, 64)))
+            elif relative == pathlib.Path(damaged).parent:
+                shutil.copyfile(source, target)
+            else:
+                target.symlink_to(source)
+    return copy
+
+
+def damaged_hud_case(args):
+    """The village on a bundle whose HUD movie is random bytes: the failure, or None."""
+    with tempfile.TemporaryDirectory() as scratch:
+        data = damaged_bundle(pathlib.Path(args.data).resolve(), pathlib.Path(scratch),
+                              "data/menus/cfhud.swf")
+        with Run(args, VILLAGE, ["--seed", str(DEATH_SEED)], data=str(data)) as run:
+            game = run.game
+            failure = in_level(game)
+            start = hero(game)
+            if failure is None:
+                # The level plays on: the goblin scout comes and hurts the hero.
+                failure, _ = play(game, DEATH_FRAMES,
+                                  lambda now: now.health < start.health or None)
+            code, output, summary = run.finish()
+    if failure is None and code != 0:
+        failure = "the game failed (%d): %s" % (code, summary)
+    if failure is None and output.count(HUD_LOG) != 1:
+        failure = "the missing HUD is logged %d times, not once" % output.count(HUD_LOG)
+    if failure:
+        return failure + "\n" + output[-3000:]
+    print("without its HUD the village plays on: %s" % summary)
+    return None
+
+
+CASES = {
+    "knight": lambda args: fight_case(args, "knight"),
+    "rogue": lambda args: fight_case(args, "rogue"),
+    "mage": lambda args: fight_case(args, "mage"),
+    "death": death_case,
+    "damaged_hud": damaged_hud_case,
+}
+
+
+def main(argv=None):
+    parser = run_arguments(__doc__, driven=True)
+    parser.add_argument("--case", required=True, choices=sorted(CASES))
+    args = parser.parse_args(argv)
+    failure = CASES[args.case](args)
+    if failure:
+        print(failure, file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
