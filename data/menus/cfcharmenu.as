@@ -396,19 +396,6 @@ push "OnDragNDropSucceed"
 push "equipDropped"
 getvariable
 setmember
-; The back button closes the character menu: the game view and its HUD come back.
-push "menu_InventorySheetMain"
-getvariable
-push "btn_back"
-getmember
-push "on_clicked"
-function () {
-  fscommand "PopAllAbove", "menu_CharacterMenu"
-  fscommand "PopMenu", ""
-  call NativeBackToHud()
-  pop
-}
-setmember
 ; The in-game menu pauses the level away from the HUD: "Resume" goes back to the game view,
 ; "Main menu" leaves the level for the main menu.
 push "menu_Ingame"
@@ -512,6 +499,1020 @@ function (index) {
   callfunction
   pop
 locked:
+}
+setmember
+; The character menu's tab bar, on each of its sheets: a tab shows its sheet in place of the one
+; shown ("sheet" of the tab names it); "Close" leaves the character menu for the game view, as
+; the bag sheet's back button does.
+function openSheet() {
+  push "menu_CharacterMenu"
+  push 1, "NativePopAllAbove"
+  callfunction
+  pop
+  push "this"
+  getvariable
+  push "sheet"
+  getmember
+  push 1, "NativePushMenu"
+  callfunction
+  pop
+}
+function closeCharacterMenu() {
+  fscommand "PopAllAbove", "menu_CharacterMenu"
+  fscommand "PopMenu", ""
+  call NativeBackToHud()
+  pop
+}
+function setTab(tabs, name, sheet) {
+  push "button"
+  push "tabs"
+  getvariable
+  push "name"
+  getvariable
+  getmember
+  definelocal
+  push "button"
+  getvariable
+  push "sheet"
+  push "sheet"
+  getvariable
+  setmember
+  push "button"
+  getvariable
+  push "on_clicked"
+  push "openSheet"
+  getvariable
+  setmember
+}
+function wireTabs(sheet) {
+  push "tabs"
+  push "sheet"
+  getvariable
+  push "tabs"
+  getmember
+  definelocal
+  push "menu_InventorySheetMain", "btn_tab_bag"
+  push "tabs"
+  getvariable
+  push 3, "setTab"
+  callfunction
+  pop
+  push "menu_StatsSheet", "btn_tab_stats"
+  push "tabs"
+  getvariable
+  push 3, "setTab"
+  callfunction
+  pop
+  push "menu_SkillsSheet", "btn_tab_skills"
+  push "tabs"
+  getvariable
+  push 3, "setTab"
+  callfunction
+  pop
+  push "menu_QuestsSheet", "btn_tab_quests"
+  push "tabs"
+  getvariable
+  push 3, "setTab"
+  callfunction
+  pop
+  push "menu_MapSheet", "btn_tab_map"
+  push "tabs"
+  getvariable
+  push 3, "setTab"
+  callfunction
+  pop
+  push "menu_FastTravel", "btn_tab_world"
+  push "tabs"
+  getvariable
+  push 3, "setTab"
+  callfunction
+  pop
+  push "tabs"
+  getvariable
+  push "btn_tab_close"
+  getmember
+  push "on_clicked"
+  push "closeCharacterMenu"
+  getvariable
+  setmember
+}
+push "menu_InventorySheetMain"
+getvariable
+push 1, "wireTabs"
+callfunction
+pop
+push "menu_StatsSheet"
+getvariable
+push 1, "wireTabs"
+callfunction
+pop
+push "menu_SkillsSheet"
+getvariable
+push 1, "wireTabs"
+callfunction
+pop
+push "menu_QuestsSheet"
+getvariable
+push 1, "wireTabs"
+callfunction
+pop
+push "menu_MapSheet"
+getvariable
+push 1, "wireTabs"
+callfunction
+pop
+push "menu_FastTravel"
+getvariable
+push 1, "wireTabs"
+callfunction
+pop
+push "menu_InventorySheetMain"
+getvariable
+push "btn_back"
+getmember
+push "on_clicked"
+push "closeCharacterMenu"
+getvariable
+setmember
+; A sheet's title and its six lines of text.
+function setTitle(sheet, text) {
+  push "sheet"
+  getvariable
+  push "title"
+  getmember
+  push "text"
+  push "text"
+  getvariable
+  setmember
+}
+function setLine(sheet, index, text) {
+  push "sheet"
+  getvariable
+  push "lines"
+  getmember
+  push "line"
+  push "index"
+  getvariable
+  add2
+  getmember
+  push "text"
+  push "text"
+  getvariable
+  setmember
+}
+; The stats sheet: the hero's name (when it has one), class and level, its health, mana and experience, its four
+; stats and the points left to spend on them, and the damage of its main hand.
+function statPair(stats, label, first, second) {
+  push "label"
+  getvariable
+  push "stats"
+  getvariable
+  push "first"
+  getvariable
+  getmember
+  add2
+  push "/"
+  add2
+  push "stats"
+  getvariable
+  push "second"
+  getvariable
+  getmember
+  add2
+  return
+}
+push "menu_StatsSheet"
+getvariable
+push "onPush"
+function () {
+  push "sheet"
+  push "menu_StatsSheet"
+  getvariable
+  definelocal
+  push "stats"
+  push 0, "Object"
+  newobject
+  definelocal
+  push 0
+  push "stats"
+  getvariable
+  push 2, "NativeGetPlayerStats"
+  callfunction
+  pop
+  push "title"
+  push "stats"
+  getvariable
+  push "Class"
+  getmember
+  definelocal
+  push "stats"
+  getvariable
+  push "Name"
+  getmember
+  not
+  if nameless
+  push "title"
+  push "stats"
+  getvariable
+  push "Name"
+  getmember
+  push ", "
+  add2
+  push "title"
+  getvariable
+  add2
+  setvariable
+nameless:
+  push "title"
+  getvariable
+  push ", level "
+  add2
+  push "stats"
+  getvariable
+  push "Level"
+  getmember
+  add2
+  push "sheet"
+  getvariable
+  push 2, "setTitle"
+  callfunction
+  pop
+  push "Max_HP", "HP"
+  push "Health "
+  push "stats"
+  getvariable
+  push 4, "statPair"
+  callfunction
+  push "Max_MP", "MP"
+  push ", mana "
+  push "stats"
+  getvariable
+  push 4, "statPair"
+  callfunction
+  add2
+  push 0
+  push "sheet"
+  getvariable
+  push 3, "setLine"
+  callfunction
+  pop
+  push "Max_XP", "XP"
+  push "Experience "
+  push "stats"
+  getvariable
+  push 4, "statPair"
+  callfunction
+  push 1
+  push "sheet"
+  getvariable
+  push 3, "setLine"
+  callfunction
+  pop
+  push "Strength "
+  push "stats"
+  getvariable
+  push "Stat_Strength"
+  getmember
+  add2
+  push ", dexterity "
+  add2
+  push "stats"
+  getvariable
+  push "Stat_Dexterity"
+  getmember
+  add2
+  push 2
+  push "sheet"
+  getvariable
+  push 3, "setLine"
+  callfunction
+  pop
+  push "Endurance "
+  push "stats"
+  getvariable
+  push "Stat_Endurance"
+  getmember
+  add2
+  push ", energy "
+  add2
+  push "stats"
+  getvariable
+  push "Stat_Energy"
+  getmember
+  add2
+  push 3
+  push "sheet"
+  getvariable
+  push 3, "setLine"
+  callfunction
+  pop
+  push "Points to spend "
+  push "stats"
+  getvariable
+  push "Stat_Points"
+  getmember
+  add2
+  push 4
+  push "sheet"
+  getvariable
+  push 3, "setLine"
+  callfunction
+  pop
+  push "Damage "
+  push "stats"
+  getvariable
+  push "Damage_Min_Main_Hand"
+  getmember
+  add2
+  push " to "
+  add2
+  push "stats"
+  getvariable
+  push "Damage_Max_Main_Hand"
+  getmember
+  add2
+  push ", attack rating "
+  add2
+  push "stats"
+  getvariable
+  push "Rating_Attack"
+  getmember
+  add2
+  push 5
+  push "sheet"
+  getvariable
+  push 3, "setLine"
+  callfunction
+  pop
+}
+setmember
+; The skills sheet: the skill points left and the hero's first six skills with their levels; a
+; skill the hero is too young for says so.
+function skillLine(index) {
+  push "skill"
+  push 0, "Object"
+  newobject
+  definelocal
+  push 0
+  push "skill"
+  getvariable
+  push "index"
+  getvariable
+  push 3, "NativeGetSkillDetails"
+  callfunction
+  pop
+  push "name"
+  push "skill"
+  getvariable
+  push "SkillName"
+  getmember
+  definelocal
+  push "name"
+  getvariable
+  if skillNamed
+  push ""
+  return
+skillNamed:
+  push "name"
+  getvariable
+  push ", level "
+  add2
+  push "skill"
+  getvariable
+  push "SkillLevel"
+  getmember
+  add2
+  push "skill"
+  getvariable
+  push "SkillUnlocked"
+  getmember
+  if unlocked
+  push " (locked)"
+  add2
+unlocked:
+  return
+}
+push "menu_SkillsSheet"
+getvariable
+push "onPush"
+function () {
+  push "sheet"
+  push "menu_SkillsSheet"
+  getvariable
+  definelocal
+  push "Skill points "
+  push 0
+  push 1, "NativeSkillsGetSkillPointsLeft"
+  callfunction
+  add2
+  push "sheet"
+  getvariable
+  push 2, "setTitle"
+  callfunction
+  pop
+  push "at"
+  push 0
+  definelocal
+nextSkill:
+  push "at"
+  getvariable
+  push 1, "skillLine"
+  callfunction
+  push "at"
+  getvariable
+  push "sheet"
+  getvariable
+  push 3, "setLine"
+  callfunction
+  pop
+  push "at"
+  push "at"
+  getvariable
+  increment
+  setvariable
+  push "at"
+  getvariable
+  push 6
+  less2
+  if nextSkill
+}
+setmember
+; The quests sheet: how many quests the hero follows and the titles of the first six, the one
+; the HUD follows marked.
+push "menu_QuestsSheet"
+getvariable
+push "onPush"
+function () {
+  push "sheet"
+  push "menu_QuestsSheet"
+  getvariable
+  definelocal
+  push "Active quests "
+  push "Active", 0
+  push 2, "NativeGetQuestCount"
+  callfunction
+  add2
+  push "sheet"
+  getvariable
+  push 2, "setTitle"
+  callfunction
+  pop
+  push "quests"
+  push 0, "Array"
+  newobject
+  definelocal
+  push "Active", 6, 0, 0
+  push "quests"
+  getvariable
+  push 5, "NativeGetQuestIDsInRange"
+  callfunction
+  pop
+  push "at"
+  push 0
+  definelocal
+nextQuest:
+  push "text"
+  push ""
+  definelocal
+  push "at"
+  getvariable
+  push "quests"
+  getvariable
+  push "length"
+  getmember
+  less2
+  not
+  if written
+  push "text"
+  push "quests"
+  getvariable
+  push "at"
+  getvariable
+  getmember
+  push "QuestTitle"
+  getmember
+  setvariable
+  push "quests"
+  getvariable
+  push "at"
+  getvariable
+  getmember
+  push "IsCurrent"
+  getmember
+  not
+  if written
+  push "text"
+  push "text"
+  getvariable
+  push " (followed)"
+  add2
+  setvariable
+written:
+  push "text"
+  getvariable
+  push "at"
+  getvariable
+  push "sheet"
+  getvariable
+  push 3, "setLine"
+  callfunction
+  pop
+  push "at"
+  push "at"
+  getvariable
+  increment
+  setvariable
+  push "at"
+  getvariable
+  push 6
+  less2
+  if nextQuest
+}
+setmember
+; The shop: the merchant's wares and the hero's bag, each item once whatever slots it fits, six
+; of each at most; a tap on a ware buys it, a tap on a bag item sells it, and both lists and the
+; gold are shown anew. "Back" closes the shop.
+function shopItems(ofBag) {
+  push "all"
+  push 0, "Array"
+  newobject
+  definelocal
+  push "seen"
+  push 0, "Object"
+  newobject
+  definelocal
+  push "slot"
+  push 0
+  definelocal
+nextSlot:
+  push "some"
+  push 0, "Array"
+  newobject
+  definelocal
+  push "ofBag"
+  getvariable
+  if fromBag
+  push "menu_Merchant"
+  getvariable
+  push "merchantNumber"
+  getmember
+  push "menu_Merchant"
+  getvariable
+  push "merchantName"
+  getmember
+  push 0
+  push "some"
+  getvariable
+  push "slot"
+  getvariable
+  push 5, "NativeMerchantGetItemsListForSlot"
+  callfunction
+  pop
+  jump listed
+fromBag:
+  push 0
+  push "some"
+  getvariable
+  push "slot"
+  getvariable
+  push 3, "NativeInvGetItemsListForSlot"
+  callfunction
+  pop
+listed:
+  push "at"
+  push 0
+  definelocal
+nextItem:
+  push "at"
+  getvariable
+  push "some"
+  getvariable
+  push "length"
+  getmember
+  less2
+  not
+  if slotDone
+  push "item"
+  push "some"
+  getvariable
+  push "at"
+  getvariable
+  getmember
+  definelocal
+  push "key"
+  push "i"
+  push "item"
+  getvariable
+  push "ItemIndex"
+  getmember
+  add2
+  definelocal
+  push "seen"
+  getvariable
+  push "key"
+  getvariable
+  getmember
+  if itemDone
+  push "seen"
+  getvariable
+  push "key"
+  getvariable
+  push true
+  setmember
+  push "item"
+  getvariable
+  push 1
+  push "all"
+  getvariable
+  push "push"
+  callmethod
+  pop
+itemDone:
+  push "at"
+  push "at"
+  getvariable
+  increment
+  setvariable
+  jump nextItem
+slotDone:
+  push "slot"
+  push "slot"
+  getvariable
+  increment
+  setvariable
+  push "slot"
+  getvariable
+  push 9
+  less2
+  if nextSlot
+  push "all"
+  getvariable
+  return
+}
+function showShopItems(prefix, items) {
+  push "at"
+  push 0
+  definelocal
+nextButton:
+  push "button"
+  push "menu_Merchant"
+  getvariable
+  push "prefix"
+  getvariable
+  push "at"
+  getvariable
+  add2
+  getmember
+  definelocal
+  push "shown"
+  push "at"
+  getvariable
+  push "items"
+  getvariable
+  push "length"
+  getmember
+  less2
+  definelocal
+  push "button"
+  getvariable
+  push "_visible"
+  push "shown"
+  getvariable
+  setmember
+  push "shown"
+  getvariable
+  not
+  if buttonDone
+  push "button"
+  getvariable
+  push "itemIndex"
+  push "items"
+  getvariable
+  push "at"
+  getvariable
+  getmember
+  push "ItemIndex"
+  getmember
+  setmember
+  push "button"
+  getvariable
+  push "text"
+  getmember
+  push "htmlText"
+  push "items"
+  getvariable
+  push "at"
+  getvariable
+  getmember
+  push "ItemName"
+  getmember
+  setmember
+buttonDone:
+  push "at"
+  push "at"
+  getvariable
+  increment
+  setvariable
+  push "at"
+  getvariable
+  push 6
+  less2
+  if nextButton
+}
+function fillShop() {
+  push false
+  push 1, "shopItems"
+  callfunction
+  push "btn_ware"
+  push 2, "showShopItems"
+  callfunction
+  pop
+  push true
+  push 1, "shopItems"
+  callfunction
+  push "btn_sell"
+  push 2, "showShopItems"
+  callfunction
+  pop
+  push "menu_Merchant"
+  getvariable
+  push "gold"
+  getmember
+  push "text"
+  push "Gold "
+  push 0
+  push 1, "NativeInvGetPlayerGold"
+  callfunction
+  add2
+  setmember
+}
+function buyWare() {
+  push "_root"
+  getvariable
+  push "shopAnswer"
+  push "menu_Merchant"
+  getvariable
+  push "merchantNumber"
+  getmember
+  push "menu_Merchant"
+  getvariable
+  push "merchantName"
+  getmember
+  push 0
+  push "this"
+  getvariable
+  push "itemIndex"
+  getmember
+  push 4, "NativeMerchantBuyItem"
+  callfunction
+  setmember
+  call fillShop()
+  pop
+}
+function sellBagItem() {
+  push "menu_Merchant"
+  getvariable
+  push "merchantNumber"
+  getmember
+  push "menu_Merchant"
+  getvariable
+  push "merchantName"
+  getmember
+  push "this"
+  getvariable
+  push "itemIndex"
+  getmember
+  push 3
+  push "menu_Merchant"
+  getvariable
+  push "sell"
+  callmethod
+  pop
+  call fillShop()
+  pop
+}
+function setShopButton(name, handler) {
+  push "menu_Merchant"
+  getvariable
+  push "name"
+  getvariable
+  getmember
+  push "on_clicked"
+  push "handler"
+  getvariable
+  setmember
+}
+push "buyWare"
+getvariable
+push "btn_ware0"
+push 2, "setShopButton"
+callfunction
+pop
+push "buyWare"
+getvariable
+push "btn_ware1"
+push 2, "setShopButton"
+callfunction
+pop
+push "buyWare"
+getvariable
+push "btn_ware2"
+push 2, "setShopButton"
+callfunction
+pop
+push "buyWare"
+getvariable
+push "btn_ware3"
+push 2, "setShopButton"
+callfunction
+pop
+push "buyWare"
+getvariable
+push "btn_ware4"
+push 2, "setShopButton"
+callfunction
+pop
+push "buyWare"
+getvariable
+push "btn_ware5"
+push 2, "setShopButton"
+callfunction
+pop
+push "sellBagItem"
+getvariable
+push "btn_sell0"
+push 2, "setShopButton"
+callfunction
+pop
+push "sellBagItem"
+getvariable
+push "btn_sell1"
+push 2, "setShopButton"
+callfunction
+pop
+push "sellBagItem"
+getvariable
+push "btn_sell2"
+push 2, "setShopButton"
+callfunction
+pop
+push "sellBagItem"
+getvariable
+push "btn_sell3"
+push 2, "setShopButton"
+callfunction
+pop
+push "sellBagItem"
+getvariable
+push "btn_sell4"
+push 2, "setShopButton"
+callfunction
+pop
+push "sellBagItem"
+getvariable
+push "btn_sell5"
+push 2, "setShopButton"
+callfunction
+pop
+push "menu_Merchant"
+getvariable
+push "onPush"
+function () {
+  call NativeAwayFromHud()
+  pop
+  call fillShop()
+  pop
+}
+setmember
+push "menu_Merchant"
+getvariable
+push "btn_back"
+getmember
+push "on_clicked"
+function () {
+  fscommand "PopMenu", ""
+  call NativeBackToHud()
+  pop
+}
+setmember
+; The world map shows the places of the fast-travel list, four at most, each with its name; a
+; place the hero has not found yet says so, and a tap on one travels there when it is found.
+function travelToPlace() {
+  push "this"
+  getvariable
+  push "place"
+  getmember
+  push 1
+  push "menu_FastTravel"
+  getvariable
+  push "travel"
+  callmethod
+  pop
+}
+push "menu_FastTravel"
+getvariable
+push "onPush"
+function () {
+  push "places"
+  push 0, "Array"
+  newobject
+  definelocal
+  push 0
+  push "places"
+  getvariable
+  push 2, "NativeGetWorldMapLocations"
+  callfunction
+  pop
+  push "at"
+  push 0
+  definelocal
+nextPlace:
+  push "button"
+  push "menu_FastTravel"
+  getvariable
+  push "MapButtons"
+  getmember
+  push "btn_location"
+  push "at"
+  getvariable
+  add2
+  getmember
+  definelocal
+  push "shown"
+  push "at"
+  getvariable
+  push "places"
+  getvariable
+  push "length"
+  getmember
+  less2
+  definelocal
+  push "button"
+  getvariable
+  push "_visible"
+  push "shown"
+  getvariable
+  setmember
+  push "shown"
+  getvariable
+  not
+  if placeDone
+  push "place"
+  push "places"
+  getvariable
+  push "at"
+  getvariable
+  getmember
+  definelocal
+  push "button"
+  getvariable
+  push "place"
+  push "at"
+  getvariable
+  setmember
+  push "button"
+  getvariable
+  push "on_clicked"
+  push "travelToPlace"
+  getvariable
+  setmember
+  push "label"
+  push "place"
+  getvariable
+  push "Name"
+  getmember
+  definelocal
+  push "place"
+  getvariable
+  push "Visible"
+  getmember
+  if found
+  push "label"
+  push "label"
+  getvariable
+  push " (not found yet)"
+  add2
+  setvariable
+found:
+  push "button"
+  getvariable
+  push "text"
+  getmember
+  push "text"
+  push "label"
+  getvariable
+  setmember
+placeDone:
+  push "at"
+  push "at"
+  getvariable
+  increment
+  setvariable
+  push "at"
+  getvariable
+  push 4
+  less2
+  if nextPlace
 }
 setmember
 stop

@@ -221,7 +221,8 @@ function onAchievementMessage(queue) {
   callmethod achievement_line.gotoAndPlay(2)
   pop
 }
-; A merchant or cleaner the player talked to: the player's index is kept and the shop opens.
+; A merchant or cleaner the player talked to: the player's index is kept and the shop opens
+; over the level, which waits under it as under the character menu.
 function openMerchantMenu(player) {
   push "_root"
   getvariable
@@ -229,7 +230,7 @@ function openMerchantMenu(player) {
   push "player"
   getvariable
   setmember
-  fscommand "PushMenu", "menu_Merchant"
+  fscommand "PushState", "menu_Merchant"
 }
 function openCleanerMenu(player) {
   push "_root"
@@ -628,6 +629,97 @@ hinted:
   callmethod
   pop
 notFull:
+}
+setmember
+; The exit prompt: while the hero stands in a level's exit, its button offers the way to the
+; exit's level and entry point; the game hides it again when the hero steps out or travels.
+push "_root"
+getvariable
+push "LocationsMenu"
+getmember
+push "_visible"
+push false
+setmember
+function DisplayFastTravel(shown, title, level, entry) {
+  push "_root"
+  getvariable
+  push "travelLevel"
+  push "level"
+  getvariable
+  setmember
+  push "_root"
+  getvariable
+  push "travelEntry"
+  push "entry"
+  getvariable
+  setmember
+  push "_root"
+  getvariable
+  push "LocationsMenu"
+  getmember
+  push "_visible"
+  push "shown"
+  getvariable
+  setmember
+  push "_root"
+  getvariable
+  push "LocationsMenu"
+  getmember
+  push "btn_FastTravel"
+  getmember
+  push "text"
+  getmember
+  push "text"
+  push "To "
+  push "title"
+  getvariable
+  add2
+  setmember
+  push "_root"
+  getvariable
+  push "menuLog"
+  push "_root"
+  getvariable
+  push "menuLog"
+  getmember
+  push "DisplayFastTravel:"
+  add2
+  push "shown"
+  getvariable
+  add2
+  push " "
+  add2
+  push "level"
+  getvariable
+  add2
+  push " "
+  add2
+  push "entry"
+  getvariable
+  add2
+  push ";"
+  add2
+  setmember
+}
+push "_root"
+getvariable
+push "LocationsMenu"
+getmember
+push "btn_FastTravel"
+getmember
+push "on_clicked"
+function () {
+  push "_root"
+  getvariable
+  push "travelEntry"
+  getmember
+  push "_root"
+  getvariable
+  push "travelLevel"
+  getmember
+  push 2, "NativeGoToZone"
+  callfunction
+  pop
 }
 setmember
 stop

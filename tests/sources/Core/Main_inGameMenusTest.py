@@ -1,0 +1,167 @@
+"""The whole program in the sample village (headless, or in a window under --xvfb-run), played
+frame by frame through --control with a fixed step and a pinned seed: the in-game menus a
+player reaches from the level.
+
+  sheets: the HUD's button opens the character menu on its bag sheet; its tab bar opens the
+          stats, skills, quests, map and world map sheets and the bag sheet again, each named
+          on the state line as the menu on top; "Close" returns to the village. The run ends on
+          the stats sheet, whose title and lines are in the picture.
+  shop:   the knight walks to the merchant and uses him (the use key): his shop opens over the
+          village; a tap on his first ware buys it (the gold goes down, the bag gains the ware),
+          a tap on the bag's first item sells it (the gold goes up again); "Back" returns to the
+          village, and the shop opens again. The run ends in the shop, whose wares are in the
+          picture.
+
+  Main_inGameMenusTest.py --program CRAGFALL --data BUNDLE --scenario sheets|shop
+                          [--xvfb-run XVFB_RUN] [--screenshot SHOT.tga] [--log FILE]
+"""
+
+import os
+import sys
+import tempfile
+
+from MainTest import (BAG_SHEET, CHARACTER_MENU, CHARACTER_MENU_BUTTON, FIXED_STEP, in_level,
+                      read_tga, run_arguments, start_level)
+from Main_lootTest import HERO_PT, PT_PER_UNIT, REACH_PT, Hero, hero, play
+
+LEVEL = "data/scene/hub_village.mlx"
+SEED = 21
+MOST_FRAMES = 100000
+LOAD_FRAMES = 900
+WALK_FRAMES = 1500
+# The tab bar of the character menu's sheets (data/menus/cfcharmenu.json): one tab a sheet and
+# "Close", in points of the 480 x 320 view, left to right along the top.
+TABS = [("menu_StatsSheet", (102, 10)), ("menu_SkillsSheet", (170, 10)),
+        ("menu_QuestsSheet", (238, 10)), ("menu_MapSheet", (306, 10)),
+        ("menu_FastTravel", (374, 10)), (BAG_SHEET, (34, 10))]
+STATS_SHEET = "menu_StatsSheet"
+CLOSE_TAB = (442, 10)
+# On the stats sheet: its title and six lines, bright text on a dark sheet.
+STATS_TEXT = (30, 35, 450, 240)
+# The merchant (data/levels/hub_village.json), a spot beside him and the use key ("M").
+MERCHANT = (300.0, 200.0)
+BESIDE_MERCHANT = (230.0, 160.0)
+NEAR = 40.0
+USE_KEY = 77
+SHOP = "GSFlashMenu, menu menu_Merchant"
+# The shop's first ware and first bag item, its back button and its wares column.
+FIRST_WARE = (260, 63)
+FIRST_BAG_ITEM = (405, 63)
+SHOP_BACK = (75, 289)
+WARES = (190, 50, 330, 240)
+BRIGHT = 150
+
+
+def text_pixels(shot, box):
+    """Pixels of box (view points) in the picture whose brightest channel is bright."""
+    width, height, rows = read_tga(shot)
+    sx, sy = width / 480.0, height / 320.0
+    left, top, right, bottom = box
+    return sum(1 for y in range(int(top * sy), int(bottom * sy))
+               for x in range(int(left * sx), int(right * sx)) if max(rows[y][x]) >= BRIGHT)
+
+
+def showing(game, menu):
+    return game.state().startswith(CHARACTER_MENU) and game.screen() == menu
+
+
+def sheets(game):
+    """Opens every sheet from the tab bar, closes the menu and opens it again on the stats
+    sheet: the failure, or None."""
+    if not game.tap_until(CHARACTER_MENU_BUTTON, lambda: showing(game, BAG_SHEET)):
+        return "the HUD's button does not open the bag sheet (%s)" % game.state()
+    for menu, tab in TABS:
+        if not game.tap_until(tab, lambda menu=menu: showing(game, menu)):
+            return "the tab at %s does not open %s (%s)" % (tab, menu, game.state())
+        print("tab at %s: %s" % (tab, game.state().split(", health")[0]))
+    if not game.tap_until(CLOSE_TAB, lambda: in_level(game)):
+        return "the close tab does not return to the village (%s)" % game.state()
+    if not game.tap_until(CHARACTER_MENU_BUTTON, lambda: showing(game, BAG_SHEET)):
+        return "the HUD's button does not open the character menu again (%s)" % game.state()
+    if not game.tap_until(TABS[0][1], lambda: showing(game, STATS_SHEET)):
+        return "the stats tab does not open the stats sheet again (%s)" % game.state()
+    # The sheet's text is drawn once it has been filled.
+    return None if game.step(10) else "the game ended on the stats sheet"
+
+
+def walk_to(game, spot):
+    def decide(now):
+        if abs(now.x - spot[0]) <= NEAR and abs(now.y - spot[1]) <= NEAR:
+            return True
+        dx, dy = (spot[0] - now.x) * PT_PER_UNIT, (spot[1] - now.y) * PT_PER_UNIT
+        scale = min(1.0, REACH_PT / max((dx * dx + dy * dy) ** 0.5, 1.0))
+        game.send("tap %d %d" % (round(HERO_PT[0] + dx * scale), round(HERO_PT[1] - dy * scale)))
+        return None
+
+    failure, _ = play(game, WALK_FRAMES, decide)
+    return failure and "the knight does not reach the merchant: " + failure
+
+
+def open_shop(game):
+    """Presses the use key beside the merchant until his shop shows: the failure, or None."""
+    failure, _ = play(game, WALK_FRAMES, lambda _: game.state().startswith(SHOP) or
+                      (game.send("key %d" % USE_KEY) and None))
+    return failure and "using the merchant does not open his shop: " + failure
+
+
+def shop(game):
+    """Buys the merchant's first ware and sells the bag's first item, leaves the shop and opens
+    it again: the failure, or None."""
+    failure = walk_to(game, BESIDE_MERCHANT) or open_shop(game)
+    if failure:
+        return failure
+    before = hero(game)
+    if not game.tap_until(FIRST_WARE, lambda: len(hero(game).items) > len(before.items)):
+        return "a tap on the first ware buys nothing (%s)" % game.state()
+    bought = hero(game)
+    print("bought: gold %d -> %d, bag %s -> %s" % (before.gold, bought.gold,
+                                                  " ".join(before.items), " ".join(bought.items)))
+    if bought.gold >= before.gold:
+        return "the ware cost no gold: %d -> %d" % (before.gold, bought.gold)
+    if not game.tap_until(FIRST_BAG_ITEM, lambda: len(hero(game).items) < len(bought.items)):
+        return "a tap on the bag's first item sells nothing (%s)" % game.state()
+    sold = hero(game)
+    print("sold: gold %d -> %d, bag %s" % (bought.gold, sold.gold, " ".join(sold.items)))
+    if sold.gold <= bought.gold:
+        return "the sale paid no gold: %d -> %d" % (bought.gold, sold.gold)
+    if not game.tap_until(SHOP_BACK, lambda: in_level(game)):
+        return "the shop's back button does not return to the village (%s)" % game.state()
+    failure = open_shop(game)
+    return failure or (None if game.step(10) else "the game ended in the shop")
+
+
+def main(argv=None):
+    parser = run_arguments(__doc__, window=True, driven=True)
+    parser.add_argument("--scenario", choices=("sheets", "shop"), required=True)
+    args = parser.parse_args(argv)
+    with tempfile.TemporaryDirectory() as temp:
+        args.screenshot = args.screenshot or os.path.join(temp, "shot.tga")
+        output = ""
+        with tempfile.TemporaryDirectory() as save_dir:
+            game = start_level(args, save_dir, LEVEL, MOST_FRAMES,
+                               FIXED_STEP + ["--seed", str(SEED)])
+            try:
+                failure, _ = play(game, LOAD_FRAMES, lambda now: now.known or None)
+                failure = failure and "the village did not run: " + failure
+                failure = failure or (sheets(game) if args.scenario == "sheets" else shop(game))
+                code, output = game.finish()
+            finally:
+                game.close()
+        if failure is None and code != 0:
+            failure = "the game failed (%d)" % code
+        if failure is None:
+            box = STATS_TEXT if args.scenario == "sheets" else WARES
+            shown = text_pixels(args.screenshot, box)
+            print("%d bright pixels of text in %s" % (shown, box))
+            if shown == 0:
+                failure = "the picture shows no text where the %s are" % (
+                    "stats" if args.scenario == "sheets" else "wares")
+    if failure:
+        print(failure, file=sys.stderr)
+        print(output[-4000:] if output else "", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
