@@ -44,10 +44,18 @@ def objects(document, kind):
     return items
 
 
+# The name of one object of each list of a document.
+SINGULAR = {"accessors": "accessor", "bufferViews": "bufferView", "buffers": "buffer",
+            "cameras": "camera", "images": "image", "materials": "material", "meshes": "mesh",
+            "nodes": "node", "samplers": "sampler", "scenes": "scene", "skins": "skin",
+            "textures": "texture", "animations": "animation"}
+
+
 def index(document, kind, value, where):
     """Checks that value indexes the document's list of kind."""
     if not is_int(value) or not 0 <= value < len(document.get(kind, [])):
-        raise CompileError("%s names %s %r, which does not exist" % (where, kind[:-1], value))
+        raise CompileError("%s names %s %r, which does not exist"
+                           % (where, SINGULAR.get(kind, kind), value))
     return value
 
 
@@ -258,10 +266,98 @@ def check_skins_and_animations(document):
                        {CHANNEL_TYPES[target["path"]]}, where + " " + target["path"])
 
 
+# The JSON type of each field the compiler reads, by the list (or object) it belongs to: a field
+# of another type is refused by name before any reader touches it. "number" is an int or a float,
+# "index" a whole number (checked against its list later), "{}" an object and "[]" a list; a
+# list's entries are objects where the list names an object kind of its own (as "primitives").
+FIELD_TYPES = {
+    "document": {"asset": "{}", "scene": "index", "scenes": "[]", "nodes": "[]", "meshes": "[]",
+                 "materials": "[]", "textures": "[]", "images": "[]", "samplers": "[]",
+                 "skins": "[]", "animations": "[]", "cameras": "[]", "extensionsUsed": "[]",
+                 "extensionsRequired": "[]", "extensions": "{}", "extras": "{}"},
+    "scenes": {"name": "text", "nodes": "[]", "extras": "{}"},
+    "nodes": {"name": "text", "children": "[]", "mesh": "index", "skin": "index",
+              "camera": "index", "matrix": "[]", "translation": "[]", "rotation": "[]",
+              "scale": "[]", "weights": "[]", "extensions": "{}", "extras": "{}"},
+    "meshes": {"name": "text", "primitives": "[]", "weights": "[]", "extras": "{}"},
+    "primitives": {"attributes": "{}", "indices": "index", "material": "index", "mode": "index",
+                   "targets": "[]", "extras": "{}"},
+    "materials": {"name": "text", "pbrMetallicRoughness": "{}", "normalTexture": "{}",
+                  "occlusionTexture": "{}", "emissiveTexture": "{}", "emissiveFactor": "[]",
+                  "alphaMode": "text", "alphaCutoff": "number", "doubleSided": "bool",
+                  "extensions": "{}", "extras": "{}"},
+    "pbrMetallicRoughness": {"baseColorFactor": "[]", "baseColorTexture": "{}",
+                             "metallicRoughnessTexture": "{}", "metallicFactor": "number",
+                             "roughnessFactor": "number"},
+    "textureInfo": {"index": "index", "texCoord": "index", "scale": "number",
+                    "strength": "number", "extensions": "{}"},
+    "textures": {"name": "text", "source": "index", "sampler": "index", "extensions": "{}"},
+    "images": {"name": "text", "uri": "text", "mimeType": "text", "bufferView": "index"},
+    "samplers": {"name": "text", "magFilter": "index", "minFilter": "index", "wrapS": "index",
+                 "wrapT": "index"},
+    "skins": {"name": "text", "joints": "[]", "inverseBindMatrices": "index",
+              "skeleton": "index", "extras": "{}"},
+    "animations": {"name": "text", "channels": "[]", "samplers": "[]", "extras": "{}"},
+    "channels": {"sampler": "index", "target": "{}"},
+    "target": {"node": "index", "path": "text", "extensions": "{}"},
+    "animation samplers": {"input": "index", "output": "index", "interpolation": "text"},
+}
+TYPE_NAMES = {"{}": "an object", "[]": "a list", "text": "text", "index": "a whole number",
+              "number": "a number", "bool": "true or false"}
+TEXTURE_INFOS = ("normalTexture", "occlusionTexture", "emissiveTexture", "baseColorTexture",
+                 "metallicRoughnessTexture")
+
+
+def has_type(value, kind):
+    return {"{}": lambda: isinstance(value, dict), "[]": lambda: isinstance(value, list),
+            "text": lambda: isinstance(value, str), "index": lambda: is_int(value),
+            "number": lambda: is_number(value), "bool": lambda: isinstance(value, bool)}[kind]()
+
+
+def check_fields(owner, kind, where):
+    """Checks the types of the fields of owner, an object of kind, and of the objects below it."""
+    if not isinstance(owner, dict):
+        raise CompileError("%s is not an object" % where)
+    for key, expected in FIELD_TYPES[kind].items():
+        if key in owner and not has_type(owner[key], expected):
+            raise CompileError("%s: %s %s is not %s"
+                               % (where, key, json_text(owner[key]), TYPE_NAMES[expected]))
+    below = {"meshes": [("primitives", "primitives", "primitive")],
+             "animations": [("channels", "channels", "channel"),
+                            ("samplers", "animation samplers", "sampler")]}
+    for key, inner, name in below.get(kind, []):
+        for i, item in enumerate(owner.get(key, [])):
+            check_fields(item, inner, "%s %s %d" % (where, name, i))
+            if inner == "channels" and "target" in item:
+                check_fields(item["target"], "target", "%s %s %d target" % (where, name, i))
+    if kind == "materials" and "pbrMetallicRoughness" in owner:
+        check_fields(owner["pbrMetallicRoughness"], "pbrMetallicRoughness",
+                     where + " pbrMetallicRoughness")
+    for key in TEXTURE_INFOS if kind in ("materials", "pbrMetallicRoughness") else ():
+        if key in owner:
+            check_fields(owner[key], "textureInfo", "%s %s" % (where, key))
+
+
+def json_text(value):
+    """value as the document spells it, cut to a readable length."""
+    text = repr(value)
+    return text if len(text) <= 40 else text[:37] + "..."
+
+
+def check_field_types(document):
+    """Raises CompileError naming the first field whose JSON type is not the one it needs."""
+    check_fields(document, "document", "the document")
+    for kind in ("scenes", "nodes", "meshes", "materials", "textures", "images", "samplers",
+                 "skins", "animations"):
+        for i, item in enumerate(objects(document, kind)):
+            check_fields(item, kind, "%s %d" % (SINGULAR[kind], i))
+
+
 def check_document(document, data):
     """Raises CompileError for the first defect of the document whose buffers hold data."""
     if not isinstance(document, dict):
         raise CompileError("the document is not a JSON object")
+    check_field_types(document)
     required = document.get("extensionsRequired", [])
     for name in required if isinstance(required, list) else [required]:
         if name not in SUPPORTED_EXTENSIONS:

@@ -235,6 +235,9 @@ class Movie:
     def body_DefineSprite(self, tag):
         inner = tag.get("tags", [])
         frames = tag.get("frame_count", sum(1 for t in inner if t.get("tag") == "ShowFrame"))
+        # A sprite's tag list ends with End, written here unless the description has it.
+        if not inner or inner[-1].get("tag") != "End":
+            inner = inner + [{"tag": "End"}]
         return BitWriter().u16(tag["id"]).u16(frames).raw(self.tags(inner)).bytes()
 
     def button_records(self, writer, records, with_cxform):

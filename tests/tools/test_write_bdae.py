@@ -211,6 +211,58 @@ class WriteBdaeTest(unittest.TestCase):
             ("bad matrix", "node 0: matrix needs 16 numbers",
              lambda d: d["nodes"][0].update(matrix=[1.0, 0.0])),
         ]
+        self.assert_refused(sample, cases)
+
+    def test_fields_of_the_wrong_type_are_refused_naming_the_field(self):
+        with open(self.gltf) as handle:
+            sample = json.load(handle)
+
+        def material(d):
+            return d["materials"][0]
+
+        def primitive(d):
+            return d["meshes"][0]["primitives"][0]
+
+        cases = [
+            ("pbr as text", "material 0: pbrMetallicRoughness 'red' is not an object",
+             lambda d: material(d).update(pbrMetallicRoughness="red")),
+            ("material name a number", "material 0: name 5 is not text",
+             lambda d: material(d).update(name=5)),
+            ("base colour texture as text",
+             "material 0 pbrMetallicRoughness: baseColorTexture 't' is not an object",
+             lambda d: material(d)["pbrMetallicRoughness"].update(baseColorTexture="t")),
+            ("texture index as text", "material 0 normalTexture: index 'a' is not a whole number",
+             lambda d: material(d).update(normalTexture={"index": "a"})),
+            ("double-sided as text", "material 0: doubleSided 'yes' is not true or false",
+             lambda d: material(d).update(doubleSided="yes")),
+            ("extensions as a list", "material 0: extensions [1] is not an object",
+             lambda d: material(d).update(extensions=[1])),
+            ("node name a list", "node 0: name [1] is not text",
+             lambda d: d["nodes"][0].update(name=[1])),
+            ("node extras a list", "node 0: extras [1] is not an object",
+             lambda d: d["nodes"][0].update(extras=[1])),
+            ("node mesh out of range", "node 0 names mesh 5, which does not exist",
+             lambda d: d["nodes"][0].update(mesh=5)),
+            ("attributes a list", "mesh 0 primitive 0: attributes [1] is not an object",
+             lambda d: primitive(d).update(attributes=[1])),
+            ("morph targets as text", "mesh 0 primitive 0: targets 'x' is not a list",
+             lambda d: primitive(d).update(targets="x")),
+            ("a primitive that is a number", "mesh 0 primitive 0 is not an object",
+             lambda d: d["meshes"][0].update(primitives=[5])),
+            ("channel target as text", "animation 0 channel 0: target 'x' is not an object",
+             lambda d: d["animations"][0]["channels"][0].update(target="x")),
+            ("channel path a number", "animation 0 channel 0 target: path 3 is not text",
+             lambda d: d["animations"][0]["channels"][0]["target"].update(path=3)),
+            ("image uri a number", "image 0: uri 5 is not text",
+             lambda d: d["images"][0].update(uri=5)),
+            ("scene as text", "the document: scene '0' is not a whole number",
+             lambda d: d.update(scene="0")),
+        ]
+        self.assert_refused(sample, cases)
+
+    def assert_refused(self, sample, cases):
+        """Each (name, message, corrupt) case: sample changed by corrupt is refused with exit 1
+        and one line holding message, writing nothing."""
         broken = os.path.join(self.folder, "broken.gltf")
         output = os.path.join(self.folder, "broken.bdae")
         for name, message, corrupt in cases:

@@ -76,7 +76,9 @@ class MovieTest(unittest.TestCase):
         self.assertEqual(body[9:13].hex(), "800c0200")  # 12.5 fps, two frames (not the sprite's)
         self.assertEqual(body[13:21].hex(), "40007f0000000000")
         self.assertEqual([(code, len(b)) for code, b in tags_of(body)],
-                         [(1, 0), (1, 0), (39, 6), (1000, 70), (0, 0)])
+                         [(1, 0), (1, 0), (39, 8), (1000, 70), (0, 0)])
+        # The sprite: id, frames, its ShowFrame and the End closing its tag list.
+        self.assertEqual(tags_of(body)[2][1].hex(), "0100" "0100" "4000" "0000")
 
     def test_compressed_body_is_the_plain_body(self):
         tags = [{"tag": "SetBackgroundColor", "color": [1, 2, 3]}, {"tag": "ShowFrame"}]

@@ -7,7 +7,8 @@
 #include <algorithm>
 #include <vector>
 
-// Counts come from the file: each list is checked against the bytes it claims before any loop
+// Counts come from the file: each list, at every depth (effects down to their binds, materials'
+// parameters, instances' vertex bindings), is checked against the bytes it claims before any loop
 // or allocation uses its count, so a hostile count is refused at once instead of driving a
 // loop of billions of rejected reads. The node walk is iterative and bounded, so a cycle, a
 // shared subtree repeated exponentially or a very deep chain cannot exhaust the stack.
@@ -62,6 +63,102 @@ bool modularSkinFits(const res::File& file, const SInstanceModularSkin& skin)
     return true;
 }
 
+/// The techniques of one effect profile, their passes (records of type Pass) and the passes'
+/// binds, and the profile's parameters.
+template <class Pass, class Profile>
+bool profileFits(const res::File& file, const Profile& profile)
+{
+    if (!fits(file, profile.Techniques, "effect technique") ||
+        !fits(file, profile.NewParams, "effect parameter"))
+    {
+        return false;
+    }
+    const STechnique* techniques = file.array(profile.Techniques);
+    for (core::u32 t = 0; t < profile.Techniques.Count; ++t)
+    {
+        const vector<Pass> passes{techniques[t].Passes.Count,
+                                  pointer<Pass>{techniques[t].Passes.Data.Word}};
+        if (!fits(file, passes, "technique pass"))
+        {
+            return false;
+        }
+        const Pass* records = file.array(passes);
+        for (core::u32 p = 0; p < passes.Count; ++p)
+        {
+            if (!fits(file, records[p].Binds, "pass bind"))
+            {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+/// Every nested list of the effects: the profiles' techniques, passes, binds and parameters.
+bool effectsFit(const res::File& file, const vector<SEffect>& effects)
+{
+    const SEffect* records = file.array(effects);
+    for (core::u32 e = 0; e < effects.Count; ++e)
+    {
+        if (!profileFits<SPassGLES>(file, records[e].Gles1) ||
+            !profileFits<SPassGLES2>(file, records[e].Gles2))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool materialsFit(const res::File& file, const vector<SMaterial>& materials)
+{
+    const SMaterial* records = file.array(materials);
+    for (core::u32 m = 0; m < materials.Count; ++m)
+    {
+        if (!fits(file, records[m].SetParams, "material parameter"))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+/// The vertex bindings of an instance's materials: techniques, passes and attribute pairs.
+bool instanceMaterialsFit(const res::File& file, const vector<SInstanceMaterial>& materials)
+{
+    if (!fits(file, materials, "instance material"))
+    {
+        return false;
+    }
+    const SInstanceMaterial* records = file.array(materials);
+    for (core::u32 m = 0; m < materials.Count; ++m)
+    {
+        for (const vector<STechniqueVertexBinding>& techniques : records[m].VertexBindings)
+        {
+            if (!fits(file, techniques, "vertex binding technique"))
+            {
+                return false;
+            }
+            const STechniqueVertexBinding* bound = file.array(techniques);
+            for (core::u32 t = 0; t < techniques.Count; ++t)
+            {
+                if (!fits(file, bound[t].Passes, "vertex binding pass"))
+                {
+                    return false;
+                }
+                const SPassVertexBinding* passes = file.array(bound[t].Passes);
+                for (core::u32 p = 0; p < bound[t].Passes.Count; ++p)
+                {
+                    if (!fits(file, passes[p].Pairs, "vertex binding pair"))
+                    {
+                        return false;
+                    }
+                }
+            }
+        }
+    }
+    return true;
+}
+
 bool instancesFit(const res::File& file, const SNode& node)
 {
     if (!fits(file, node.Instances, "node instance"))
@@ -75,7 +172,7 @@ bool instancesFit(const res::File& file, const SNode& node)
         const auto* record = kind == EIK_GEOMETRY || kind == EIK_CONTROLLER
                                  ? file.get(pointer<SInstanceRecord>{instances[i].Record.Word})
                                  : nullptr;
-        if (record != nullptr && !fits(file, record->Materials, "instance material"))
+        if (record != nullptr && !instanceMaterialsFit(file, record->Materials))
         {
             return false;
         }
@@ -105,7 +202,8 @@ bool checkLibraries(const res::File& file, const SCollada& root)
            fits(file, root.Controllers, "controller") && fits(file, root.Emitters, "emitter") &&
            fits(file, root.FNPSEmitters, "emitter") && fits(file, root.Forces, "force") &&
            fits(file, root.Coronas, "coronas") && fits(file, root.VisualScenes, "visual scene") &&
-           fits(file, root.Scene, "scene entry");
+           fits(file, root.Scene, "scene entry") && effectsFit(file, root.Effects) &&
+           materialsFit(file, root.Materials);
 }
 
 bool checkNodeTree(const res::File& file, const vector<SNode>& nodes)

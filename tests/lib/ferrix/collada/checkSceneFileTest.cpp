@@ -15,6 +15,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <ctime>
@@ -25,7 +26,8 @@
 
 // Corrupted copies of compiled scenes, each loaded and built in a child process under a memory
 // limit: every one is refused with its reason in the log, quickly, without a large allocation
-// and without a leak.
+// and without a leak. A sweep changes the list counts of the bundle's own scenes one at a time:
+// each copy builds or is refused at once.
 namespace
 {
 
@@ -55,6 +57,25 @@ struct SLayout
     }
     core::u32 Root, Scene, Nodes, Crate, Pillar;
 };
+
+/// The stored offset of the first record of the list whose count word lies at listWord.
+core::u32 firstOf(const Bytes& b, core::u32 listWord)
+{
+    return getU32(b, listWord + 4);
+}
+
+/// Effect 0's record.
+core::u32 effect0(const Bytes& b, const SLayout& l)
+{
+    return firstOf(b, l.Root + offsetof(SCollada, Effects));
+}
+
+/// Technique 0 of effect 0's GLSL profile.
+core::u32 technique0(const Bytes& b, const SLayout& l)
+{
+    return firstOf(b, effect0(b, l) + offsetof(SEffect, Gles2) +
+                          offsetof(SEffectProfileEx, Techniques));
+}
 
 struct SHostile
 {
@@ -96,6 +117,45 @@ const SHostile HOSTILE[] = {
      [](Bytes& b, const SLayout& l)
      { putU32(b, l.crateInstance(b) + offsetof(SInstanceRecord, Materials), HUGE_COUNT); },
      "instance material count 2147483647 runs past the file"},
+    {"effect technique count 0xFFFFFFFF",
+     [](Bytes& b, const SLayout& l)
+     {
+         putU32(b, effect0(b, l) + offsetof(SEffect, Gles2) + offsetof(SEffectProfileEx, Techniques),
+                0xFFFFFFFF);
+     },
+     "effect technique count 4294967295 runs past the file"},
+    {"fixed-function technique count",
+     [](Bytes& b, const SLayout& l)
+     {
+         putU32(b, effect0(b, l) + offsetof(SEffect, Gles1) + offsetof(SEffectProfile, Techniques),
+                HUGE_COUNT);
+     },
+     "effect technique count 2147483647 runs past the file"},
+    {"effect parameter count",
+     [](Bytes& b, const SLayout& l)
+     {
+         putU32(b, effect0(b, l) + offsetof(SEffect, Gles2) + offsetof(SEffectProfileEx, NewParams),
+                HUGE_COUNT);
+     },
+     "effect parameter count 2147483647 runs past the file"},
+    {"technique pass count",
+     [](Bytes& b, const SLayout& l)
+     { putU32(b, technique0(b, l) + offsetof(STechnique, Passes), HUGE_COUNT); },
+     "technique pass count 2147483647 runs past the file"},
+    {"pass bind count",
+     [](Bytes& b, const SLayout& l)
+     {
+         const core::u32 pass = firstOf(b, technique0(b, l) + offsetof(STechnique, Passes));
+         putU32(b, pass + offsetof(SPassGLES2, Binds), 1000000000);
+     },
+     "pass bind count 1000000000 runs past the file"},
+    {"material parameter count",
+     [](Bytes& b, const SLayout& l)
+     {
+         const core::u32 material = firstOf(b, l.Root + offsetof(SCollada, Materials));
+         putU32(b, material + offsetof(SMaterial, SetParams), 0xFFFFFFFF);
+     },
+     "material parameter count 4294967295 runs past the file"},
     {"node that is its own child",
      [](Bytes& b, const SLayout& l)
      {
@@ -121,6 +181,8 @@ constexpr int BUILT = 2;
 constexpr int REFUSED_SLOWLY = 3;
 constexpr int LEAKED = 4;
 constexpr double REFUSAL_SECONDS = 1.0;
+/// Changes the sweep makes per file: a sample that keeps the test to seconds.
+constexpr std::size_t SWEEP_CHANGES = 96;
 
 /// Loads bytes through a scene file manager and builds their scene on the null driver: BUILT,
 /// or REFUSED when the file or its scene was refused within REFUSAL_SECONDS of processor time
@@ -196,6 +258,76 @@ TEST(checkSceneFileTest, CorruptedCompiledFilesAreRefusedWithTheirReasonAtOnce)
         const testing_support::ChildOutcome result = testing_support::RunWithMemoryLimit(
             CHILD_MEMORY_BYTES, [&] { return loadAndBuild(bytes, c.reason); }, 30);
         EXPECT_EQ(childCode(result), REFUSED) << result.text << result.ending;
+    }
+}
+
+/// One change of the sweep: the word at Offset set to Value.
+struct SChange
+{
+    std::size_t Offset;
+    core::u32 Value;
+};
+
+/// The changes of the sweep over sample: each word that looks like a list's count (1 to 65535,
+/// followed by an offset inside the file) set to 0, count + 1, 0x7FFFFFFF and 0xFFFFFFFF; at
+/// most limit changes, spread evenly over the file.
+std::vector<SChange> sweepChanges(const Bytes& sample, std::size_t limit)
+{
+    std::vector<SChange> all;
+    for (std::size_t offset = res::HEADER_SIZE; offset + 8 <= sample.size(); offset += 4)
+    {
+        const core::u32 count = getU32(sample, offset);
+        const core::u32 data = getU32(sample, offset + 4);
+        if (count >= 1 && count <= 0xFFFF && data >= res::HEADER_SIZE && data < sample.size())
+        {
+            for (const core::u32 value : {0u, count + 1, HUGE_COUNT, 0xFFFFFFFFu})
+            {
+                all.push_back({offset, value});
+            }
+        }
+    }
+    std::vector<SChange> chosen;
+    for (std::size_t i = 0; i < limit && i < all.size(); ++i)
+    {
+        chosen.push_back(all[i * all.size() / std::min(limit, all.size())]);
+    }
+    return chosen;
+}
+
+/// Loads and builds sample with each change alone: the changes that neither built nor were
+/// refused at once, one line each (empty when all were).
+std::string sweep(const Bytes& sample, const std::vector<SChange>& changes)
+{
+    std::string faults;
+    for (const SChange& change : changes)
+    {
+        Bytes bytes = sample;
+        putU32(bytes, change.Offset, change.Value);
+        const std::string result = loadAndBuild(bytes, "");
+        const int code = std::atoi(result.c_str());
+        if (code != REFUSED && code != BUILT)
+        {
+            faults += "word " + std::to_string(change.Offset) + " = " +
+                      std::to_string(change.Value) + ": code " + std::to_string(code) + "\n";
+        }
+    }
+    return faults;
+}
+
+TEST(checkSceneFileTest, BundleScenesWithAListCountChangedLoadWholeOrAreRefusedAtOnce)
+{
+    for (const char* name : {"/data/3d/sample_scene.bdae", "/data/3d/characters/goblin/goblin.bdae"})
+    {
+        SCOPED_TRACE(name);
+        const std::string bytes = readBytes(std::string(FERRIX_SAMPLE_BUNDLE_DIR) + name);
+        ASSERT_GT(bytes.size(), 0x100u);
+        const Bytes sample(bytes.begin(), bytes.end());
+        const std::vector<SChange> changes = sweepChanges(sample, SWEEP_CHANGES);
+        ASSERT_GE(changes.size(), SWEEP_CHANGES / 2);
+        const testing_support::ChildOutcome result = testing_support::RunWithMemoryLimit(
+            CHILD_MEMORY_BYTES, [&] { return sweep(sample, changes); }, 240);
+        ASSERT_TRUE(result.returned) << result.ending;
+        EXPECT_EQ(result.text, "");
     }
 }
 

@@ -87,14 +87,15 @@ protected:
     }
     /// The system's birth domain from the record's emitter type and its values at domain.
     void setDomain(core::s32 type, pointer<core::f32> domain);
-    /// particles clamped to what the index buffers address, logged when cut.
-    core::s32 capParticles(core::s64 particles, core::s64 limit) const;
+    /// particles clamped to limit, logged as "N particles, <what> limit" when cut.
+    core::s32 capParticles(core::s64 particles, core::s64 limit,
+                           const char* what = "16-bit indices address") const;
     /// Billboards: the shared quad, the shared index buffer grown to particles and the system's
     /// "OutIndexBuffer". Then "RenderMesh" and the addresses of "ViewMatrix" and "BBox".
     void prepareRendering(core::s32 particles);
     /// "RenderMesh" = mesh; for a mesh system, this node's index buffer repeating mesh's
-    /// indices for particles copies (cut to what 16-bit indices address). Returns the copies
-    /// the index buffer holds.
+    /// indices for particles copies (cut to what 16-bit indices address and to the index
+    /// budget; none when one copy passes it). Returns the copies the index buffer holds.
     core::s32 prepareMesh(const boost::intrusive_ptr<scene::CMeshBuffer>& mesh,
                           core::s32 particles);
     /// Binds the material tracks, "RenderMaterial" and starts the system.

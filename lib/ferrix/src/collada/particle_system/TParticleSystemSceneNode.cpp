@@ -1,7 +1,8 @@
 // What both particle node generations share. Particle counts are cut to what 16-bit indices
-// address (16384 quads, or 65536 vertices of mesh copies) with one log line, so the shared
-// index buffer always covers every particle a system may keep; a node without a system, a
-// material or a parent animates and draws nothing.
+// address (16384 quads, or 65536 vertices of mesh copies) and mesh copies to the index budget
+// (MAX_PARTICLE_INDICES indices in all) with one log line, so the shared index buffer always
+// covers every particle a system may keep; a node without a system, a material or a parent
+// animates and draws nothing.
 #include "ferrix/collada/TParticleSystemSceneNode.h"
 
 #include "ferrix/collada/CAnimationBlock.h"
@@ -22,6 +23,7 @@
 #include "scene/geometryCreatorSupport.h"
 
 #include <algorithm>
+#include <string>
 
 namespace ferrix::collada
 {
@@ -37,6 +39,9 @@ constexpr SChannel::Type ANY_TEXTURE_TRANSFORM = 256;
 constexpr unsigned char WHOLE_PARAMETER = 255;
 /// Vertices 16-bit indices address.
 constexpr core::s64 MAX_INDEXED_VERTICES = 65536;
+/// Indices one mesh system's index buffer may hold in all (1 MiB): room for 65536 vertices of
+/// copies of a closed mesh, far below what a forged index count asks for.
+constexpr core::s64 MAX_PARTICLE_INDICES = core::s64(1) << 19;
 
 template <class P>
 struct SCompositions;
@@ -85,13 +90,18 @@ boost::intrusive_ptr<scene::CMeshBuffer> createQuad(video::IVideoDriver* driver)
 }
 
 /// Fills target with count copies of mesh's indices, copy p offset by p x vertices; false
-/// when a buffer cannot be mapped or sized.
+/// when a buffer cannot be mapped or sized, or the copies pass MAX_PARTICLE_INDICES.
 bool repeatIndices(video::IVideoDriver& driver, const scene::CMeshBuffer& mesh,
                    core::s32 count, boost::intrusive_ptr<video::IBuffer>& target)
 {
     const core::u32 perCopy = mesh.Primitives.Count;
     const core::u32 vertices = mesh.Streams->getVertexCount();
-    const core::u32 bytes = static_cast<core::u32>(count) * perCopy * 2;
+    const core::s64 indices = static_cast<core::s64>(std::max<core::s32>(count, 0)) * perCopy;
+    if (indices > MAX_PARTICLE_INDICES)
+    {
+        return false;
+    }
+    const auto bytes = static_cast<core::u32>(indices * 2);
     if (!target)
     {
         target = driver.createBuffer(video::EBT_INDEX, video::EBU_CLIENT_MEMORY, 0, nullptr, true);
@@ -115,7 +125,8 @@ bool repeatIndices(video::IVideoDriver& driver, const scene::CMeshBuffer& mesh,
     {
         for (core::u32 i = 0; i < perCopy; ++i)
         {
-            out.get()[p * perCopy + i] = static_cast<core::u16>(in.get()[i] + p * vertices);
+            out.get()[std::size_t(p) * perCopy + i] =
+                static_cast<core::u16>(in.get()[i] + p * vertices);
         }
     }
     return true;
@@ -193,15 +204,16 @@ void TParticleSystemSceneNode<P>::setDomain(core::s32 type, pointer<core::f32> d
 }
 
 template <class P>
-core::s32 TParticleSystemSceneNode<P>::capParticles(core::s64 particles, core::s64 limit) const
+core::s32 TParticleSystemSceneNode<P>::capParticles(core::s64 particles, core::s64 limit,
+                                                    const char* what) const
 {
     if (particles > limit)
     {
         const res::File* file = getDatabase().getFile();
-        os::Printer::logf(ELL_WARNING,
-                          "%s: particle system %s: %lld particles, 16-bit indices address %lld",
+        os::Printer::logf(ELL_WARNING, "%s: particle system %s: %lld particles, %s %lld",
                           file != nullptr ? file->getName().c_str() : "(no file)", getUID(),
-                          static_cast<long long>(particles), static_cast<long long>(limit));
+                          static_cast<long long>(particles), what,
+                          static_cast<long long>(limit));
         return static_cast<core::s32>(limit);
     }
     return static_cast<core::s32>(std::max<core::s64>(particles, 0));
@@ -253,7 +265,19 @@ core::s32 TParticleSystemSceneNode<P>::prepareMesh(
         return 0;
     }
     const core::u32 vertices = std::max<core::u32>(mesh->Streams->getVertexCount(), 1);
-    m_meshParticles = capParticles(particles, MAX_INDEXED_VERTICES / vertices);
+    const core::u32 perCopy = std::max<core::u32>(mesh->Primitives.Count, 1);
+    const core::s64 byVertices = MAX_INDEXED_VERTICES / vertices;
+    const core::s64 byIndices = MAX_PARTICLE_INDICES / perCopy;
+    m_meshParticles =
+        byIndices < byVertices
+            ? capParticles(particles, byIndices,
+                           (std::to_string(perCopy) + " indices each, the index budget holds")
+                               .c_str())
+            : capParticles(particles, byVertices);
+    if (byIndices == 0)
+    {
+        return 0;  // one copy alone passes the budget: the system draws nothing
+    }
     boost::intrusive_ptr<video::IBuffer> indices;
     if (!repeatIndices(*m_videoDriver, *mesh, m_meshParticles, indices))
     {

@@ -1,7 +1,8 @@
 // The sample particle scene with one emitter or force record damaged, built, animated and
 // drawn on OpenGL ES 2.0 in a child process with capped memory: every case either loads and
 // draws a bounded number of particles, logging what it cut and naming the file, or (a record
-// pointer leaving the file) is refused whole by the scene-file loader.
+// pointer leaving the file) is refused whole by the scene-file loader. One case draws mesh
+// particles of a triangle with 300,000 indices, 30,000 at most.
 #include "FerrixTestPaths.h"
 #include "ferrix/IDevice.h"
 #include "ferrix/SCreationParameters.h"
@@ -78,6 +79,8 @@ struct SHostileCase
     const char* logged;
     /// The loader refuses the file.
     bool refused = false;
+    /// The compiled test scene damaged instead of the bundle's sample, or null.
+    const char* fixture = nullptr;
 };
 
 constexpr const char* POINTER_REFUSED = "points outside the file: ";
@@ -140,6 +143,10 @@ const SHostileCase CASES[] = {
      [](std::string& b, const SRecords& r)
      { put<core::u32>(b, r.rise + offsetof(collada::SForce, Parameters), OUTSIDE); },
      POINTER_REFUSED, true},
+    {"mesh copies past the index budget", [](std::string&, const SRecords&) {},
+     "hostile.bdae: particle system embers: 30000 particles, 300000 indices each, the index "
+     "budget holds 1",
+     false, "index_heavy.bdae"},
 };
 
 class HostileParticleRecordsTest : public ::testing::TestWithParam<SHostileCase>
@@ -200,7 +207,9 @@ TEST_P(HostileParticleRecordsTest, LoadAndDrawBoundedInLittleMemory)
         GTEST_SKIP() << "no software rasteriser to preload: " << dlerror();
     }
     const SHostileCase& c = GetParam();
-    std::ifstream in(std::string(FERRIX_SAMPLE_BUNDLE_DIR) + "/data/3d/sparks.bdae",
+    std::ifstream in(c.fixture != nullptr
+                         ? std::string(FERRIX_SCENE_FIXTURE_DIR) + "/" + c.fixture
+                         : std::string(FERRIX_SAMPLE_BUNDLE_DIR) + "/data/3d/sparks.bdae",
                      std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_GT(bytes.size(), 0x100u);
