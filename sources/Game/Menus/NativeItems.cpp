@@ -61,7 +61,18 @@ Character* NativeMerchant(const char* name, int number)
     {
         return nullptr;
     }
-    Character* merchant = objects->GetObjectByName(name, number, false, nullptr);
+    // A trade tells the shop the merchant's name and object id (Character::OpenTradeMenu): the
+    // object of that id answers when it bears the name; otherwise number is the module searched.
+    Character* merchant = nullptr;
+    if (const ObjectManager::ObjectListItem* entry = objects->GetEntry(number);
+        entry != nullptr && entry->name == name && entry->object != nullptr)
+    {
+        merchant = dynamic_cast<Character*>(entry->object);
+    }
+    if (merchant == nullptr)
+    {
+        merchant = objects->GetObjectByName(name, number, false, nullptr);
+    }
     return merchant != nullptr && merchant->IsMerchant() ? merchant : nullptr;
 }
 

@@ -15,8 +15,8 @@ class ItemInstance;
 Character* NativePlayerCharacter(int index, bool remote = false);
 /// The first local player that has a character, or null; not owned.
 Character* FirstLocalCharacter();
-/// The merchant of the running level named name with number (-1: any); null when it names no
-/// merchant. Not owned.
+/// The merchant of the running level named name whose object id is number, else the one of that
+/// name in module number (-1: any); null when it names no merchant. Not owned.
 Character* NativeMerchant(const char* name, int number);
 
 /// The item's name in its palette colour as a font tag: "<font color='#%X'>%s</font>".

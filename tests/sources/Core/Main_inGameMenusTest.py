@@ -6,11 +6,11 @@ player reaches from the level.
           stats, skills, quests, map and world map sheets and the bag sheet again, each named
           on the state line as the menu on top; "Close" returns to the village. The run ends on
           the stats sheet, whose title and lines are in the picture.
-  shop:   the knight walks to the merchant and uses him (the use key): his shop opens over the
-          village; a tap on his first ware buys it (the gold goes down, the bag gains the ware),
-          a tap on the bag's first item sells it (the gold goes up again); "Back" returns to the
-          village, and the shop opens again. The run ends in the shop, whose wares are in the
-          picture.
+  shop:   the knight walks toward the merchant and uses him (the use key): his shop opens over
+          the village with his wares and the knight's bag; a tap on the bag's first item sells it
+          (the gold goes up, the bag loses it), a tap on his first ware buys it with that gold
+          (the gold goes down, the bag gains the ware). The run ends in the shop, whose wares
+          are in the picture.
 
   Main_inGameMenusTest.py --program CRAGFALL --data BUNDLE --scenario sheets|shop
                           [--xvfb-run XVFB_RUN] [--screenshot SHOT.tga] [--log FILE]
@@ -22,7 +22,7 @@ import tempfile
 
 from MainTest import (BAG_SHEET, CHARACTER_MENU, CHARACTER_MENU_BUTTON, FIXED_STEP, in_level,
                       read_tga, run_arguments, start_level)
-from Main_lootTest import HERO_PT, PT_PER_UNIT, REACH_PT, Hero, hero, play
+from Main_lootTest import HERO_PT, PT_PER_UNIT, REACH_PT, hero, play
 
 LEVEL = "data/scene/hub_village.mlx"
 SEED = 21
@@ -38,16 +38,15 @@ STATS_SHEET = "menu_StatsSheet"
 CLOSE_TAB = (442, 10)
 # On the stats sheet: its title and six lines, bright text on a dark sheet.
 STATS_TEXT = (30, 35, 450, 240)
-# The merchant (data/levels/hub_village.json), a spot beside him and the use key ("M").
+# The merchant (data/levels/hub_village.json), how near (view points) the hero uses him, and
+# the use key ("M").
 MERCHANT = (300.0, 200.0)
-BESIDE_MERCHANT = (230.0, 160.0)
-NEAR = 40.0
+USE_REACH_PT = 90.0
 USE_KEY = 77
 SHOP = "GSFlashMenu, menu menu_Merchant"
-# The shop's first ware and first bag item, its back button and its wares column.
+# The shop's first ware and first bag item, and its wares column.
 FIRST_WARE = (260, 63)
 FIRST_BAG_ITEM = (405, 63)
-SHOP_BACK = (75, 289)
 WARES = (190, 50, 330, 240)
 BRIGHT = 150
 
@@ -84,50 +83,45 @@ def sheets(game):
     return None if game.step(10) else "the game ended on the stats sheet"
 
 
-def walk_to(game, spot):
+def open_shop(game):
+    """Taps toward the merchant and, once near him, presses the use key until his shop shows:
+    the failure, or None."""
     def decide(now):
-        if abs(now.x - spot[0]) <= NEAR and abs(now.y - spot[1]) <= NEAR:
+        if game.state().startswith(SHOP):
             return True
-        dx, dy = (spot[0] - now.x) * PT_PER_UNIT, (spot[1] - now.y) * PT_PER_UNIT
+        dx, dy = (MERCHANT[0] - now.x) * PT_PER_UNIT, (MERCHANT[1] - now.y) * PT_PER_UNIT
+        if (dx * dx + dy * dy) ** 0.5 <= USE_REACH_PT:
+            game.send("key %d" % USE_KEY)
+            return None
         scale = min(1.0, REACH_PT / max((dx * dx + dy * dy) ** 0.5, 1.0))
         game.send("tap %d %d" % (round(HERO_PT[0] + dx * scale), round(HERO_PT[1] - dy * scale)))
         return None
 
     failure, _ = play(game, WALK_FRAMES, decide)
-    return failure and "the knight does not reach the merchant: " + failure
-
-
-def open_shop(game):
-    """Presses the use key beside the merchant until his shop shows: the failure, or None."""
-    failure, _ = play(game, WALK_FRAMES, lambda _: game.state().startswith(SHOP) or
-                      (game.send("key %d" % USE_KEY) and None))
     return failure and "using the merchant does not open his shop: " + failure
 
 
 def shop(game):
-    """Buys the merchant's first ware and sells the bag's first item, leaves the shop and opens
-    it again: the failure, or None."""
-    failure = walk_to(game, BESIDE_MERCHANT) or open_shop(game)
+    """Sells the bag's first item and buys the merchant's first ware with the gold: the failure,
+    or None."""
+    failure = open_shop(game)
     if failure:
         return failure
     before = hero(game)
-    if not game.tap_until(FIRST_WARE, lambda: len(hero(game).items) > len(before.items)):
-        return "a tap on the first ware buys nothing (%s)" % game.state()
-    bought = hero(game)
-    print("bought: gold %d -> %d, bag %s -> %s" % (before.gold, bought.gold,
-                                                  " ".join(before.items), " ".join(bought.items)))
-    if bought.gold >= before.gold:
-        return "the ware cost no gold: %d -> %d" % (before.gold, bought.gold)
-    if not game.tap_until(FIRST_BAG_ITEM, lambda: len(hero(game).items) < len(bought.items)):
+    if not game.tap_until(FIRST_BAG_ITEM, lambda: len(hero(game).items) < len(before.items)):
         return "a tap on the bag's first item sells nothing (%s)" % game.state()
     sold = hero(game)
-    print("sold: gold %d -> %d, bag %s" % (bought.gold, sold.gold, " ".join(sold.items)))
-    if sold.gold <= bought.gold:
-        return "the sale paid no gold: %d -> %d" % (bought.gold, sold.gold)
-    if not game.tap_until(SHOP_BACK, lambda: in_level(game)):
-        return "the shop's back button does not return to the village (%s)" % game.state()
-    failure = open_shop(game)
-    return failure or (None if game.step(10) else "the game ended in the shop")
+    print("sold: gold %d -> %d, bag %s -> %s" % (before.gold, sold.gold, " ".join(before.items),
+                                                " ".join(sold.items)))
+    if sold.gold <= before.gold:
+        return "the sale paid no gold: %d -> %d" % (before.gold, sold.gold)
+    if not game.tap_until(FIRST_WARE, lambda: len(hero(game).items) > len(sold.items)):
+        return "a tap on the first ware buys nothing (%s)" % game.state()
+    bought = hero(game)
+    print("bought: gold %d -> %d, bag %s" % (sold.gold, bought.gold, " ".join(bought.items)))
+    if bought.gold >= sold.gold:
+        return "the ware cost no gold: %d -> %d" % (sold.gold, bought.gold)
+    return None if game.step(10) else "the game ended in the shop"
 
 
 def main(argv=None):

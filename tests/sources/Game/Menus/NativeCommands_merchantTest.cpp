@@ -141,6 +141,25 @@ TEST_F(NativeCommandsMerchantTest, TalkingToTheMerchantStocksItsWaresOnceAndOpen
         << "no new wares while it has some";
 }
 
+TEST_F(NativeCommandsMerchantTest, TheShopFindsTheMerchantByTheObjectIdATradeTellsIt)
+{
+    OpenShop();
+    ASSERT_GE(AddStack(m_merchant->GetInventory(), "Axe_Iron", 1, 0, 60), 0);
+    const int id = m_merchant->GetId();
+    ASSERT_NE(m_merchant->GetModuleIndex(), id) << "the id must not also name its module";
+    const auto wares = [this](const char* name, int number)
+    {
+        quire::smart_ptr<quire::as_array> list = NewArray();
+        Call("NativeMerchantGetItemsListForSlot",
+             {quire::as_value(ItemInventory::SLOT_MAIN_HAND), list.get(), quire::as_value(0),
+              quire::as_value(name), quire::as_value(number)});
+        return list->size();
+    };
+    EXPECT_EQ(wares("merchant", id), 1) << "the name and object id the movie is told";
+    EXPECT_EQ(wares("elder", id), 0) << "an id whose object bears another name";
+    EXPECT_EQ(wares("merchant", -1), 1) << "the name in any module";
+}
+
 TEST_F(NativeCommandsMerchantTest, BuyCodesTellWhatStoodInTheWay)
 {
     constexpr int SWORD = 0;
