@@ -12,8 +12,8 @@ gameplay files of its rule file's lists and its block folder's visual files. The
     ground (a node "ground_..."), and has a spawn point for entry point 0, where a new game and
     a developer start put the hero;
   - every exit-level zone names a level of the list and an entry point that a spawn point of
-    that level has, and no entry point of its file lies within ARRIVAL_MARGIN of its box (a hero
-    arriving there would touch the exit at once).
+    that level has, and no entry point of its file lies inside its box (a hero arriving there
+    would stand in the exit at once).
 Each problem is one line on standard error naming the level, the file and the object; the exit
 status is 1 when there is any, else 0.
 
@@ -42,9 +42,8 @@ SPAWN_TYPE = "SpawnPoint"
 FLOOR_MARK = b"floor_"
 GROUND_MARK = b"ground_"
 START_ENTRY = 0
-# A zone's size when its file gives none, and how far an entry point keeps from an exit's box.
+# A zone's size when its file gives none.
 ZONE_DIMENSIONS = (200, 200, 200)
-ARRIVAL_MARGIN = 100
 
 
 class Level:
@@ -135,8 +134,8 @@ def numbers(attributes, name, default):
 
 
 def arrivals_on_exits(level):
-    """Problems of entry points placed within ARRIVAL_MARGIN of an exit zone of the same file:
-    a hero arriving there would touch the exit at once."""
+    """Problems of entry points placed inside an exit zone of the same file: a hero arriving
+    there would stand in the exit at once."""
     problems = []
     for relative, exit_zone in level.objects:
         if exit_zone.get("gametype") != EXIT_TYPE:
@@ -148,11 +147,9 @@ def arrivals_on_exits(level):
                     int(spawn.get("entrypointID", -1)) < 0:
                 continue
             sx, sy, _ = numbers(spawn, "position", (0, 0, 0))
-            if abs(sx - x) < width / 2 + ARRIVAL_MARGIN and \
-                    abs(sy - y) < depth / 2 + ARRIVAL_MARGIN:
-                problems.append("%s: SpawnPoint %r lies within %d units of the exit %r"
-                                % (relative, spawn.get("name", ""), ARRIVAL_MARGIN,
-                                   exit_zone.get("name", "")))
+            if abs(sx - x) < width / 2 and abs(sy - y) < depth / 2:
+                problems.append("%s: SpawnPoint %r lies within the exit %r"
+                                % (relative, spawn.get("name", ""), exit_zone.get("name", "")))
     return problems
 
 

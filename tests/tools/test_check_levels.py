@@ -68,10 +68,10 @@ CASES = [
      edit("dungeon_crypt.mlx", set_attribute("exit_to_hub", "entrypointID", "7")),
      ["TriggerZoneExitLevel 'exit_to_hub': leads to entry point 7 of hub_village, which has "
       "none"]),
-    ("an entry point by an exit, where an arriving hero would touch it",
-     edit("hub_village.mlx", set_attribute("spawn_from_crypt", "position", "800,600,0")),
-     ["data/scene/hub_village.mlx: SpawnPoint 'spawn_from_crypt' lies within 100 units of the "
-      "exit 'exit_to_crypt'"]),
+    ("an entry point inside an exit, where an arriving hero would stand in it",
+     edit("hub_village.mlx", set_attribute("spawn_from_crypt", "position", "900,650,0")),
+     ["data/scene/hub_village.mlx: SpawnPoint 'spawn_from_crypt' lies within the exit "
+      "'exit_to_crypt'"]),
     ("a level without floors and ground",
      edit("cragfall_outskirts.xml", drop("Outskirts_Floors", "Outskirts_Ground")),
      ["level cragfall_outskirts: data/scene/cragfall_outskirts.xml: no model of the level has "
