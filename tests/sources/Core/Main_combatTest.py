@@ -6,7 +6,8 @@ place, the projectiles in flight, a screen over the level) and the last frame's 
 - rogue, mage: in the crypt the hero stands on the stairs and presses the attack key: its bow
   (its staff) shoots arrows (fireballs) at the skeletons coming down the hall, from where it
   stands, until one dies; the weapon never makes it a melee fighter.
-- knight: the same knight fights in melee with its sword, where no projectile ever flies.
+- knight: in the village the knight walks up to the goblin scout and kills it in melee with its
+  sword (drinking a potion once hurt), where no projectile ever flies.
 - death: in the village the hero walks toward the goblin scout and stands still until it kills
   the hero: health 0 in the death state, the screen fades to black, and the hero rises at the
   village's entry with full health, the fade gone and the level seen again.
@@ -27,7 +28,8 @@ import sys
 import tempfile
 
 from MainTest import FIXED_STEP, read_tga, run_arguments, start_level
-from Main_lootTest import ATTACK_KEY, STEP_FRAMES, Hero, hero, play
+from Main_lootTest import ATTACK_KEY, STEP_FRAMES, hero, play
+from Main_lootTest import fight as melee_fight
 
 CRYPT = "data/scene/dungeon_crypt.mlx"
 VILLAGE = "data/scene/hub_village.mlx"
@@ -53,6 +55,7 @@ SHOOTER_REACH = 100.0
 # Where the hero rises: this near its entry point.
 ENTRY_REACH = 60.0
 FADING = ", fading to black"
+RUNNING = "GSLevel, step 38,"
 DEAD = re.compile(r"class row -?\d+, dead,")
 # A tap on the floor left of and below the hero sends it toward the village's goblin scout; it
 # walks this far from the entry before it stands still.
@@ -103,23 +106,25 @@ class Run:
 
 
 def in_level(game):
-    """Plays until the level runs with its hero: the failure, or None."""
-    failure, _ = play(game, LOAD_FRAMES, lambda now: now.known or None)
+    """Plays until the level has loaded and runs with its hero: the failure, or None."""
+    failure, _ = play(game, LOAD_FRAMES,
+                      lambda now: (now.known and game.state().startswith(RUNNING)) or None)
     return failure
 
 
 def fight_case(args, name):
-    """The hero of class name presses the attack key on the crypt's stairs until a skeleton
-    dies: the failure, or None."""
+    """The hero of class name fights until it has killed: a shooter presses the attack key on
+    the crypt's stairs, the knight fights the village's goblin: the failure, or None."""
     row, weapon, attack = CLASSES[name]
-    with Run(args, CRYPT, ["--seed", str(SEED), "--class", row]) as run:
+    shoots = attack.startswith("ranged")
+    # The shooters stand on the crypt's stairs; the knight walks up to the village's goblin.
+    with Run(args, CRYPT if shoots else VILLAGE, ["--seed", str(SEED), "--class", row]) as run:
         game = run.game
         failure = in_level(game)
         start = hero(game)
         seen = {"flying": 0, "far": 0.0}
 
         def decide(now):
-            seen["flying"] = max(seen["flying"], flying(game.state()))
             seen["far"] = max(seen["far"], math.hypot(now.x - start.x, now.y - start.y))
             if now.kills >= 1:
                 return True
@@ -127,14 +132,14 @@ def fight_case(args, name):
             return None
 
         if failure is None:
-            failure, _ = play(game, FIGHT_FRAMES, decide)
+            failure, _ = play(game, FIGHT_FRAMES, decide) if shoots else melee_fight(game)
         code, output, summary = run.finish()
+        seen["flying"] = max([flying(line) for line in output.splitlines()] + [0])
     if failure is None and code != 0:
         failure = "the game failed (%d): %s" % (code, summary)
     if failure is None and (start.weapon != weapon or start.attack != attack):
         failure = "the %s starts with %s (%s), not %s (%s)" % (name, start.weapon, start.attack,
                                                              weapon, attack)
-    shoots = attack.startswith("ranged")
     if failure is None and shoots and seen["flying"] == 0:
         failure = "the %s killed without a projectile ever in flight" % name
     if failure is None and shoots and seen["far"] > SHOOTER_REACH:
@@ -143,8 +148,9 @@ def fight_case(args, name):
         failure = "a projectile flew for the %s's sword" % name
     if failure:
         return failure + "\n" + output[-3000:]
-    print("%s: %s, a skeleton killed; at most %d projectiles in flight, at most %.0f units "
-          "from the stairs" % (name, start.attack, seen["flying"], seen["far"]))
+    print("%s: %s, a monster killed; at most %d projectiles in flight%s" % (
+        name, start.attack, seen["flying"],
+        ", at most %.0f units from the stairs" % seen["far"] if shoots else ""))
     return None
 
 
