@@ -63,6 +63,9 @@ CHECKPOINT_KEYS = [TAB] + [RIGHT] * 4 + [DOWN] * 8 + [RETURN, TAB]
 # The read-only run's frames, and those between its last notice and its picture.
 READ_ONLY_FRAMES = 1500
 NOTICE_FRAMES = 30
+# How often, and how many frames apart, the folder's remount is tried.
+REMOUNT_TRIES = 20
+REMOUNT_FRAMES = 5
 # The system calls of a slot file's write, in order, with the occurrence strace stops at: the
 # replacement's first and second block, its sync, the old copy's removal, the second link, the
 # rename over the name and the folder's sync.
@@ -443,9 +446,16 @@ def case_read_only(args, work, check):
     game = ControlledGame(command, env=environment(), log_path=str(work / "read_only.txt"))
 
     def remount(mode):
-        return subprocess.run(["nsenter", "-t", str(game.process.pid), "-m", "mount", "-o",
-                               "remount,bind," + mode, str(saves)],
-                              capture_output=True, text=True, check=False).returncode == 0
+        # A save being written holds the folder busy: the game plays on a few frames meanwhile.
+        for _ in range(REMOUNT_TRIES):
+            result = subprocess.run(["nsenter", "-t", str(game.process.pid), "-m", "mount", "-o",
+                                     "remount,bind," + mode, str(saves)],
+                                    capture_output=True, text=True, check=False)
+            if result.returncode == 0:
+                return True
+            print(result.stderr.strip())
+            game.step(REMOUNT_FRAMES)
+        return False
 
     def level_saves():
         return {p.name: p.stat().st_mtime_ns for p in saves.glob("tr2_000_*_level.savegame")}
