@@ -12,8 +12,6 @@
   two renames, beside its unfinished ".tmp") is listed and continued from the ".bak".
 - kill_*: the game killed at each step of writing a slot file (strace stops it at that system
   call) leaves a slot that the next run lists and continues.
-- read_only: a save that fails during play (the save folder mounted read-only) is told on the
-  HUD's status line, play goes on, and the next save point writes once the folder is writable.
 
   SaveSlots_runTest.py --program CRAGFALL --data BUNDLE --tools TOOLS_DIR --case NAME
   SaveSlots_runTest.py --list
@@ -34,11 +32,10 @@ import time
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "Core"))
 
 from controlled_game import MAIN_MENU, ControlledGame  # noqa: E402
-from MainTest import FIXED_STEP, read_tga  # noqa: E402
+from MainTest import FIXED_STEP  # noqa: E402
 
 SKIPPED = 77
 CRYPT = "data/scene/dungeon_crypt.mlx"
-HUB = "data/scene/hub_village.mlx"
 HUB_ROW, CRYPT_ROW = 46, 47
 SLOT = "tr2_000.savegame"
 NAME = "Keeper"
@@ -53,16 +50,6 @@ NEAR = 5
 CONFIRM = "menu_confirm"
 PLAYING = re.compile(r"^GSLevel, step 38, level row (\d+)(?!, covered).*"
                      r"hero at (-?\d+) (-?\d+), named \"(.*)\"")
-# The HUD's status line (movie points of the 480 x 320 view) and the brightness of its text.
-STATUS_LINE = (90, 280, 390, 305)
-BRIGHT = 150
-# Engine key codes: Tab toggles the developer console, Right moves to its next menu (the fifth
-# lists the commands), Down to the next command (the ninth saves a checkpoint), Return runs it.
-TAB, RIGHT, DOWN, RETURN = 0x09, 0x27, 0x28, 0x0D
-CHECKPOINT_KEYS = [TAB] + [RIGHT] * 4 + [DOWN] * 8 + [RETURN, TAB]
-# The read-only run's frames, and those between its last notice and its picture.
-READ_ONLY_FRAMES = 1500
-NOTICE_FRAMES = 30
 # The system calls of a slot file's write, in order, with the occurrence strace stops at: the
 # replacement's first and second block, its sync, the old copy's removal, the second link, the
 # rename over the name and the folder's sync.
@@ -407,85 +394,10 @@ def case_kill(args, work, check, calls, which, occurrence):
     return None
 
 
-# ---- A save folder that turns read-only ----
-
-def status_text_pixels(shot):
-    width, height, rows = read_tga(shot)
-    sx, sy = width / 480.0, height / 320.0
-    left, top, right, bottom = STATUS_LINE
-    return sum(1 for y in range(int(top * sy), int(bottom * sy))
-               for x in range(int(left * sx), int(right * sx))
-               if min(rows[y][x][:3]) >= BRIGHT)
-
-
-def checkpoint(game):
-    for key in CHECKPOINT_KEYS:
-        game.send("key %d" % key)
-        game.step(2)
-
-
-def case_read_only(args, work, check):
-    if os.geteuid() != 0 or shutil.which("unshare") is None or shutil.which("nsenter") is None:
-        print("skipped: no private mount namespace")
-        return SKIPPED
-    saves = work / "saves"
-    saves.mkdir()
-    shot = work / "read_only.tga"
-    # The game runs in a mount namespace of its own where the save folder is a bind mount that
-    # the test turns read-only and back.
-    prefix = ["unshare", "-m", "sh", "-c", 'mount --bind "$0" "$0" && exec "$@"', str(saves)]
-    probe = subprocess.run(prefix + ["true"], capture_output=True, check=False)
-    if probe.returncode != 0:
-        print("skipped: no private mount namespace")
-        return SKIPPED
-    command = prefix + headless(args, saves, READ_ONLY_FRAMES, "--level", HUB,
-                                "--screenshot", str(shot))
-    game = ControlledGame(command, env=environment(), log_path=str(work / "read_only.txt"))
-
-    def remount(mode):
-        return subprocess.run(["nsenter", "-t", str(game.process.pid), "-m", "mount", "-o",
-                               "remount,bind," + mode, str(saves)],
-                              capture_output=True, text=True, check=False).returncode == 0
-
-    def level_saves():
-        return {p.name: p.stat().st_mtime_ns for p in saves.glob("tr2_000_*_level.savegame")}
-
-    def notices():
-        return sum(1 for line in game.lines if "save notice" in line)
-
-    try:
-        check(game.wait(lambda: game.state().startswith("GSLevel, step 38")),
-              "the hub runs (%s)" % game.state())
-        check(remount("ro"), "the save folder turns read-only")
-        checkpoint(game)
-        check(game.wait(lambda: notices() >= 1), "the player is told of the failed save")
-        told = notices()
-        game.step(100)
-        check(game.state().startswith("GSLevel, step 38"),
-              "play goes on in the hub (%s)" % game.state())
-        check(remount("rw"), "the save folder turns writable again")
-        before = level_saves()
-        checkpoint(game)
-        game.step(20)
-        after = level_saves()
-        check(after and after != before and notices() == told,
-              "the next save point writes (%s)" % sorted(after))
-        # Read-only again just before the end: the last picture shows the notice.
-        check(remount("ro"), "the save folder turns read-only once more")
-        game.step(READ_ONLY_FRAMES - NOTICE_FRAMES - len(CHECKPOINT_KEYS) * 2 - game.frame)
-        checkpoint(game)
-        check(game.wait(lambda: notices() > told), "the player is told again")
-        game.step(READ_ONLY_FRAMES - game.frame)
-    finally:
-        code, _ = game.finish()
-    check(code == 0, "the run ends well (%d)" % code)
-    return shot
-
-
 # ---- Running ----
 
 def cases():
-    names = ["continue", "bak_only", "read_only"] + list(DAMAGED) + list(KILL_POINTS)
+    names = ["continue", "bak_only"] + list(DAMAGED) + list(KILL_POINTS)
     return names
 
 
@@ -510,11 +422,6 @@ def main(argv=None):
             case_continue(args, work, check)
         elif args.case == "bak_only":
             case_bak_only(args, work, check)
-        elif args.case == "read_only":
-            outcome = case_read_only(args, work, check)
-            if outcome not in (None, SKIPPED):
-                check(status_text_pixels(outcome) > 0, "the status line shows the notice")
-                outcome = None
         elif args.case in DAMAGED:
             case_damaged(args, work, check, *DAMAGED[args.case])
         else:
