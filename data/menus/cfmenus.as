@@ -605,8 +605,7 @@ function () {
 }
 setmember
 ; The name entry: "Type" opens the text entry for the hero's name, the field follows what is
-; typed, with a cursor after it while the entry is open, and "Start" names the hero and starts
-; the new game.
+; typed, and "Start" names the hero and starts the new game.
 function readName() {
   push "_root"
   getvariable
@@ -643,17 +642,6 @@ function () {
   push 0
   push "readName"
   callfunction
-  push "_root"
-  getvariable
-  push "keyboard"
-  getmember
-  push "opened"
-  getmember
-  not
-  if closed
-  push "_"
-  add2
-closed:
   setmember
 }
 setmember

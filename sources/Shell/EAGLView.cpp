@@ -446,17 +446,8 @@ bool EAGLView::drawView()
     {
         IntroStep();
     }
-    if (application.m_device == nullptr)
+    if (application.m_device == nullptr || !application.m_device->run())
     {
-        return true;
-    }
-    if (!application.m_device->run())
-    {
-        // The game closed its device (the menus' quit): the application ends as asked.
-        if (m_delegate != nullptr)
-        {
-            m_delegate->applicationWillTerminate();
-        }
         return true;
     }
     const GameCenter* gameCenter = GCSingleton<GameCenter>::m_instance;

@@ -1,9 +1,9 @@
 """The menus as a player uses them, through the whole program in a window, each run tapped at
-fixed frames on a fixed step from a fresh save folder and judged by its last picture, its
-summary line and its exit status: every button shows its label, in the new language after a
-language step too, and the HUD's skill slots their skills' names; a tap where a covered menu's button shows through does nothing; the quit
-question's "yes" ends the program with status 0; with no hero "Load" and "Erase hero" say
-there is nothing, and erasing the only hero leaves the swamp empty.
+fixed frames on a fixed step from a fresh save folder and judged by its last picture and its
+summary line: every button shows its label, in the new language after a language step too,
+and the HUD's skill slots their skills' names; a tap where a covered menu's button shows
+through does nothing; with no hero "Load" and "Erase hero" say there is nothing, and erasing
+the only hero leaves the swamp empty.
 
   Main_menuUseTest.py --program CRAGFALL --data BUNDLE --out-dir DIR [--xvfb-run XVFB_RUN]
 """
@@ -92,7 +92,7 @@ def showing(menu):
 
 
 # (name, saved hero or None, further options, taps, frames or None (until the taps' end), the
-# summary's state as a pattern (None: the run must end early with status 0), labels as (name,
+# summary's state as a pattern, labels as (name,
 # box, ink, face or None), hero place as expected colour or None).
 OPTIONS_ROAD = (OPTIONS, NEXT_LANGUAGE, OPTIONS_BACK)
 RUNS = [
@@ -115,7 +115,6 @@ RUNS = [
      [("first skill", SKILL_LABEL, WHITE, SLOT_FACE)], None),
     ("taps reach the top menu only", None, [], (NEW_HERO, OPTIONS, MULTIPLAYER), None,
      showing("menu_SelectClass"), [], None),
-    ("the quit question's yes", None, [], (QUIT, YES), after(QUIT, YES) + 200, None, [], None),
     ("Load without a hero", None, [], (LOAD,), None, MAIN_MENU,
      [("notice", NOTICE_LINE, NOTICE, None)], None),
     ("Erase hero without a hero", None, [], (ERASE,), None, MAIN_MENU,
@@ -156,10 +155,6 @@ def run(args, name, hero, options, points, frames, state, labels, hero_colour, o
     summary = SUMMARY.search(output)
     if result.returncode != 0 or summary is None:
         return ["%s: the game failed (%d):\n%s" % (name, result.returncode, output[-3000:])]
-    if state is None:
-        if int(summary.group(1)) >= frames:
-            return ["%s: the game ran all %d frames (%s)" % (name, frames, summary.group(2))]
-        return []
     if not re.fullmatch(state, summary.group(2)):
         return ["%s: the game ended in %s, not %s" % (name, summary.group(2), state)]
     if not out.exists():
@@ -192,8 +187,8 @@ def main(argv=None):
     for problem in problems:
         print(problem, file=sys.stderr)
     if not problems:
-        print("the menus showed every label, took taps on the top menu only, quit on yes and "
-              "said there was no hero")
+        print("the menus showed every label, took taps on the top menu only and said there was "
+              "no hero")
     return 1 if problems else 0
 
 

@@ -210,15 +210,14 @@ TEST_F(MenuMainMenuTest, ANewHeroIsChosenNamedAndPlayedThenContinuedFromTheMainM
     EXPECT_EQ(classes.GetSelectedClassRow(),
               Arrays::GetMemberIDByString<Arrays::CharacterTable>("RoguePlayerBase"));
 
-    // The name entry: the text typed into the shell's text field shows in the name field,
-    // followed by a cursor while the text entry is open.
+    // The name entry: the text typed into the shell's text field shows in the name field.
     Tap(CHOOSE[0], CHOOSE[1]);
     ASSERT_TRUE(MenuManager::GetInstance()->GetMenuByName("menu_EnterName")->IsVisible());
     Tap(TYPE[0], TYPE[1]);
     ASSERT_TRUE(RunUntil([] { return GSKeyboard::s_inst.IsOpened(); }, SETTLE_FRAMES));
     Type("Brann");
     ASSERT_TRUE(
-        RunUntil([] { return FieldText("menu_EnterName.name_text") == "Brann_"; }, SETTLE_FRAMES));
+        RunUntil([] { return FieldText("menu_EnterName.name_text") == "Brann"; }, SETTLE_FRAMES));
 
     // "Start": a new slot with the rogue named Brann, and the new-game level runs.
     Tap(START[0], START[1]);
