@@ -291,7 +291,9 @@ void HUDControls::MoveToTarget(Character& hero) const
             marker->SyncIrrData(false);
             marker->SetVisible(true);
         }
-        controller.Cmd_MoveTo(point);
+        // As a click: a character or object near the point becomes the target (the AI walks
+        // into reach and fights or uses it), else the hero walks there along a path.
+        controller.Cmd_Click(point, true);
     }
 }
 

@@ -236,7 +236,9 @@ void Character::Ctrl_Click(const Point3D<float>& point, bool flag)
         }
         if (picked != nullptr)
         {
+            // The AI walks into reach of the picked character (a target-seeking walk).
             m_stickyTarget = true;
+            m_targetSeeking = true;
             AI_SetTarget(picked, false);
             return;
         }
