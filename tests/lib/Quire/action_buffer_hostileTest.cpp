@@ -13,8 +13,22 @@
 namespace
 {
 
+/// codes thirty times over.
+std::string doubled(const std::string& codes)
+{
+    std::string text;
+    for (int i = 0; i < 30; ++i)
+    {
+        text += codes;
+    }
+    return text;
+}
+
 TEST(action_buffer_hostile, DamagedBlocksEndCleanly)
 {
+    // "a" doubled thirty times would be 1 GiB: joins past the script string cap are refused.
+    const std::string added = "96 03 00 00 61 00 " + doubled("4C 47 ");
+    const std::string joined = "96 03 00 00 61 00 " + doubled("4C 21 ");
     const struct
     {
         const char* what;
@@ -50,6 +64,8 @@ TEST(action_buffer_hostile, DamagedBlocksEndCleanly)
         {"every small code on an empty stack",
          "04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13 14 15 17 18 1C 1D 20 21 22 23 24 25 "
          "26 27 28 29 2A 2B 2C 30 31 32 33 34 35 36 37 3A 3B 3C 3D 3E"},
+        {"string doubled thirty times", added.c_str()},
+        {"string joined to itself thirty times", joined.c_str()},
         {"more small codes",
          "3F 40 41 42 43 44 45 46 47 48 49 4A 4B 4C 4D 4E 4F 50 51 52 53 54 55 60 61 62 63 64 "
          "65 66 67 68 69 7F"},

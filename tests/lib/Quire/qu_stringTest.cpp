@@ -45,6 +45,11 @@ TEST(QuStringTest, ResizeKeepsLeadingCharactersAcrossTheInlineLimit)
     EXPECT_STREQ(text.c_str(), "abcdeabcde");
     const quire::qu_string exact("a\0b", 3);
     EXPECT_EQ(exact.length(), 3);
+    // Appending a string keeps its zero bytes, also when it is the string itself.
+    quire::qu_string joined("x");
+    joined += exact;
+    joined += joined;
+    EXPECT_EQ(joined, quire::qu_string("xa\0bxa\0b", 8));
 }
 
 TEST(QuStringTest, CaseInsensitiveHashAndComparison)

@@ -162,6 +162,11 @@ private:
     };
 };
 
+/// Appends tail to text unless the join passes the longest text a script builds (1 MiB, as an
+/// array holds at most 1,048,576 elements): then logs one line and leaves text as it was,
+/// returning false.
+bool append_script_text(qu_string& text, const qu_string& tail);
+
 /// The number a whole text spells (leading blanks and exponents allowed); false otherwise.
 bool string_to_number(const char* text, double* value);
 /// value as a signed 32-bit integer: truncated toward zero, saturated, NaN 0.

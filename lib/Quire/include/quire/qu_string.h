@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace quire
@@ -7,10 +8,14 @@ namespace quire
 
 /// The player's string: up to 14 characters inline, longer texts in a heap buffer growing in
 /// steps of 16 bytes, with a cached 24-bit case-insensitive hash and a permanent (interned)
-/// flag. Always zero-terminated. Main thread only.
+/// flag. Always zero-terminated; at most MAX_LENGTH bytes (longer appends are refused with a
+/// log line). Main thread only.
 class qu_string
 {
 public:
+    /// The longest text a string holds: its heap buffer's size stays a positive int.
+    static constexpr int MAX_LENGTH = 0x7FFFFFFF - 32;
+
     qu_string();
     qu_string(const char* text);
     /// Copies exactly length bytes of text (which may hold zeros) and terminates them.
@@ -21,6 +26,7 @@ public:
     qu_string& operator=(const char* text);
     qu_string& operator=(const qu_string& other);
     qu_string& operator+=(const char* text);
+    /// Appends every byte of other, zero bytes included.
     qu_string& operator+=(const qu_string& other);
     /// Appends one byte; a zero byte appends nothing.
     qu_string& operator+=(char c);
@@ -68,6 +74,8 @@ private:
 
     bool on_heap() const { return m_sizeByte == HEAP_MARK; }
     void assign(const char* text, int length);
+    /// Appends count bytes of text (which may lie in this string); refused past MAX_LENGTH.
+    qu_string& append(const char* text, std::size_t count);
     void invalidate_hash() { m_hashFlags |= HASH_MASK; }
 
     std::uint8_t m_sizeByte = 1;

@@ -130,7 +130,7 @@ bool run_arithmetic_action(action_run& run, std::uint8_t code)
                 qu_string left;
                 qu_string right;
                 qu_string joined = a.to_string(&left);
-                joined += b.to_string(&right);
+                (void)append_script_text(joined, b.to_string(&right));
                 a.set_tu_string(joined);
             }
             else

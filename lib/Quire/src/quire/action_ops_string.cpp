@@ -60,7 +60,7 @@ bool run_string_action(action_run& run, std::uint8_t code)
         {
             as_value& a = run.top(1);
             qu_string joined = a.to_tu_string();
-            joined += run.top(0).to_tu_string();
+            (void)append_script_text(joined, run.top(0).to_tu_string());
             a.set_tu_string(joined);
             run.pop(1);
             return true;

@@ -47,13 +47,14 @@ as_array::as_array(player* owner) : as_object(owner)
 qu_string as_array::join(const char* separator) const
 {
     qu_string text;
+    const qu_string between(separator);
     for (int i = 0; i < m_values.size(); ++i)
     {
-        if (i > 0)
+        if ((i > 0 && !append_script_text(text, between)) ||
+            !append_script_text(text, m_values[i].to_tu_string()))
         {
-            text += separator;
+            break;
         }
-        text += m_values[i].to_tu_string();
     }
     return text;
 }

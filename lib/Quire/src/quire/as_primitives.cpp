@@ -139,7 +139,10 @@ void string_concat(const fn_call& call)
     for (int i = 0; i < call.nargs; ++i)
     {
         qu_string buffer;
-        text += call.arg(i).to_string(&buffer);
+        if (!append_script_text(text, call.arg(i).to_string(&buffer)))
+        {
+            break;
+        }
     }
     set_result(call, as_value(text));
 }

@@ -3,6 +3,7 @@
 #include "quire/as_function.h"
 #include "quire/as_object.h"
 #include "quire/as_property.h"
+#include "quire/log.h"
 #include "quire/permanent_string.h"
 #include "quire/standard_method_map.h"
 
@@ -24,6 +25,23 @@ constexpr int ADDRESS_TEXT_BYTES = 32;
 }  // namespace
 
 const as_value as_value::s_undefined;
+
+/// The longest text a script builds by joining strings.
+constexpr std::size_t MAX_SCRIPT_STRING = std::size_t(1) << 20;
+
+bool append_script_text(qu_string& text, const qu_string& tail)
+{
+    const std::size_t joined =
+        static_cast<std::size_t>(text.length()) + static_cast<std::size_t>(tail.length());
+    if (joined > MAX_SCRIPT_STRING)
+    {
+        log_error("quire: script string of %zu bytes refused (at most %zu bytes)\n", joined,
+                  MAX_SCRIPT_STRING);
+        return false;
+    }
+    text += tail;
+    return true;
+}
 
 bool string_to_number(const char* text, double* value)
 {

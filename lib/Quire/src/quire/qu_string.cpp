@@ -2,6 +2,7 @@
 
 #include "quire/allocator.h"
 #include "quire/hash_functions.h"
+#include "quire/log.h"
 #include "quire/utf8.h"
 
 #include <cstring>
@@ -13,10 +14,11 @@ namespace quire
 namespace
 {
 
-/// Heap buffer bytes for a text of length characters: length + 16 with the low four bits clear.
+/// Heap buffer bytes for a text of length characters (at most MAX_LENGTH): length + 16 with the
+/// low four bits clear.
 int HeapCapacity(int length)
 {
-    return (length + 16) & ~15;
+    return static_cast<int>((static_cast<std::size_t>(length) + 16) & ~std::size_t(15));
 }
 
 }  // namespace
@@ -71,21 +73,31 @@ qu_string& qu_string::operator=(const qu_string& other)
 
 qu_string& qu_string::operator+=(const char* text)
 {
-    if (text == nullptr)
-    {
-        return *this;
-    }
-    qu_string tail(text);
-    const int start = length();
-    resize(start + tail.length());
-    std::memcpy(data() + start, tail.c_str(), static_cast<std::size_t>(tail.length()));
-    invalidate_hash();
-    return *this;
+    return text != nullptr ? append(text, std::strlen(text)) : *this;
 }
 
 qu_string& qu_string::operator+=(const qu_string& other)
 {
-    return *this += other.c_str();
+    return append(other.c_str(), static_cast<std::size_t>(other.length()));
+}
+
+qu_string& qu_string::append(const char* text, std::size_t count)
+{
+    const auto start = static_cast<std::size_t>(length());
+    if (count > static_cast<std::size_t>(MAX_LENGTH) - start)
+    {
+        log_error("quire: a string of %zu bytes refused (at most %d bytes)\n", start + count,
+                  MAX_LENGTH);
+        return *this;
+    }
+    // The text may lie inside this string's own buffer, which resizing may move.
+    const bool inside = text >= c_str() && text <= c_str() + start;
+    const qu_string copy = inside ? qu_string(text, static_cast<int>(count)) : qu_string();
+    const char* tail = inside ? copy.c_str() : text;
+    resize(static_cast<int>(start + count));
+    std::memcpy(data() + start, tail, count);
+    invalidate_hash();
+    return *this;
 }
 
 qu_string& qu_string::operator+=(char c)
@@ -119,6 +131,11 @@ void qu_string::assign(const char* text, int length)
 
 void qu_string::resize(int length)
 {
+    if (length > MAX_LENGTH)
+    {
+        log_error("quire: a string of %d bytes refused (at most %d bytes)\n", length, MAX_LENGTH);
+        length = 0;
+    }
     if (length < 0)
     {
         length = 0;
