@@ -439,8 +439,8 @@ function askAboutShownHero(action, question) {
   getvariable
   push "retval"
   getmember
-  push 1, "Array"
-  newobject
+  push 1
+  initarray
   setmember
   push "FSCommand:GetParsedString2"
   push "question"

@@ -1,6 +1,7 @@
 """Every flash movie of the sample bundle, written from its description and read by Debian's
 yaswfp (python3-yaswfp), a reader independent of the player: each is read whole, in a child with
-a time limit, with every sprite it defines."""
+a time limit, with every sprite it defines; and no movie defines a character id twice (the later
+definition would silently replace the earlier one wherever it is placed)."""
 
 import json
 import pathlib
@@ -26,6 +27,21 @@ print(sum(1 for tag in movie.tags if tag.name == "DefineSprite"))
 """
 
 
+# Tags that name an id they do not define: a font's name and a text's settings refer to a font.
+REFERRING_TAGS = {"DefineFontName", "CSMTextSettings"}
+
+
+def defined_ids(tags):
+    """The character ids the tags define, nested sprites' definitions included, in order."""
+    ids = []
+    for tag in tags:
+        name = tag.get("tag", "")
+        if name.startswith("Define") and name not in REFERRING_TAGS and "id" in tag:
+            ids.append(tag["id"])
+        ids += defined_ids(tag.get("tags", []))
+    return ids
+
+
 def sprites(tags):
     """The sprites defined in tags."""
     return sum(1 for tag in tags if tag.get("tag") == "DefineSprite")
@@ -46,6 +62,14 @@ class BundleMoviesTest(unittest.TestCase):
                                           check=False)
                     self.assertEqual(read.returncode, 0, read.stderr[-2000:])
                     self.assertEqual(int(read.stdout), sprites(description.get("tags", [])))
+
+    def test_no_movie_defines_a_character_id_twice(self):
+        for description_path in MOVIES:
+            with self.subTest(movie=description_path.name):
+                description = json.loads(description_path.read_text(encoding="utf-8"))
+                ids = defined_ids(description.get("tags", []))
+                twice = sorted({i for i in ids if ids.count(i) > 1})
+                self.assertEqual(twice, [], "ids defined more than once")
 
 
 if __name__ == "__main__":

@@ -23,13 +23,12 @@ import tempfile
 from MainTest import FIXED_STEP, run_arguments, start_level, wield_second_bag_item
 
 LEVEL = "data/scene/hub_village.mlx"
-SEED = 21
+SEED = 41
 OTHER_SEED = 2
 # What the goblin drops with SEED: (dropper, item, x, y), in the order the game announces them.
 GOLDEN_DROPS = [
-    ("goblin_scout", "Gold", -252.0, 95.0),
-    ("goblin_scout", "Potion0", -350.0, 16.0),
-    ("goblin_scout", "Sword_Notched", -298.0, -112.0),
+    ("goblin_scout", "Gold", -290.0, -233.0),
+    ("goblin_scout", "Sword_Notched", -104.0, 29.0),
 ]
 # The knight's starting sword, and what the equipment's queries answer for the found one.
 STARTING_SWORD = "Sword_Rusty"

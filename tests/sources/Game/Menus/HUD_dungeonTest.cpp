@@ -202,7 +202,8 @@ TEST_F(HUDDungeonTest, HoldingTheStickWalksTheHeroTheWayItPoints)
     const Point3D<float> start = m_hero->GetPosition();
     Press(ScreenOf(STICK), true);
     Frame();
-    Move(ScreenOf(STICK, 30.0f, 0.0f));  // "right": the world direction (1, 1) / √2
+    Move(ScreenOf(STICK, 30.0f, 0.0f));  // "right": the crypt's camera looks up the world's y,
+                                         // so screen right is the world's x
     for (int frame = 0; frame < 60; ++frame)
     {
         Frame();
@@ -210,8 +211,8 @@ TEST_F(HUDDungeonTest, HoldingTheStickWalksTheHeroTheWayItPoints)
     Press(ScreenOf(STICK), false);
     Frame();
     const Point3D<float> walked = m_hero->GetPosition() - start;
-    const float along = (walked.x + walked.y) * 0.70710677f;
-    const float across = (walked.x - walked.y) * 0.70710677f;
+    const float along = walked.x;
+    const float across = walked.y;
     std::printf("two seconds of stick: %.0f along, %.0f across\n", along, across);
     EXPECT_GT(along, 100.0f) << "the hero walked the way the stick points";
     EXPECT_LT(std::fabs(across), along * 0.5f) << "turning towards it on the first steps";
