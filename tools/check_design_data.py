@@ -500,8 +500,11 @@ class Bundle:
         return self.problems
 
 
-def main(argv=None):
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+def run_check(tool, description, argv, problems_of, noun):
+    """The command line shared by the bundle checks: schema, references and bundle folder;
+    problems_of(Bundle) gives the problems, each printed as one line under the tool's name with
+    a count in noun. The exit status: 0 when none, else 1."""
+    parser = argparse.ArgumentParser(description=description.splitlines()[0])
     parser.add_argument("schema", help="the record schema, records.json")
     parser.add_argument("references", help="the reference declarations (JSON)")
     parser.add_argument("bundle", help="the built bundle folder")
@@ -509,16 +512,20 @@ def main(argv=None):
     try:
         schema = pydata_schema.read_schema(args.schema)
         references = json.loads(pathlib.Path(args.references).read_text(encoding="utf-8"))
-        problems = Bundle(schema, references, args.bundle).check()
+        problems = problems_of(Bundle(schema, references, args.bundle))
     except (OSError, ValueError, KeyError, TypeError, pydata_schema.SchemaFileError) as error:
-        print("check_design_data: %s" % error, file=sys.stderr)
+        print("%s: %s" % (tool, error), file=sys.stderr)
         return 1
     for problem in problems:
-        print("check_design_data: %s" % problem, file=sys.stderr)
+        print("%s: %s" % (tool, problem), file=sys.stderr)
     if problems:
-        print("check_design_data: %d broken references" % len(problems), file=sys.stderr)
+        print("%s: %d %s" % (tool, len(problems), noun), file=sys.stderr)
         return 1
     return 0
+
+
+def main(argv=None):
+    return run_check("check_design_data", __doc__, argv, Bundle.check, "broken references")
 
 
 if __name__ == "__main__":

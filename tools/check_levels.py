@@ -20,14 +20,11 @@ status is 1 when there is any, else 0.
   check_levels.py SCHEMA REFERENCES BUNDLE_DIR
 """
 
-import argparse
-import json
 import pathlib
 import sys
 import xml.etree.ElementTree as ElementTree
 
 import check_design_data
-import pydata_schema
 
 # The folders the game looks for a level file in, in order.
 LEVEL_FOLDERS = ("", "data/", "data/scene/", "data/3d/modules/")
@@ -209,27 +206,14 @@ def check(bundle):
     return problems
 
 
+def problems_of(bundle):
+    """The design data's own problems and the levels'."""
+    bundle.load_tables()
+    return bundle.problems + check(bundle)
+
+
 def main(argv=None):
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("schema", help="the record schema, records.json")
-    parser.add_argument("references", help="the reference declarations (JSON)")
-    parser.add_argument("bundle", help="the built bundle folder")
-    args = parser.parse_args(argv)
-    try:
-        schema = pydata_schema.read_schema(args.schema)
-        references = json.loads(pathlib.Path(args.references).read_text(encoding="utf-8"))
-        bundle = check_design_data.Bundle(schema, references, args.bundle)
-        bundle.load_tables()
-        problems = bundle.problems + check(bundle)
-    except (OSError, ValueError, KeyError, TypeError, pydata_schema.SchemaFileError) as error:
-        print("check_levels: %s" % error, file=sys.stderr)
-        return 1
-    for problem in problems:
-        print("check_levels: %s" % problem, file=sys.stderr)
-    if problems:
-        print("check_levels: %d problems" % len(problems), file=sys.stderr)
-        return 1
-    return 0
+    return check_design_data.run_check("check_levels", __doc__, argv, problems_of, "problems")
 
 
 if __name__ == "__main__":

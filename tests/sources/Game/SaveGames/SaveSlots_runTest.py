@@ -18,7 +18,6 @@
 """
 
 import argparse
-import json
 import os
 import pathlib
 import re
@@ -33,6 +32,7 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "Core"))
 
 from controlled_game import MAIN_MENU, ControlledGame  # noqa: E402
 from MainTest import FIXED_STEP  # noqa: E402
+from PlayerSave_runTest import pack, read, sections  # noqa: E402
 
 SKIPPED = 77
 CRYPT = "data/scene/dungeon_crypt.mlx"
@@ -80,25 +80,7 @@ def run(command, timeout=600):
 
 
 def read_save(args, path):
-    result = subprocess.run([sys.executable, str(pathlib.Path(args.tools) / "read_player_save.py"),
-                             str(path)], capture_output=True, text=True, check=False)
-    if result.returncode != 0:
-        raise AssertionError("%s not readable: %s" % (path.name, result.stderr.strip()))
-    return json.loads(result.stdout)
-
-
-def sections(data):
-    (count,), at, found = struct.unpack_from("<I", data, 0), 4, []
-    for _ in range(count):
-        length, tag = struct.unpack_from("<I4s", data, at)
-        found.append((tag.decode(), data[at + 8:at + 8 + length]))
-        at += 8 + length
-    return found
-
-
-def pack(found):
-    return struct.pack("<I", len(found)) + b"".join(
-        struct.pack("<I", len(payload)) + tag.encode() + payload for tag, payload in found)
+    return read(pathlib.Path(args.tools), path)
 
 
 def edit_slot(path, date=None, level=None, entry=None, spawn=None):
