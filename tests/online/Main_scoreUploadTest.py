@@ -25,8 +25,8 @@ sys.path.insert(0, str(HERE))
 sys.path.insert(0, str(HERE.parent / "sources" / "Core"))
 sys.path.insert(0, str(HERE.parent / "sources" / "Game" / "Scripts"))
 
-from Main_lootTest import LOAD_FRAMES, SEED, fight, play  # noqa: E402
-from MainTest import FIXED_STEP  # noqa: E402
+from Main_lootTest import LOAD_FRAMES, SEED, fight  # noqa: E402
+from MainTest import FIXED_STEP, play  # noqa: E402
 from Main_multiplayerSignInTest import PASSWORD, USER, write_profile  # noqa: E402
 from Main_onlineServicesTest import ALPHABET  # noqa: E402
 from ScriptCmdLevelFlow_runTest import (CRYPT_ROW, FRAMES, HUB, SCRIPT,  # noqa: E402

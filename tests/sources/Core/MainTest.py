@@ -5,6 +5,8 @@ picture it kept of that screen shows the splash image of the sample bundle, upri
 """
 
 import argparse
+import json
+import math
 import os
 import pathlib
 import re
@@ -13,11 +15,13 @@ import subprocess
 import sys
 import tempfile
 
-TOOLS = pathlib.Path(__file__).resolve().parents[3] / "tools"
+ROOT = pathlib.Path(__file__).resolve().parents[3]
+TOOLS = ROOT / "tools"
+PYDATA = ROOT / "data" / "pydata"
 sys.path.insert(0, str(TOOLS))
 
 import write_splash_image as splash  # noqa: E402
-from controlled_game import ControlledGame  # noqa: E402
+from controlled_game import MAIN_MENU, ControlledGame  # noqa: E402
 
 TOLERANCE = 12
 # Every frame of a test run lasts this long for the game (--fixed-step): no frame waits on the
@@ -25,6 +29,8 @@ TOLERANCE = 12
 # and a loaded one.
 STEP_MS = 33
 FIXED_STEP = ["--fixed-step", str(STEP_MS)]
+# A driven run needs a frame count (for its last frame's picture); the driver quits long before.
+MOST_FRAMES = 100000
 
 # The character menu over a level, in window points of the 480 x 320 view where its movies put
 # them: the HUD's button that opens it; on its bag sheet the second item's button, the box the
@@ -36,6 +42,44 @@ BACK_BUTTON = (75, 289)
 BAG_SHEET = "menu_InventorySheetMain"
 CHARACTER_MENU = "GSFlashMenu, menu menu_CharacterMenu"
 MAIN_HAND = re.compile(r", main hand (\w+),")
+
+# Engine key codes of the keyboard's attack key ("N"), first potion key ("1") and Return, which
+# ends a text entry.
+ATTACK_KEY = 78
+POTION_KEY = 49
+RETURN_KEY = 13
+# Frames a fixed-step run plays between two looks of play()'s driver.
+STEP_FRAMES = 5
+# A level runs to its end with its hero: the state line's start.
+RUNNING = "GSLevel, step 38,"
+# The camera follows the hero, whose feet are here in the 480 x 320 view; the floor's x runs to
+# the right and its y up the screen, about this many points a unit near the hero. Taps toward a
+# spot go at most this far from the hero, clear of the HUD's buttons.
+HERO_PT = (240, 168)
+PT_PER_UNIT = 0.5
+REACH_PT = 50.0
+HERO = re.compile(r"health (\d+)/(\d+), kills (\d+), drops picked up (\d+), gold (\d+), "
+                  r"potions (\d+), items ([\w ]+), main hand (\w+), ([\w -]+), "
+                  r"hero at (-?\d+) (-?\d+), named \"(.*?)\", class row (-?\d+)(, dead)?")
+
+# The road from the first menu into a new game, in points of the 480 x 320 view: the language
+# menu's first flag, the main menu's "New hero", the class selection's right arrow and "Choose",
+# the name entry's "Type" and "Start". The class selection starts at the knight.
+FIRST_FLAG = (105, 160)
+NEW_HERO = (105, 141)
+RIGHT_ARROW = (450, 120)
+CHOOSE = (390, 301)
+TYPE = (165, 186)
+START = (315, 186)
+LANGUAGES = "menu_language"
+CLASSES = "menu_SelectClass"
+NAME_ENTRY = "menu_EnterName"
+FIRST_CLASS = "KnightPlayerBase"
+CLASS = re.compile(r", class (\w+)")
+TYPED = re.compile(r'^GSKeyboard, name "(.*)"$')
+NEW_GAME_LEVEL = "cragfall_outskirts"
+# A screen of the main menus left over a level covers it.
+COVERED = ", covered by "
 
 
 def read_tga(path):
@@ -118,6 +162,14 @@ def run_program(args, frames, options):
     return result.returncode, result.stdout + result.stderr
 
 
+def tapped_level_run(args, level, seed, frames, tap, screenshot):
+    """(return code, output) of a run_program of the level file level with seed for frames
+    frames, a tap (frame, x, y) given on the command line, the last frame's picture kept in
+    screenshot."""
+    return run_program(args, frames, ["--seed", str(seed), "--level", level,
+                                      "--taps", "%d:%d:%d" % tap, "--screenshot", screenshot])
+
+
 def start_level(args, save_dir, level, frames, options=()):
     """A ControlledGame on the run program_command describes, started on the level file level
     with the further options; args comes from run_arguments(driven=True): its --screenshot
@@ -127,6 +179,30 @@ def start_level(args, save_dir, level, frames, options=()):
         options += ["--screenshot", args.screenshot]
     return ControlledGame(program_command(args, save_dir, frames, options),
                           env=program_environment(), log_path=args.log)
+
+
+class LevelRun:
+    """A fixed-step game driven through --control, started on a level file with the further
+    options and its saves in a temporary folder (data in place of args.data when given); closes
+    the game when the run ends."""
+
+    def __init__(self, args, level, options, data=None):
+        self.saves = tempfile.TemporaryDirectory()
+        self.args = args if data is None else type(args)(**dict(vars(args), data=data))
+        self.game = start_level(self.args, self.saves.name, level, MOST_FRAMES,
+                                list(options) + FIXED_STEP)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.game.close()
+        self.saves.cleanup()
+
+    def finish(self):
+        """The game's exit status, output and summary line once it has quit."""
+        code, output = self.game.finish()
+        return code, output, (output.splitlines()[-1] if output else "")
 
 
 def main_hand(state):
@@ -154,6 +230,132 @@ def wield_second_bag_item(game, weapon, stay_in_menu=False):
         return "the dragged item is not wielded (%s)" % game.state()
     if not stay_in_menu and not game.tap_until(BACK_BUTTON, lambda: in_level(game)):
         return "the back button does not close the character menu (%s)" % game.state()
+    return None
+
+
+def design_row(table_file, table, name):
+    """The row of the design data's table (in data/pydata/table_file) named name."""
+    rows = json.loads((PYDATA / table_file).read_text(encoding="utf-8"))["tables"][table]
+    return next(index for index, row in enumerate(rows) if row["name"] == name)
+
+
+class Hero:
+    """What a state line says of the hero; known is False before the level runs."""
+
+    def __init__(self, state):
+        found = HERO.search(state)
+        self.known = found is not None
+        self.health = self.most_health = self.kills = self.drops = self.gold = self.potions = 0
+        self.items, self.weapon, self.attack, self.x, self.y = [], "", "", 0.0, 0.0
+        self.name, self.class_row, self.dead = "", -1, False
+        if not found:
+            return
+        (self.health, self.most_health, self.kills, self.drops, self.gold,
+         self.potions) = (int(found.group(i)) for i in range(1, 7))
+        self.items = found.group(7).split()
+        self.weapon, self.attack = found.group(8), found.group(9)
+        self.x, self.y = float(found.group(10)), float(found.group(11))
+        self.name, self.class_row = found.group(12), int(found.group(13))
+        self.dead = found.group(14) is not None
+
+    def hurt(self):
+        """Below four fifths of its health: a potion shows what it heals."""
+        return self.health * 5 < self.most_health * 4
+
+    def distance(self, spot):
+        return math.hypot(self.x - spot[0], self.y - spot[1])
+
+
+def hero(game):
+    return Hero(game.state())
+
+
+def play(game, frames, decide):
+    """Steps the game while decide(hero) sends what the hero does and answers None; its first
+    other answer ends the play: (None, answer), or (failure, None) when frames run out first
+    or the hero dies."""
+    last = game.frame + frames
+    while game.frame < last:
+        now = hero(game)
+        if now.known and now.health == 0:
+            return "the hero died (%s)" % game.state(), None
+        answer = decide(now)
+        if answer is not None:
+            return None, answer
+        if not game.step(STEP_FRAMES):
+            return "the game ended (%s)" % game.last_line(), None
+    return "%d frames were not enough (%s)" % (frames, game.state()), None
+
+
+def level_runs(game, frames):
+    """Plays until the level has loaded to its end and runs with its hero: the failure, or
+    None."""
+    failure, _ = play(game, frames,
+                      lambda now: (now.known and game.state().startswith(RUNNING)) or None)
+    return failure
+
+
+def tap_toward(game, now, spot):
+    """Taps the floor from the hero now toward spot (floor units), at most REACH_PT from it."""
+    dx, dy = (spot[0] - now.x) * PT_PER_UNIT, (spot[1] - now.y) * PT_PER_UNIT
+    scale = min(1.0, REACH_PT / max(math.hypot(dx, dy), 1.0))
+    game.send("tap %d %d" % (round(HERO_PT[0] + dx * scale), round(HERO_PT[1] - dy * scale)))
+
+
+def shown_class(game):
+    """The class the class selection shows, or "" elsewhere."""
+    found = CLASS.search(game.state())
+    return found.group(1) if found else ""
+
+
+def typed(game):
+    """The name the text entry holds, or None when no entry is open."""
+    found = TYPED.match(game.state())
+    return found.group(1) if found else None
+
+
+def new_hero_failure(game, class_name, name):
+    """From the first menu (the language menu on a first run under a locale without a game
+    language, else the main menu), "New hero" with no hero to replace: the class selection's
+    right arrow until it shows class_name (a row name), "Choose", the name typed and "Start",
+    until the new game's level runs to its end with the named hero of that class: the failure,
+    or None."""
+    failure = game.steps_failure("new hero", [(None, (LANGUAGES, MAIN_MENU))])
+    if failure is None and game.showing(LANGUAGES):
+        failure = game.steps_failure("new hero", [(FIRST_FLAG, MAIN_MENU)])
+    failure = failure or game.steps_failure("new hero", [(NEW_HERO, CLASSES)])
+    if failure:
+        return failure
+    if not game.wait(lambda: shown_class(game) == FIRST_CLASS):
+        return "the class selection does not start at the knight (%s)" % game.state()
+    while shown_class(game) != class_name:
+        shown = shown_class(game)
+        if not game.tap_until(RIGHT_ARROW, lambda: shown_class(game) != shown) or \
+                shown_class(game) == FIRST_CLASS:
+            return "the right arrow does not reach the class %s (%s)" % (class_name, game.state())
+    failure = game.steps_failure("new hero", [(CHOOSE, NAME_ENTRY)])
+    if failure:
+        return failure
+    if not game.tap_until(TYPE, lambda: typed(game) is not None):
+        return "the name entry opens no text entry (%s)" % game.state()
+    game.send("text " + name)
+    if not game.wait(lambda: typed(game) == name):
+        return "the typed name does not reach the entry (%s)" % game.state()
+    game.send("key %d" % RETURN_KEY)
+    if not game.wait(lambda: game.showing(NAME_ENTRY)):
+        return "Return does not end the entry (%s)" % game.state()
+    level_row = ", level row %d," % design_row("levels.json", "LevelList", NEW_GAME_LEVEL)
+    class_row = design_row("character_properties.json", "CharacterTable", class_name)
+
+    def playing():
+        now = hero(game)
+        return (game.state().startswith(RUNNING) and level_row in game.state() and
+                COVERED not in game.state() and now.name == name and now.class_row == class_row)
+
+    if not game.tap_until(START, lambda: game.state().startswith("GSLevel")) or \
+            not game.wait(playing):
+        return "the new game does not play the named %s in %s (%s)" % (
+            class_name, NEW_GAME_LEVEL, game.state())
     return None
 
 

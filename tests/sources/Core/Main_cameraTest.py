@@ -10,7 +10,7 @@ import os
 import sys
 import tempfile
 
-from MainTest import read_tga, run_arguments, run_program
+from MainTest import read_tga, run_arguments, tapped_level_run
 
 LEVEL = "data/scene/hub_village.mlx"
 SEED = 21
@@ -41,8 +41,7 @@ def knight_in_middle(path):
 
 def shot(args, frames, folder):
     path = os.path.join(folder, "camera_%d.tga" % frames)
-    code, output = run_program(args, frames, ["--seed", str(SEED), "--level", LEVEL,
-                                              "--taps", "%d:%d:%d" % TAP, "--screenshot", path])
+    code, output = tapped_level_run(args, LEVEL, SEED, frames, TAP, path)
     if code != 0 or "state GSLevel, step 38" not in output:
         print("the game failed (%d) or did not run the level:\n%s" % (code, output[-3000:]),
               file=sys.stderr)

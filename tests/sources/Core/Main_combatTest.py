@@ -27,8 +27,8 @@ import shutil
 import sys
 import tempfile
 
-from MainTest import FIXED_STEP, read_tga, run_arguments, start_level
-from Main_lootTest import ATTACK_KEY, STEP_FRAMES, hero, play
+from MainTest import (ATTACK_KEY, STEP_FRAMES, LevelRun, hero, level_runs, play, read_tga,
+                      run_arguments)
 from Main_lootTest import fight as melee_fight
 
 CRYPT = "data/scene/dungeon_crypt.mlx"
@@ -36,8 +36,6 @@ VILLAGE = "data/scene/hub_village.mlx"
 SEED = 21
 # The village's goblin scout kills a hero who stands still there with this seed.
 DEATH_SEED = 5
-# A screenshot needs a frame count; the driver quits long before it.
-MOST_FRAMES = 100000
 # Frames within which the level runs, a skeleton dies, the hero falls and rises.
 LOAD_FRAMES = 900
 FIGHT_FRAMES = 3000
@@ -55,7 +53,6 @@ SHOOTER_REACH = 100.0
 # Where the hero rises: this near its entry point.
 ENTRY_REACH = 60.0
 FADING = ", fading to black"
-RUNNING = "GSLevel, step 38,"
 DEAD = re.compile(r"class row -?\d+, dead,")
 # A tap on the floor left of and below the hero sends it toward the village's goblin scout; it
 # walks this far from the entry before it stands still.
@@ -83,44 +80,16 @@ def bright_share(path):
     return sum(1 for p in pixels if max(p) > DARK) / max(len(pixels), 1)
 
 
-class Run:
-    """A game started on a level, its output kept; closes the game when the case ends."""
-
-    def __init__(self, args, level, options, data=None):
-        self.saves = tempfile.TemporaryDirectory()
-        self.args = args if data is None else type(args)(**dict(vars(args), data=data))
-        self.game = start_level(self.args, self.saves.name, level, MOST_FRAMES,
-                                list(options) + FIXED_STEP)
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *_):
-        self.game.close()
-        self.saves.cleanup()
-
-    def finish(self):
-        """The game's exit status, output and summary line once it has quit."""
-        code, output = self.game.finish()
-        return code, output, (output.splitlines()[-1] if output else "")
-
-
-def in_level(game):
-    """Plays until the level has loaded and runs with its hero: the failure, or None."""
-    failure, _ = play(game, LOAD_FRAMES,
-                      lambda now: (now.known and game.state().startswith(RUNNING)) or None)
-    return failure
-
-
 def fight_case(args, name):
     """The hero of class name fights until it has killed: a shooter presses the attack key on
     the crypt's stairs, the knight fights the village's goblin: the failure, or None."""
     row, weapon, attack = CLASSES[name]
     shoots = attack.startswith("ranged")
     # The shooters stand on the crypt's stairs; the knight walks up to the village's goblin.
-    with Run(args, CRYPT if shoots else VILLAGE, ["--seed", str(SEED), "--class", row]) as run:
+    level = CRYPT if shoots else VILLAGE
+    with LevelRun(args, level, ["--seed", str(SEED), "--class", row]) as run:
         game = run.game
-        failure = in_level(game)
+        failure = level_runs(game, LOAD_FRAMES)
         start = hero(game)
         seen = {"flying": 0, "far": 0.0}
 
@@ -157,9 +126,9 @@ def fight_case(args, name):
 def death_case(args):
     """The hero stands still in the village until it dies, the screen fades and it rises: the
     failure, or None."""
-    with Run(args, VILLAGE, ["--seed", str(DEATH_SEED)]) as run:
+    with LevelRun(args, VILLAGE, ["--seed", str(DEATH_SEED)]) as run:
         game = run.game
-        failure = in_level(game)
+        failure = level_runs(game, LOAD_FRAMES)
         start = hero(game)
         seen = {}
 
@@ -243,9 +212,9 @@ def damaged_hud_case(args):
     with tempfile.TemporaryDirectory() as scratch:
         data = damaged_bundle(pathlib.Path(args.data).resolve(), pathlib.Path(scratch),
                               "data/menus/cfhud.swf")
-        with Run(args, VILLAGE, ["--seed", str(DEATH_SEED)], data=str(data)) as run:
+        with LevelRun(args, VILLAGE, ["--seed", str(DEATH_SEED)], data=str(data)) as run:
             game = run.game
-            failure = in_level(game)
+            failure = level_runs(game, LOAD_FRAMES)
             start = hero(game)
             if failure is None:
                 # The level plays on: the goblin scout comes and hurts the hero.

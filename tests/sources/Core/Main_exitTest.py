@@ -9,20 +9,15 @@ prompt (--prompt-screenshot); the travelling run keeps the village's (--screensh
                    [--screenshot SHOT.tga] [--prompt-screenshot SHOT.tga] [--log FILE]
 """
 
-import json
 import os
-import pathlib
 import re
 import sys
 import tempfile
 
-from MainTest import FIXED_STEP, read_tga, run_arguments, start_level
-from Main_lootTest import HERO_PT, PT_PER_UNIT, REACH_PT, play
+from MainTest import LevelRun, design_row, level_runs, play, read_tga, run_arguments, tap_toward
 
 LEVEL = "data/scene/dungeon_crypt.mlx"
 SEED = 7
-MOST_FRAMES = 100000
-LEVELS = pathlib.Path(__file__).resolve().parents[3] / "data" / "pydata" / "levels.json"
 # The crypt's exit (data/levels/dungeon_crypt.json) and where it leads: the village's entry
 # point 1, the spawn point "spawn_from_crypt" (data/levels/hub_village.json).
 EXIT = (0.0, -200.0)
@@ -40,12 +35,6 @@ PROMPT_TAP = (250, 26)
 BRIGHT = 200
 
 PLACE = re.compile(r"step 38, level row (\d+),.*hero at (-?\d+) (-?\d+)")
-
-
-def level_row(name):
-    """The row of the level list named name, as the bundle's design data numbers it."""
-    rows = json.loads(LEVELS.read_text(encoding="utf-8"))["tables"]["LevelList"]
-    return next(index for index, row in enumerate(rows) if row["name"] == name)
 
 
 class Place:
@@ -71,9 +60,7 @@ def walk_into_the_exit(game):
         now = Place(game.state())
         if now.near(EXIT):
             return True
-        dx, dy = (EXIT[0] - now.x) * PT_PER_UNIT, (EXIT[1] - now.y) * PT_PER_UNIT
-        scale = min(1.0, REACH_PT / max((dx * dx + dy * dy) ** 0.5, 1.0))
-        game.send("tap %d %d" % (round(HERO_PT[0] + dx * scale), round(HERO_PT[1] - dy * scale)))
+        tap_toward(game, now, EXIT)
         return None
 
     failure, _ = play(game, WALK_FRAMES, decide)
@@ -98,26 +85,21 @@ def run(args, travel, screenshot):
     """A fixed-step run that walks into the exit and, with travel, taps its prompt until the
     hero is in the target level: (failure, place in the exit, place at the end)."""
     args.screenshot = screenshot
-    with tempfile.TemporaryDirectory() as save_dir:
-        game = start_level(args, save_dir, LEVEL, MOST_FRAMES, FIXED_STEP + ["--seed", str(SEED)])
-        inside = Place("")
-        try:
-            failure, _ = play(game, LOAD_FRAMES, lambda _: Place(game.state()).known or None)
-            failure = failure and "the crypt did not run: " + failure
-            start = Place(game.state())
-            failure = failure or walk_into_the_exit(game)
-            inside = Place(game.state())
-            if failure is None and travel:
-                arrived = lambda: Place(game.state()).row != start.row  # noqa: E731
-                if not game.tap_until(PROMPT_TAP, arrived):
-                    failure = "a tap on the exit's prompt does not leave the crypt (%s)" % (
-                        game.state())
-                failure = failure or play(
-                    game, TRAVEL_FRAMES, lambda _: Place(game.state()).known or None)[0]
-            end = Place(game.state())
-            code, output = game.finish()
-        finally:
-            game.close()
+    with LevelRun(args, LEVEL, ["--seed", str(SEED)]) as level:
+        game = level.game
+        failure = level_runs(game, LOAD_FRAMES)
+        failure = failure and "the crypt did not run: " + failure
+        start = Place(game.state())
+        failure = failure or walk_into_the_exit(game)
+        inside = Place(game.state())
+        if failure is None and travel:
+            arrived = lambda: Place(game.state()).row != start.row  # noqa: E731
+            if not game.tap_until(PROMPT_TAP, arrived):
+                failure = "a tap on the exit's prompt does not leave the crypt (%s)" % (
+                    game.state())
+            failure = failure or level_runs(game, TRAVEL_FRAMES)
+        end = Place(game.state())
+        code, output, _ = level.finish()
     if failure is None and code != 0:
         failure = "the game failed (%d)" % code
     if failure:
@@ -143,7 +125,7 @@ def main(argv=None):
             failure, inside, end = run(args, True, travel_shot)
     if failure is None:
         print("after the tap: %s" % end)
-        if end.row != level_row(TARGET_LEVEL) or not end.near(ARRIVAL):
+        if end.row != design_row("levels.json", "LevelList", TARGET_LEVEL) or not end.near(ARRIVAL):
             failure = "the exit did not lead to %s at %.0f %.0f: %s" % (
                 (TARGET_LEVEL,) + ARRIVAL + (end,))
     if failure:

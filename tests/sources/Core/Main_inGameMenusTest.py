@@ -20,13 +20,11 @@ import os
 import sys
 import tempfile
 
-from MainTest import (BAG_SHEET, CHARACTER_MENU, CHARACTER_MENU_BUTTON, FIXED_STEP, in_level,
-                      read_tga, run_arguments, start_level)
-from Main_lootTest import HERO_PT, PT_PER_UNIT, REACH_PT, hero, play
+from MainTest import (BAG_SHEET, CHARACTER_MENU, CHARACTER_MENU_BUTTON, PT_PER_UNIT, LevelRun,
+                      hero, in_level, play, read_tga, run_arguments, tap_toward)
 
 LEVEL = "data/scene/hub_village.mlx"
 SEED = 21
-MOST_FRAMES = 100000
 LOAD_FRAMES = 900
 WALK_FRAMES = 1500
 # The tab bar of the character menu's sheets (data/menus/cfcharmenu.json): one tab a sheet and
@@ -89,12 +87,10 @@ def open_shop(game):
     def decide(now):
         if game.state().startswith(SHOP):
             return True
-        dx, dy = (MERCHANT[0] - now.x) * PT_PER_UNIT, (MERCHANT[1] - now.y) * PT_PER_UNIT
-        if (dx * dx + dy * dy) ** 0.5 <= USE_REACH_PT:
+        if now.distance(MERCHANT) * PT_PER_UNIT <= USE_REACH_PT:
             game.send("key %d" % USE_KEY)
-            return None
-        scale = min(1.0, REACH_PT / max((dx * dx + dy * dy) ** 0.5, 1.0))
-        game.send("tap %d %d" % (round(HERO_PT[0] + dx * scale), round(HERO_PT[1] - dy * scale)))
+        else:
+            tap_toward(game, now, MERCHANT)
         return None
 
     failure, _ = play(game, WALK_FRAMES, decide)
@@ -131,16 +127,12 @@ def main(argv=None):
     with tempfile.TemporaryDirectory() as temp:
         args.screenshot = args.screenshot or os.path.join(temp, "shot.tga")
         output = ""
-        with tempfile.TemporaryDirectory() as save_dir:
-            game = start_level(args, save_dir, LEVEL, MOST_FRAMES,
-                               FIXED_STEP + ["--seed", str(SEED)])
-            try:
-                failure, _ = play(game, LOAD_FRAMES, lambda now: now.known or None)
-                failure = failure and "the village did not run: " + failure
-                failure = failure or (sheets(game) if args.scenario == "sheets" else shop(game))
-                code, output = game.finish()
-            finally:
-                game.close()
+        with LevelRun(args, LEVEL, ["--seed", str(SEED)]) as level:
+            game = level.game
+            failure, _ = play(game, LOAD_FRAMES, lambda now: now.known or None)
+            failure = failure and "the village did not run: " + failure
+            failure = failure or (sheets(game) if args.scenario == "sheets" else shop(game))
+            code, output, _ = level.finish()
         if failure is None and code != 0:
             failure = "the game failed (%d)" % code
         if failure is None:

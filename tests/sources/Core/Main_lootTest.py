@@ -15,12 +15,11 @@ its reach, the starting sword in the bag and the drops picked up. Another seed d
 """
 
 import argparse
-import math
 import re
 import sys
-import tempfile
 
-from MainTest import FIXED_STEP, run_arguments, start_level, wield_second_bag_item
+from MainTest import (ATTACK_KEY, POTION_KEY, Hero, LevelRun, hero, play, run_arguments,
+                      tap_toward, wield_second_bag_item)
 
 LEVEL = "data/scene/hub_village.mlx"
 SEED = 41
@@ -34,13 +33,6 @@ GOLDEN_DROPS = [
 STARTING_SWORD = "Sword_Rusty"
 FOUND_SWORD = "Sword_Notched"
 FOUND_SWORD_ATTACK = "melee reach 40"
-# A screenshot needs a frame count; the driver quits long before it.
-MOST_FRAMES = 100000
-# Engine key codes of the keyboard's attack key ("N") and first potion key ("1").
-ATTACK_KEY = 78
-POTION_KEY = 49
-# Frames the game plays between two looks of the driver.
-STEP_FRAMES = 5
 # Frames within which the level runs, the goblin dies and the sword is reached.
 LOAD_FRAMES = 600
 FIGHT_FRAMES = 3000
@@ -49,42 +41,8 @@ WALK_FRAMES = 900
 WEST_TAP = (150, 272)
 # The hero walks until it is this far left (or is hit), then waits for the goblin where it stands.
 FIGHT_X = -150.0
-# The camera follows the hero, whose feet are here in the 480 x 320 view; the floor's x runs to
-# the right and its y up the screen, about this many points a unit near the hero. Taps toward a
-# spot go at most this far from the hero, clear of the HUD's buttons.
-HERO_PT = (240, 168)
-PT_PER_UNIT = 0.5
-REACH_PT = 50.0
 
 DROP = re.compile(r'item drops of "(\w+)": (\w+) falls at (-?\d+) (-?\d+)')
-HERO = re.compile(r"health (\d+)/(\d+), kills (\d+), drops picked up (\d+), gold (\d+), "
-                  r"potions (\d+), items ([\w ]+), main hand (\w+), ([\w -]+), "
-                  r"hero at (-?\d+) (-?\d+)")
-
-
-class Hero:
-    """What a state line says of the hero; known is False before the level runs."""
-
-    def __init__(self, state):
-        found = HERO.search(state)
-        self.known = found is not None
-        self.health = self.most_health = self.kills = self.drops = self.gold = self.potions = 0
-        self.items, self.weapon, self.attack, self.x, self.y = [], "", "", 0.0, 0.0
-        if not found:
-            return
-        (self.health, self.most_health, self.kills, self.drops, self.gold,
-         self.potions) = (int(found.group(i)) for i in range(1, 7))
-        self.items = found.group(7).split()
-        self.weapon, self.attack = found.group(8), found.group(9)
-        self.x, self.y = float(found.group(10)), float(found.group(11))
-
-    def hurt(self):
-        """Below four fifths of its health: a potion shows what it heals."""
-        return self.health * 5 < self.most_health * 4
-
-
-def hero(game):
-    return Hero(game.state())
 
 
 def drops(game):
@@ -93,22 +51,6 @@ def drops(game):
         lines = list(game.lines)
     return [(m.group(1), m.group(2), float(m.group(3)), float(m.group(4)))
             for m in map(DROP.search, lines) if m]
-
-
-def play(game, frames, decide):
-    """Steps the game while decide(hero) sends what the hero does and answers None; its first
-    other answer ends the play: (None, answer), or (failure, None) when frames run out first."""
-    last = game.frame + frames
-    while game.frame < last:
-        now = hero(game)
-        if now.known and now.health == 0:
-            return "the hero died (%s)" % game.state(), None
-        answer = decide(now)
-        if answer is not None:
-            return None, answer
-        if not game.step(STEP_FRAMES):
-            return "the game ended (%s)" % game.last_line(), None
-    return "%d frames were not enough (%s)" % (frames, game.state()), None
 
 
 def fight(game):
@@ -144,9 +86,7 @@ def walk_onto(game, item, spot):
     def decide(now):
         if now.items.count(item) > carried:
             return True
-        dx, dy = (spot[0] - now.x) * PT_PER_UNIT, (spot[1] - now.y) * PT_PER_UNIT
-        scale = min(1.0, REACH_PT / max(math.hypot(dx, dy), 1.0))
-        game.send("tap %d %d" % (round(HERO_PT[0] + dx * scale), round(HERO_PT[1] - dy * scale)))
+        tap_toward(game, now, spot)
         return None
 
     failure, _ = play(game, WALK_FRAMES, decide)
@@ -157,25 +97,20 @@ def run(args, seed, pick_up):
     """A fixed-step run with seed that kills the goblin and, with pick_up, drinks, picks its
     sword up and wields it from the character menu (with args.quit_in_menu the run ends there):
     (failure, hero at the start, hero at the end, drops announced, drink)."""
-    with tempfile.TemporaryDirectory() as save_dir:
-        game = start_level(args, save_dir, LEVEL, MOST_FRAMES,
-                           ["--seed", str(seed)] + FIXED_STEP)
-        failure, drink, fallen, start = None, None, [], Hero("")
-        try:
-            failure, _ = play(game, LOAD_FRAMES, lambda now: now.known or None)
-            start = hero(game)
-            if failure is None:
-                failure, drink = fight(game)
-            fallen = drops(game)
-            if failure is None and pick_up:
-                swords = [d for d in fallen if d[1].startswith("Sword")]
-                failure = ("the goblin dropped no sword: %s" % fallen if not swords
-                           else walk_onto(game, swords[0][1], swords[0][2:]) or
-                           wield_second_bag_item(game, swords[0][1], args.quit_in_menu))
-            code, output = game.finish()
-        finally:
-            game.close()
-    summary = output.splitlines()[-1] if output else ""
+    with LevelRun(args, LEVEL, ["--seed", str(seed)]) as level:
+        game = level.game
+        drink = None
+        failure, _ = play(game, LOAD_FRAMES, lambda now: now.known or None)
+        start = hero(game)
+        if failure is None:
+            failure, drink = fight(game)
+        fallen = drops(game)
+        if failure is None and pick_up:
+            swords = [d for d in fallen if d[1].startswith("Sword")]
+            failure = ("the goblin dropped no sword: %s" % fallen if not swords
+                       else walk_onto(game, swords[0][1], swords[0][2:]) or
+                       wield_second_bag_item(game, swords[0][1], args.quit_in_menu))
+        code, output, summary = level.finish()
     if failure is None and (code != 0 or not Hero(summary).known):
         failure = "the game failed (%d): %s" % (code, summary)
     if failure:

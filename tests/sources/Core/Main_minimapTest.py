@@ -12,15 +12,11 @@ tell it.
 
 import re
 import sys
-import tempfile
 
-from MainTest import FIXED_STEP, run_arguments, start_level
-from Main_lootTest import play
+from MainTest import ATTACK_KEY, POTION_KEY, LevelRun, play, run_arguments
 
 LEVEL = "data/scene/dungeon_crypt.mlx"
 SEED = 7
-# A screenshot needs a frame count; the driver quits long before it.
-MOST_FRAMES = 100000
 # A window point (points of the 480 x 320 view) on the floor well ahead of the hero, who stands
 # in the middle of the view with the corridor running north up the picture.
 AHEAD = (240, 60)
@@ -35,8 +31,6 @@ HALL_Y = 400.0
 # The hall's watchers meet the hero at the corridor's end and hold it there: while something
 # has hurt it within the last HURT_LOOKS looks, it fights back with the attack key ("N"),
 # drinking its potion ("1") once badly hurt, and walks on once nothing hurts it any more.
-ATTACK_KEY = 78
-POTION_KEY = 49
 HURT_LOOKS = 6
 # Frames within which the map shows, the hero reaches the hall and the map shows it too.
 LOAD_FRAMES = 900
@@ -103,19 +97,15 @@ def walk_into_the_hall(game):
 
 def main(argv=None):
     args = run_arguments(__doc__, window=True, driven=True).parse_args(argv)
-    with tempfile.TemporaryDirectory() as save_dir:
-        game = start_level(args, save_dir, LEVEL, MOST_FRAMES,
-                           FIXED_STEP + ["--seed", str(SEED)])
-        try:
-            # The map shows its floors once its camera has come down over the hero.
-            failure, _ = play(game, LOAD_FRAMES, lambda _: Seen(game.state()).shown > 0 or None)
-            failure = failure and "the crypt did not run with its minimap: " + failure
-            start = Seen(game.state())
-            failure = failure or walk_into_the_hall(game)
-            end = Seen(game.state())
-            code, output = game.finish()
-        finally:
-            game.close()
+    with LevelRun(args, LEVEL, ["--seed", str(SEED)]) as level:
+        game = level.game
+        # The map shows its floors once its camera has come down over the hero.
+        failure, _ = play(game, LOAD_FRAMES, lambda _: Seen(game.state()).shown > 0 or None)
+        failure = failure and "the crypt did not run with its minimap: " + failure
+        start = Seen(game.state())
+        failure = failure or walk_into_the_hall(game)
+        end = Seen(game.state())
+        code, output, _ = level.finish()
     if failure is None and code != 0:
         failure = "the game failed (%d)" % code
     if failure:

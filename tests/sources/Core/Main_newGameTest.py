@@ -14,30 +14,16 @@ import sys
 import tempfile
 
 from controlled_game import MAIN_MENU, ControlledGame
-from MainTest import FIXED_STEP, program_command, run_arguments
+from MainTest import (FIXED_STEP, LANGUAGES, NEW_GAME_LEVEL, NEW_HERO, design_row,
+                      new_hero_failure, program_command, run_arguments)
 
 # A bound for a run gone wrong only: the driver quits long before.
 MOST_FRAMES = 100000
 NAME = "Nia"
 ROGUE = "RoguePlayerBase"
-ROGUE_ROW = 325
-NEW_GAME_LEVEL_ROW = 41
-# The engine's key code of the Return key, which ends a text entry.
-RETURN_KEY = 13
-# Tap points of the menus (the view's points, 480 x 320).
-FIRST_FLAG = (105, 160)
-NEW_HERO = (105, 141)
 LOAD = (105, 183)
-RIGHT_ARROW = (450, 120)
-CHOOSE = (390, 301)
-TYPE = (165, 186)
-START = (315, 186)
 CONFIRM_NO = (300, 197)
-CLASSES = "menu_SelectClass"
-NAME_ENTRY = "menu_EnterName"
 CONFIRM = "menu_confirm"
-CLASS = re.compile(r", class (\w+)")
-TYPED = re.compile(r'^GSKeyboard, name "(.*)"$')
 PLAYING = re.compile(r'^GSLevel, step 38, level row (\d+)(?!, covered).*, named "(.*)", '
                      r'class row (-?\d+)')
 
@@ -51,17 +37,6 @@ def start(args, saves, log):
                           log_path=log)
 
 
-def class_shown(game, name):
-    found = CLASS.search(game.state())
-    return bool(found) and found.group(1) == name
-
-
-def typed(game):
-    """The name the text entry holds, or None when no entry is open."""
-    found = TYPED.match(game.state())
-    return found.group(1) if found else None
-
-
 def in_level(game):
     return game.state().startswith("GSLevel")
 
@@ -69,34 +44,14 @@ def in_level(game):
 def playing(game, name, class_row):
     """True when the game runs the new-game level with the hero name of class_row, uncovered."""
     found = PLAYING.search(game.state())
-    return bool(found) and found.groups() == (str(NEW_GAME_LEVEL_ROW), name, str(class_row))
+    return bool(found) and found.groups() == (
+        str(design_row("levels.json", "LevelList", NEW_GAME_LEVEL)), name, str(class_row))
 
 
 def new_game_failure(game):
     """From the language menu to the new rogue named NAME playing: the failure, or None."""
-    failure = game.steps_failure("new game", [(None, "menu_language"), (FIRST_FLAG, MAIN_MENU),
-                                              (NEW_HERO, CLASSES)])
-    if failure:
-        return failure
-    if not game.wait(lambda: class_shown(game, "KnightPlayerBase")):
-        return "the class selection does not start at the knight (%s)" % game.state()
-    if not game.tap_until(RIGHT_ARROW, lambda: class_shown(game, ROGUE)):
-        return "the right arrow does not show the rogue (%s)" % game.state()
-    failure = game.steps_failure("new game", [(CHOOSE, NAME_ENTRY)])
-    if failure:
-        return failure
-    if not game.tap_until(TYPE, lambda: typed(game) is not None):
-        return "the name entry opens no text entry (%s)" % game.state()
-    game.send("text " + NAME)
-    if not game.wait(lambda: typed(game) == NAME):
-        return "the typed name does not reach the entry (%s)" % game.state()
-    game.send("key %d" % RETURN_KEY)
-    if not game.wait(lambda: game.showing(NAME_ENTRY)):
-        return "Return does not end the entry (%s)" % game.state()
-    if not game.tap_until(START, lambda: in_level(game)) or \
-            not game.wait(lambda: playing(game, NAME, ROGUE_ROW)):
-        return "the new game does not play the named rogue in its level (%s)" % game.state()
-    return None
+    failure = game.steps_failure("new game", [(None, LANGUAGES)])
+    return failure or new_hero_failure(game, ROGUE, NAME)
 
 
 def continue_failure(game):
@@ -106,8 +61,9 @@ def continue_failure(game):
                                               (CONFIRM_NO, MAIN_MENU)])
     if failure:
         return failure
+    rogue_row = design_row("character_properties.json", "CharacterTable", ROGUE)
     if not game.tap_until(LOAD, lambda: in_level(game)) or \
-            not game.wait(lambda: playing(game, NAME, ROGUE_ROW)):
+            not game.wait(lambda: playing(game, NAME, rogue_row)):
         return "continuing does not bring the rogue back (%s)" % game.state()
     return None
 

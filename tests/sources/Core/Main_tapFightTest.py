@@ -11,7 +11,7 @@ import re
 import sys
 import tempfile
 
-from MainTest import read_tga, run_arguments, run_program
+from MainTest import read_tga, run_arguments, tapped_level_run
 
 LEVEL = "data/scene/hub_village.mlx"
 SEED = 21
@@ -35,9 +35,7 @@ def main(argv=None):
     args = run_arguments(__doc__).parse_args(argv)
     with tempfile.TemporaryDirectory() as folder:
         path = os.path.join(folder, "tap_fight.tga")
-        code, output = run_program(args, FRAMES, ["--seed", str(SEED), "--level", LEVEL,
-                                                  "--taps", "%d:%d:%d" % TAP,
-                                                  "--screenshot", path])
+        code, output = tapped_level_run(args, LEVEL, SEED, FRAMES, TAP, path)
         found = KILLS.search(output)
         if code != 0 or found is None:
             print("the game failed (%d) or did not run the level:\n%s" % (code, output[-3000:]),
