@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace
 {
@@ -150,6 +151,9 @@ bool InjectedInput::BeforeFrame(platform::IShellListener& view, int frame)
             case ControlInput::Command::Kind::Text:
                 view.onTextInput(command.Text.c_str());
                 break;
+            case ControlInput::Command::Kind::Shot:
+                m_shotAsked = true;
+                break;
             case ControlInput::Command::Kind::Quit:
                 quit = true;
                 break;
@@ -170,6 +174,11 @@ bool InjectedInput::BeforeFrame(platform::IShellListener& view, int frame)
         view.onTouch(step.Phase, step.XPt, step.YPt, platform::MOUSE_TOUCH_ID);
     }
     return quit;
+}
+
+bool InjectedInput::TakeShot()
+{
+    return std::exchange(m_shotAsked, false);
 }
 
 void InjectedInput::QueueDrag(const ControlInput::Command& drag)

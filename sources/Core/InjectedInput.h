@@ -36,6 +36,9 @@ public:
     /// asks to quit or, in a run that waits for it, its input has ended.
     [[nodiscard]] bool BeforeFrame(platform::IShellListener& view, int frame);
 
+    /// True once after a frame whose input held the driver's "shot": its picture is asked for.
+    [[nodiscard]] bool TakeShot();
+
 private:
     /// Queues the steps of the driver's drag after those queued before: the finger goes down,
     /// slides toward the drop point a few points a frame and is lifted there.
@@ -67,4 +70,6 @@ private:
     };
     /// The driver's drags not made yet, one step a frame: down, the slide, up.
     std::deque<DragStep> m_dragSteps;
+    /// The driver asked for the picture of the frame being drawn.
+    bool m_shotAsked = false;
 };

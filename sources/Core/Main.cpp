@@ -123,20 +123,45 @@ public:
         bool written = m_startupPath.empty() || m_startupWritten || WriteStartup();
         if (lastFrameDone && !m_lastFramePath.empty())
         {
-            // A page drawn over the game is seen only in the window's own picture, kept since
-            // the frame before.
-            boost::intrusive_ptr<ferrix::video::CImage> shot =
-                m_pageOnScreen ? TakeWindowScreenshot(glView) : nullptr;
-            if (!shot && view.GetDevice() != nullptr)
-            {
-                shot = TakeScreenshot(*view.GetDevice()->getVideoDriver());
-            }
-            written = shot && WriteScreenshot(shot, m_lastFramePath.c_str()) && written;
+            written = WriteShown(view, glView) && written;
         }
         return written;
     }
 
+    /// The frame just drawn, as the driver's "shot" asks, into the last frame's file (the
+    /// driver keeps each before the next). False after a log line when it cannot be written or
+    /// the command line names no file.
+    bool Now(const EAGLView& view, const platform::GLView& glView, int frame)
+    {
+        if (m_lastFramePath.empty())
+        {
+            ferrix::os::Printer::log("control input: a shot needs --screenshot FILE.tga",
+                                     ferrix::ELL_ERROR);
+            return false;
+        }
+        if (!WriteShown(view, glView))
+        {
+            return false;
+        }
+        std::fprintf(stderr, "shot of frame %d written\n", frame);
+        return true;
+    }
+
 private:
+    /// What the screen shows now, into the last frame's file.
+    bool WriteShown(const EAGLView& view, const platform::GLView& glView)
+    {
+        // A page drawn over the game is seen only in the window's own picture, kept since
+        // the frame before.
+        boost::intrusive_ptr<ferrix::video::CImage> shot =
+            m_pageOnScreen ? TakeWindowScreenshot(glView) : nullptr;
+        if (!shot && view.GetDevice() != nullptr)
+        {
+            shot = TakeScreenshot(*view.GetDevice()->getVideoDriver());
+        }
+        return shot && WriteScreenshot(shot, m_lastFramePath.c_str());
+    }
+
     bool WriteStartup()
     {
         m_startupWritten = true;
@@ -423,7 +448,8 @@ int main(int argc, char** argv)
                     stateName = std::move(shown);
                     // Data the game cannot run without is missing or broken: the cause is logged.
                     if (Singleton<Application>::s_inst.m_startupFailed ||
-                        !screenshots.AfterFrame(view, *glView))
+                        !screenshots.AfterFrame(view, *glView) ||
+                        (input.TakeShot() && !screenshots.Now(view, *glView, frames - 1)))
                     {
                         exitCode = 1;
                         delegate.applicationWillTerminate();

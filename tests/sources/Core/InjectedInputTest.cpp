@@ -170,8 +170,16 @@ TEST(InjectedInputTest, AFixedStepRunWaitsForTheDriversStepsAndKeepsItsKeysForTh
     EXPECT_EQ(third.keys, (std::vector<std::string>{"78 down", "78 up"}));
     EXPECT_FALSE(third.quit);
 
+    // A shot asks for the picture of the frame it meets, once.
+    ASSERT_TRUE(send("shot\nstep 2\n"));
+    EXPECT_FALSE(input.TakeShot()) << "no shot before its frame";
+    EXPECT_TRUE(RunFrame(input, view, 3).allowed);
+    EXPECT_TRUE(input.TakeShot());
+    EXPECT_TRUE(RunFrame(input, view, 4).allowed);
+    EXPECT_FALSE(input.TakeShot()) << "the next frame's picture is not asked for";
+
     close(pipeFds[1]);
-    const FrameSeen ended = RunFrame(input, view, 3);
+    const FrameSeen ended = RunFrame(input, view, 5);
     EXPECT_TRUE(ended.allowed && ended.quit) << "a driver that has gone ends the run";
     close(pipeFds[0]);
 }
