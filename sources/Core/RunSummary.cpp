@@ -120,12 +120,20 @@ std::string HeroSummary(const Application& application)
            (hero->SM_IsDead() ? ", dead" : "");
 }
 
-/// The projectiles flying now, plain and laser.
-std::string ProjectileSummary()
+/// The projectiles flying now, plain and laser, and how many of them the local hero launched
+/// (when there is one).
+std::string ProjectileSummary(const Application& application)
 {
     const ProjectileManager& projectiles = Singleton<ProjectileManager>::s_inst;
-    return ", projectiles in flight " +
-           std::to_string(projectiles.GetInUseCount(false) + projectiles.GetInUseCount(true));
+    std::string summary =
+        ", projectiles in flight " +
+        std::to_string(projectiles.GetInUseCount(false) + projectiles.GetInUseCount(true));
+    if (const Character* hero = LocalPlayerCharacter(application.m_playerManager, true))
+    {
+        summary += ", the hero's " + std::to_string(projectiles.GetInUseCount(false, hero) +
+                                                    projectiles.GetInUseCount(true, hero));
+    }
+    return summary;
 }
 
 /// The minimap's part: how many of the level's floors it shows, those of the rooms the hero has
@@ -190,7 +198,7 @@ std::string TopStateName(const Application& application)
             name += ", fading to black";
         }
         return name + MultiplayerSummary(application) + HeroSummary(application) +
-               ProjectileSummary() + MinimapSummary(application);
+               ProjectileSummary(application) + MinimapSummary(application);
     }
     if (top == &GSFlashMenu::s_inst)
     {

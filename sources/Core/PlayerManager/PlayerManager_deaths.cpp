@@ -7,6 +7,7 @@
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Core/ZELLSoundManager/ZellSoundManager.h"
+#include "Game/Cameras/CameraLevel.h"
 #include "Game/Level/Level.h"
 #include "Game/Menus/InfoHUDManager.h"
 #include "Game/Menus/MenuBase.h"
@@ -345,6 +346,13 @@ void PlayerManager::ReviveLocalPlayers(bool commonDeath)
         character->Revive(nullptr, true);
         character->SM_SetIdleState(false);
         character->RaisePotionsTo(MIN_REVIVE_POTIONS);
+    }
+    // The risen hero stands where the checkpoint put him, often far from where he fell: the level
+    // camera jumps to him instead of sliding across the level once the screen lifts.
+    if (level != nullptr && level->m_camera != nullptr && level->m_camera->GetTarget() != nullptr)
+    {
+        level->m_camera->SetTarget(level->m_camera->GetTarget(), 0);
+        level->m_camera->EnableDamping(level->m_camera->m_damping);
     }
     if (ZellSoundManager* sound = ZellSoundManager::GetInstance())
     {

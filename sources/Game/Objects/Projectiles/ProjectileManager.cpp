@@ -166,9 +166,14 @@ void ProjectileManager::Flush()
     }
 }
 
-std::size_t ProjectileManager::GetInUseCount(bool laser) const
+std::size_t ProjectileManager::GetInUseCount(bool laser, const GameObject* owner) const
 {
     const std::vector<Entry>& entries = Pool(laser).entries;
-    return static_cast<std::size_t>(
-        std::count_if(entries.begin(), entries.end(), [](const Entry& e) { return e.inUse; }));
+    return static_cast<std::size_t>(std::count_if(
+        entries.begin(), entries.end(),
+        [owner](const Entry& e)
+        {
+            const Projectile* p = owner != nullptr && e.inUse ? e.Get() : nullptr;
+            return e.inUse && (owner == nullptr || (p != nullptr && p->GetOwner() == owner));
+        }));
 }

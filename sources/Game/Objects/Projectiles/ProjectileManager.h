@@ -38,9 +38,10 @@ public:
     /// object manager cannot make one.
     Projectile* _Create(bool markInUse, bool laser);
 
-    /// The number of objects in a pool, and how many are in use.
+    /// The number of objects in a pool, and how many are in use (those launched by owner alone
+    /// when one is given).
     std::size_t GetPoolSize(bool laser) const { return Pool(laser).entries.size(); }
-    std::size_t GetInUseCount(bool laser) const;
+    std::size_t GetInUseCount(bool laser, const GameObject* owner = nullptr) const;
 
 private:
     struct Entry

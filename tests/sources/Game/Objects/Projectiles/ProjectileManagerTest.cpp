@@ -68,6 +68,15 @@ TEST_F(ProjectileManagerTest, PoolsHoldFiveAfterPreCacheAndGrowOnlyWhenFull)
     Projectile* beam = m_pool.Spawn(SampleProjectiles::FROST_BEAM, archer, nullptr, nullptr,
                                     nullptr, nullptr, false);
     ASSERT_NE(beam, nullptr);
+    // The launches of one owner are counted apart from the others'.
+    Character* other = Fighter("other", 100, 0, SampleFaction::PLAYERS);
+    ASSERT_NE(
+        m_pool.Spawn(SampleProjectiles::ARROW, other, nullptr, nullptr, nullptr, nullptr, false),
+        nullptr);
+    EXPECT_EQ(m_pool.GetInUseCount(false), 7u);
+    EXPECT_EQ(m_pool.GetInUseCount(false, archer), 6u);
+    EXPECT_EQ(m_pool.GetInUseCount(false, other), 1u);
+    EXPECT_EQ(m_pool.GetInUseCount(true, other), 0u);
     EXPECT_EQ(beam->GetType(), ObjectBase::GO_LASER_PROJECTILE);
     EXPECT_EQ(beam->GetName(), "LTProjectile_004");
     EXPECT_EQ(arrows[0]->GetType(), ObjectBase::GO_PROJECTILE);
@@ -88,7 +97,7 @@ TEST_F(ProjectileManagerTest, PoolsHoldFiveAfterPreCacheAndGrowOnlyWhenFull)
     Projectile* next =
         m_pool.Spawn(SampleProjectiles::ARROW, archer, nullptr, nullptr, nullptr, nullptr, false);
     ASSERT_NE(next, nullptr);
-    EXPECT_EQ(next->GetName(), "Projectile_006");
+    EXPECT_EQ(next->GetName(), "Projectile_007");
 }
 
 TEST_F(ProjectileManagerTest, APooledObjectRemovedByTheObjectManagerIsDroppedFromItsPool)

@@ -1,0 +1,323 @@
+"""A new game played as a player plays it, one run per class, through the whole program: seeded,
+on a fixed step and driven frame by frame through --control from the first menu. "New hero"
+makes a hero of the class, named through the name entry, which starts in the outskirts at the
+road gate. The goblin by the gate comes at the hero, who fights it with the class's own weapon
+(the knight's sword in melee, no projectile of the hero's in flight; the rogue's bow and the
+mage's staff shoot from where the hero stands, its projectiles in flight) until it dies; the
+hero walks onto the item it dropped and picks it up. Then the hero walks north into the fields
+toward the skeleton brute, stands and falls to it: the screen fades to black, and the hero rises
+at the gate with full health, the level seen again.
+
+What the player sees is checked on the state lines (the hero's health, kills, bag, weapon and
+place, its projectiles in flight, the fade) and on pictures taken along the way ("shot"): the
+hero's own colour in the middle third of the screen while it fights and walks and after it has
+risen, and a dark screen while the fade covers the level.
+
+  Main_playThroughTest.py --program CRAGFALL --data BUNDLE --case CLASS [--out-dir DIR]
+                          [--log FILE]
+"""
+
+import os
+import re
+import shutil
+import sys
+import tempfile
+
+from controlled_game import ControlledGame
+from MainTest import (ATTACK_KEY, FIXED_STEP, MOST_FRAMES, STEP_FRAMES, hero, new_hero_failure,
+                      play, program_command, program_environment, read_tga, run_arguments,
+                      tap_toward)
+
+NAME = "Tess"
+# Where the hero starts (the outskirts' entry point 0) and where it rises, this near it; the
+# skeleton brute's post in the fields (data/levels/cragfall_outskirts.json).
+GATE = (0.0, 0.0)
+NEAR_GATE = 80.0
+BRUTE = (300.0, 1200.0)
+# A shooter looses its projectiles from where it stands: it stays this near the gate.
+SHOOTER_REACH = 100.0
+# Frames within which the goblin dies, its item is picked up, the brute is reached, the hero
+# falls and rises.
+FIGHT_FRAMES = 2400
+PICK_UP_FRAMES = 900
+WALK_FRAMES = 1500
+FALL_FRAMES = 1500
+RISE_FRAMES = 600
+# Frames between two pictures while the hero walks.
+SHOT_FRAMES = 40
+FADING = ", fading to black"
+GOLD = "Gold"
+DROP = re.compile(r'item drops of "goblin_gate": (\w+) falls at (-?\d+) (-?\d+)')
+FLYING = re.compile(r", the hero's (\d+)")
+# A picture is dark when few of its pixels are brighter than DARK; the level is seen when many
+# are.
+DARK = 24
+SEEN_SHARE = 0.25
+DARK_SHARE = 0.05
+# The hero's pixels in the middle third of a picture: fewer means it is not there.
+LEAST_PIXELS = 600
+
+
+def steel(pixel):
+    """The knight's steel grey, lit or shaded: blue above red, unlike the brown ground and the
+    bone-white skeletons."""
+    r, g, b = pixel
+    return r > 90 and abs(r - g) < 25 and 5 < b - r < 60
+
+
+def leather(pixel):
+    """The rogue's leather green."""
+    r, g, b = pixel
+    return g > 80 and g > 1.6 * r and g > 1.6 * b
+
+
+def robe(pixel):
+    """The mage's robe purple."""
+    r, g, b = pixel
+    return b > 80 and r > g + 30 and b > g + 50
+
+
+# Each class: its row, the weapon it starts with, how that weapon attacks, whether it shoots,
+# the colour of its body on the screen, and the seed of its run.
+CLASSES = {
+    "knight": ("KnightPlayerBase", "Sword_Rusty", "melee reach 40", False, steel, 3),
+    "rogue": ("RoguePlayerBase", "Bow_Short", "ranged 512 5120 0", True, leather, 3),
+    "mage": ("MagePlayerBase", "Staff_Oak", "ranged 512 3840 1", True, robe, 3),
+}
+
+
+def flying(state):
+    found = FLYING.search(state)
+    return int(found.group(1)) if found else 0
+
+
+def hero_pixels(path, body):
+    """The pixels of body's colour in the middle third of the picture."""
+    width, height, rows = read_tga(path)
+    return sum(1 for y in range(height // 3, 2 * height // 3)
+               for x in range(width // 3, 2 * width // 3) if body(rows[y][x]))
+
+
+def bright_share(path):
+    """The share of a picture's pixels brighter than DARK."""
+    _, _, rows = read_tga(path)
+    pixels = [p for row in rows for p in row]
+    return sum(1 for p in pixels if max(p) > DARK) / max(len(pixels), 1)
+
+
+class PlayThrough:
+    """One class's run: the game, its pictures and what was seen along the way."""
+
+    def __init__(self, args, name, saves):
+        (self.row, self.weapon, self.attack, self.shoots, self.body,
+         seed) = CLASSES[name]
+        self.name = name
+        self.out_dir = args.out_dir
+        self.shot_path = os.path.join(self.out_dir, "play_%s.tga" % name)
+        self.shots = 0
+        self.most_flying = 0
+        self.farthest = 0.0
+        command = program_command(args, saves, MOST_FRAMES,
+                                  FIXED_STEP + ["--seed", str(seed),
+                                                "--screenshot", self.shot_path])
+        self.game = ControlledGame(command, env=program_environment(), log_path=args.log)
+
+    def shot(self, what):
+        """The picture of the next frame, kept as play_CLASS_N_WHAT.tga: its path, or None when
+        the game ended."""
+        if not self.game.send("shot") or not self.game.step(1):
+            return None
+        self.shots += 1
+        kept = os.path.join(self.out_dir, "play_%s_%d_%s.tga" % (self.name, self.shots, what))
+        shutil.copyfile(self.shot_path, kept)
+        return kept
+
+    def hero_seen(self, what):
+        """A picture shows the hero in the middle third of the screen: the failure, or None."""
+        path = self.shot(what)
+        if path is None:
+            return "the game ended before the picture %s" % what
+        count = hero_pixels(path, self.body)
+        if count < LEAST_PIXELS:
+            return "%s: the hero is not in the middle third of the screen (%d of its pixels " \
+                   "there, %s)" % (what, count, path)
+        return None
+
+    def fight(self):
+        """Attacks until the goblin dies, the first picture once the hero is hurt: the failure,
+        or None."""
+        start = hero(self.game)
+        pictured = []
+
+        def decide(now):
+            self.most_flying = max(self.most_flying, flying(self.game.state()))
+            self.farthest = max(self.farthest, now.distance(GATE))
+            if now.kills >= 1:
+                return True
+            if now.health < start.health and not pictured:
+                pictured.append(self.hero_seen("fighting") or "")
+            self.game.send("key %d" % ATTACK_KEY)
+            return None
+
+        failure, _ = play(self.game, FIGHT_FRAMES, decide)
+        return failure or (pictured[0] if pictured else None)
+
+    def pick_up(self):
+        """Walks onto the goblin's item until it is in the bag: the failure, or None."""
+        with self.game._changed:
+            drops = [m for m in map(DROP.search, self.game.lines) if m]
+        items = [(m.group(1), (float(m.group(2)), float(m.group(3)))) for m in drops
+                 if m.group(1) != GOLD]
+        if not items:
+            return "the goblin dropped no item: %s" % [m.group(0) for m in drops]
+        item, spot = items[0]
+        carried = hero(self.game).items.count(item)
+
+        def decide(now):
+            if now.items.count(item) > carried:
+                return True
+            tap_toward(self.game, now, spot)
+            return None
+
+        failure, _ = play(self.game, PICK_UP_FRAMES, decide)
+        return failure and "%s at %.0f %.0f is not picked up: %s" % ((item,) + spot + (failure,))
+
+    def walk_and_fall(self):
+        """Walks toward the brute, a picture every SHOT_FRAMES frames, until the brute hurts the
+        hero; then stands until the hero has fallen: (failure, the fallen hero)."""
+        last = [self.game.frame]
+        seen = []
+        start = hero(self.game)
+
+        def walk(now):
+            if now.health < start.health:
+                return True
+            if self.game.frame - last[0] >= SHOT_FRAMES:
+                last[0] = self.game.frame
+                seen.append(self.hero_seen("walking"))
+                if seen[-1]:
+                    return seen[-1]
+            tap_toward(self.game, now, BRUTE)
+            return None
+
+        failure, answer = play(self.game, WALK_FRAMES, walk)
+        if failure or answer is not True:
+            return failure or answer, None
+        if not seen:
+            return "no picture was taken while the hero walked", None
+        last = self.game.frame + FALL_FRAMES
+        while hero(self.game).health > 0 and self.game.frame < last:
+            if not self.game.step(STEP_FRAMES):
+                return "the game ended (%s)" % self.game.last_line(), None
+        fallen = hero(self.game)
+        if fallen.health > 0:
+            return "the brute did not fell the hero in %d frames (%s)" % (
+                FALL_FRAMES, self.game.state()), None
+        return None, fallen
+
+    def rise(self):
+        """Waits for the fade and pictures it, then for the hero to rise, and pictures the
+        level: (failure, the risen hero)."""
+        game = self.game
+        if not game.wait(lambda: FADING in game.state()):
+            return "the screen does not fade over the fallen hero (%s)" % game.state(), None
+        if not hero(game).dead:
+            return "the screen fades over a hero not in its death state (%s)" % (
+                game.state()), None
+        # The fade darkens the screen over a few frames.
+        failure, _ = play_dead(game, RISE_FRAMES, lambda: bright_share(self.shot("fading"))
+                               < DARK_SHARE)
+        if failure:
+            return "the fade does not darken the screen: %s" % failure, None
+        risen = [None]
+
+        def up():
+            now = hero(game)
+            if now.health > 0 and FADING not in game.state():
+                risen[0] = now
+                return True
+            return False
+
+        if not game.wait(up):
+            return "the fallen hero does not rise (%s)" % game.state(), None
+        # The level shows again behind the lifted fade within a few frames.
+        failure, _ = play_dead(game, RISE_FRAMES, lambda: bright_share(self.shot("risen"))
+                               >= SEEN_SHARE)
+        if failure:
+            return "the level is not seen again after the rise: %s" % failure, None
+        return self.hero_seen("risen"), risen[0]
+
+
+def play_dead(game, frames, condition):
+    """Steps the game a few frames at a time, whatever the hero's health, until condition()
+    holds: (failure, None) when frames run out first."""
+    last = game.frame + frames
+    while not condition():
+        if game.frame >= last or not game.step(STEP_FRAMES):
+            return "%d frames were not enough (%s)" % (frames, game.state()), None
+    return None, True
+
+
+def run(args, name):
+    """The play-through of class name: the failure, or None."""
+    with tempfile.TemporaryDirectory() as saves:
+        play_through = PlayThrough(args, name, saves)
+        game = play_through.game
+        fallen = risen = start = None
+        try:
+            failure = new_hero_failure(game, play_through.row, NAME)
+            start = hero(game)
+            if failure is None and (start.weapon, start.attack) != (play_through.weapon, play_through.attack):
+                failure = "the %s starts with %s (%s), not %s (%s)" % (
+                    name, start.weapon, start.attack, play_through.weapon, play_through.attack)
+            if failure is None and start.distance(GATE) > NEAR_GATE:
+                failure = "the new hero starts at %.0f %.0f, not at the gate" % (start.x, start.y)
+            failure = failure or play_through.fight() or play_through.pick_up()
+            if failure is None:
+                failure, fallen = play_through.walk_and_fall()
+            if failure is None:
+                failure, risen = play_through.rise()
+            code, output = game.finish()
+        finally:
+            game.close()
+    if failure is None and code != 0:
+        failure = "the game failed (%d)" % code
+    if failure is None and play_through.shoots and play_through.most_flying == 0:
+        failure = "the %s killed the goblin without a projectile of its own in flight" % name
+    if failure is None and play_through.shoots and play_through.farthest > SHOOTER_REACH:
+        failure = "the %s walked %.0f units from where it shoots" % (name, play_through.farthest)
+    if failure is None and not play_through.shoots and play_through.most_flying != 0:
+        failure = "a projectile of the %s's flew for its sword" % name
+    if failure is None and (risen.health != risen.most_health or risen.distance(GATE) >
+                            NEAR_GATE):
+        failure = "the hero rose with %d of %d health at %.0f %.0f, not whole at the gate" % (
+            risen.health, risen.most_health, risen.x, risen.y)
+    if failure:
+        return failure + "\n" + (output[-3000:] if output else "")
+    end = hero(game)
+    print("%s: %s; killed the goblin (at most %d projectiles of its own in flight), bag %s; "
+          "fell at %.0f %.0f, rose at %.0f %.0f with %d/%d health; %d pictures" % (
+              name, start.attack, play_through.most_flying, " ".join(end.items), fallen.x, fallen.y,
+              risen.x, risen.y, risen.health, risen.most_health, play_through.shots))
+    return None
+
+
+def main(argv=None):
+    parser = run_arguments(__doc__)
+    parser.add_argument("--case", required=True, choices=sorted(CLASSES))
+    parser.add_argument("--out-dir", type=os.path.abspath,
+                        help="where the pictures are kept (default: a temporary folder)")
+    parser.add_argument("--log", help="where the game's whole output is written as it comes")
+    args = parser.parse_args(argv)
+    with tempfile.TemporaryDirectory() as temp:
+        args.out_dir = args.out_dir or temp
+        os.makedirs(args.out_dir, exist_ok=True)
+        failure = run(args, args.case)
+    if failure:
+        print(failure, file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
