@@ -110,7 +110,7 @@ def read_tga(path):
     rows = []
     for y in range(height):
         row = pixels[y * width * size:(y + 1) * width * size]
-        rows.append([(row[i + 2], row[i + 1], row[i]) for i in range(0, len(row), size)])
+        rows.append(list(zip(row[2::size], row[1::size], row[0::size])))
     if not descriptor & 0x20:
         rows.reverse()
     return width, height, rows

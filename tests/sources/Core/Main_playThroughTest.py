@@ -11,7 +11,7 @@ at the gate with full health, the level seen again.
 What the player sees is checked on the state lines (the hero's health, kills, bag, weapon and
 place, its projectiles in flight, the fade) and on pictures taken along the way ("shot"): the
 hero's own colour in the middle third of the screen while it fights and walks and after it has
-risen, and a dark screen while the fade covers the level.
+risen, a dark screen while the fade covers the level, and no fire of the fight left burning.
 
   Main_playThroughTest.py --program CRAGFALL --data BUNDLE --case CLASS [--out-dir DIR]
                           [--log FILE]
@@ -44,7 +44,7 @@ WALK_FRAMES = 1500
 FALL_FRAMES = 1500
 RISE_FRAMES = 600
 # Frames between two pictures while the hero walks.
-SHOT_FRAMES = 40
+SHOT_FRAMES = 60
 FADING = ", fading to black"
 GOLD = "Gold"
 DROP = re.compile(r'item drops of "goblin_gate": (\w+) falls at (-?\d+) (-?\d+)')
@@ -56,6 +56,9 @@ SEEN_SHARE = 0.25
 DARK_SHARE = 0.05
 # The hero's pixels in the middle third of a picture: fewer means it is not there.
 LEAST_PIXELS = 600
+# Fire's orange (a fireball's burst) covering more of a picture than this long after the fight
+# is fire that never went out (an item on the ground shows a little of that colour).
+MOST_FIRE = 1000
 
 
 def steel(pixel):
@@ -96,6 +99,11 @@ def hero_pixels(path, body):
     width, height, rows = read_tga(path)
     return sum(1 for y in range(height // 3, 2 * height // 3)
                for x in range(width // 3, 2 * width // 3) if body(rows[y][x]))
+
+
+def fire(pixel):
+    r, g, b = pixel
+    return r > 200 and 60 < g < 170 and b < 70
 
 
 def bright_share(path):
@@ -245,7 +253,14 @@ class PlayThrough:
                                >= SEEN_SHARE)
         if failure:
             return "the level is not seen again after the rise: %s" % failure, None
-        return self.hero_seen("risen"), risen[0]
+        failure = self.hero_seen("risen")
+        if failure is None:
+            _, _, rows = read_tga(self.shot_path)
+            burning = sum(1 for row in rows for pixel in row if fire(pixel))
+            if burning > MOST_FIRE:
+                failure = "risen: the fight's fire still burns (%d pixels, %s)" % (
+                    burning, self.shot_path)
+        return failure, risen[0]
 
 
 def play_dead(game, frames, condition):
