@@ -75,6 +75,7 @@ LANGUAGES = "menu_language"
 CLASSES = "menu_SelectClass"
 NAME_ENTRY = "menu_EnterName"
 FIRST_CLASS = "KnightPlayerBase"
+CLASS_TURN_FRAMES = 30
 CLASS = re.compile(r", class (\w+)")
 TYPED = re.compile(r'^GSKeyboard, name "(.*)"$')
 NEW_GAME_LEVEL = "cragfall_outskirts"
@@ -330,7 +331,9 @@ def new_hero_failure(game, class_name, name):
         return "the class selection does not start at the knight (%s)" % game.state()
     while shown_class(game) != class_name:
         shown = shown_class(game)
-        if not game.tap_until(RIGHT_ARROW, lambda: shown_class(game) != shown) or \
+        # The stage turns to a class for a moment and takes no arrow meanwhile.
+        if not game.step(CLASS_TURN_FRAMES) or \
+                not game.tap_until(RIGHT_ARROW, lambda: shown_class(game) != shown) or \
                 shown_class(game) == FIRST_CLASS:
             return "the right arrow does not reach the class %s (%s)" % (class_name, game.state())
     failure = game.steps_failure("new hero", [(CHOOSE, NAME_ENTRY)])
