@@ -210,6 +210,7 @@ void PFWorld::Flush()
     m_searchTimes.clear();
     m_searchTimeSum = 0;
     m_iGraph.reset();
+    m_searchMarks = {};
     m_state = RS_NONE;
     m_bodyFilter = nullptr;
     ++m_generation;

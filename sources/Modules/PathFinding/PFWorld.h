@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Modules/PathFinding/Graph/AlgoAStar.h"
 #include "Modules/PathFinding/PFGraph.h"
 #include "Modules/PathFinding/PFRoom.h"
 #include "Utils/Point2D.h"
@@ -176,6 +177,8 @@ private:
     std::map<const PFFloor*, std::deque<PFObject*>> m_obstacles;
     std::unique_ptr<PFGInnerGraph> m_iGraph;
     std::list<SearchFailCache::Entry> m_failCache;
+    /// The graph searches' node marks, kept between searches (reset with the graph).
+    sfc::math::graph::SearchMarks<PFGInnerEdge> m_searchMarks;
     /// The times of the last graph searches (microseconds of the engine's clock) and their sum.
     std::deque<std::uint32_t> m_searchTimes;
     std::uint64_t m_searchTimeSum = 0;

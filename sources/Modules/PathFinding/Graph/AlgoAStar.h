@@ -1,6 +1,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <list>
 #include <vector>
 
@@ -19,11 +21,49 @@ public:
     virtual bool isValid(const N& node) const { return node.isValid(); }
 };
 
+/// The marks of one search at a time, kept between searches so that a short search costs only the
+/// nodes it reaches: a mark belongs to the current search when it carries the search's stamp.
+template <class EdgeT>
+class SearchMarks
+{
+public:
+    /// The cheapest known way into one node: the edge and the path cost through it.
+    struct Mark
+    {
+        EdgeT* edge = nullptr;
+        float cost = 0.0f;
+        std::uint32_t stamp = 0;
+    };
+
+    /// Starts a search over node ids below count; the marks of earlier searches stop counting.
+    void begin(std::size_t count)
+    {
+        if (m_marks.size() < count)
+        {
+            m_marks.resize(count);
+        }
+        if (++m_stamp == 0)
+        {
+            std::fill(m_marks.begin(), m_marks.end(), Mark{});
+            m_stamp = 1;
+        }
+    }
+    Mark& operator[](std::size_t id) { return m_marks[id]; }
+    const Mark& operator[](std::size_t id) const { return m_marks[id]; }
+    bool isMarked(const Mark& mark) const { return mark.stamp == m_stamp; }
+    void mark(Mark& mark, EdgeT* edge, float cost) const { mark = {edge, cost, m_stamp}; }
+
+private:
+    std::vector<Mark> m_marks;
+    std::uint32_t m_stamp = 0;
+};
+
 /// A* over graph G (nodes with getID and positions x/y), estimating with heuristic H. The step
 /// limit counts expanded nodes; an open entry whose node was reached more cheaply since it was
 /// queued is dropped unexpanded and uncounted. The search stops the first time the goal test
 /// accepts a node reached through a usable edge. Marks are kept in a table indexed by node id, so
-/// G's ids should be dense (G::getMaxNodeId bounds them).
+/// G's ids should be dense (G::getMaxNodeId bounds them); the caller keeps the table between
+/// searches.
 template <class G, class H>
 class AlgoAStar
 {
@@ -31,7 +71,7 @@ public:
     using Node = typename G::NodeType;
     using EdgeT = typename G::EdgeType;
 
-    explicit AlgoAStar(const G& graph) : m_graph(graph) {}
+    AlgoAStar(const G& graph, SearchMarks<EdgeT>& marks) : m_graph(graph), m_marks(marks) {}
 
     /// Searches from startId; on success the edges from the start to the accepted node are
     /// appended to out (or kept internally when out is null). False for an unknown start.
@@ -65,20 +105,11 @@ private:
         }
     };
 
-    /// The cheapest known way into one node: the edge, the path cost through it, and whether the
-    /// node was reached at all in this search.
-    struct _Mark
-    {
-        EdgeT* edge = nullptr;
-        float cost = 0.0f;
-        bool marked = false;
-    };
-
     void _findNode(Node* start, const ITest<EdgeT, Node>& test, const Node* goal,
                    unsigned long stepLimit)
     {
-        m_marks.assign(m_graph.getMaxNodeId() + 1, _Mark{});
-        m_marks[start->getID()] = {nullptr, 0.0f, true};
+        m_marks.begin(m_graph.getMaxNodeId() + 1);
+        m_marks.mark(m_marks[start->getID()], nullptr, 0.0f);
         std::vector<_InEdge> open;
         std::vector<EdgeT*> edges;
         Node* current = start;
@@ -157,17 +188,17 @@ private:
     /// Fails when the record's node is already marked at no greater cost.
     bool _markNode(const _InEdge& record)
     {
-        _Mark& mark = m_marks[record.edge->getToNode()->getID()];
-        if (mark.marked && mark.cost <= record.cost)
+        auto& mark = m_marks[record.edge->getToNode()->getID()];
+        if (m_marks.isMarked(mark) && mark.cost <= record.cost)
         {
             return false;
         }
-        mark = {record.edge, record.cost, true};
+        m_marks.mark(mark, record.edge, record.cost);
         return true;
     }
 
     const G& m_graph;
-    std::vector<_Mark> m_marks;
+    SearchMarks<EdgeT>& m_marks;
     std::list<EdgeT*> m_internal;
     std::list<EdgeT*>* m_output = &m_internal;
     bool m_found = false;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace
@@ -127,6 +128,28 @@ TEST_F(PFWorldPathTest, EverySearchIsTimedInItsOwnProfilingScope)
     EXPECT_FALSE(m_world.FindPath(agent, {5000, 5000, 0}, 500)) << "off the floor";
     EXPECT_EQ(debugger.getEventCount(ferrix::debugger::EEK_SCOPE) - before, 2u);
     EXPECT_EQ(debugger.getEventDepth(), 0u) << "closed on every return";
+}
+
+TEST_F(PFWorldPathTest, SearchesOnOneWorldDoNotSeeEachOthersMarks)
+{
+    ASSERT_NE(m_scene.Room("corridor", {{"floor_corridor", L_CORRIDOR}}), nullptr);
+    m_world.PostLoad();
+    PFObject agent;
+    Place(agent, {50, 100, 0}, 1);
+    // The first leg is made afresh by each search; the graph's edges after it are compared.
+    const auto graphEdges = [&agent]()
+    { return std::vector<PFGInnerEdge*>(std::next(agent.m_path.begin()), agent.m_path.end()); };
+    ASSERT_TRUE(m_world.FindPath(agent, {900, 950, 0}, PFObject::DEFAULT_PATH_LIMIT));
+    ASSERT_GT(agent.m_path.size(), 2u);
+    const std::vector<PFGInnerEdge*> first = graphEdges();
+    PFObject other;
+    Place(other, {900, 950, 0}, 1);
+    ASSERT_TRUE(m_world.FindPath(other, {50, 100, 0}, PFObject::DEFAULT_PATH_LIMIT));
+    for (int again = 0; again < 3; ++again)
+    {
+        ASSERT_TRUE(m_world.FindPath(agent, {900, 950, 0}, PFObject::DEFAULT_PATH_LIMIT)) << again;
+        EXPECT_EQ(graphEdges(), first) << again;
+    }
 }
 
 TEST_F(PFWorldPathTest, TheStepLimitBoundsTheSearchAndFailuresAreCached)
