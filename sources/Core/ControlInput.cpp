@@ -158,6 +158,11 @@ bool ControlInput::ParseLine(std::string_view line, Command& command)
         read.What = Command::Kind::Step;
         ok = ReadWhole(NextWord(line, at), read.Frames) && read.Frames >= 1;
     }
+    else if (verb == "shot")
+    {
+        read.What = Command::Kind::Shot;
+        ok = true;
+    }
     else if (verb == "quit")
     {
         read.What = Command::Kind::Quit;

@@ -10,7 +10,7 @@
 /// point, slid to the second and lifted there), "key CODE" (an engine key code, decimal or
 /// 0x..), "text STRING" (typed text: everything after the one space, whole UTF-8 without
 /// control characters), "step N" (lets N more frames run, 1 or more, in a run that waits for
-/// it), "quit".
+/// it), "shot" (the screen after the next frame goes to the --screenshot file), "quit".
 /// A driver waits for what the game shows (its "state:" lines) before each step, so its runs
 /// do not hang on how fast the machine is.
 class ControlInput
@@ -25,6 +25,7 @@ public:
             Key,
             Text,
             Step,
+            Shot,
             Quit
         };
         Kind What = Kind::Quit;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace
 {
@@ -153,6 +154,9 @@ bool InjectedInput::BeforeFrame(platform::IShellListener& view, int frame)
             case ControlInput::Command::Kind::Quit:
                 quit = true;
                 break;
+            case ControlInput::Command::Kind::Shot:
+                m_shotAsked = true;
+                break;
             case ControlInput::Command::Kind::Step:
                 break;
         }
@@ -191,4 +195,9 @@ void InjectedInput::QueueDrag(const ControlInput::Command& drag)
                                fromY + (toY - fromY) * share});
     }
     m_dragSteps.push_back({platform::TouchPhase::Ended, toX, toY});
+}
+
+bool InjectedInput::TakeShotRequest()
+{
+    return std::exchange(m_shotAsked, false);
 }

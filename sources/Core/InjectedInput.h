@@ -36,6 +36,9 @@ public:
     /// asks to quit or, in a run that waits for it, its input has ended.
     [[nodiscard]] bool BeforeFrame(platform::IShellListener& view, int frame);
 
+    /// True once after a frame whose commands asked for a picture of the screen ("shot").
+    [[nodiscard]] bool TakeShotRequest();
+
 private:
     /// Queues the steps of the driver's drag after those queued before: the finger goes down,
     /// slides toward the drop point a few points a frame and is lifted there.
@@ -52,6 +55,8 @@ private:
     long long m_framesAllowed = 0;
     /// The frame whose wait was written, -1 before any.
     int m_waitShown = -1;
+    /// The driver asked for a picture of the screen after this frame.
+    bool m_shotAsked = false;
     /// Commands taken and not yet given to a frame.
     std::vector<ControlInput::Command> m_pending;
     /// The driver's taps of this frame and the one before (whose fingers are lifted now).

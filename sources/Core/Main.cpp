@@ -123,20 +123,42 @@ public:
         bool written = m_startupPath.empty() || m_startupWritten || WriteStartup();
         if (lastFrameDone && !m_lastFramePath.empty())
         {
-            // A page drawn over the game is seen only in the window's own picture, kept since
-            // the frame before.
-            boost::intrusive_ptr<ferrix::video::CImage> shot =
-                m_pageOnScreen ? TakeWindowScreenshot(glView) : nullptr;
-            if (!shot && view.GetDevice() != nullptr)
-            {
-                shot = TakeScreenshot(*view.GetDevice()->getVideoDriver());
-            }
-            written = shot && WriteScreenshot(shot, m_lastFramePath.c_str()) && written;
+            written = WriteScreen(view, glView) && written;
         }
         return written;
     }
 
+    /// The driver's "shot": the screen now, into the last frame's file, then "screenshot N
+    /// written" (N counts from 1) on stderr. False after a log line when it cannot be written.
+    bool Now(const EAGLView& view, const platform::GLView& glView)
+    {
+        if (m_lastFramePath.empty())
+        {
+            std::fprintf(stderr, "control input: shot needs --screenshot\n");
+            return true;
+        }
+        if (!WriteScreen(view, glView))
+        {
+            return false;
+        }
+        std::fprintf(stderr, "screenshot %d written\n", ++m_shots);
+        return true;
+    }
+
 private:
+    bool WriteScreen(const EAGLView& view, const platform::GLView& glView)
+    {
+        // A page drawn over the game is seen only in the window's own picture, kept since the
+        // frame before.
+        boost::intrusive_ptr<ferrix::video::CImage> shot =
+            m_pageOnScreen ? TakeWindowScreenshot(glView) : nullptr;
+        if (!shot && view.GetDevice() != nullptr)
+        {
+            shot = TakeScreenshot(*view.GetDevice()->getVideoDriver());
+        }
+        return shot && WriteScreenshot(shot, m_lastFramePath.c_str());
+    }
+
     bool WriteStartup()
     {
         m_startupWritten = true;
@@ -150,6 +172,7 @@ private:
     bool m_pageOnScreen = false;
     boost::intrusive_ptr<ferrix::video::CImage> m_startup;
     bool m_startupWritten = false;
+    int m_shots = 0;
 };
 
 /// The scene-viewing mode's loop: frames of the scene until the window closes, a signal
@@ -423,7 +446,8 @@ int main(int argc, char** argv)
                     stateName = std::move(shown);
                     // Data the game cannot run without is missing or broken: the cause is logged.
                     if (Singleton<Application>::s_inst.m_startupFailed ||
-                        !screenshots.AfterFrame(view, *glView))
+                        !screenshots.AfterFrame(view, *glView) ||
+                        (input.TakeShotRequest() && !screenshots.Now(view, *glView)))
                     {
                         exitCode = 1;
                         delegate.applicationWillTerminate();

@@ -32,6 +32,8 @@ TEST(ControlInputTest, ReadsEachCommandAndRefusesMalformedLines)
         {"key 9", true, Kind::Key, 0, 0, 9},
         {"key 0x27", true, Kind::Key, 0, 0, 0x27},
         {"quit", true, Kind::Quit, 0, 0, 0},
+        {"shot", true, Kind::Shot, 0, 0, 0},
+        {"shot now.tga", false, Kind::Quit, 0, 0, 0},
         {"step 1", true, Kind::Step, 0, 0, 0, "", 0, 0, 1},
         {"step 300", true, Kind::Step, 0, 0, 0, "", 0, 0, 300},
         {"step 0", false, Kind::Quit, 0, 0, 0},

@@ -12,6 +12,7 @@ looks, bounded by frames of the game rather than by the wall clock.
 """
 
 import re
+import shutil
 import subprocess
 import threading
 import time
@@ -44,6 +45,10 @@ class ControlledGame:
         # The frame a fixed-step run waits before; such a run plays only when stepped.
         self.frame = 0
         self.stepped = "--fixed-step" in command
+        # The run's --screenshot file, which each "shot" overwrites, and the shots written.
+        self.screenshot = command[command.index("--screenshot") + 1] \
+            if "--screenshot" in command else None
+        self.shots = 0
         self._changed = threading.Condition()
         self._log = open(log_path, "w", encoding="utf-8") if log_path else None
         self.process = subprocess.Popen(command + ["--control"], stdin=subprocess.PIPE,
@@ -167,6 +172,16 @@ class ControlledGame:
             if not (self.wait(shown) if point is None else self.tap_until(point, shown)):
                 return "%s: %s is not reached (%s)" % (name, " or ".join(screens), self.state())
         return None
+
+    def shot(self, path, timeout=STEP_TIMEOUT):
+        """Has the game write the screen after its next frame into its --screenshot file and
+        copies that to path: False when the game ends first."""
+        self.shots += 1
+        written = "screenshot %d written" % self.shots
+        if not self.send("shot") or not self.wait(lambda: self.logged(written), timeout):
+            return False
+        shutil.copyfile(self.screenshot, path)
+        return True
 
     def finish(self, timeout=STEP_TIMEOUT):
         """Asks the game to quit and waits for it: its exit status and whole output."""
