@@ -80,8 +80,8 @@ ALLY_BAR_PIXELS = 600
 ROOM_ROW_WIDTH = 360
 # Text on a face differs from it by more than this, the three channels together.
 INK_DISTANCE = 90
-# How often the room list is looked at before it counts as showing no room.
-ROOM_LIST_LOOKS = 40
+# How often a screen is looked at before what it waits for counts as missing.
+LOOKS = 40
 
 
 def run(command, **kwargs):
@@ -196,14 +196,17 @@ def lobby_lines_failures(host, guest):
 
 
 def allies_failures(host, guest):
-    """In the level each game shows the other player under an ally's green bar and nowhere in
-    an enemy's red."""
+    """In the level each game shows the other player under an ally's green bar (looked at again
+    until the other player has come in) and nowhere in an enemy's red."""
     failures = []
     for name, game in (("host", host), ("guest", guest)):
-        shown = picture(game, "level")
-        if shown is None:
-            return ["no picture of the %s's level" % name]
-        red, green = count(shown, ENEMY_RED, OWN_HUD), count(shown, ALLY_GREEN, OWN_HUD)
+        for _ in range(LOOKS):
+            shown = picture(game, "level")
+            if shown is None:
+                return ["no picture of the %s's level" % name]
+            red, green = count(shown, ENEMY_RED, OWN_HUD), count(shown, ALLY_GREEN, OWN_HUD)
+            if red > 0 or green >= ALLY_BAR_PIXELS:
+                break
         print("%s's level: %d pixels of an enemy's bar, %d of an ally's" % (name, red, green))
         if red > 0:
             failures.append("the %s shows a bar in an enemy's red" % name)
@@ -215,10 +218,16 @@ def allies_failures(host, guest):
 def room_row_failure(guest):
     """The room list's row names the room's level: the failure, or None. The list is looked at
     again until the row shows."""
-    for _ in range(ROOM_LIST_LOOKS):
+    for _ in range(LOOKS):
         shown = picture(guest, "rooms")
         if shown is None:
             return "no picture of the room list"
+        x0, x1, y0, y1 = ROOM_ROW
+        faces = sum(1 for y in range(y0, y1) for x in range(x0, x1)
+                    if near(shown[2][y][x], ROOM_FACE))
+        # Until the search lists the room its row is hidden and the box shows the background.
+        if 2 * faces < (x1 - x0) * (y1 - y0):
+            continue
         columns = ink_columns(shown, ROOM_ROW, lambda pixel: sum(
             abs(a - b) for a, b in zip(pixel, ROOM_FACE)) > INK_DISTANCE)
         if columns:
