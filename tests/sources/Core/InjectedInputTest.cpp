@@ -83,6 +83,19 @@ TEST(InjectedInputTest, KeysTheDriverSendsTogetherArePressedInAFrameEach)
     }
 }
 
+TEST(InjectedInputTest, AShotIsAskedForOnceAfterTheFrameThatReadIt)
+{
+    const DriverPipe driver("shot\n");
+    InjectedInput input = driver.MakeInput();
+    KeyListener view;
+    EXPECT_FALSE(input.TakeShotRequest()) << "nothing is asked before a frame reads the command";
+    EXPECT_FALSE(input.BeforeFrame(view, 0));
+    EXPECT_TRUE(input.TakeShotRequest());
+    EXPECT_FALSE(input.TakeShotRequest()) << "one shot, one picture";
+    EXPECT_FALSE(input.BeforeFrame(view, 1));
+    EXPECT_FALSE(input.TakeShotRequest());
+}
+
 TEST(InjectedInputTest, ADragPutsTheFingerDownSlidesItAFewPointsAFrameAndLiftsItAtTheEnd)
 {
     // Two drags sent at once run one after the other; the second has no length to slide.
