@@ -401,7 +401,9 @@ function showSkillLabels() {
 }
 ; The allies' bars: the bar of slot shows the ally's name, level and health frame (0 to 99)
 ; and, while the ally waits to revive, the seconds left (a negative count shows none); a slot
-; without an ally is hidden. Each call is counted.
+; without an ally is hidden. Each call is counted. The game moves a bar to a point above its
+; ally's head; the bar is drawn centred below that point, in green, so that an ally never reads
+; as the red enemy bar at the top of the screen.
 push "_root"
 getvariable
 push "allyCalls"

@@ -1051,8 +1051,9 @@ function () {
   pop
 }
 setmember
-; The rooms found. The search runs again every three seconds while none is listed; a search
-; that ends refreshes the list.
+; The rooms found, each with its host's name, the name of the level it plays and its players.
+; The search runs again every three seconds while none is listed; a search that ends refreshes
+; the list.
 function showRoom(index, rooms) {
   push "button"
   push "menu_MultiplayerJoin"
@@ -1090,11 +1091,11 @@ function showRoom(index, rooms) {
   getvariable
   push "name"
   getmember
-  push "  level "
+  push "  "
   add2
   push "room"
   getvariable
-  push "level"
+  push "levelName"
   getmember
   add2
   push "  "
@@ -1408,8 +1409,9 @@ function () {
   pop
 }
 setmember
-; The lobby: one line a member, host first; the host may remove the others and starts once
-; someone else is listed.
+; The lobby: one line a member, host first, the host's marked "(host)" and this device's own
+; player's (the one the game reports ready) "(you)"; the host may remove the others and starts
+; once someone else is listed.
 function showMember(index, members) {
   push "member"
   push "members"
@@ -1445,6 +1447,41 @@ function showMember(index, members) {
   push "member"
   getvariable
   push "Class"
+  getmember
+  add2
+  push "index"
+  getvariable
+  push 0
+  equals2
+  not
+  if guest
+  push "FSCommand:GetString2"
+  push "MENUS_HOST"
+  geturl2 0
+  push "  "
+  add2
+  push "_root"
+  getvariable
+  push "retval"
+  getmember
+  add2
+guest:
+  push "member"
+  getvariable
+  push "playerReady"
+  getmember
+  push true
+  strictequals
+  not
+  if line
+  push "FSCommand:GetString2"
+  push "MENUS_YOU"
+  geturl2 0
+  push " "
+  add2
+  push "_root"
+  getvariable
+  push "retval"
   getmember
   add2
 line:

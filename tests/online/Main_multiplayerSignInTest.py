@@ -8,7 +8,10 @@ room": the lobby sees the socket login and the room's creation, and the game end
 lobby, with the password never in its output. A second game whose kept password is wrong is
 refused by the web service and its verification screen says so. Then, on fresh servers, two games
 signed in as two users run side by side: one creates a room and stays in its lobby, the other
-taps "Find a room" and the room listed: the lobby sees the join and both games end in the lobby.
+taps "Find a room" and the room listed: the lobby sees the join. The host taps "Start": the lobby
+names a game server where nothing listens (a port the test holds without listening), both games
+show the loading screen, then return to the main menu, each with one log line naming that
+address and the main menu's notice saying that the game server cannot be reached.
 
   Main_multiplayerSignInTest.py --webservice WEBSERVICE_PY --lobby LOBBY_PY -- CRAGFALL ARGS...
 """
@@ -17,6 +20,7 @@ import argparse
 import contextlib
 import os
 import pathlib
+import socket
 import sys
 import tempfile
 
@@ -24,7 +28,8 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "sources" / "Core"))
 
 from Main_onlineServicesTest import ALPHABET  # noqa: E402
-from MainTest import FIXED_STEP  # noqa: E402
+from MainTest import FIXED_STEP, read_tga  # noqa: E402
+from Main_menuUseTest import NOTICE, NOTICE_LINE, ink  # noqa: E402
 from controlled_game import MAIN_MENU, ControlledGame  # noqa: E402
 from game_runs import game_command, read_text, test_server  # noqa: E402
 
@@ -44,6 +49,13 @@ VERIFYING_SCREEN = "menu_VerificationLoading"
 ROOM_MENU_SCREEN = "menu_Multiplayer_Game_Type"
 LOBBY_SCREEN = "menu_MultiplayerLobby"
 ROOM_LIST_SCREEN = "menu_MultiplayerJoin"
+LOADING_SCREEN = "menu_Loading"
+START = (390, 301)
+# The games' line when the game server the lobby named does not answer.
+UNREACHABLE = "online lobby: the game server %s named by the lobby cannot be reached"
+# The main menu's notice of an unreachable game server fills its first line (about 1,900 pixels
+# of ink in 960 x 640); the shorter notice of a lost connection leaves about 1,100.
+UNREACHABLE_NOTICE_INK = 1400
 PASSWORD = "secret"
 PROFILE_HEADER = b"_Tavlink_Profile_Head_V_0.0.0.1\0"
 PROFILE_TEXT_BYTES = 16
@@ -85,10 +97,11 @@ def finish(game, name):
 
 
 @contextlib.contextmanager
-def servers(args, folder):
+def servers(args, folder, lobby_options=()):
     """The lobby and web-service test servers, recording into folder: the web service's port."""
     (folder / "alphabet").write_text(ALPHABET)
-    with test_server(args.lobby, "--port", "0", "--record", str(folder / "lobby.log")) as lobby, \
+    with test_server(args.lobby, "--port", "0", "--record", str(folder / "lobby.log"),
+                     *lobby_options) as lobby, \
             test_server(args.webservice, "--port", "0", "--alphabet-file",
                         str(folder / "alphabet"), "--config", "game", "--lobby",
                         "127.0.0.1:%d" % lobby, "--request-log",
@@ -154,17 +167,59 @@ def sign_in_failures(args, command, folder):
     return failures
 
 
-def joining_failures(args, command, folder):
-    """A second game signs in, finds the room a first one holds and joins its lobby. The two
-    games play side by side at the wall clock's pace: neither may wait for the driver while the
-    other needs its answers."""
+@contextlib.contextmanager
+def silent_game_server():
+    """A loopback TCP port held without listening (a connection to it is refused) and a UDP port
+    held unread: the game server's "HOST:TCP:UDP" for the lobby."""
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as tcp, \
+            socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as udp:
+        tcp.bind(("127.0.0.1", 0))
+        udp.bind(("127.0.0.1", 0))
+        yield "127.0.0.1:%d:%d" % (tcp.getsockname()[1], udp.getsockname()[1])
+
+
+def launch_failures(host, guest, game_server):
+    """The host starts the room's game on a game server that never answers: both games load,
+    then return to the main menu and log the address once."""
+    if not host.tap_until(START, lambda: host.showing(LOADING_SCREEN, MAIN_MENU)):
+        return ["the room's host did not start its game (%s)" % host.state()]
     failures = []
-    with servers(args, folder) as web_port:
+    line = UNREACHABLE % game_server.rsplit(":", 1)[0]
+    for name, game in (("the room's host", host), ("the joining game", guest)):
+        if not game.wait(lambda game=game: game.logged(line) and game.showing(MAIN_MENU)):
+            failures.append("%s: no %r on the main menu (%s)" % (name, line, game.state()))
+        elif sum(line in text for text in game.lines) != 1:
+            failures.append("%s: the unreachable game server is logged more than once" % name)
+        elif not game.logged("showing " + LOADING_SCREEN):
+            failures.append("%s: the loading screen was not shown" % name)
+    return failures
+
+
+def notice_failure(name, screenshot):
+    """The main menu's notice in the last picture is the unreachable game server's: the failure,
+    or None."""
+    width, height, rows = read_tga(screenshot)
+    found = ink(rows, width, height, NOTICE_LINE, NOTICE, None)
+    print("%s: notice ink %d" % (name, found))
+    if found < UNREACHABLE_NOTICE_INK:
+        return "%s: the main menu's notice does not say that the game server cannot be " \
+            "reached (%d pixels of ink)" % (name, found)
+    return None
+
+
+def joining_failures(args, command, folder):
+    """A second game signs in, finds the room a first one holds and joins its lobby; the host
+    starts the game on a game server that never answers. The two games play side by side at the
+    wall clock's pace: neither may wait for the driver while the other needs its answers."""
+    failures = []
+    with silent_game_server() as game_server, \
+            servers(args, folder, ("--game-server", game_server)) as web_port:
         games = {}
         for name, user in (("the room's host", USER), ("the joining game", JOINING_USER)):
             saves = folder / name.replace(" ", "_").replace("'", "")
             write_profile(saves, PASSWORD, user)
-            games[name] = start_game(command, saves, web_port)
+            games[name] = start_game(command, saves, web_port,
+                                     ["--screenshot", str(saves / "last.tga")])
         host, guest = games.values()
         try:
             failure = host.steps_failure("the room's host",
@@ -174,11 +229,17 @@ def joining_failures(args, command, folder):
                                                      (FIRST_ROOM, LOBBY_SCREEN)])
             if failure is None and not host.showing(LOBBY_SCREEN):
                 failure = "the room's host left its lobby (%s)" % host.state()
+            if failure is None:
+                failures += launch_failures(host, guest, game_server)
         finally:
             for name, game in games.items():
                 failures += finish(game, name)[0]
         if failure:
             failures.append(failure)
+        elif not failures:
+            failures += [found for found in (
+                notice_failure(name, folder / name.replace(" ", "_").replace("'", "") /
+                               "last.tga") for name in games) if found]
     if LOBBY_JOIN not in lobby_requests(folder):
         failures.append("the lobby saw no join")
     return failures

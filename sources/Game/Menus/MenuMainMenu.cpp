@@ -32,7 +32,7 @@ namespace
 {
 
 /// The text index of sheet 28 of each return reason from 0 up; -1: no message.
-constexpr int REASON_TEXT_INDEX[] = {-1, 211, 221, 208, 360, 217, 212, -1, 209, 220};
+constexpr int REASON_TEXT_INDEX[] = {-1, 211, 221, 208, 360, 217, 212, -1, 209, 220, 216};
 /// Music fade when the menu goes, in milliseconds.
 constexpr std::int32_t MUSIC_FADE_MS = 1000;
 /// The hero's place in the scene (scene units) and its turn about the vertical axis (radians).

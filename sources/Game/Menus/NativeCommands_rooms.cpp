@@ -7,6 +7,7 @@
 #include "Data/PyData/PyDataTables.h"
 #include "Data/Text/StringManager.h"
 #include "Game/Menus/NativeCommandFunctions.h"
+#include "Game/Menus/NativeContext.h"
 #include "Game/Menus/NativeFrame.h"
 #include "Game/Multiplayer/MultiplayerCallbacks.h"
 #include "Game/Multiplayer/OnlineGameState.h"
@@ -128,6 +129,10 @@ void SetRoom(quire::as_object& object, const tRoomInfo& room, std::int32_t type)
     SetNativeMember(object, "name", quire::as_value(RoomName(room, type).c_str()));
     SetNativeMember(object, "level",
                     quire::as_value(static_cast<double>(attributes.GetAttributeInt(ROOM_LEVEL))));
+    // The level attribute is the row of the host's level in the level list: the list shows
+    // its name, not the number.
+    SetNativeMember(object, "levelName",
+                    quire::as_value(NativeLevelName(attributes.GetAttributeInt(ROOM_LEVEL))));
     SetNativeMember(object, "act", quire::as_value(act.c_str()));
     SetNativeMember(object, "friendCount", quire::as_value(0.0));
     SetNativeMember(object, "playerCount", quire::as_value(static_cast<double>(room.memberCount)));

@@ -6,6 +6,7 @@
 #include "Data/PyData/PyDataTables.h"
 #include "Data/Text/StringManager.h"
 #include "Game/Menus/NativeCommandFunctions.h"
+#include "Game/Menus/NativeContext.h"
 #include "Game/Menus/NativeFrame.h"
 #include "Game/Menus/SaveDateText.h"
 #include "Game/SaveGames/PlayerSavegame.h"
@@ -49,16 +50,6 @@ const char* Text(std::int32_t id)
 bool IsClassRow(std::int32_t row)
 {
     return row >= 0 && static_cast<std::uint32_t>(row) < Arrays::CharacterTable::size;
-}
-
-/// The name of a level row, or "" for a row outside the level list.
-const char* LevelNameText(std::int32_t row)
-{
-    if (row < 0 || static_cast<std::uint32_t>(row) >= Arrays::LevelList::size)
-    {
-        return "";
-    }
-    return Text(Arrays::LevelList::members[row].LevelName);
 }
 
 /// The members a slot in use shows in the details and in the list, up to its location.
@@ -156,7 +147,7 @@ void NativeGetSaveIDsList(const quire::fn_call& call)
         {
             continue;
         }
-        SetSlotSummary(*element, slot, save, row == -1 ? NO_LOCATION : LevelNameText(row));
+        SetSlotSummary(*element, slot, save, row == -1 ? NO_LOCATION : NativeLevelName(row));
         SetNativeMember(*element, "IsActive", quire::as_value(IsSlotActive(slot)));
     }
     frame.ReturnObject(list);
@@ -210,7 +201,7 @@ void NativeGetSaveSlotDetails(const quire::fn_call& call)
         return;
     }
     const std::int32_t row = save.m_levelId[static_cast<std::size_t>(d)];
-    SetSlotSummary(*object, slot, save, LevelNameText(row == -1 ? 0 : row));
+    SetSlotSummary(*object, slot, save, NativeLevelName(row == -1 ? 0 : row));
     SetNativeMember(*object, "PlayerCurrentAct",
                     quire::as_value(static_cast<double>(save.SG_GetQuestSG().GetAct(d))));
     SetNativeMember(*object, "Difficulty", quire::as_value(static_cast<double>(d)));

@@ -12,6 +12,10 @@ Character* NativeHero(std::int32_t index);
 /// Valid until the text pack changes.
 const char* NativeText(std::int32_t stringId);
 
+/// The localised name of a row of the level list; "" for a row outside the list or without the
+/// list. Valid until the text pack changes.
+const char* NativeLevelName(std::int32_t row);
+
 /// Sets or clears the pinch-zoom lock of the level camera; nothing while the zoom handler has
 /// no camera (or there is no handler).
 void SetLevelZoomLocked(bool locked);

@@ -18,6 +18,7 @@
 #include "Online/messages/GameMessages.h"
 #include "Utils/Singleton.h"
 
+#include "Netlink/CConnectionManager.h"
 #include "Netlink/CMatchingTavlink.h"
 #include "Netlink/CMessaging.h"
 #include "Netlink/CNetLog.h"
@@ -39,6 +40,7 @@ constexpr GoToMainMenuEvent REASON_LOBBY_MESSAGE = 4;
 constexpr GoToMainMenuEvent REASON_NO_ROOM = 6;
 constexpr GoToMainMenuEvent REASON_DISCONNECTED = 8;
 constexpr GoToMainMenuEvent REASON_SIGN_IN_TIMEOUT = 9;
+constexpr GoToMainMenuEvent REASON_GAME_SERVER_UNREACHABLE = 10;
 
 /// Texts of the verification menu (sheet 28).
 constexpr std::int32_t TEXT_ROOM_FULL = 0x1C00D2;
@@ -167,6 +169,23 @@ void AnnounceDeparture(const std::string& name)
     ferrix::os::Printer::logf(ferrix::ELL_INFORMATION, "Online status: %s", text.c_str());
     Singleton<MenuMessageManager<OnlineStatusMsg, 1>>::s_inst.EnqueueMessage(
         OnlineStatusMsg{std::move(text)}, 0, true);
+}
+
+/// Why the lobby's game did not start in time: the game server the lobby named was never
+/// reached (logged with its address), else the connection was lost.
+GoToMainMenuEvent StartGameFailure()
+{
+    const CMatchingTavlink* lobby = CMatchingTavlink::GetIfTavlink();
+    if (lobby == nullptr || lobby->GetGameServerAddress().empty() ||
+        (CConnectionManager::IsInitialized() &&
+         GetConnectionMgr()->IsConnected(CMatchingTavlink::GAME_SERVER_MEMBER_ID)))
+    {
+        return REASON_CONNECTION_LOST;
+    }
+    ferrix::os::Printer::logf(
+        ferrix::ELL_ERROR, "online lobby: the game server %s named by the lobby cannot be reached",
+        lobby->GetGameServerAddress().c_str());
+    return REASON_GAME_SERVER_UNREACHABLE;
 }
 
 /// A return to the main menu ended the session and destroyed matching.
@@ -447,7 +466,7 @@ void OnlineGameState::processEvents()
         GetOnline()->m_isOnlineGame && m_gameStarted && m_startGameTimeoutArmed &&
         TavlinkStartGameTimeOutExpired())
     {
-        GoToMainMenu(REASON_CONNECTION_LOST);
+        GoToMainMenu(StartGameFailure());
         return;
     }
 

@@ -32,6 +32,8 @@ TEST(ControlInputTest, ReadsEachCommandAndRefusesMalformedLines)
         {"key 9", true, Kind::Key, 0, 0, 9},
         {"key 0x27", true, Kind::Key, 0, 0, 0x27},
         {"quit", true, Kind::Quit, 0, 0, 0},
+        {"shot", true, Kind::Shot, 0, 0, 0},
+        {"shot now.tga", false, Kind::Quit, 0, 0, 0},
         {"step 1", true, Kind::Step, 0, 0, 0, "", 0, 0, 1},
         {"step 300", true, Kind::Step, 0, 0, 0, "", 0, 0, 300},
         {"step 0", false, Kind::Quit, 0, 0, 0},
@@ -49,8 +51,6 @@ TEST(ControlInputTest, ReadsEachCommandAndRefusesMalformedLines)
         {"key 0x", false, Kind::Quit, 0, 0, 0},
         {"key 99999999999", false, Kind::Quit, 0, 0, 0},
         {"quit now", false, Kind::Quit, 0, 0, 0},
-        {"shot", true, Kind::Shot, 0, 0, 0},
-        {"shot now.tga", false, Kind::Quit, 0, 0, 0},
         {"Tap 1 2", false, Kind::Quit, 0, 0, 0},
         // A drag: where the finger goes down, then where it is lifted.
         {"drag 60 50 355 160", true, Kind::Drag, 60, 50, 0, "", 355, 160},

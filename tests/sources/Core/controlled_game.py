@@ -12,6 +12,7 @@ looks, bounded by frames of the game rather than by the wall clock.
 """
 
 import re
+import shutil
 import subprocess
 import threading
 import time
@@ -33,6 +34,8 @@ WAITING_TAIL = 4
 MAIN_MENU = "menu_MainMenu"
 # The menu a menu state shows: the one pushed over its own, else its own.
 SCREEN = re.compile(r"showing (\w+)|menu (\w+)")
+# The line the game writes once a "shot" is on disk.
+SHOT_WRITTEN = re.compile(r"shot of frame \d+ written")
 
 
 class ControlledGame:
@@ -44,6 +47,10 @@ class ControlledGame:
         # The frame a fixed-step run waits before; such a run plays only when stepped.
         self.frame = 0
         self.stepped = "--fixed-step" in command
+        # The run's --screenshot file, which each "shot" overwrites, and the shots written.
+        self.screenshot = command[command.index("--screenshot") + 1] \
+            if "--screenshot" in command else None
+        self.shots = 0
         self._changed = threading.Condition()
         self._log = open(log_path, "w", encoding="utf-8") if log_path else None
         self.process = subprocess.Popen(command + ["--control"], stdin=subprocess.PIPE,
@@ -85,6 +92,11 @@ class ControlledGame:
     def logged(self, text):
         with self._changed:
             return any(text in line for line in self.lines)
+
+    def times_logged(self, pattern):
+        """How many lines the game wrote match the regular expression pattern."""
+        with self._changed:
+            return sum(1 for line in self.lines if pattern.search(line))
 
     def wait(self, condition, timeout=STEP_TIMEOUT):
         """True once condition() holds; False when the game ends or timeout runs out first (in
@@ -167,6 +179,17 @@ class ControlledGame:
             if not (self.wait(shown) if point is None else self.tap_until(point, shown)):
                 return "%s: %s is not reached (%s)" % (name, " or ".join(screens), self.state())
         return None
+
+    def shot(self, path, timeout=STEP_TIMEOUT):
+        """Has the game write the screen after its next frame into its --screenshot file and
+        copies that to path: False when the game ends first."""
+        self.shots += 1
+        shots = self.shots
+        written = lambda: self.times_logged(SHOT_WRITTEN) >= shots  # noqa: E731
+        if not self.send("shot") or not self.wait(written, timeout):
+            return False
+        shutil.copyfile(self.screenshot, path)
+        return True
 
     def finish(self, timeout=STEP_TIMEOUT):
         """Asks the game to quit and waits for it: its exit status and whole output."""

@@ -193,6 +193,10 @@ public:
     /// Writes the game's member ids into the lobby member list by user name.
     void SyncMemberId();
     void SetGCState(int state);
+    /// The game server the lobby named for this room's game, as "a.b.c.d:port"; empty until
+    /// the lobby names one. Main thread.
+    [[nodiscard]] const std::string& GetGameServerAddress() const { return m_gameServerAddress; }
+    void SetGameServerAddress(std::string address) { m_gameServerAddress = std::move(address); }
     [[nodiscard]] int GetGCState() const { return m_gcState; }
     [[nodiscard]] int GetRequest() const { return m_request; }
     [[nodiscard]] int GetQGI() const;
@@ -290,6 +294,7 @@ private:
     bool m_friendsRequested = false;
     bool m_componentsCreated = false;
     std::string m_playerParam;
+    std::string m_gameServerAddress;
     std::unique_ptr<CLobbyParameterAndQuery> m_lobbyQuery;
     int m_roomId = -1;
     int m_request = REQUEST_NONE;

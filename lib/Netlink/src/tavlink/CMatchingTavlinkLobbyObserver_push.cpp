@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <string>
 
 namespace
 {
@@ -32,6 +34,16 @@ enum : int
     PUSH_GAME_SERVER = 50,
     PUSH_LOBBY_MESSAGE = 80,
 };
+
+/// "a.b.c.d:port" of an address in network order and a port in host order.
+std::string AddressText(std::uint32_t ip, std::uint16_t port)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&ip);
+    char text[sizeof "255.255.255.255:65535"];
+    std::snprintf(text, sizeof text, "%u.%u.%u.%u:%u", bytes[0], bytes[1], bytes[2], bytes[3],
+                  static_cast<unsigned>(port));
+    return text;
+}
 
 bool SameIgnoringCase(const std::string& a, const std::string& b)
 {
@@ -244,6 +256,7 @@ void CMatchingTavlinkLobbyObserver::OnMPProcessPushGameserverAddr(DataPacket* pa
     {
         // From here the game server keeps the room's member list.
         provider->m_memberList.SetEnabled(false);
+        provider->SetGameServerAddress(AddressText(info.ip, info.port));
     }
     CNetworkId server = CNetworkId::Make(TRANSPORT_TCP, info.ip, info.port);
     server.CopyPart(CNetworkId::Make(TRANSPORT_UDP, info.ip, info.port2), TRANSPORT_UDP);

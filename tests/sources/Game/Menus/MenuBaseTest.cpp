@@ -813,9 +813,9 @@ TEST_F(MenuBaseTest, TheMainMenuNamesEachReturnReasonWithItsTextAndNoneForTheQui
         std::int32_t reason;
         int index;  ///< sheet 28; -1: no message; -2: an empty message
     };
-    for (const Case& c :
-         {Case{0, -1}, Case{1, 211}, Case{2, 221}, Case{3, 208}, Case{4, 360}, Case{5, 217},
-          Case{6, 212}, Case{7, -1}, Case{8, 209}, Case{9, 220}, Case{10, -2}, Case{-3, -2}})
+    for (const Case& c : {Case{0, -1}, Case{1, 211}, Case{2, 221}, Case{3, 208}, Case{4, 360},
+                          Case{5, 217}, Case{6, 212}, Case{7, -1}, Case{8, 209}, Case{9, 220},
+                          Case{10, 216}, Case{11, -2}, Case{-3, -2}})
     {
         SCOPED_TRACE(c.reason);
         const char* text = MenuMainMenu::ReasonText(c.reason);

@@ -41,6 +41,8 @@ struct Member
     const char* className;
     bool kick;
     int id;
+    /// The game reports this device's own player ready.
+    bool ready;
 };
 
 /// What the stand-in natives answer, and the calls they saw ("Name arg arg").
@@ -74,6 +76,7 @@ void RoomInfo(const quire::fn_call& call)
             SetNativeMember(*object, "level", quire::as_value(double(member.level)));
             SetNativeMember(*object, "Class", quire::as_value(member.className));
             SetNativeMember(*object, "Kick", quire::as_value(member.kick));
+            SetNativeMember(*object, "playerReady", quire::as_value(member.ready));
             SetNativeMember(*object, "PlayerId", quire::as_value(double(member.id)));
         }
     }
@@ -90,6 +93,8 @@ void GameRooms(const quire::fn_call& call)
             quire::as_object* object = frame.PushNewObject(*list);
             SetNativeMember(*object, "name", quire::as_value(i == 0 ? "Ann" : "Bob"));
             SetNativeMember(*object, "level", quire::as_value(3.0 + i));
+            SetNativeMember(*object, "levelName",
+                            quire::as_value(i == 0 ? "Cragfall outskirts" : "The old crypt"));
             SetNativeMember(*object, "playerCount", quire::as_value(1.0));
             SetNativeMember(*object, "maxPlayercount", quire::as_value(4.0));
         }
@@ -220,17 +225,17 @@ TEST_F(MultiplayerMenusTest, TheLobbyListsTheMembersAndStartsOnlyWithAnotherPlay
     EXPECT_EQ(Calls(), "NativeCreateMultiplayerLobby;");
     EXPECT_TRUE(Visible("menu_MultiplayerLobby.btn_start")) << "the room's maker hosts";
 
-    g_members = {{"Ann", 3, "Warrior", false, 0}};
+    g_members = {{"Ann", 3, "Warrior", false, 0, true}};
     ASSERT_TRUE(Call("menu_MultiplayerLobby", "updatePlayerList"));
-    EXPECT_EQ(Text("menu_MultiplayerLobby.player_0"), "Ann   level 3   Warrior");
+    EXPECT_EQ(Text("menu_MultiplayerLobby.player_0"), "Ann   level 3   Warrior  (host) (you)");
     EXPECT_EQ(Text("menu_MultiplayerLobby.player_1"), "");
     EXPECT_EQ(Text("menu_MultiplayerLobby.status"), "Waiting for other players");
     ASSERT_TRUE(Click("menu_MultiplayerLobby.btn_start"));
     EXPECT_EQ(Calls(), "") << "alone in the room nothing starts";
 
-    g_members = {{"Ann", 3, "Warrior", false, 0},
-                 {"Bob", 5, "Mage", true, 7},
-                 {"Cid", 1, "Rogue", false, 9}};
+    g_members = {{"Ann", 3, "Warrior", false, 0, true},
+                 {"Bob", 5, "Mage", true, 7, false},
+                 {"Cid", 1, "Rogue", false, 9, false}};
     ASSERT_TRUE(Call("menu_MultiplayerLobby", "UpdateLobbyInfos"));
     EXPECT_EQ(Text("menu_MultiplayerLobby.player_1"), "Bob   level 5   Mage");
     EXPECT_EQ(Text("menu_MultiplayerLobby.player_2"), "Cid   level 1   Rogue");
@@ -247,8 +252,11 @@ TEST_F(MultiplayerMenusTest, TheLobbyListsTheMembersAndStartsOnlyWithAnotherPlay
     EXPECT_FALSE(Visible("menu_MultiplayerLobby.btn_start"));
     EXPECT_EQ(Text("menu_MultiplayerLobby.status"), "Tap Start when everyone is here")
         << "until the next refresh";
+    g_members = {{"Ann", 3, "Warrior", false, 0, false}, {"Bob", 5, "Mage", false, 7, true}};
     ASSERT_TRUE(Call("menu_MultiplayerLobby", "updatePlayerList"));
     EXPECT_EQ(Text("menu_MultiplayerLobby.status"), "Waiting for the host to start");
+    EXPECT_EQ(Text("menu_MultiplayerLobby.player_0"), "Ann   level 3   Warrior  (host)");
+    EXPECT_EQ(Text("menu_MultiplayerLobby.player_1"), "Bob   level 5   Mage (you)");
     ASSERT_TRUE(Call("menu_MultiplayerLobby", "PlayerBecameHost"));
     EXPECT_TRUE(Visible("menu_MultiplayerLobby.btn_start"));
 
@@ -277,8 +285,8 @@ TEST_F(MultiplayerMenusTest, TheRoomListShowsWhatTheSearchFoundAndJoinsOnlyAList
     g_rooms = 2;
     ASSERT_TRUE(Call("menu_MultiplayerJoin", "RefreshServers"));
     EXPECT_EQ(Text("menu_MultiplayerJoin.status"), "Tap a room to join it");
-    EXPECT_EQ(Text("menu_MultiplayerJoin.btn_room_0.text"), "Ann  level 3  1/4");
-    EXPECT_EQ(Text("menu_MultiplayerJoin.btn_room_1.text"), "Bob  level 4  1/4");
+    EXPECT_EQ(Text("menu_MultiplayerJoin.btn_room_0.text"), "Ann  Cragfall outskirts  1/4");
+    EXPECT_EQ(Text("menu_MultiplayerJoin.btn_room_1.text"), "Bob  The old crypt  1/4");
     EXPECT_TRUE(Visible("menu_MultiplayerJoin.btn_room_1"));
     EXPECT_FALSE(Visible("menu_MultiplayerJoin.btn_room_2"));
     ASSERT_TRUE(Click("menu_MultiplayerJoin.btn_room_2"));

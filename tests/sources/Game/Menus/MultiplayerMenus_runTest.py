@@ -8,8 +8,12 @@ room, the guest looks for rooms and taps the first one listed until it is in the
 then taps "Start" until its level loads. Both games must reach the same level, loaded and
 running, with the multiplayer session in its in-game state, both players in the session and no
 screen of the menus (the lobby) left over the level; when the guest's game ends, the host, which
-goes on, tells on its HUD that the guest has left. With --scenario kick the host kicks the guest
-out of the lobby instead of starting: the guest is back on the room list, the host still in its
+goes on, tells on its HUD that the guest has left. Pictures of the screens show what a player
+reads: in the lobby both players (both called "Hero") have lines of their own, the host's marked
+"(host)" and each device's own player's "(you)"; in the level each game shows the other player
+under a green ally's bar over its head, never as an enemy in the red of the enemy bar. With
+--scenario kick the host kicks the guest out of the lobby instead of starting: the guest is back
+on the room list, whose row names the host's level rather than its number, the host still in its
 lobby. With --peer-hub the games tap "Bluetooth" instead of "Local network" and meet through a
 peer hub (that program, run by the test) standing in for the radio; their namespaces then have
 no link, so nothing else can bring them together. Each step waits for what the games show,
@@ -30,6 +34,7 @@ import tempfile
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "Core"))
 
+from MainTest import read_tga  # noqa: E402
 from controlled_game import MAIN_MENU, ControlledGame  # noqa: E402
 
 INSIDE = "MULTIPLAYER_MENUS_TEST_INSIDE_NAMESPACE"
@@ -55,6 +60,28 @@ DEPARTURE = "Online status: Hero has left."
 KICKED = "Online status: kicked out of the room"
 SUMMARY = re.compile(r"GSLevel, step 38, level row (\d+)(?:, covered by (\w+))?, "
                      r"multiplayer state (\d+), (\d+) network players")
+# Pixel boxes (x0, x1, y0, y1) of the 960 x 640 pictures, from data/menus/cfmenus.json and
+# cfhud.json: the lobby's member lines and the room list's first row, with their texts' colours;
+# the HUD parts that are red by themselves (the hero's own bars, its potion button and the
+# minimap); and the colours of an enemy's and of an ally's health bar.
+LOBBY_LINES = [(100, 700, 160 + 80 * n, 212 + 80 * n) for n in range(2)]
+LOBBY_INK = (235, 235, 240)
+ROOM_ROW = (190, 770, 210, 252)
+ROOM_FACE = (214, 190, 140)
+OWN_HUD = [(0, 280, 0, 100), (30, 130, 100, 215), (720, 940, 0, 230)]
+ENEMY_RED = (217, 38, 38)
+ALLY_GREEN = (51, 191, 76)
+COLOUR_TOLERANCE = 30
+# A mark after a lobby line is wider than this; a full ally bar is 160 x 20 pixels, of which at
+# least this many show; the room row's centred label is wider than this when it names the level
+# ("Hero  Cragfall outskirts  1/4", about 440 pixels; "Hero  level 41  1/4" is about 280).
+MARK_PIXELS = 30
+ALLY_BAR_PIXELS = 600
+ROOM_ROW_WIDTH = 360
+# Text on a face differs from it by more than this, the three channels together.
+INK_DISTANCE = 90
+# How often a screen is looked at before what it waits for counts as missing.
+LOOKS = 40
 
 
 def run(command, **kwargs):
@@ -100,11 +127,115 @@ def start_game(args, work, holder, name, link, hub_path):
     os.makedirs(folder)
     command = ["nsenter", "-t", str(holder.pid), "-n", args.program, "--headless",
                "--frames", str(MAX_FRAMES), "--data", args.data, "--save-dir",
-               os.path.join(folder, "saves"), "--wifi-interface", link]
+               os.path.join(folder, "saves"), "--wifi-interface", link,
+               "--screenshot", os.path.join(folder, "screen.tga")]
     if hub_path:
         command += ["--peer-hub", hub_path]
     env = dict(os.environ, SDL_AUDIODRIVER="dummy")
     return ControlledGame(command, env=env, log_path=os.path.join(folder, "stderr.txt"))
+
+
+def near(pixel, colour):
+    return all(abs(a - b) <= COLOUR_TOLERANCE for a, b in zip(pixel, colour))
+
+
+def picture(game, name):
+    """(width, height, rows) of the screen the game shows next, kept beside its run as name;
+    None when the game ends first."""
+    path = os.path.join(os.path.dirname(game.screenshot), name + ".tga")
+    return read_tga(path) if game.shot(path) else None
+
+
+def ink_columns(shown, box, is_ink):
+    """The columns of box holding a pixel that is_ink accepts."""
+    rows = shown[2]
+    x0, x1, y0, y1 = box
+    return [x for x in range(x0, x1) if any(is_ink(rows[y][x]) for y in range(y0, y1))]
+
+
+def line_end(shown, box, colour):
+    """The last column of box holding a pixel of colour; -1 when none does."""
+    return max(ink_columns(shown, box, lambda pixel: near(pixel, colour)), default=-1)
+
+
+def count(shown, colour, skipped):
+    """The pixels of colour outside the skipped boxes."""
+    width, height, rows = shown
+    return sum(1 for y in range(height) for x in range(width) if near(rows[y][x], colour) and
+               not any(x0 <= x < x1 and y0 <= y < y1 for x0, x1, y0, y1 in skipped))
+
+
+def both_listed(game):
+    return re.search(r"showing %s, .*, 2 network players" % LOBBY_SCREEN, game.state())
+
+
+def lobby_lines_failures(host, guest):
+    """Once both lobbies list both players: the host's line says so on both screens and each
+    device's own line says it is its own."""
+    if not (host.wait(lambda: both_listed(host)) and guest.wait(lambda: both_listed(guest))):
+        return ["the lobbies do not list both players (%s; %s)" % (host.state(), guest.state())]
+    shown = {"host": picture(host, "lobby"), "guest": picture(guest, "lobby")}
+    if None in shown.values():
+        return ["no picture of the lobbies"]
+    ends = {name: [line_end(lines, box, LOBBY_INK) for box in LOBBY_LINES]
+            for name, lines in shown.items()}
+    print("lobby lines end at %s" % ends)
+    # The host's line for the guest is the one without a mark.
+    plain = ends["host"][1]
+    failures = []
+    if ends["host"][0] < plain + 2 * MARK_PIXELS:
+        failures.append("the host's lobby does not mark its own line as the host's and its own")
+    if min(ends["guest"]) < plain + MARK_PIXELS:
+        failures.append("the guest's lobby does not mark the host's line and its own")
+    x0, x1, first, second = LOBBY_LINES[0][:2] + (LOBBY_LINES[0][2], LOBBY_LINES[1][2])
+    height = LOBBY_LINES[0][3] - first
+    rows = shown["guest"][2]
+    if all(rows[first + y][x0:x1] == rows[second + y][x0:x1] for y in range(height)):
+        failures.append("the guest's two lobby lines look the same")
+    return failures
+
+
+def allies_failures(host, guest):
+    """In the level each game shows the other player under an ally's green bar (looked at again
+    until the other player has come in) and nowhere in an enemy's red."""
+    failures = []
+    for name, game in (("host", host), ("guest", guest)):
+        for _ in range(LOOKS):
+            shown = picture(game, "level")
+            if shown is None:
+                return ["no picture of the %s's level" % name]
+            red, green = count(shown, ENEMY_RED, OWN_HUD), count(shown, ALLY_GREEN, OWN_HUD)
+            if red > 0 or green >= ALLY_BAR_PIXELS:
+                break
+        print("%s's level: %d pixels of an enemy's bar, %d of an ally's" % (name, red, green))
+        if red > 0:
+            failures.append("the %s shows a bar in an enemy's red" % name)
+        if green < ALLY_BAR_PIXELS:
+            failures.append("the %s shows no ally's bar over the other player" % name)
+    return failures
+
+
+def room_row_failure(guest):
+    """The room list's row names the room's level: the failure, or None. The list is looked at
+    again until the row shows."""
+    for _ in range(LOOKS):
+        shown = picture(guest, "rooms")
+        if shown is None:
+            return "no picture of the room list"
+        x0, x1, y0, y1 = ROOM_ROW
+        faces = sum(1 for y in range(y0, y1) for x in range(x0, x1)
+                    if near(shown[2][y][x], ROOM_FACE))
+        # Until the search lists the room its row is hidden and the box shows the background.
+        if 2 * faces < (x1 - x0) * (y1 - y0):
+            continue
+        columns = ink_columns(shown, ROOM_ROW, lambda pixel: sum(
+            abs(a - b) for a, b in zip(pixel, ROOM_FACE)) > INK_DISTANCE)
+        if columns:
+            width = columns[-1] - columns[0]
+            print("the room row's label is %d pixels wide" % width)
+            return None if width >= ROOM_ROW_WIDTH else \
+                "the room list's row does not name the level (%d pixels wide)" % width
+    return "the room list shows no room"
 
 
 def lobby_failure(host, guest, connection):
@@ -130,14 +261,16 @@ def playing_failures(host, guest, connection):
     failure = lobby_failure(host, guest, connection)
     if failure:
         return [failure]
+    failures = lobby_lines_failures(host, guest)
     if not host.tap_until(START, lambda: host.state().startswith("GSLevel")):
-        return ["the host's lobby does not start (%s)" % host.state()]
+        return failures + ["the host's lobby does not start (%s)" % host.state()]
     for name, game in (("host", host), ("guest", guest)):
         if not game.wait(lambda game=game: in_game(game)):
-            return ["the %s is not in game in a running level with both players (%s)" %
-                    (name, game.state())]
-    failures = ["the %s's level is covered by %s" % (name, in_game(game).group(2))
-                for name, game in (("host", host), ("guest", guest)) if in_game(game).group(2)]
+            return failures + ["the %s is not in game in a running level with both players (%s)"
+                               % (name, game.state())]
+    failures += ["the %s's level is covered by %s" % (name, in_game(game).group(2))
+                 for name, game in (("host", host), ("guest", guest)) if in_game(game).group(2)]
+    failures += allies_failures(host, guest)
     if in_game(host).group(1) != in_game(guest).group(1):
         failures.append("the host runs level row %s, the guest %s" %
                         (in_game(host).group(1), in_game(guest).group(1)))
@@ -158,6 +291,8 @@ def kicking_failures(host, guest, connection):
     failures = []
     if not guest.wait(lambda: guest.showing(ROOM_LIST_SCREEN)):
         failures.append("the guest is not back on the room list (%s)" % guest.state())
+    else:
+        failures += [found for found in (room_row_failure(guest),) if found]
     if not host.showing(LOBBY_SCREEN):
         failures.append("the host left its lobby (%s)" % host.state())
     return failures + exit_failures(guest, "guest") + exit_failures(host, "host")

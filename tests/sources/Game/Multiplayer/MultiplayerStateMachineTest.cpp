@@ -15,6 +15,7 @@
 #include "support/SessionClock.h"
 
 #include "Netlink/CMatching.h"
+#include "Netlink/CMatchingTavlink.h"
 #include "Netlink/CNetPlayerManager.h"
 #include "Netlink/COnline.h"
 #include "ferrix/os/Timer.h"
@@ -24,6 +25,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -266,17 +268,31 @@ TEST_F(MultiplayerStateMachineTest, LibraryEventsBecomeStatesMenuCallsAndReturnR
 
 TEST_F(MultiplayerStateMachineTest, AStartThatDoesNotComeInTimeReturnsToTheMainMenu)
 {
-    StartQuietSession(OnlineGameState::CONNECTION_ONLINE_LOBBY);
-    m_state->m_gameStarted = true;
-    m_state->m_startGameTimeoutArmed = true;
-    m_state->m_startGameTime = OnlineGameState::Now();
-    m_clock.m_micros += 15000u * 1000u;
-    m_state->processEvents();
-    EXPECT_TRUE(GetOnline()->m_isOnlineGame);
-    m_clock.m_micros += 1000u;
-    m_state->processEvents();
-    EXPECT_FALSE(GetOnline()->m_isOnlineGame);
-    EXPECT_EQ(Singleton<Application>::s_inst.GetGoToMainMenuEvent(true), 3);
+    // Without a game server named the connection counts as lost; a named one that never
+    // answered is told apart.
+    for (const auto& [gameServer, reason] :
+         {std::pair<const char*, int>{"", 3}, std::pair<const char*, int>{"127.0.0.1:27015", 10}})
+    {
+        SCOPED_TRACE(gameServer);
+        CMatching::SetMatchingProvider(CMatching::MATCHING_PROVIDER_TAVLINK);
+        ASSERT_NE(CMatching::Get(), nullptr);
+        GetOnline()->SetIsOnlineGame(true);
+        m_state->m_connectionType = OnlineGameState::CONNECTION_ONLINE_LOBBY;
+        m_state->m_currentState = OnlineGameState::STATE_IDLE;
+        CMatchingTavlink* lobby = CMatchingTavlink::GetIfTavlink();
+        ASSERT_NE(lobby, nullptr);
+        lobby->SetGameServerAddress(gameServer);
+        m_state->m_gameStarted = true;
+        m_state->m_startGameTimeoutArmed = true;
+        m_state->m_startGameTime = OnlineGameState::Now();
+        m_clock.m_micros += 15000u * 1000u;
+        m_state->processEvents();
+        EXPECT_TRUE(GetOnline()->m_isOnlineGame);
+        m_clock.m_micros += 1000u;
+        m_state->processEvents();
+        EXPECT_FALSE(GetOnline()->m_isOnlineGame);
+        EXPECT_EQ(Singleton<Application>::s_inst.GetGoToMainMenuEvent(true), reason);
+    }
 }
 
 TEST_F(MultiplayerStateMachineTest, TheBackButtonOfTheVerificationMenuReturnsToTheMainMenu)
