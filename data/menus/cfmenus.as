@@ -203,8 +203,9 @@ function showPlacedGem(shown) {
   setmember
 }
 ; The sound effects' toggle shows whether effects play (the option "VolumeFX" above 0): green
-; with "On", or red with "Off". A tap mutes them, or brings back the volume they had before
-; (the option's maximum when none is known), and saves the settings.
+; with "On", or red with "Off", in the current language (a language step shows it again). A tap
+; mutes them, or brings back the volume they had before (the option's maximum when none is
+; known), and saves the settings.
 function effectsVolume() {
   push "_root"
   getvariable
@@ -258,33 +259,30 @@ off:
   push "gotoAndStop"
   callmethod
   pop
-  push "_root"
-  getvariable
-  push "effectsOn"
-  getmember
-  push "menu_options"
-  getvariable
-  push "option_VolumeFX"
-  getmember
-  push "OPTIONS_21"
-  getmember
-  push 2
-  push "setVisible"
-  callfunction
-  pop
+  push "FSCommand:GetString2"
+  push "OPTIONS_20"
   push "_root"
   getvariable
   push "effectsOn"
   getmember
   not
+  if offText
+  pop
+  push "OPTIONS_21"
+offText:
+  geturl2 0
+  push "_root"
+  getvariable
+  push "retval"
+  getmember
   push "menu_options"
   getvariable
   push "option_VolumeFX"
   getmember
-  push "OPTIONS_20"
+  push "state_text"
   getmember
   push 2
-  push "setVisible"
+  push "setText"
   callfunction
   pop
 }
@@ -366,6 +364,8 @@ getmember
 push "on_clicked"
 function () {
   fscommand "DecOption", ""
+  call showEffects()
+  pop
 }
 setmember
 push "menu_options"
@@ -375,6 +375,8 @@ getmember
 push "on_clicked"
 function () {
   fscommand "IncOption", ""
+  call showEffects()
+  pop
 }
 setmember
 push "menu_options"

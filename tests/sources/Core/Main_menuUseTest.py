@@ -37,7 +37,7 @@ QUIT = (440, 70)
 YES = (180, 197)
 NEXT_LANGUAGE = (130, 130)
 OPTIONS_BACK = (440, 30)
-EFFECTS_TOGGLE = (220, 130)
+EFFECTS_TOGGLE = (230, 130)
 ONLINE = (240, 171)
 CHOOSE = (390, 301)
 TYPE = (165, 186)
@@ -72,11 +72,11 @@ NO_LABEL = (5200, 6800, 3720, 4180)
 PREV_ICON = (780, 1180, 2420, 2780)
 NEXT_ICON = (2420, 2820, 2420, 2780)
 OPTIONS_BACK_LABEL = (8200, 9400, 400, 800)
-EFFECTS_LABEL = (5000, 9000, 2480, 2880)
+EFFECTS_LABEL = (5400, 9000, 2480, 2880)
 GEM_LABEL = (600, 5600, 3100, 3500)
 NOTICE_LINE = (600, 9000, 1700, 2160)
 MULTIPLAYER_NOTICE = (600, 9000, 4800, 5260)
-TOGGLE_LABEL = (4000, 4800, 2460, 2800)
+TOGGLE_LABEL = (4000, 5200, 2460, 2800)
 # A corner of the toggle's face (twips of the movie), away from its label.
 TOGGLE_CORNER = (4040, 2430)
 # Where the hero would stand in the swamp, and the swamp's ground there (Main_menusTest).
@@ -153,6 +153,9 @@ RUNS = [
     Run("a second tap brings them back", taps=(OPTIONS, EFFECTS_TOGGLE, EFFECTS_TOGGLE),
         state=showing("menu_options"), labels=[("On", TOGGLE_LABEL, LIGHT, EFFECTS_ON)],
         places=[("the toggle", TOGGLE_CORNER, EFFECTS_ON)], settings={"VolumeFX": 80}),
+    Run("a language step relabels the toggle", taps=(OPTIONS, NEXT_LANGUAGE),
+        state=showing("menu_options"), labels=[("Activé", TOGGLE_LABEL, LIGHT, EFFECTS_ON)],
+        places=[("the toggle", TOGGLE_CORNER, EFFECTS_ON)]),
     Run("Online without an online service", taps=(MULTIPLAYER, ONLINE),
         state=showing("menu_Multiplayer"),
         labels=[("notice", MULTIPLAYER_NOTICE, NOTICE, None)]),
