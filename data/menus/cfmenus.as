@@ -202,6 +202,149 @@ function showPlacedGem(shown) {
   getvariable
   setmember
 }
+; The sound effects' toggle shows whether effects play (the option "VolumeFX" above 0): green
+; with "On", or red with "Off", in the current language (a language step shows it again). A tap
+; mutes them, or brings back the volume they had before (the option's maximum when none is
+; known), and saves the settings.
+function effectsVolume() {
+  push "_root"
+  getvariable
+  push "effects"
+  push 0
+  push "Object"
+  newobject
+  setmember
+  push "_root"
+  getvariable
+  push "effects"
+  getmember
+  push "VolumeFX"
+  push 2
+  push "NativeGetOptionParameters"
+  callfunction
+  pop
+  push "_root"
+  getvariable
+  push "effects"
+  getmember
+  push "CurrentOption"
+  getmember
+  return
+}
+function showEffects() {
+  push "_root"
+  getvariable
+  push "effectsOn"
+  push 0
+  push "effectsVolume"
+  callfunction
+  push 0
+  greater
+  setmember
+  push "false"
+  push "_root"
+  getvariable
+  push "effectsOn"
+  getmember
+  not
+  if off
+  pop
+  push "true"
+off:
+  push 1
+  push "menu_options"
+  getvariable
+  push "option_VolumeFX"
+  getmember
+  push "gotoAndStop"
+  callmethod
+  pop
+  push "FSCommand:GetString2"
+  push "OPTIONS_20"
+  push "_root"
+  getvariable
+  push "effectsOn"
+  getmember
+  not
+  if offText
+  pop
+  push "OPTIONS_21"
+offText:
+  geturl2 0
+  push "_root"
+  getvariable
+  push "retval"
+  getmember
+  push "menu_options"
+  getvariable
+  push "option_VolumeFX"
+  getmember
+  push "state_text"
+  getmember
+  push 2
+  push "setText"
+  callfunction
+  pop
+}
+push "menu_options"
+getvariable
+push "option_VolumeFX"
+getmember
+push "onRelease"
+function () {
+  push 0
+  push "effectsVolume"
+  callfunction
+  push 0
+  greater
+  not
+  if muted
+  push "_root"
+  getvariable
+  push "effectsKept"
+  push "_root"
+  getvariable
+  push "effects"
+  getmember
+  push "CurrentOption"
+  getmember
+  setmember
+  push 0
+  jump apply
+muted:
+  push "_root"
+  getvariable
+  push "effectsKept"
+  getmember
+  dup
+  push 0
+  greater
+  if apply
+  pop
+  push "_root"
+  getvariable
+  push "effects"
+  getmember
+  push "NumOptions"
+  getmember
+apply:
+  push "_root"
+  getvariable
+  push "effects"
+  getmember
+  push "VolumeFX"
+  push 3
+  push "NativeSetOptions"
+  callfunction
+  pop
+  push 0
+  push "NativeSaveSettings"
+  callfunction
+  pop
+  call showEffects()
+  pop
+}
+setmember
 push "menu_options"
 getvariable
 push "onPush"
@@ -209,6 +352,8 @@ function () {
   callmethod menu_options.gotoAndPlay("show")
   pop
   call showPlacedGem(false)
+  pop
+  call showEffects()
   pop
 }
 setmember
@@ -219,6 +364,8 @@ getmember
 push "on_clicked"
 function () {
   fscommand "DecOption", ""
+  call showEffects()
+  pop
 }
 setmember
 push "menu_options"
@@ -228,6 +375,8 @@ getmember
 push "on_clicked"
 function () {
   fscommand "IncOption", ""
+  call showEffects()
+  pop
 }
 setmember
 push "menu_options"
@@ -605,7 +754,10 @@ function () {
 }
 setmember
 ; The name entry: "Type" opens the text entry for the hero's name, the field follows what is
-; typed, and "Start" names the hero and starts the new game.
+; typed, and "Start" names the hero and starts the new game. While the entry is open a caret
+; blinks where the next letter goes: _root.caretFrames counts the movie's frames since it opened
+; (0 while it is closed), and the caret shows for the first 15 of every 30: half a second on,
+; half off, on the game's clock.
 function readName() {
   push "_root"
   getvariable
@@ -630,6 +782,11 @@ function readName() {
   getmember
   return
 }
+push "_root"
+getvariable
+push "caretFrames"
+push 0
+setmember
 push "menu_EnterName"
 getvariable
 push "onEnterFrame"
@@ -642,6 +799,71 @@ function () {
   push 0
   push "readName"
   callfunction
+  setmember
+  push "menu_EnterName"
+  getvariable
+  push "name_caret"
+  getmember
+  push "_x"
+  push "menu_EnterName"
+  getvariable
+  push "name_text"
+  getmember
+  push "_x"
+  getmember
+  push "menu_EnterName"
+  getvariable
+  push "name_text"
+  getmember
+  push "textWidth"
+  getmember
+  add2
+  push 2
+  add2
+  setmember
+  push "_root"
+  getvariable
+  push "caretFrames"
+  push 0
+  push "_root"
+  getvariable
+  push "keyboard"
+  getmember
+  push "opened"
+  getmember
+  not
+  if closed
+  pop
+  push "_root"
+  getvariable
+  push "caretFrames"
+  getmember
+  push 1
+  add2
+closed:
+  setmember
+  push "menu_EnterName"
+  getvariable
+  push "name_caret"
+  getmember
+  push "_visible"
+  push "_root"
+  getvariable
+  push "caretFrames"
+  getmember
+  push 29
+  add2
+  push 30
+  modulo
+  push 15
+  less2
+  push "_root"
+  getvariable
+  push "caretFrames"
+  getmember
+  push 0
+  greater
+  and
   setmember
 }
 setmember
@@ -840,12 +1062,53 @@ function () {
 off:
 }
 setmember
+; The online lobby needs the online service: when none answers (none is set up, or it is down)
+; the screen's notice line says so and the player stays.
+function mpNotice(symbol) {
+  push "FSCommand:GetString2"
+  push "symbol"
+  getvariable
+  geturl2 0
+  push "_root"
+  getvariable
+  push "retval"
+  getmember
+  push "menu_Multiplayer"
+  getvariable
+  push "notice"
+  getmember
+  push 2
+  push "setText"
+  callfunction
+  pop
+}
+push "menu_Multiplayer"
+getvariable
+push "onPush"
+function () {
+  push ""
+  push "menu_Multiplayer"
+  getvariable
+  push "notice"
+  getmember
+  push 2
+  push "setText"
+  callfunction
+  pop
+}
+setmember
 push "menu_Multiplayer"
 getvariable
 push "btn_online"
 getmember
 push "on_clicked"
 function () {
+  call NativeDoWeHaveInternet()
+  if online
+  call mpNotice("MENUS_NO_ONLINE_SERVICE")
+  pop
+  return
+online:
   call NativeConectionType("Online")
   pop
   fscommand "PushMenu", "menu_MultiLogin"
@@ -966,7 +1229,11 @@ push "menu_VerificationLoading"
 getvariable
 push "OnShow"
 function () {
-  push "Signing in to the online lobby..."
+  fscommand "GetString2", "MENUS_SIGNING_IN_LOBBY"
+  push "_root"
+  getvariable
+  push "retval"
+  getmember
   push "menu_VerificationLoading"
   getvariable
   push "message"

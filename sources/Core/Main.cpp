@@ -1,7 +1,8 @@
 // Program entry on Linux: opens the game's view (a window, or the headless context), hands the
 // life cycle to the application delegate and drives the view's ticks with the frame clock until
-// the window closes, a termination signal arrives or the requested frames have run. Every way
-// out goes through the delegate's termination, so Application::Quit runs exactly once.
+// the window closes, the game quits, a termination signal arrives or the requested frames have
+// run. Every way out goes through the delegate's termination, so Application::Quit runs exactly
+// once.
 #include "Core/Application/Application.h"
 #include "Core/MediaPlayer/MoviePlayer.h"
 #include "Core/StateMachine/StateMachine.h"
@@ -436,6 +437,11 @@ int main(int argc, char** argv)
                     }
                     ++frames;
                     clock.FrameDone();
+                    if (delegate.IsTerminated())
+                    {
+                        // The game ended itself (the menus' quit): a normal end.
+                        break;
+                    }
                     if (socialPortal.IsOpen() || promotionPage.IsOpen())
                     {
                         clock.KeepWallPace();

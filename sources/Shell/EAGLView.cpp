@@ -446,8 +446,18 @@ bool EAGLView::drawView()
     {
         IntroStep();
     }
-    if (application.m_device == nullptr || !application.m_device->run())
+    if (application.m_device == nullptr)
     {
+        return true;
+    }
+    if (!application.m_device->run())
+    {
+        // The game closed its device (the menus' quit): the application ends, through the
+        // delegate's termination as every other way out.
+        if (m_delegate != nullptr)
+        {
+            m_delegate->applicationWillTerminate();
+        }
         return true;
     }
     const GameCenter* gameCenter = GCSingleton<GameCenter>::m_instance;

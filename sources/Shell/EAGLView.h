@@ -81,7 +81,8 @@ public:
     EAGLView& operator=(const EAGLView&) = delete;
 
     /// One tick. False only when the first tick could not create the device or open the
-    /// bundle (logged): the program must end with a failure.
+    /// bundle (logged): the program must end with a failure. Once the game has closed its
+    /// device, a tick asks the delegate to terminate instead of running a frame.
     [[nodiscard]] bool drawView();
 
     void SetDelegate(CragfallAppDelegate* delegate) { m_delegate = delegate; }

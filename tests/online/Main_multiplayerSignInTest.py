@@ -6,7 +6,10 @@ password). Taps the main menu's "Multiplayer", "Online" and, on the sign-in scre
 login filled, "Sign in": the web service sees the login request with that name; then "Create a
 room": the lobby sees the socket login and the room's creation, and the game ends in the room's
 lobby, with the password never in its output. A second game whose kept password is wrong is
-refused by the web service and its verification screen says so. Then, on fresh servers, two games
+refused by the web service and its verification screen says so; when the service refuses its
+configuration (so the sign-in cannot even be sent), the verification screen says after a bounded
+time of the game that the service did not answer.
+Then, on fresh servers, two games
 signed in as two users run side by side: one creates a room and stays in its lobby, the other
 taps "Find a room" and the room listed: the lobby sees the join. The host taps "Start": the lobby
 names a game server where nothing listens (a port the test holds without listening), both games
@@ -61,6 +64,10 @@ PROFILE_HEADER = b"_Tavlink_Profile_Head_V_0.0.0.1\0"
 PROFILE_TEXT_BYTES = 16
 # What the verification screen says when the web service refuses the password.
 WRONG_LOGIN = "Multiplayer: Wrong user name or password."
+# What the verification screen says when a sign-in gets no answer, and the game frames (of
+# FIXED_STEP) it may wait at most: the game's 20 s and a second for the screens' steps.
+NO_ANSWER = "Multiplayer: The online service did not answer in time."
+NO_ANSWER_FRAMES = 640
 # The login request of the web service's log: function 15 with the user name.
 LOGIN = "f|15|"
 # The lobby's login, create-room and join requests, by message type.
@@ -97,13 +104,14 @@ def finish(game, name):
 
 
 @contextlib.contextmanager
-def servers(args, folder, lobby_options=()):
-    """The lobby and web-service test servers, recording into folder: the web service's port."""
+def servers(args, folder, lobby_options=(), config="game"):
+    """The lobby and web-service test servers, recording into folder, the web service answering
+    the server configuration as config says: the web service's port."""
     (folder / "alphabet").write_text(ALPHABET)
     with test_server(args.lobby, "--port", "0", "--record", str(folder / "lobby.log"),
                      *lobby_options) as lobby, \
             test_server(args.webservice, "--port", "0", "--alphabet-file",
-                        str(folder / "alphabet"), "--config", "game", "--lobby",
+                        str(folder / "alphabet"), "--config", config, "--lobby",
                         "127.0.0.1:%d" % lobby, "--request-log",
                         str(folder / "requests.log")) as web_port:
         yield web_port
@@ -165,6 +173,32 @@ def sign_in_failures(args, command, folder):
         if kind not in types:
             failures.append("the lobby saw no %s" % what)
     return failures
+
+
+def no_answer_failures(args, command, folder):
+    """The service refuses its configuration, so the sign-in is never sent and nothing answers
+    it: the verification screen says so within NO_ANSWER_FRAMES frames of the tap on "Sign in"
+    and stays."""
+    name = "an unanswered sign-in"
+    saves = folder / "unanswered"
+    write_profile(saves, PASSWORD)
+    with servers(args, folder, config="e101") as web_port:
+        game = start_game(command, saves, web_port, FIXED_STEP)
+        try:
+            failure = game.steps_failure(name, TO_SIGN_IN + [(SIGN_IN, VERIFYING_SCREEN)])
+            asked = game.frame
+            if failure is None and not game.wait(lambda: game.logged(NO_ANSWER)):
+                failure = "%s: the verification did not say %r (%s)" % (name, NO_ANSWER,
+                                                                         game.state())
+            elif failure is None and game.frame - asked > NO_ANSWER_FRAMES:
+                failure = "%s: the answer took %d frames" % (name, game.frame - asked)
+            elif failure is None and not game.showing(VERIFYING_SCREEN):
+                failure = "%s: the game left the verification (%s)" % (name, game.state())
+        finally:
+            run_failures = finish(game, name)[0]
+        if logins(folder / "requests.log"):
+            run_failures.append("%s: a login was sent" % name)
+    return run_failures + ([failure] if failure else [])
 
 
 @contextlib.contextmanager
@@ -254,7 +288,8 @@ def main(argv=None):
     command = game_command(args.command)
     failures = []
     with tempfile.TemporaryDirectory() as temp:
-        for name, phase in (("sign_in", sign_in_failures), ("joining", joining_failures)):
+        for name, phase in (("sign_in", sign_in_failures), ("no_answer", no_answer_failures),
+                            ("joining", joining_failures)):
             folder = pathlib.Path(temp) / name
             folder.mkdir()
             failures += phase(args, command, folder)

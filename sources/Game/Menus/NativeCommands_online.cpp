@@ -68,10 +68,17 @@ void NativeOrbnetSignin(const quire::fn_call& call)
     std::string userName = frame.String(0);
     std::string password = frame.String(1);
     const bool keepPassword = frame.Bool(2);
-    const OnlineGameState* state = OnlineSingleton<OnlineGameState>::GetInstance();
+    OnlineGameState* state = OnlineSingleton<OnlineGameState>::GetInstance();
     CMatchingTavlink* lobby = CMatchingTavlink::GetIfTavlink();
     CSignIn* signIn = CSignIn::Get();
-    if (state == nullptr || !state->m_serverConfigReady || lobby == nullptr || signIn == nullptr)
+    if (state == nullptr)
+    {
+        return;
+    }
+    // The menus now wait for an answer; one that does not come (the sign-in is dropped before
+    // the lobby is ready, or never answered) ends the wait after a while.
+    state->SignInAsked();
+    if (!state->m_serverConfigReady || lobby == nullptr || signIn == nullptr)
     {
         return;
     }

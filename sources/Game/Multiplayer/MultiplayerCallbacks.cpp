@@ -343,6 +343,11 @@ void MultiplayerCallback::CallMenus(const char* clip, const char* function)
 
 void MultiplayerCallback::VerificationMessage(bool ok, const char* text, int n, bool always)
 {
+    // Whatever the answer, a sign-in waits no longer.
+    if (OnlineGameState* state = OnlineSingleton<OnlineGameState>::m_instance)
+    {
+        state->m_signInTimeoutArmed = false;
+    }
     MenuManager* menus = MenuManager::GetInstance();
     if (menus == nullptr || (!always && !Singleton<Application>::s_inst.m_verificationShown))
     {

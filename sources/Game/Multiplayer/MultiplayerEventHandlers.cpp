@@ -48,7 +48,8 @@ constexpr std::int32_t TEXT_JOIN_FAILED = 0x1C00D4;
 constexpr std::int32_t TEXT_NETWORK_ERROR = 0x1C00D9;
 constexpr std::int32_t TEXT_LOGIN_REFUSED = 0x1C00DA;
 constexpr std::int32_t TEXT_LOGIN_FAILED = 0x1C00DB;
-constexpr std::int32_t TEXT_ROOM_CREATION_TIMEOUT = 0x1C00DC;
+/// An answer the lobby or the online service did not give in time.
+constexpr std::int32_t TEXT_NO_ANSWER_IN_TIME = 0x1C00DC;
 /// The online status line naming a player who left.
 constexpr std::int32_t TEXT_PLAYER_LEFT = 0x1C0134;
 
@@ -475,7 +476,7 @@ void OnlineGameState::processEvents()
         TavlinkRoomCreationTimeOutExpired())
     {
         m_roomCreationTimeoutArmed = false;
-        MC::VerificationFailure(TEXT_ROOM_CREATION_TIMEOUT);
+        MC::VerificationFailure(TEXT_NO_ANSWER_IN_TIME);
     }
 
     // 24. The platform's match did not start in time.
@@ -558,6 +559,16 @@ void OnlineGameState::processLobbyEvents(CMatchingTavlink& lobby)
         {
             static_cast<void>(lobby.Update());
         }
+    }
+
+    // The sign-in had no answer in time: it is given up, and the verification screen says so.
+    if (m_signInTimeoutArmed && SignInTimeOutExpired())
+    {
+        if (signIn != nullptr)
+        {
+            signIn->CancelLogin();
+        }
+        MC::VerificationFailure(TEXT_NO_ANSWER_IN_TIME);
     }
 
     // 18. The lobby room's game is launching.

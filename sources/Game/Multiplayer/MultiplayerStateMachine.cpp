@@ -105,6 +105,7 @@ void OnlineGameState::Init(int connectionType)
 {
     m_currentState = STATE_NONE;
     m_states.clear();
+    m_signInTimeoutArmed = false;
 
     using MC = MultiplayerCallback;
     RegisterState(STATE_IDLE, &MC::idleState);
@@ -293,4 +294,16 @@ bool OnlineGameState::TavlinkStartGameTimeOutExpired() const
 {
     const timeval now = Now();
     return timevaldiff(&m_startGameTime, &now) > START_GAME_TIMEOUT_MS;
+}
+
+void OnlineGameState::SignInAsked()
+{
+    m_signInTime = Now();
+    m_signInTimeoutArmed = true;
+}
+
+bool OnlineGameState::SignInTimeOutExpired() const
+{
+    const timeval now = Now();
+    return timevaldiff(&m_signInTime, &now) > SIGN_IN_TIMEOUT_MS;
 }

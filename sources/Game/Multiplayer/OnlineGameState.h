@@ -44,6 +44,9 @@ public:
     /// The time-outs of the online lobby, in milliseconds.
     static constexpr int ROOM_CREATION_TIMEOUT_MS = 10000;
     static constexpr int START_GAME_TIMEOUT_MS = 15000;
+    /// A sign-in that has had no answer this long is given up; longer than a web request may
+    /// take, so that a request's own time-out is reported first.
+    static constexpr int SIGN_IN_TIMEOUT_MS = 20000;
 
     /// A state's callback: the next state, or a negative value to stay.
     using StateCallback = int (*)(void*);
@@ -89,6 +92,11 @@ public:
     [[nodiscard]] bool TavlinkRoomCreationTimeOutExpired() const;
     /// More than START_GAME_TIMEOUT_MS have passed since m_startGameTime.
     [[nodiscard]] bool TavlinkStartGameTimeOutExpired() const;
+    /// The menus asked for a sign-in to the online lobby: its answer is awaited from now on,
+    /// until a verification message or SIGN_IN_TIMEOUT_MS.
+    void SignInAsked();
+    /// More than SIGN_IN_TIMEOUT_MS have passed since m_signInTime.
+    [[nodiscard]] bool SignInTimeOutExpired() const;
 
     [[nodiscard]] const std::vector<StateEntry>& GetStates() const { return m_states; }
     [[nodiscard]] const std::vector<HandlerEntry>& GetHandlers() const { return m_handlers; }
@@ -109,6 +117,9 @@ public:
     timeval m_roomCreationTime = {};
     bool m_startGameTimeoutArmed = false;
     bool m_roomCreationTimeoutArmed = false;
+    /// When the menus last asked for a sign-in, and whether its answer is still awaited.
+    timeval m_signInTime = {};
+    bool m_signInTimeoutArmed = false;
     /// The matching's last room list (not kept for the peer session); m_param indexes it.
     std::vector<tRoomInfo> m_roomList;
 

@@ -1,24 +1,31 @@
 """The menus as a player uses them, through the whole program in a window, each run tapped at
-fixed frames on a fixed step from a fresh save folder and judged by its last picture and its
-summary line: every button shows its label, in the new language after a language step too,
-and the HUD's skill slots their skills' names; a tap where a covered menu's button shows
-through does nothing; with no hero "Load" and "Erase hero" say there is nothing, and erasing
-the only hero leaves the swamp empty.
+fixed frames on a fixed step from a fresh save folder and judged by its last picture, its
+summary line and its exit: every button shows its label, in the new language after a language
+step too, and the HUD's skill slots their skills' names; a tap where a covered menu's button
+shows through does nothing; with no hero "Load" and "Erase hero" say there is nothing, and
+erasing the only hero leaves the swamp empty; the quit's "Yes" ends the program; the sound
+effects' toggle shows its state and mutes them; "Online" without an online service says so;
+the name entry's caret blinks after the typed name.
 
   Main_menuUseTest.py --program CRAGFALL --data BUNDLE --out-dir DIR [--xvfb-run XVFB_RUN]
+                      [--only INDEX...]
 """
 
+import collections
 import pathlib
 import re
+import struct
 import subprocess
 import sys
 import tempfile
+from concurrent.futures import ThreadPoolExecutor
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 
 from Main_menusTest import MOVIE_H, MOVIE_W, SAVE_FRAMES  # noqa: E402
 from MainTest import FIXED_STEP, TOLERANCE, program_command, program_environment  # noqa: E402
 from MainTest import read_tga, run_arguments  # noqa: E402
+from controlled_game import ControlledGame  # noqa: E402
 
 # Tap points (the view's points, 480 x 320) of the buttons of data/menus/cfmenus.json.
 NEW_HERO = (105, 141)
@@ -30,10 +37,16 @@ QUIT = (440, 70)
 YES = (180, 197)
 NEXT_LANGUAGE = (130, 130)
 OPTIONS_BACK = (440, 30)
+EFFECTS_TOGGLE = (230, 130)
+ONLINE = (240, 171)
+CHOOSE = (390, 301)
+TYPE = (165, 186)
 # The main menu shows from about frame 250; each tap gets TAP_GAP frames to take effect.
 FIRST_TAP = 330
 TAP_GAP = 45
 SUMMARY = re.compile(r"window run: (\d+) frames, \d+ ms, state (.*)")
+# Frames a run that ends itself is given beyond its taps.
+SPARE_FRAMES = 100
 # Colours of data/menus/cfmenus.json: a plate's label and face, the light labels of the
 # dialogs, the confirm's answers, the options' buttons and background, the notice line.
 PLATE_INK, PLATE = (48, 28, 18), (214, 190, 140)
@@ -41,6 +54,8 @@ LIGHT = (240, 240, 230)
 YES_FACE, NO_FACE = (40, 150, 60), (170, 40, 40)
 BUTTON_FACE, OPTIONS_FACE = (70, 90, 150), (30, 50, 40)
 NOTICE = (250, 236, 190)
+# The sound effects' toggle: green when they play, red when muted.
+EFFECTS_ON, EFFECTS_OFF = (60, 200, 80), (200, 60, 60)
 # A text leaves at least LEAST_INK pixels in its box: on a face, pixels whose channels together
 # differ from it by more than INK_DISTANCE (without its text a box is face only); elsewhere,
 # pixels within INK_TOLERANCE of the text's colour.
@@ -57,11 +72,15 @@ NO_LABEL = (5200, 6800, 3720, 4180)
 PREV_ICON = (780, 1180, 2420, 2780)
 NEXT_ICON = (2420, 2820, 2420, 2780)
 OPTIONS_BACK_LABEL = (8200, 9400, 400, 800)
-EFFECTS_LABEL = (5000, 9000, 2480, 2880)
+EFFECTS_LABEL = (5400, 9000, 2480, 2880)
 GEM_LABEL = (600, 5600, 3100, 3500)
 NOTICE_LINE = (600, 9000, 1700, 2160)
+MULTIPLAYER_NOTICE = (600, 9000, 4800, 5260)
+TOGGLE_LABEL = (4000, 5200, 2460, 2800)
+# A corner of the toggle's face (twips of the movie), away from its label.
+TOGGLE_CORNER = (4040, 2430)
 # Where the hero would stand in the swamp, and the swamp's ground there (Main_menusTest).
-HERO_PLACE = (0.5, 0.75)
+HERO_PLACE = (4800, 4800)
 SWAMP_GROUND = (46, 66, 31)
 
 
@@ -91,36 +110,55 @@ def showing(menu):
     return MAIN_MENU + re.escape(", showing " + menu) + "(, .*)?"
 
 
-# (name, saved hero or None, further options, taps, frames or None (until the taps' end), the
-# summary's state as a pattern, labels as (name,
-# box, ink, face or None), hero place as expected colour or None).
+# A run: its name, the class of a hero saved before it or None, further options, taps, frames
+# (None: until the taps' end, or beyond it by SPARE_FRAMES when the run ends itself), the
+# summary's state as a pattern, labels as (name, box, ink, face or None), places as (name,
+# point in twips, colour), saved options as {name: value}, and whether the run ends itself
+# before its frames.
+Run = collections.namedtuple(
+    "Run", "name hero options taps frames state labels places settings ends",
+    defaults=(None, (), (), None, MAIN_MENU, (), (), None, False))
 OPTIONS_ROAD = (OPTIONS, NEXT_LANGUAGE, OPTIONS_BACK)
 RUNS = [
-    ("a language step relabels the main menu", None, [], OPTIONS_ROAD, None, MAIN_MENU,
-     [("Multiplayer", MULTIPLAYER_LABEL, PLATE_INK, PLATE),
-      ("Erase hero", ERASE_LABEL, PLATE_INK, PLATE)], None),
-    ("and the class selection shown after it", None, [], OPTIONS_ROAD + (NEW_HERO,), None,
-     showing("menu_SelectClass"),
-     [("Back", CLASS_BACK_LABEL, PLATE_INK, PLATE),
-      ("Choose", CHOOSE_LABEL, PLATE_INK, PLATE)], None),
-    ("the confirm dialog's answers", None, [], (QUIT,), None, showing("menu_confirm"),
-     [("yes", YES_LABEL, LIGHT, YES_FACE), ("no", NO_LABEL, LIGHT, NO_FACE)], None),
-    ("the options' buttons", None, [], (OPTIONS,), None, showing("menu_options"),
-     [("previous language", PREV_ICON, LIGHT, BUTTON_FACE),
-      ("next language", NEXT_ICON, LIGHT, BUTTON_FACE),
-      ("back", OPTIONS_BACK_LABEL, LIGHT, BUTTON_FACE),
-      ("toggle", EFFECTS_LABEL, LIGHT, OPTIONS_FACE),
-      ("gem", GEM_LABEL, LIGHT, OPTIONS_FACE)], None),
-    ("the HUD's skill slots", None, LEVEL, (), LEVEL_FRAMES, r"GSLevel, step 38, .*",
-     [("first skill", SKILL_LABEL, WHITE, SLOT_FACE)], None),
-    ("taps reach the top menu only", None, [], (NEW_HERO, OPTIONS, MULTIPLAYER), None,
-     showing("menu_SelectClass"), [], None),
-    ("Load without a hero", None, [], (LOAD,), None, MAIN_MENU,
-     [("notice", NOTICE_LINE, NOTICE, None)], None),
-    ("Erase hero without a hero", None, [], (ERASE,), None, MAIN_MENU,
-     [("notice", NOTICE_LINE, NOTICE, None)], None),
-    ("erasing the only hero", "KnightPlayerBase", [], (ERASE, YES), None, MAIN_MENU, [],
-     SWAMP_GROUND),
+    Run("a language step relabels the main menu", taps=OPTIONS_ROAD,
+        labels=[("Multiplayer", MULTIPLAYER_LABEL, PLATE_INK, PLATE),
+                ("Erase hero", ERASE_LABEL, PLATE_INK, PLATE)]),
+    Run("and the class selection shown after it", taps=OPTIONS_ROAD + (NEW_HERO,),
+        state=showing("menu_SelectClass"),
+        labels=[("Back", CLASS_BACK_LABEL, PLATE_INK, PLATE),
+                ("Choose", CHOOSE_LABEL, PLATE_INK, PLATE)]),
+    Run("the confirm dialog's answers", taps=(QUIT,), state=showing("menu_confirm"),
+        labels=[("yes", YES_LABEL, LIGHT, YES_FACE), ("no", NO_LABEL, LIGHT, NO_FACE)]),
+    Run("the options' buttons", taps=(OPTIONS,), state=showing("menu_options"),
+        labels=[("previous language", PREV_ICON, LIGHT, BUTTON_FACE),
+                ("next language", NEXT_ICON, LIGHT, BUTTON_FACE),
+                ("back", OPTIONS_BACK_LABEL, LIGHT, BUTTON_FACE),
+                ("toggle", EFFECTS_LABEL, LIGHT, OPTIONS_FACE),
+                ("gem", GEM_LABEL, LIGHT, OPTIONS_FACE),
+                ("On", TOGGLE_LABEL, LIGHT, EFFECTS_ON)],
+        places=[("the toggle", TOGGLE_CORNER, EFFECTS_ON)]),
+    Run("the HUD's skill slots", options=LEVEL, frames=LEVEL_FRAMES, state=r"GSLevel, step 38, .*",
+        labels=[("first skill", SKILL_LABEL, WHITE, SLOT_FACE)]),
+    Run("taps reach the top menu only", taps=(NEW_HERO, OPTIONS, MULTIPLAYER),
+        state=showing("menu_SelectClass")),
+    Run("Load without a hero", taps=(LOAD,), labels=[("notice", NOTICE_LINE, NOTICE, None)]),
+    Run("Erase hero without a hero", taps=(ERASE,),
+        labels=[("notice", NOTICE_LINE, NOTICE, None)]),
+    Run("erasing the only hero", hero="KnightPlayerBase", taps=(ERASE, YES),
+        places=[("the hero's place", HERO_PLACE, SWAMP_GROUND)]),
+    Run("the quit's yes ends the program", taps=(QUIT, YES), ends=True),
+    Run("a tap on the toggle mutes the sound effects", taps=(OPTIONS, EFFECTS_TOGGLE),
+        state=showing("menu_options"), labels=[("Off", TOGGLE_LABEL, LIGHT, EFFECTS_OFF)],
+        places=[("the toggle", TOGGLE_CORNER, EFFECTS_OFF)], settings={"VolumeFX": 0}),
+    Run("a second tap brings them back", taps=(OPTIONS, EFFECTS_TOGGLE, EFFECTS_TOGGLE),
+        state=showing("menu_options"), labels=[("On", TOGGLE_LABEL, LIGHT, EFFECTS_ON)],
+        places=[("the toggle", TOGGLE_CORNER, EFFECTS_ON)], settings={"VolumeFX": 80}),
+    Run("a language step relabels the toggle", taps=(OPTIONS, NEXT_LANGUAGE),
+        state=showing("menu_options"), labels=[("Activé", TOGGLE_LABEL, LIGHT, EFFECTS_ON)],
+        places=[("the toggle", TOGGLE_CORNER, EFFECTS_ON)]),
+    Run("Online without an online service", taps=(MULTIPLAYER, ONLINE),
+        state=showing("menu_Multiplayer"),
+        labels=[("notice", MULTIPLAYER_NOTICE, NOTICE, None)]),
 ]
 
 
@@ -138,57 +176,164 @@ def ink(rows, width, height, box, colour, face):
     return found
 
 
-def run(args, name, hero, options, points, frames, state, labels, hero_colour, out):
-    frames = frames or after(*points)
+def saved_options(save_dir):
+    """{name: value} of the settings file: a count, then each option's name (a length and
+    its bytes) and value, 32-bit little-endian."""
+    data = (pathlib.Path(save_dir) / "tr2_settings.savegame").read_bytes()
+    options, position = {}, 4
+    for _ in range(struct.unpack_from("<I", data)[0]):
+        length = struct.unpack_from("<I", data, position)[0]
+        name = data[position + 4:position + 4 + length].decode()
+        position += 4 + length
+        options[name] = struct.unpack_from("<i", data, position)[0]
+        position += 4
+    return options
+
+
+def save_hero(args, save_dir, hero):
+    subprocess.run(program_command(args, save_dir, SAVE_FRAMES,
+                                   FIXED_STEP + ["--level", "hub_village.mlx", "--class", hero,
+                                                 "--headless"]),
+                   capture_output=True, env=program_environment(), check=False)
+
+
+def run(args, case, out):
+    frames = case.frames or after(*case.taps) + (SPARE_FRAMES if case.ends else 0)
     with tempfile.TemporaryDirectory() as save_dir:
-        if hero is not None:
-            subprocess.run(program_command(args, save_dir, SAVE_FRAMES,
-                                           FIXED_STEP + ["--level", "hub_village.mlx",
-                                                         "--class", hero, "--headless"]),
-                           capture_output=True, env=program_environment(), check=False)
-        options = FIXED_STEP + options + ["--screenshot", str(out)]
-        if points:
-            options += ["--taps", taps(*points)]
+        if case.hero is not None:
+            save_hero(args, save_dir, case.hero)
+        options = FIXED_STEP + list(case.options) + ["--screenshot", str(out)]
+        if case.taps:
+            options += ["--taps", taps(*case.taps)]
         result = subprocess.run(program_command(args, save_dir, frames, options),
                                 capture_output=True, text=True, env=program_environment())
+        settings = saved_options(save_dir) if case.settings else {}
+    name = case.name
     output = result.stdout + result.stderr
     summary = SUMMARY.search(output)
     if result.returncode != 0 or summary is None:
         return ["%s: the game failed (%d):\n%s" % (name, result.returncode, output[-3000:])]
-    if not re.fullmatch(state, summary.group(2)):
-        return ["%s: the game ended in %s, not %s" % (name, summary.group(2), state)]
+    if case.ends:
+        ran = int(summary.group(1))
+        return [] if ran < frames else ["%s: the game ran all its %d frames" % (name, ran)]
+    if not re.fullmatch(case.state, summary.group(2)):
+        return ["%s: the game ended in %s, not %s" % (name, summary.group(2), case.state)]
     if not out.exists():
         return ["%s: no picture" % name]
     width, height, rows = read_tga(out)
     problems = []
-    for label, box, colour, face in labels:
+    for label, box, colour, face in case.labels:
         found = ink(rows, width, height, box, colour, face)
         if found < LEAST_INK:
             problems.append("%s: %s shows %d pixels of its text, expected %d or more"
                             % (name, label, found, LEAST_INK))
-    if hero_colour is not None:
-        x, y = int(HERO_PLACE[0] * width), int(HERO_PLACE[1] * height)
-        if any(abs(a - b) > TOLERANCE for a, b in zip(rows[y][x], hero_colour)):
-            problems.append("%s: at (%d, %d) %s, not the empty swamp's %s"
-                            % (name, x, y, rows[y][x], hero_colour))
+    for place, (x, y), colour in case.places:
+        pixel = rows[y * height // MOVIE_H][x * width // MOVIE_W]
+        if any(abs(a - b) > TOLERANCE for a, b in zip(pixel, colour)):
+            problems.append("%s: %s shows %s, not %s" % (name, place, pixel, colour))
+    for option, value in (case.settings or {}).items():
+        if settings.get(option) != value:
+            problems.append("%s: the option %s was saved as %s, not %d"
+                            % (name, option, settings.get(option), value))
+    return problems
+
+
+# The name entry: its field (twips of the movie), and its face; the typed name; the frame the
+# entry opens before; the frames between the two pictures, half the caret's blink.
+NAME_FIELD = (1800, 7800, 2000, 2700)
+FIELD_FACE = (230, 224, 205)
+TYPED = "Brann"
+ENTRY_FRAMES = FIRST_TAP + 3 * TAP_GAP
+CARET_HALF = 15
+# The least a caret leaves of the pixels that differ between the two pictures.
+LEAST_CARET = 100
+
+
+def name_entry_picture(args, frames, out):
+    """The picture after frames of a run that opens the name entry and types TYPED, the
+    failure or None."""
+    with tempfile.TemporaryDirectory() as save_dir:
+        game = ControlledGame(program_command(args, save_dir, frames,
+                                              FIXED_STEP + ["--screenshot", str(out)]),
+                              env=program_environment())
+        try:
+            game.step(0)
+            for frame, command in ((FIRST_TAP, "tap %d %d" % NEW_HERO),
+                                   (FIRST_TAP + TAP_GAP, "tap %d %d" % CHOOSE),
+                                   (FIRST_TAP + 2 * TAP_GAP, "tap %d %d" % TYPE),
+                                   (ENTRY_FRAMES, "text " + TYPED)):
+                game.step(frame - game.frame)
+                game.send(command)
+            game.step(frames - game.frame)
+        finally:
+            code, output = game.finish()
+    summary = SUMMARY.search(output)
+    if code != 0 or summary is None or not out.exists():
+        return "the name entry run failed (%d):\n%s" % (code, output[-3000:])
+    if "GSKeyboard" not in summary.group(2):
+        return "the name entry's typing is not open: %s" % summary.group(2)
+    return None
+
+
+def far(pixel):
+    """A pixel of the name field that is not its face."""
+    return sum(abs(a - b) for a, b in zip(pixel, FIELD_FACE)) > INK_DISTANCE
+
+
+def caret_problems(args, out_dir):
+    """Two pictures of the open name entry half a blink apart: the pixels of the field that
+    differ are the caret, which one of them shows right of the typed name's ink."""
+    pictures, problems = [], []
+    for index, frames in enumerate((ENTRY_FRAMES + 40, ENTRY_FRAMES + 40 + CARET_HALF)):
+        out = pathlib.Path(out_dir) / ("window_menu_use_caret_%d.tga" % index)
+        out.unlink(missing_ok=True)
+        failure = name_entry_picture(args, frames, out)
+        if failure:
+            return ["the caret: " + failure]
+        pictures.append(read_tga(out))
+    (width, height, first), (_, _, second) = pictures
+    x0, x1, y0, y1 = NAME_FIELD
+    columns = range(x0 * width // MOVIE_W, x1 * width // MOVIE_W)
+    rows = range(y0 * height // MOVIE_H, y1 * height // MOVIE_H)
+    changed = [x for y in rows for x in columns if first[y][x] != second[y][x]]
+    # The picture without the caret: its ink is the name's.
+    plain = second if sum(map(far, (first[y][x] for y in rows for x in columns))) > \
+        sum(map(far, (second[y][x] for y in rows for x in columns))) else first
+    name_ink = [x for y in rows for x in columns if far(plain[y][x])]
+    if len(name_ink) < LEAST_INK:
+        problems.append("the caret: the typed name shows %d pixels" % len(name_ink))
+    if len(changed) < LEAST_CARET:
+        problems.append("the caret: %d pixels of the field blink, expected %d or more"
+                        % (len(changed), LEAST_CARET))
+    elif name_ink and min(changed) <= max(name_ink):
+        problems.append("the caret blinks at x %d to %d, not after the name (which ends at %d)"
+                        % (min(changed), max(changed), max(name_ink)))
     return problems
 
 
 def main(argv=None):
     parser = run_arguments(__doc__, window=True)
     parser.add_argument("--out-dir", required=True)
+    parser.add_argument("--only", type=int, nargs="*",
+                        help="run only these runs (their indices; %d: the caret)" % len(RUNS))
     args = parser.parse_args(argv)
-    problems = []
-    for index, case in enumerate(RUNS):
+    chosen = range(len(RUNS) + 1) if args.only is None else args.only
+
+    def one(index):
+        if index == len(RUNS):
+            return caret_problems(args, args.out_dir)
         out = pathlib.Path(args.out_dir) / ("window_menu_use_%d.tga" % index)
-        if out.exists():
-            out.unlink()
-        problems += run(args, *case, out)
+        out.unlink(missing_ok=True)
+        return run(args, RUNS[index], out)
+
+    # Two runs at a time: each draws mostly on one core.
+    with ThreadPoolExecutor(max_workers=2) as pool:
+        problems = [problem for found in pool.map(one, chosen) for problem in found]
     for problem in problems:
         print(problem, file=sys.stderr)
     if not problems:
-        print("the menus showed every label, took taps on the top menu only and said there was "
-              "no hero")
+        print("the menus showed every label and state, took taps on the top menu only, said "
+              "what they could not do, blinked the caret and quit")
     return 1 if problems else 0
 
 

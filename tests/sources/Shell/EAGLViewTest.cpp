@@ -296,6 +296,19 @@ TEST_F(EAGLViewTest, GameCenterRequestsSignInFirstAndHoldTheFrame)
     EXPECT_FALSE(m_delegate.m_gamecenter);
 }
 
+TEST_F(EAGLViewTest, AClosedDeviceEndsTheApplicationAtTheNextTick)
+{
+    // The menus' quit closes the device: the next tick runs no frame and ends the application
+    // through the delegate, which drops the device.
+    const std::uint32_t frames = App().m_frameCount;
+    App().m_device->closeDevice();
+    EXPECT_FALSE(m_delegate.IsTerminated());
+    Tick();
+    EXPECT_TRUE(m_delegate.IsTerminated());
+    EXPECT_EQ(App().m_frameCount, frames);
+    EXPECT_EQ(App().m_device, nullptr);
+}
+
 TEST_F(EAGLViewTest, APageAskedForWithoutItsPageClosesAtOnceInATickWithoutAFrame)
 {
     // The view has neither a cross-promotion page nor a portal: each request is answered as

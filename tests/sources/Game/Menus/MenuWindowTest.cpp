@@ -90,18 +90,21 @@ TEST_F(MenuWindowTest, TheOptionsMenuSwitchesTheLanguageAndAConfirmDialogAnswers
     ASSERT_EQ(movie->GetCurrentState(), menus->GetMenuByName("menu_MainMenu"));
 
     // The quit button (410..470, 55..85) opens the confirm dialog over the main menu; its "no"
-    // (260..340, 180..215) and then its "yes" (140..220, 180..215) close it.
-    for (const float answerX : {300.0f, 180.0f})
-    {
-        Tap(440.0f, 70.0f);
-        ASSERT_EQ(movie->GetCurrentState(), menus->GetMenuByName("menu_confirm"));
-        EXPECT_TRUE(menus->GetMenuByName("menu_MainMenu")->GetCharacter()->get_visible());
-        Tap(answerX, 197.0f);
-        EXPECT_EQ(movie->GetCurrentState(), menus->GetMenuByName("menu_MainMenu"));
-    }
+    // (260..340, 180..215) closes it.
+    Tap(440.0f, 70.0f);
+    ASSERT_EQ(movie->GetCurrentState(), menus->GetMenuByName("menu_confirm"));
+    EXPECT_TRUE(menus->GetMenuByName("menu_MainMenu")->GetCharacter()->get_visible());
+    Tap(300.0f, 197.0f);
+    EXPECT_EQ(movie->GetCurrentState(), menus->GetMenuByName("menu_MainMenu"));
     quire::as_value log;
     ASSERT_TRUE(movie->GetFlashRoot()->get_member(quire::qu_stringi("confirmLog"), &log));
-    EXPECT_STREQ(log.to_string(), "no;yes;");
+    EXPECT_STREQ(log.to_string(), "no;");
+    // Asked again, its "yes" (140..220, 180..215) ends the application.
+    Tap(440.0f, 70.0f);
+    ASSERT_EQ(movie->GetCurrentState(), menus->GetMenuByName("menu_confirm"));
+    EXPECT_FALSE(m_delegate->IsTerminated());
+    Tap(180.0f, 197.0f);
+    EXPECT_TRUE(m_delegate->IsTerminated());
     unsetenv("LC_ALL");
     unsetenv("LANG");
 }

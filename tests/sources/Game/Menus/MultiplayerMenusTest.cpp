@@ -1,9 +1,10 @@
 // The sample movies' multiplayer screens over the menu manager, their natives standing in for
 // the session (each records its call): the lobby lists members host first, offers the kick for
 // the members the session marks and starts only once another player is listed; the room list
-// shows what a search found and joins only a listed room; the sign-in screen fills the kept
-// login and sends it; the verification screen goes on only after a sign-in that succeeded; every
-// screen's back button tells the session which screen it leaves.
+// shows what a search found and joins only a listed room; "Online" without an answering service
+// says so; the sign-in screen fills the kept login and sends it; the verification screen goes on
+// only after a sign-in that succeeded; every screen's back button tells the session which screen
+// it leaves.
 #include "Core/Application/Application.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Data/Text/DesignDataSheetList.h"
@@ -48,6 +49,7 @@ struct Member
 /// What the stand-in natives answer, and the calls they saw ("Name arg arg").
 std::vector<Member> g_members;
 int g_rooms = 0;
+bool g_service = true;
 std::vector<std::string> g_calls;
 
 void Record(const char* name, const quire::fn_call& call)
@@ -102,6 +104,11 @@ void GameRooms(const quire::fn_call& call)
     frame.ReturnBool(true);
 }
 
+void Internet(const quire::fn_call& call)
+{
+    NativeFrame(call).ReturnBool(g_service);
+}
+
 void LoginInfos(const quire::fn_call& call)
 {
     const NativeFrame frame(call);
@@ -147,6 +154,7 @@ protected:
         } natives[] = {{"NativeGetMultiplayerRoomInfo", RoomInfo},
                        {"NativeGetMultiplayerGameRooms", GameRooms},
                        {"NativeLoginInfos", LoginInfos},
+                       {"NativeDoWeHaveInternet", Internet},
                        RECORDING(NativeStartMultiplayerGame),
                        RECORDING(NativeKickPlayerOut),
                        RECORDING(NativeConnectToServer),
@@ -161,6 +169,7 @@ protected:
         }
         g_members.clear();
         g_rooms = 0;
+        g_service = true;
         g_calls.clear();
         m_menus.PushMenu("menu_MainMenu");
         m_menus.PushMenu("menu_Multiplayer_Game_Type");
@@ -317,6 +326,26 @@ TEST_F(MultiplayerMenusTest, TheSignInSendsTheKeptLoginAndGoesOnOnlyAfterItSucce
     ASSERT_TRUE(Call("menu_VerificationLoading", "LoadingFinished",
                      {quire::as_value(true), quire::as_value("Ok"), quire::as_value(0.0)}));
     EXPECT_EQ(Top(), "menu_Multiplayer_Game_Type");
+}
+
+TEST_F(MultiplayerMenusTest, OnlineWithoutAnAnsweringServiceSaysSoAndStays)
+{
+    m_menus.PopMenu("menu_Multiplayer_Game_Type");
+    m_menus.PushMenu("menu_Multiplayer");
+    EXPECT_EQ(Text("menu_Multiplayer.notice"), "");
+    g_service = false;
+    ASSERT_TRUE(Click("menu_Multiplayer.btn_online"));
+    EXPECT_EQ(Top(), "menu_Multiplayer");
+    EXPECT_EQ(Calls(), "") << "no online session is started";
+    EXPECT_EQ(Text("menu_Multiplayer.notice"), "No online service answers.");
+    // Shown again, the screen starts without the notice; with a service "Online" goes on.
+    m_menus.PopMenu("menu_Multiplayer");
+    m_menus.PushMenu("menu_Multiplayer");
+    EXPECT_EQ(Text("menu_Multiplayer.notice"), "");
+    g_service = true;
+    ASSERT_TRUE(Click("menu_Multiplayer.btn_online"));
+    EXPECT_EQ(Top(), "menu_MultiLogin");
+    EXPECT_EQ(Calls(), "NativeConectionType Online;");
 }
 
 TEST_F(MultiplayerMenusTest, EveryBackButtonNamesItsScreenToTheSession)

@@ -174,6 +174,34 @@ TEST_F(OnlineGameStateLobbyTest, SignInCreateARoomAndReturnWhenTheLobbyIsLost)
         });
 }
 
+TEST_F(OnlineGameStateLobbyTest, ASignInThatGetsNoAnswerIsGivenUpAfterItsTime)
+{
+    InChild(
+        [&]
+        {
+            Singleton<Application>::s_inst.m_verificationShown = true;
+            SessionDevice device(OnlineGameState::CONNECTION_ONLINE_LOBBY);
+            OnlineGameState* state = device.m_state;
+            ASSERT_TRUE(device.RunUntil([&] { return state->isCommLibInitialized(); }));
+            const auto answers = [&device]
+            { return device.m_menus.Count("menu_VerificationLoading LoadingFinished"); };
+            const int before = answers();
+            // The menus ask for a sign-in that nothing answers (none is sent).
+            state->SignInAsked();
+            m_clock.m_micros += OnlineGameState::SIGN_IN_TIMEOUT_MS * 1000u;
+            device.Frame();
+            EXPECT_EQ(answers(), before) << "still in time";
+            m_clock.m_micros += 1000u;
+            device.Frame();
+            EXPECT_EQ(answers(), before + 1) << "the verification screen is told";
+            EXPECT_FALSE(state->m_signInTimeoutArmed);
+            m_clock.m_micros += OnlineGameState::SIGN_IN_TIMEOUT_MS * 1000u;
+            device.Frame();
+            EXPECT_EQ(answers(), before + 1) << "once";
+            EXPECT_TRUE(GetOnline()->m_isOnlineGame) << "the session stays for another try";
+        });
+}
+
 TEST_F(OnlineGameStateLobbyTest, APlatformMatchWhoseGuestNeverComesTimesOut)
 {
     InChild(
