@@ -6,6 +6,7 @@
 #include "Core/MediaPlayer/MoviePlayer.h"
 #include "Core/StateMachine/StateMachine.h"
 #include "Core/Verizude/IrrFactory.h"
+#include "Data/Text/StringManager.h"
 #include "Game/Menus/NativeCommandFunctions.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Game/States/GSInit.h"
@@ -421,8 +422,11 @@ int main(int argc, char** argv)
                         std::fprintf(stderr, "state: %s\n", shown.c_str());
                     }
                     stateName = std::move(shown);
-                    // Data the game cannot run without is missing or broken: the cause is logged.
+                    // Data the game cannot run without is missing or broken (design data, a text
+                    // sheet): the cause is logged.
+                    const StringManager* strings = Singleton<Application>::s_inst.m_stringManager;
                     if (Singleton<Application>::s_inst.m_startupFailed ||
+                        (strings != nullptr && !strings->GetRefusedSheet().empty()) ||
                         !screenshots.AfterFrame(view, *glView))
                     {
                         exitCode = 1;
