@@ -252,7 +252,8 @@ TEST_F(StringManagerTest, DamagedSheetsAreRefusedWithTheFileAndFieldNamedInLittl
         const std::string line =
             std::string("[StringManager] : text sheet \"text/en/sheet4.bin\" refused: ") + c.field;
         EXPECT_NE(outcome.text.find(line), std::string::npos) << outcome.text;
-        EXPECT_EQ(outcome.text.find("refused:", outcome.text.find(line) + 1), std::string::npos)
+        EXPECT_EQ(outcome.text.find("refused:", outcome.text.find(line) + line.size()),
+                  std::string::npos)
             << "one line only\n"
             << outcome.text;
     }

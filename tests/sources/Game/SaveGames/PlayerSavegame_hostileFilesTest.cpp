@@ -74,8 +74,9 @@ TEST_F(PlayerSavegame_hostileFilesTest, EachHostileSectionIsCutOrRefusedWithinIt
          HostileWord(10) + HostileWord(0) + HostileWord(3) + stack + stack +
              HostileWord(0x7FFFFFFFu) + stack.substr(4),
          "GEAR item name length"},
+        // A name long enough for the count to fit the bytes left, then only one slot.
         {"stack cut after its name", "GEAR",
-         HostileWord(10) + HostileWord(0) + HostileWord(1) + HostileText("Sword_Rusty") +
+         HostileWord(10) + HostileWord(0) + HostileWord(1) + HostileText(std::string(40, 'x')) +
              HostileWord(0),
          "GEAR stack"},
         {"level-state count past the section", "LVLS", huge, nullptr},

@@ -12,6 +12,7 @@ extern "C"
 }
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace sfc::script::lua
@@ -40,7 +41,10 @@ int panic(lua_State*)
 void BudgetSpent(lua_State* state, lua_Debug*)
 {
     lua_sethook(state, &BudgetSpent, LUA_MASKCOUNT, 1);
-    lua_pushfstring(state, "instruction budget of %d spent", INSTRUCTION_BUDGET);
+    // Lua's own formatter writes integers as numbers ("2e+07").
+    char message[64];
+    std::snprintf(message, sizeof message, "instruction budget of %d spent", INSTRUCTION_BUDGET);
+    lua_pushstring(state, message);
     lua_error(state);
 }
 
