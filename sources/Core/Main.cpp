@@ -156,7 +156,7 @@ private:
 /// The scene-viewing mode's loop: frames of the scene until the window closes, a signal
 /// comes or the requested frames have run, then the screenshot. The exit code.
 int RunSceneViewer(platform::GLView& glView, platform::FrameClock& frameClock, RunClock& clock,
-                   const platform::TerminationSignals& signals, const LaunchOptions& options,
+                   platform::TerminationSignals& signals, const LaunchOptions& options,
                    const std::string& bundleDir, int& frames)
 {
     SceneViewer viewer(&glView);
@@ -178,6 +178,10 @@ int RunSceneViewer(platform::GLView& glView, platform::FrameClock& frameClock, R
         viewer.DrawFrame(static_cast<float>(frameClock.tickPeriodUs()) / 1000.0f);
         ++frames;
         clock.FrameDone();
+    }
+    if (signals.requested())
+    {
+        signals.acknowledge();
     }
     if (options.Screenshot.empty() || options.Frames < 0 || frames < options.Frames)
     {
@@ -361,6 +365,10 @@ int main(int argc, char** argv)
                         quitAsked || (options.Frames >= 0 && frames >= options.Frames);
                     if (signals.requested() || lastFrameDone)
                     {
+                        if (signals.requested())
+                        {
+                            signals.acknowledge();
+                        }
                         if (!screenshots.AtEnd(view, *glView, lastFrameDone))
                         {
                             exitCode = 1;
