@@ -24,6 +24,18 @@ import write_text_sheet
 ROOTS = ("Level", "Module")
 REQUIRED = ("gametype", "name")
 ELEMENT_NAME = "Object"
+TYPE_NAMES = {dict: "an object", list: "a list", str: "text"}
+
+
+def field(owner, key, kind, default, where):
+    """owner[key] (default when absent), which must be of the type kind; a ValueError naming
+    where and key when owner is no object or the value has another type."""
+    if not isinstance(owner, dict):
+        raise ValueError("%s is not an object" % where)
+    value = owner.get(key, default)
+    if not isinstance(value, kind):
+        raise ValueError("%s: %s %.40r is not %s" % (where, key, value, TYPE_NAMES[kind]))
+    return value
 
 
 def property_text(key, value):
@@ -56,7 +68,7 @@ def object_element(index, description):
 
 def encode_file(description):
     """The bytes of one level or module file."""
-    root_name = description.get("root")
+    root_name = field(description, "root", str, None, "the file")
     if root_name not in ROOTS:
         raise ValueError("root must be one of %s, not %r" % (", ".join(ROOTS), root_name))
     objects = description.get("objects")

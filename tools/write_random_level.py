@@ -59,7 +59,7 @@ def rule_element(tag, rule):
         raise ValueError("every rule needs a name")
     element = ElementTree.Element(tag)
     set_attributes(element, {k: v for k, v in rule.items() if k not in ("kind", "children")})
-    for child in rule.get("children", []):
+    for child in write_level_xml.field(rule, "children", list, [], "rule " + rule["name"]):
         kind = child.get("kind") if isinstance(child, dict) else None
         if kind not in RULE_KINDS:
             raise ValueError("rule kind must be one of %s, not %r" % (", ".join(RULE_KINDS), kind))
@@ -72,28 +72,46 @@ def encode_rule_file(description):
     if not isinstance(description, dict) or "root" not in description:
         raise ValueError("a rule file needs a root rule")
     rules = ElementTree.Element("rules")
+    field = write_level_xml.field
     set_attributes(rules, description.get("attributes", {}))
-    for list_rule in description.get("lists", []):
-        element = ElementTree.SubElement(rules, "list", name=list_rule["name"])
+    for index, list_rule in enumerate(field(description, "lists", list, [], "the rule file")):
+        where = "list %d" % index
+        element = ElementTree.SubElement(rules, "list",
+                                         name=field(list_rule, "name", str, None, where))
         if "replacement" in list_rule:
             element.set("replacement", "true" if list_rule["replacement"] else "false")
-        for elem in list_rule.get("elems", []):
+        for elem in field(list_rule, "elems", list, [], where):
             set_attributes(ElementTree.SubElement(element, "elem"), elem)
-    for pool in description.get("pools", []):
-        element = ElementTree.SubElement(rules, "pool", size=str(int(pool["size"])))
-        for elem in pool.get("elems", []):
+    for index, pool in enumerate(field(description, "pools", list, [], "the rule file")):
+        where = "pool %d" % index
+        size = pool.get("size") if isinstance(pool, dict) else None
+        if not isinstance(size, int) or isinstance(size, bool):
+            raise ValueError("%s: size %.40r is not a whole number" % (where, size))
+        element = ElementTree.SubElement(rules, "pool", size=str(size))
+        for elem in field(pool, "elems", list, [], where):
             set_attributes(ElementTree.SubElement(element, "elem"), elem)
     rules.append(rule_element("RootRule", description["root"]))
     return xml_bytes(rules)
 
 
-def encode_block(unit, description):
+def pair(owner, key, default, where):
+    """The two numbers of owner[key] (default when absent), named in the error otherwise."""
+    value = write_level_xml.field(owner, key, list, default, where)
+    if len(value) != 2 or not all(isinstance(v, (int, float)) and not isinstance(v, bool)
+                                  for v in value):
+        raise ValueError("%s: %s %.40r is not two numbers" % (where, key, value))
+    return value
+
+
+def encode_block(unit, description, where):
     """The bytes of one block file."""
-    width, height = description.get("size", [1, 1])
+    width, height = pair(description, "size", [1, 1], where)
     module = ElementTree.Element("Module")
     set_attributes(module, {"unit_width": unit[0], "unit_height": unit[1], "block_width": width,
                             "block_height": height})
-    for index, exit_ in enumerate(description.get("exits", [])):
+    for index, exit_ in enumerate(write_level_xml.field(description, "exits", list, [], where)):
+        if not isinstance(exit_, dict):
+            raise ValueError("%s: exit %d is not an object" % (where, index))
         for key in ("direction", "position", "linktype"):
             if key not in exit_:
                 raise ValueError("exit %d has no %r" % (index, key))
@@ -112,7 +130,8 @@ def encode_visual(description):
 
 def folder_files(folder, description):
     """Every file of one block folder: path to bytes."""
-    unit = description.get("unit", [3000, 3000])
+    where = "block folder " + folder
+    unit = pair(description, "unit", [3000, 3000], where)
     blocks = description.get("blocks")
     if not isinstance(blocks, dict) or not blocks:
         raise ValueError("block folder %s needs blocks" % folder)
@@ -120,8 +139,9 @@ def folder_files(folder, description):
     for name, block in blocks.items():
         if name != name.lower():
             raise ValueError("block name %r is not lower case" % name)
-        files["%s/mgx/%s.mgx" % (folder, name)] = encode_block(unit, block)
-        files["%s/mvx/%s.mvx" % (folder, name)] = encode_visual(block.get("visual", {}))
+        files["%s/mgx/%s.mgx" % (folder, name)] = encode_block(unit, block, "block " + name)
+        files["%s/mvx/%s.mvx" % (folder, name)] = encode_visual(
+            write_level_xml.field(block, "visual", dict, {}, "block " + name))
     files["%s/mgx/mgxlist.txt" % folder] = "".join(
         "%s.mgx\r\n" % name for name in blocks).encode("utf-8")
     return files
@@ -131,9 +151,10 @@ def write_files(source, out_dir):
     """Writes every rule file and block folder of a parsed source; returns the paths written."""
     if not isinstance(source, dict):
         raise ValueError("the source must be a JSON object")
-    written = write_text_sheet.write_named_files(source.get("rule_files", {}), out_dir,
-                                                 encode_rule_file)
-    for folder, description in source.get("block_folders", {}).items():
+    rule_files = write_level_xml.field(source, "rule_files", dict, {}, "the source")
+    written = write_text_sheet.write_named_files(rule_files, out_dir, encode_rule_file)
+    folders = write_level_xml.field(source, "block_folders", dict, {}, "the source")
+    for folder, description in folders.items():
         written += write_text_sheet.write_named_files(folder_files(folder, description), out_dir,
                                                       lambda data: data)
     return written

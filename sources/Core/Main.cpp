@@ -7,6 +7,7 @@
 #include "Core/MediaPlayer/MoviePlayer.h"
 #include "Core/StateMachine/StateMachine.h"
 #include "Core/Verizude/IrrFactory.h"
+#include "Data/Text/StringManager.h"
 #include "Game/Menus/NativeCommandFunctions.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Game/States/GSInit.h"
@@ -181,7 +182,7 @@ private:
 /// The scene-viewing mode's loop: frames of the scene until the window closes, a signal
 /// comes or the requested frames have run, then the screenshot. The exit code.
 int RunSceneViewer(platform::GLView& glView, platform::FrameClock& frameClock, RunClock& clock,
-                   const platform::TerminationSignals& signals, const LaunchOptions& options,
+                   platform::TerminationSignals& signals, const LaunchOptions& options,
                    const std::string& bundleDir, int& frames)
 {
     SceneViewer viewer(&glView);
@@ -203,6 +204,10 @@ int RunSceneViewer(platform::GLView& glView, platform::FrameClock& frameClock, R
         viewer.DrawFrame(static_cast<float>(frameClock.tickPeriodUs()) / 1000.0f);
         ++frames;
         clock.FrameDone();
+    }
+    if (signals.requested())
+    {
+        signals.acknowledge();
     }
     if (options.Screenshot.empty() || options.Frames < 0 || frames < options.Frames)
     {
@@ -386,6 +391,10 @@ int main(int argc, char** argv)
                         quitAsked || (options.Frames >= 0 && frames >= options.Frames);
                     if (signals.requested() || lastFrameDone)
                     {
+                        if (signals.requested())
+                        {
+                            signals.acknowledge();
+                        }
                         if (!screenshots.AtEnd(view, *glView, lastFrameDone))
                         {
                             exitCode = 1;
@@ -452,8 +461,11 @@ int main(int argc, char** argv)
                         std::fprintf(stderr, "state: %s\n", shown.c_str());
                     }
                     stateName = std::move(shown);
-                    // Data the game cannot run without is missing or broken: the cause is logged.
+                    // Data the game cannot run without is missing or broken (design data, a text
+                    // sheet): the cause is logged.
+                    const StringManager* strings = Singleton<Application>::s_inst.m_stringManager;
                     if (Singleton<Application>::s_inst.m_startupFailed ||
+                        (strings != nullptr && !strings->GetRefusedSheet().empty()) ||
                         !screenshots.AfterFrame(view, *glView) ||
                         (input.TakeShot() && !screenshots.Now(view, *glView, frames - 1)))
                     {

@@ -41,6 +41,8 @@ class EncodeFileTest(unittest.TestCase):
                 {"gametype": "Decor", "name": "a"}, {"gametype": "Door", "name": "a"}]},
             "no text form": {"root": "Level", "objects": [
                 {"gametype": "Decor", "name": "a", "scale": {"x": 1}}]},
+            "a file of true": True,
+            "a root of a number": {"root": 5, "objects": []},
         }
         for case, description in cases.items():
             with self.subTest(case=case):

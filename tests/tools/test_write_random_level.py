@@ -1,6 +1,7 @@
 """Tests of tools/write_random_level.py."""
 
 import pathlib
+import re
 import sys
 import tempfile
 import unittest
@@ -63,6 +64,37 @@ class WriteRandomLevelTest(unittest.TestCase):
         for name, source in cases.items():
             with self.subTest(name), tempfile.TemporaryDirectory() as out:
                 with self.assertRaises(ValueError):
+                    write_random_level.write_files(source, out)
+
+    def test_fields_of_the_wrong_type_are_refused_naming_the_field(self):
+        root = {"name": "a"}
+        cases = {
+            "rule files a list": ({"rule_files": []}, "the source: rule_files"),
+            "block folders text": ({"block_folders": "x"}, "the source: block_folders"),
+            "lists an object": ({"rule_files": {"r.xml": {"root": root, "lists": {}}}},
+                                "r.xml: the rule file: lists"),
+            "a list without a name": ({"rule_files": {"r.xml": {"root": root, "lists": [[]]}}},
+                                      "r.xml: list 0 is not an object"),
+            "elems a number": ({"rule_files": {"r.xml": {
+                "root": root, "lists": [{"name": "l", "elems": 5}]}}}, "list 0: elems"),
+            "a pool size of text": ({"rule_files": {"r.xml": {
+                "root": root, "pools": [{"size": "x"}]}}}, "pool 0: size"),
+            "children a number": ({"rule_files": {"r.xml": {
+                "root": {"name": "a", "children": 5}}}}, "rule a: children"),
+            "a unit of one number": ({"block_folders": {"b": {"unit": 5, "blocks": {"a": {}}}}},
+                                     "block folder b: unit"),
+            "a block of null": ({"block_folders": {"b": {"blocks": {"a": None}}}},
+                                "block a is not an object"),
+            "a size of text": ({"block_folders": {"b": {"blocks": {"a": {"size": "x"}}}}},
+                               "block a: size"),
+            "an exit of true": ({"block_folders": {"b": {"blocks": {"a": {"exits": [True]}}}}},
+                                "block a: exit 0 is not an object"),
+            "visual a list": ({"block_folders": {"b": {"blocks": {"a": {"visual": []}}}}},
+                              "block a: visual"),
+        }
+        for name, (source, field) in cases.items():
+            with self.subTest(name), tempfile.TemporaryDirectory() as out:
+                with self.assertRaisesRegex(ValueError, re.escape(field)):
                     write_random_level.write_files(source, out)
 
     def test_the_command_line_fails_on_a_bad_source(self):

@@ -116,6 +116,32 @@ bool StringManager::preloadPackSheet(std::uint32_t pack, std::uint32_t sheet, bo
     return LoadSheet(pack, sheet);
 }
 
+bool StringManager::RefuseSheet(std::uint32_t pack, std::uint32_t sheet, const std::string& path,
+                                const char* field)
+{
+    if (!m_missingReported[pack][sheet])
+    {
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR,
+                                  "[StringManager] : text sheet \"%s\" refused: %s", path.c_str(),
+                                  field);
+        m_missingReported[pack][sheet] = true;
+    }
+    if (m_refusedSheet.empty())
+    {
+        m_refusedSheet = path;
+    }
+    return false;
+}
+
+void StringManager::FreeStrings(char** strings, std::uint32_t count)
+{
+    for (std::uint32_t index = 0; index < count; ++index)
+    {
+        CustomFree(strings[index]);
+    }
+    CustomFree(strings);
+}
+
 bool StringManager::LoadSheet(std::uint32_t pack, std::uint32_t sheet)
 {
     const char* fileName =
@@ -144,26 +170,32 @@ bool StringManager::LoadSheet(std::uint32_t pack, std::uint32_t sheet)
         return false;
     }
 
+    // A string is at least its two length bytes: a count past what is left is refused before
+    // anything is allocated.
     std::uint16_t count = 0;
-    bool complete = StreamReader::read(stream.get(), count);
+    if (!StreamReader::read(stream.get(), count) ||
+        count > (stream->size() - stream->tell()) / sizeof(std::uint16_t))
+    {
+        return RefuseSheet(pack, sheet, path, "string count");
+    }
     auto** strings = static_cast<char**>(CustomAlloc((count + 1u) * sizeof(char*)));
     std::string rewritten;
     for (std::uint32_t index = 0; index < count; ++index)
     {
         std::uint16_t length = 0;
-        // Once the file has come short, the remaining strings stay empty rather than each
-        // reporting another short read.
-        complete = complete && StreamReader::read(stream.get(), length);
-        if (!complete)
+        if (!StreamReader::read(stream.get(), length) ||
+            length > stream->size() - stream->tell())
         {
-            length = 0;
+            FreeStrings(strings, index);
+            return RefuseSheet(pack, sheet, path, "string length");
         }
         char* text = static_cast<char*>(CustomAlloc(length + 1u));
         std::memset(text, 0, length + 1u);
         if (length > 0 && !StreamReader::readStringEx(stream.get(), text, length))
         {
-            ReportAssertFailure("bytesRead == sizeof(T)", __FILE__, __LINE__);
-            complete = false;
+            CustomFree(text);
+            FreeStrings(strings, index);
+            return RefuseSheet(pack, sheet, path, "string length");
         }
         if (std::strpbrk(text, "^|") != nullptr)
         {
@@ -175,6 +207,11 @@ bool StringManager::LoadSheet(std::uint32_t pack, std::uint32_t sheet)
             }
         }
         strings[index] = text;
+    }
+    if (stream->tell() != stream->size())
+    {
+        FreeStrings(strings, count);
+        return RefuseSheet(pack, sheet, path, "bytes after the last string");
     }
     strings[count] = nullptr;
     m_lists[pack][sheet] = strings;
@@ -195,11 +232,7 @@ void StringManager::unloadPackSheet(std::uint32_t pack, std::uint32_t sheet)
     {
         return;
     }
-    for (std::uint32_t index = 0; index < m_list_count[pack][sheet]; ++index)
-    {
-        CustomFree(strings[index]);
-    }
-    CustomFree(strings);
+    FreeStrings(strings, m_list_count[pack][sheet]);
     m_lists[pack][sheet] = nullptr;
     m_list_count[pack][sheet] = 0;
 }
@@ -257,7 +290,7 @@ const char* StringManager::getStringIdx(std::int32_t sheet, std::int32_t index, 
         ReportAssertFailure("m_lists[packIdx][sheetIdx]", __FILE__, __LINE__);
         return MISSING_STRING;
     }
-    const auto count = static_cast<std::int16_t>(m_list_count[pack][sheetIdx]);
+    const std::int32_t count = m_list_count[pack][sheetIdx];
     if (count == 0)
     {
         ReportAssertFailure("m_list_count[packIdx][sheetIdx]", __FILE__, __LINE__);
@@ -326,14 +359,14 @@ const char* StringManager::getStringFromSymbol(const char* symbol)
     return nullptr;
 }
 
-std::int16_t StringManager::getNumberOfStrings(std::int32_t sheet, std::uint32_t pack) const
+std::int32_t StringManager::getNumberOfStrings(std::int32_t sheet, std::uint32_t pack) const
 {
     if (pack >= NUMBER_OF_LANGUAGES || sheet < 0 ||
         sheet >= static_cast<std::int32_t>(NUMBER_OF_SHEETS))
     {
         return 0;
     }
-    return static_cast<std::int16_t>(m_list_count[pack][sheet]);
+    return m_list_count[pack][sheet];
 }
 
 std::string StringManager::formatForMulti(const char* text, bool lineBreaks) const

@@ -55,8 +55,13 @@ public:
     /// The current pack, -1 while none has been chosen.
     std::int32_t GetCurrentPack() const { return m_currentPack; }
     /// Loads one sheet (again, with reload); true when it is loaded afterwards. False for a pack
-    /// or sheet out of range or a file that cannot be opened (the sheet stays unloaded).
+    /// or sheet out of range, a file that cannot be opened or a damaged file (a count or length
+    /// past its bytes, bytes after the last string: refused with one line naming the file and
+    /// the field); the sheet stays unloaded.
     bool preloadPackSheet(std::uint32_t pack, std::uint32_t sheet, bool reload);
+    /// The path of the first damaged sheet refused, "" while none was: the game cannot show its
+    /// texts and stops.
+    const std::string& GetRefusedSheet() const { return m_refusedSheet; }
     /// Frees one loaded sheet; nothing for an unloaded one or one out of range.
     void unloadPackSheet(std::uint32_t pack, std::uint32_t sheet);
     /// Frees every loaded sheet of pack; ignores -1 and packs out of range.
@@ -76,7 +81,7 @@ public:
     /// holds it or symbol is null.
     const char* getStringFromSymbol(const char* symbol);
     /// The string count of a loaded sheet; 0 when not loaded or out of range. Loads nothing.
-    std::int16_t getNumberOfStrings(std::int32_t sheet, std::uint32_t pack) const;
+    std::int32_t getNumberOfStrings(std::int32_t sheet, std::uint32_t pack) const;
     /// The pack of the symbolic names.
     std::uint32_t getSymbolPack() const { return NUMBER_OF_LANGUAGES - 1; }
 
@@ -127,6 +132,12 @@ private:
     class VarArgsArgs;
 
     bool LoadSheet(std::uint32_t pack, std::uint32_t sheet);
+    /// Logs the damaged sheet at path once (naming field) and keeps it as the refused sheet;
+    /// false.
+    bool RefuseSheet(std::uint32_t pack, std::uint32_t sheet, const std::string& path,
+                     const char* field);
+    /// Frees the first count strings of strings, then the array.
+    static void FreeStrings(char** strings, std::uint32_t count);
     bool IsCjkPack() const;
     void ApplyPunctuation(std::string& text) const;
     bool ParseWith(std::string& out, const char* format, ArgSource& args);
@@ -135,6 +146,8 @@ private:
     ResourceOpener m_opener;
     TextSource m_titleSource;
     TextSource m_versionSource;
-    /// Sheets whose missing file has been logged, so that retries on every lookup stay quiet.
+    /// Sheets whose missing or damaged file has been logged, so that retries on every lookup
+    /// stay quiet.
     bool m_missingReported[NUMBER_OF_LANGUAGES][NUMBER_OF_SHEETS] = {};
+    std::string m_refusedSheet;
 };

@@ -1,6 +1,7 @@
 #include "Data/tinyxml/TinyXmlAdditions.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,6 +12,46 @@ namespace
 /// Markup that nests nothing, with what ends it.
 constexpr std::pair<std::string_view, std::string_view> FLAT_MARKUP[] = {
     {"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}, {"<!", ">"}};
+
+/// The parser reads an element where '<' is followed by a letter, '_' or any byte from 127 up;
+/// anything else that is no markup it skips to the next '>'.
+bool IsStartTag(std::string_view tag)
+{
+    const auto byte = tag.size() > 1 ? static_cast<unsigned char>(tag[1]) : 0u;
+    return byte >= 127 || byte == '_' || std::isalpha(byte) != 0;
+}
+
+/// The '>' ending the start tag at at (npos when none does), as the parser finds it: outside the
+/// quoted attribute values. Raises mostAttributes to the tag's count of '=' outside quotes, one
+/// per attribute at least.
+std::size_t StartTagEnd(std::string_view view, std::size_t at, std::size_t& mostAttributes)
+{
+    std::size_t attributes = 0;
+    char quote = '\0';
+    std::size_t end = at + 1;
+    for (; end < view.size(); ++end)
+    {
+        const char c = view[end];
+        if (quote != '\0')
+        {
+            quote = c == quote ? '\0' : quote;
+        }
+        else if (c == '"' || c == '\'')
+        {
+            quote = c;
+        }
+        else if (c == '=')
+        {
+            ++attributes;
+        }
+        else if (c == '>')
+        {
+            break;
+        }
+    }
+    mostAttributes = std::max(mostAttributes, attributes);
+    return end < view.size() ? end : std::string_view::npos;
+}
 
 }  // namespace
 
@@ -172,11 +213,11 @@ void TiXmlPrinterTR::DoIndent()
     }
 }
 
-std::size_t MaxElementDepth(const char* text, std::size_t length)
+XmlShape MeasureXml(const char* text, std::size_t length)
 {
     const std::string_view view(text != nullptr ? text : "", text != nullptr ? length : 0);
+    XmlShape shape;
     std::size_t depth = 0;
-    std::size_t deepest = 0;
     std::size_t at = view.find('<');
     while (at != std::string_view::npos)
     {
@@ -193,7 +234,8 @@ std::size_t MaxElementDepth(const char* text, std::size_t length)
         }
         if (next == std::string_view::npos)
         {
-            const std::size_t end = view.find('>', at);
+            const std::size_t end =
+                IsStartTag(rest) ? StartTagEnd(view, at, shape.mostAttributes) : view.find('>', at);
             next = end == std::string_view::npos ? view.size() : end + 1;
             if (rest.size() > 1 && rest[1] == '/')
             {
@@ -201,14 +243,14 @@ std::size_t MaxElementDepth(const char* text, std::size_t length)
             }
             else if (view[next - 1] != '>' || view[next - 2] != '/')
             {
-                deepest = std::max(deepest, ++depth);
+                shape.deepest = std::max(shape.deepest, ++depth);
             }
             else
             {
-                deepest = std::max(deepest, depth + 1);
+                shape.deepest = std::max(shape.deepest, depth + 1);
             }
         }
         at = view.find('<', next);
     }
-    return deepest;
+    return shape;
 }

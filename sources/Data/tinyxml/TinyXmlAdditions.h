@@ -12,11 +12,19 @@
 [[nodiscard]] bool LoadFromBuffer(TiXmlDocument& document, const void* buffer, std::size_t length,
                                   TiXmlEncoding encoding);
 
-/// The deepest element nesting of the length bytes at text, counted from the tags without
-/// parsing (comments, CDATA, declarations and end tags aside): an upper bound of what the parser
-/// would build. TinyXML parses nested elements recursively, so a reader refuses text nested
-/// deeper than it needs before parsing it.
-[[nodiscard]] std::size_t MaxElementDepth(const char* text, std::size_t length);
+/// The shape of an XML text counted from its tags without parsing: upper bounds of what the
+/// parser would build. TinyXML parses nested elements recursively and compares each attribute
+/// with all before it in its element, so a reader refuses text past its needs before parsing it.
+struct XmlShape
+{
+    /// The deepest element nesting (comments, CDATA, declarations and end tags aside).
+    std::size_t deepest = 0;
+    /// The most attributes of one element.
+    std::size_t mostAttributes = 0;
+};
+
+/// The shape of the length bytes at text, in one pass.
+[[nodiscard]] XmlShape MeasureXml(const char* text, std::size_t length);
 
 /// A printer of XML documents that writes each attribute on a line of its own; otherwise it
 /// prints as TinyXML's TiXmlPrinter does (indent "    " and line break "\n" until set).

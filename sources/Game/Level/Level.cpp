@@ -47,6 +47,11 @@ constexpr const char* LEVEL_FOLDERS[] = {"", "data/", "data/scene/", "data/3d/mo
 /// The deepest element nesting a level-format file may have (objects sit at depth 2, the
 /// elements they read at 3 and 4).
 constexpr std::size_t MAX_ELEMENT_DEPTH = 64;
+/// The parser compares each attribute with those before it in its element, and a level file is
+/// parsed within one frame: the attributes of an element and the file's size are bounded far
+/// past what any object or level needs.
+constexpr std::size_t MAX_ATTRIBUTES_PER_ELEMENT = 256;
+constexpr std::size_t MAX_LEVEL_FILE_BYTES = 4u << 20;
 /// The uncompiled level configuration beside the level files (lower-cased): no level itself.
 constexpr std::string_view LEVEL_CONFIG_FILE = "levelconfig.xml";
 /// Folder names of platform and development variants; the first found is taken out of a path.
@@ -321,6 +326,13 @@ bool Level::OpenLevelFile(const char* path, const char* root)
         ferrix::os::Printer::logf(ferrix::ELL_ERROR, "Level: level file %s not found", path);
         return false;
     }
+    if (file->size() > MAX_LEVEL_FILE_BYTES)
+    {
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR,
+                                  "Level: %s is refused: file size %u bytes is past %zu", path,
+                                  file->size(), MAX_LEVEL_FILE_BYTES);
+        return false;
+    }
     std::string text(file->size(), '\0');
     if (file->read(text.data(), file->size()) != file->size())
     {
@@ -329,11 +341,19 @@ bool Level::OpenLevelFile(const char* path, const char* root)
     }
     // The parser recurses once per nesting level: a file nested past any level file's needs is
     // refused before it could exhaust the stack.
-    if (MaxElementDepth(text.data(), text.size()) > MAX_ELEMENT_DEPTH)
+    const XmlShape shape = MeasureXml(text.data(), text.size());
+    if (shape.deepest > MAX_ELEMENT_DEPTH)
     {
         ferrix::os::Printer::logf(ferrix::ELL_ERROR,
                                   "Level: %s is refused: elements nested deeper than %zu", path,
                                   MAX_ELEMENT_DEPTH);
+        return false;
+    }
+    if (shape.mostAttributes > MAX_ATTRIBUTES_PER_ELEMENT)
+    {
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR,
+                                  "Level: %s is refused: an element has more than %zu attributes",
+                                  path, MAX_ATTRIBUTES_PER_ELEMENT);
         return false;
     }
     auto document = std::make_unique<TiXmlDocument>(path);

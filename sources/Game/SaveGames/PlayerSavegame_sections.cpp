@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 
 // The fifteen sections of a player save. Every reader gets a stream of exactly its section's
@@ -511,7 +512,8 @@ void __SaveInventory(IStreamBase* s, void* u)
     }
 }
 
-/// One stack of "GEAR"; false when the section ran short or held a slot out of range.
+/// One stack of "GEAR"; false, the save refused, when the section ran short, a length or count
+/// ran past it or a slot was out of range.
 bool LoadStack(IStreamBase* s, PlayerSavegame& save, ItemInventory& inventory)
 {
     std::string name;
@@ -520,11 +522,21 @@ bool LoadStack(IStreamBase* s, PlayerSavegame& save, ItemInventory& inventory)
     std::int32_t value = 0;
     std::uint8_t saved = 0;
     std::uint32_t powers = 0;
-    if (!ReadText(s, name) || !StreamReader::read(s, slots[0]) ||
-        !StreamReader::read(s, slots[1]) || !StreamReader::read(s, quantity) ||
-        !StreamReader::read(s, value) || !StreamReader::read(s, saved) ||
-        !StreamReader::readCount(s, powers, MIN_TEXT_BYTES))
+    if (!ReadText(s, name))
     {
+        save.Refuse("GEAR item name length");
+        return false;
+    }
+    if (!StreamReader::read(s, slots[0]) || !StreamReader::read(s, slots[1]) ||
+        !StreamReader::read(s, quantity) || !StreamReader::read(s, value) ||
+        !StreamReader::read(s, saved))
+    {
+        save.Refuse("GEAR stack");
+        return false;
+    }
+    if (!StreamReader::readCount(s, powers, MIN_TEXT_BYTES))
+    {
+        save.Refuse("GEAR power count");
         return false;
     }
     for (const std::int32_t slot : slots)
@@ -542,6 +554,7 @@ bool LoadStack(IStreamBase* s, PlayerSavegame& save, ItemInventory& inventory)
         std::string powerName;
         if (!ReadText(s, powerName))
         {
+            save.Refuse("GEAR power name length");
             return false;
         }
         const std::int32_t row = RowOf<Arrays::ItemPowerTable>(powerName);
@@ -586,6 +599,7 @@ void __LoadInventory(IStreamBase* s, void* u)
     if (!StreamReader::read(s, gold) || !StreamReader::read(s, set) ||
         !StreamReader::readCount(s, count, MIN_TEXT_BYTES + 21))
     {
+        save.Refuse("GEAR stack count");
         return;
     }
     static_cast<void>(inventory.SetGold(gold));
@@ -701,12 +715,14 @@ void PlayerSavegame::_SetupSavedSections(bool keepFromFile, bool synced)
 
 void PlayerSavegame::Refuse(const char* field)
 {
-    if (!m_damaged)
+    // Every save object of a slot reads its file again: a file is logged once per run.
+    static std::set<std::string> s_logged;
+    const std::string file =
+        m_savegame != nullptr ? m_savegame->m_fileName : SlotFileName(m_slot);
+    if (!m_damaged && s_logged.insert(file).second)
     {
-        ferrix::os::Printer::logf(
-            ferrix::ELL_ERROR, "save file \"%s\" refused: %s out of range",
-            m_savegame != nullptr ? m_savegame->m_fileName.c_str() : SlotFileName(m_slot).c_str(),
-            field);
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR, "save file \"%s\" refused: %s out of range",
+                                  file.c_str(), field);
     }
     m_damaged = true;
 }

@@ -30,8 +30,11 @@ const Direction Direction::sDirections[5] = {{0, "north", 0, -1},
 namespace
 {
 
-/// Block files nest their objects two levels deep; anything far deeper is refused unparsed.
+/// Block files nest their objects two levels deep; anything far deeper is refused unparsed, as
+/// is an element of more attributes than any object has (the parser compares each attribute with
+/// all before it).
 constexpr std::size_t MAX_ELEMENT_DEPTH = 16;
+constexpr std::size_t MAX_ATTRIBUTES_PER_ELEMENT = 256;
 
 /// The number at text (blanks first allowed); 0 and false when none reads.
 bool ReadFloat(const char*& text, float& value)
@@ -71,12 +74,20 @@ bool ReadXmlFile(IStreamBase& stream, const std::string& path, TiXmlDocument& do
         ferrix::os::Printer::logf(ferrix::ELL_ERROR, "rnd: cannot read %s", path.c_str());
         return false;
     }
-    if (MaxElementDepth(text.data(), text.size()) > MAX_ELEMENT_DEPTH)
+    const XmlShape shape = MeasureXml(text.data(), text.size());
+    if (shape.deepest > MAX_ELEMENT_DEPTH)
     {
         ferrix::os::Printer::logf(ferrix::ELL_ERROR,
                                   "rnd: %s is refused: elements nested deeper "
                                   "than %zu",
                                   path.c_str(), MAX_ELEMENT_DEPTH);
+        return false;
+    }
+    if (shape.mostAttributes > MAX_ATTRIBUTES_PER_ELEMENT)
+    {
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR,
+                                  "rnd: %s is refused: an element has more than %zu attributes",
+                                  path.c_str(), MAX_ATTRIBUTES_PER_ELEMENT);
         return false;
     }
     if (!LoadFromBuffer(document, text.data(), text.size(), TIXML_ENCODING_UNKNOWN))

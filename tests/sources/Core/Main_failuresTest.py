@@ -13,16 +13,23 @@ import os
 import pathlib
 import random
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 from MainTest import FIXED_STEP
 
 # Enough frames to pass the intro movies and show the splash screen.
 FRAMES = "300"
 SPLASH = "data/3d/textures/splash_final.tga"
+# The English sheet the first menus show their texts from, and a level to start.
+MENU_SHEET = "text/en/menus.txt"
+LEVEL = "data/scene/dungeon_crypt.mlx"
 SEED = 25
+# How long a run sent SIGTERM while loading a level may take to end, on a loaded machine.
+SIGNAL_SECONDS = 60
 # The exit status CTest counts as a skipped test.
 SKIPPED = 77
 
@@ -41,9 +48,16 @@ def randomise(path):
     path.write_bytes(random.Random(SEED).randbytes(max(size, 64)))
 
 
-def bundle_case(relative, damage, status, *expected):
-    """A run on a copy of the bundle whose file `relative` got `damage`."""
-    return {"file": relative, "damage": damage, "status": status, "expected": list(expected)}
+def many_attributes(path):
+    """A level whose one object has 100,000 attributes (1.5 MB): minutes of parsing, unbounded."""
+    names = "".join(' a%d="1"' % i for i in range(100000))
+    path.write_text('<Level><Object gametype="Decor" name="x"%s/></Level>' % names)
+
+
+def bundle_case(relative, damage, status, *expected, args=()):
+    """A run on a copy of the bundle whose file `relative` got `damage`, with further args."""
+    return {"file": relative, "damage": damage, "status": status, "expected": list(expected),
+            "args": list(args)}
 
 
 # name: (how the bundle is damaged, the exit status, texts the error output must hold)
@@ -57,6 +71,11 @@ BUNDLE_CASES = {
                                 '"pydata/sounds_pyarraynames.bin"', "cannot start"),
     "constants_random": bundle_case("pydata/ai_pycst.bin", randomise, 1,
                                     'ERROR READING "pydata/ai_pycst.bin"', "cannot start"),
+    "text_sheet_truncated": bundle_case(MENU_SHEET, truncate, 1,
+                                        'text sheet "%s" refused' % MENU_SHEET),
+    "level_many_attributes": bundle_case(LEVEL, many_attributes, 0,
+                                         "%s is refused: an element has more than 256 "
+                                         "attributes" % LEVEL, args=["--level", LEVEL]),
     "splash_removed": bundle_case(SPLASH, remove, 0, "Could not find texture file",
                                   "splash_final.tga"),
     "splash_truncated": bundle_case(SPLASH, truncate, 0, "Truncated TGA file",
@@ -154,6 +173,34 @@ def case_runs(program, bundle, work):
     return cases
 
 
+def signal_during_load(program, bundle, work):
+    """A run of the crypt for minutes of frames, sent SIGTERM as soon as the level's state shows
+    (its files are still loading): it must end through its normal path, the summary last, within
+    SIGNAL_SECONDS. The result and the seconds it took from the signal."""
+    command = [program, "--headless", "--frames", "100000", "--data", str(bundle),
+               "--save-dir", str(work / "saves"), "--level", LEVEL, "--control"]
+    game = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.PIPE, text=True, errors="replace")
+    lines = []
+    sent = None
+    try:
+        for line in game.stderr:
+            lines.append(line)
+            if sent is None and line.startswith("state: GSLevel"):
+                game.send_signal(signal.SIGTERM)
+                sent = time.monotonic()
+                break
+        if sent is None:
+            sent = time.monotonic()
+        _, rest = game.communicate(timeout=SIGNAL_SECONDS)
+        lines.append(rest)
+    except subprocess.TimeoutExpired:
+        game.kill()
+        game.communicate()
+    took = time.monotonic() - sent
+    return subprocess.CompletedProcess(command, game.returncode, "", "".join(lines)), took
+
+
 def damaged_copy(bundle, work, damage_case):
     copy = work / "bundle"
     shutil.copytree(bundle, copy)
@@ -172,7 +219,7 @@ def main():
         with tempfile.TemporaryDirectory() as scratch:
             names = list(case_runs("", pathlib.Path(scratch), pathlib.Path(scratch)))
         print("\n".join(names + list(BUNDLE_CASES) +
-                        ["help", "save_dir_created", "save_dir_read_only"]))
+                        ["help", "save_dir_created", "save_dir_read_only", "signal_during_load"]))
         return 0
     if not options.program or not options.data or not options.case:
         parser.error("--program, --data and --case are needed")
@@ -215,11 +262,17 @@ def main():
             result = subprocess.run(command + args, capture_output=True, text=True, timeout=300,
                                     check=False)
             problems = check(name, result, 1, [str(saves), "is not writable"], None)
+        elif name == "signal_during_load":
+            result, took = signal_during_load(options.program, options.data, work)
+            problems = check(name, result, 0, ["state: GSLevel"], options.data)
+            if took > SIGNAL_SECONDS:
+                problems.append("the run went on %.0f s after SIGTERM" % took)
         elif name in BUNDLE_CASES:
             damage_case = BUNDLE_CASES[name]
             bundle = damaged_copy(options.data, work, damage_case)
             result = run(options.program, ["--headless", "--frames", FRAMES, "--data",
-                                           str(bundle), "--save-dir", str(work / "saves")])
+                                           str(bundle), "--save-dir", str(work / "saves")] +
+                         damage_case["args"])
             problems = check(name, result, damage_case["status"], damage_case["expected"], bundle)
         else:
             cases = case_runs(options.program, options.data, work)

@@ -2,12 +2,15 @@
 
 #include "TextSheetFixture.h"
 #include "Utils/StreamBuffer.h"
-#include "Utils/StreamReader.h"
+#include "support/CapturingLogger.h"
+#include "support/MemoryLimitedChild.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -177,26 +180,103 @@ TEST_F(StringManagerTest, SymbolicNamesMatchTheSheetPrefixThenTheWholeName)
     EXPECT_GT(m_manager.getNumberOfStrings(3, m_manager.getSymbolPack()), 0);
 }
 
-TEST_F(StringManagerTest, AShortFileKeepsItsCountAndLeavesTheRestEmpty)
+/// A sheet of strings written as the sheet writer does: u16 count, then u16 length and bytes.
+std::string SheetBytes(const std::vector<std::string>& strings)
 {
-    // Three strings announced, the second comes short, the third is missing.
+    std::string bytes;
+    const auto put16 = [&bytes](std::size_t value)
+    {
+        bytes += static_cast<char>(value & 0xFF);
+        bytes += static_cast<char>((value >> 8) & 0xFF);
+    };
+    put16(strings.size());
+    for (const std::string& text : strings)
+    {
+        put16(text.size());
+        bytes += text;
+    }
+    return bytes;
+}
+
+TEST_F(StringManagerTest, DamagedSheetsAreRefusedWithTheFileAndFieldNamedInLittleMemory)
+{
+    const std::string whole = SheetBytes({"ok", "abc", "last"});
+    std::string lyingCount = whole;
+    lyingCount[0] = 4;
+    std::string lyingLength = whole;
+    lyingLength[6] = 10;
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        const char* field;
+    } cases[] = {
+        {"empty", "", "string count"},
+        {"one byte", whole.substr(0, 1), "string count"},
+        {"a count of 65535 in 3 bytes", std::string("\xff\xff\x01", 3), "string count"},
+        {"cut to 3 bytes", whole.substr(0, 3), "string count"},
+        {"halved", whole.substr(0, whole.size() / 2), "string length"},
+        {"one byte short", whole.substr(0, whole.size() - 1), "string length"},
+        {"a count one too high", lyingCount, "string length"},
+        {"a length past the end", lyingLength, "string length"},
+        {"a byte after the last string", whole + "x", "bytes after the last string"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const testing_support::ChildOutcome outcome = testing_support::RunWithMemoryLimit(
+            64u << 20,
+            [&c]
+            {
+                testing_support::CapturingLogger log;
+                FixtureSheetList sheets;
+                StringManager strings(&sheets);
+                strings.SetResourceOpener(
+                    [&c](const char*) -> std::unique_ptr<IStreamBase>
+                    {
+                        auto stream = std::make_unique<StreamBuffer>();
+                        (void)stream->write(c.bytes.data(),
+                                            static_cast<std::uint32_t>(c.bytes.size()));
+                        stream->seek(0);
+                        return stream;
+                    });
+                const bool loaded = strings.preloadPackSheet(0, 4, false);
+                // Lookups try again without another line.
+                (void)strings.getStringIdx(4, 0, 0);
+                return std::string(loaded ? "loaded\n" : "refused\n") + "refused sheet " +
+                       strings.GetRefusedSheet() + "\n" + log.text();
+            });
+        ASSERT_TRUE(outcome.returned) << outcome.ending;
+        EXPECT_EQ(outcome.text.rfind("refused\nrefused sheet text/en/sheet4.bin\n", 0), 0u)
+            << outcome.text;
+        const std::string line =
+            std::string("[StringManager] : text sheet \"text/en/sheet4.bin\" refused: ") + c.field;
+        EXPECT_NE(outcome.text.find(line), std::string::npos) << outcome.text;
+        EXPECT_EQ(outcome.text.find("refused:", outcome.text.find(line) + line.size()),
+                  std::string::npos)
+            << "one line only\n"
+            << outcome.text;
+    }
+}
+
+TEST_F(StringManagerTest, ASheetOfMoreThan32767StringsIsReadWhole)
+{
+    std::vector<std::string> texts(40000, "x");
+    texts.back() = "last";
+    const std::string bytes = SheetBytes(texts);
     m_manager.SetResourceOpener(
-        [](const char*) -> std::unique_ptr<IStreamBase>
+        [&bytes](const char*) -> std::unique_ptr<IStreamBase>
         {
             auto stream = std::make_unique<StreamBuffer>();
-            (void)StreamReader::write<std::uint16_t>(stream.get(), 3);
-            (void)StreamReader::write<std::uint16_t>(stream.get(), 2);
-            (void)stream->write("ok", 2);
-            (void)StreamReader::write<std::uint16_t>(stream.get(), 10);
-            (void)stream->write("abc", 3);
+            (void)stream->write(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+            stream->seek(0);
             return stream;
         });
     ASSERT_TRUE(m_manager.preloadPackSheet(0, 4, false));
-    EXPECT_EQ(m_manager.getNumberOfStrings(4, 0), 3);
-    EXPECT_STREQ(m_manager.getStringIdx(4, 0), "ok");
-    EXPECT_STREQ(m_manager.getStringIdx(4, 1), "abc");
-    EXPECT_STREQ(m_manager.getStringIdx(4, 2), SNL);
-    EXPECT_STREQ(m_manager.getStringIdx(4, 3), WTF);
+    EXPECT_EQ(m_manager.getNumberOfStrings(4, 0), 40000);
+    EXPECT_STREQ(m_manager.getStringIdx(4, 39999), "last");
+    EXPECT_STREQ(m_manager.getStringIdx(4, 40000), WTF);
+    EXPECT_TRUE(m_manager.GetRefusedSheet().empty());
 }
 
 TEST_F(StringManagerTest, WithoutASheetListNothingLoads)

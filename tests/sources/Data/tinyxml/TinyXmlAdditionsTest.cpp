@@ -75,26 +75,37 @@ TEST(TinyXmlAdditionsTest, ThePrinterWritesEachAttributeOnItsOwnLine)
               "</Level>\r\n");
 }
 
-TEST(TinyXmlAdditionsTest, NestingIsCountedFromTheTagsAlone)
+TEST(TinyXmlAdditionsTest, NestingAndAttributesAreCountedFromTheTagsAlone)
 {
     struct Case
     {
         const char* text;
         std::size_t depth;
+        std::size_t attributes;
     };
     const Case cases[] = {
-        {"", 0},
-        {"<Level/>", 1},
-        {"<?xml version=\"1.0\"?><Level><Object a=\"1\"/><Object><p/></Object></Level>", 3},
-        {"<Level><!-- <a><b><c> --><![CDATA[<a><b>]]><Object/></Level>", 2},
-        {"<a><b><c>", 3},
-        {"</a></b><c>", 1},
-        {"<a><!-- never ends <b><c>", 1},
-        {"<<<<", 1},
+        {"", 0, 0},
+        {"<Level/>", 1, 0},
+        {"<?xml version=\"1.0\"?><Level><Object a=\"1\"/><Object><p/></Object></Level>", 3, 1},
+        {"<Level><!-- <a><b><c> --><![CDATA[<a><b>]]><Object/></Level>", 2, 0},
+        {"<a><b><c>", 3, 0},
+        {"</a></b><c>", 1, 0},
+        {"<a><!-- never ends <b><c>", 1, 0},
+        {"<<<<", 1, 0},
+        // Quoted values may hold '>' and '=': the tag ends where the parser ends it.
+        {"<Level><Object a=\"x>y\" b='=' c=\"'\" d=e/><p/></Level>", 2, 4},
+        {"<Level a=\"1\" b=\"2\" c=\"3\"><Object a=\"1\"/></Level>", 2, 3},
+        // A quote that never closes takes the rest of the text, as the parser's value does.
+        {"<Level a=\"<b><b><b>", 1, 1},
+        // What is no element is skipped to the next '>' whatever its quotes.
+        {"<Level>< \"><a><a x=\"1\" y=\"2\"><a>", 5, 2},
+        {"<Level></ \"><a>", 1, 0},
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(MaxElementDepth(c.text, std::string(c.text).size()), c.depth) << c.text;
+        const XmlShape shape = MeasureXml(c.text, std::string(c.text).size());
+        EXPECT_EQ(shape.deepest, c.depth) << c.text;
+        EXPECT_EQ(shape.mostAttributes, c.attributes) << c.text;
     }
 }
 

@@ -177,6 +177,15 @@ TEST_F(LevelTest, HostileFilesAreRefusedWithinAMemoryLimit)
         manyObjects += "<Object gametype=\"Dummy\" name=\"o" + std::to_string(i) + "\"/>";
     }
     manyObjects += "</Level>";
+    const auto attributes = [](int count)
+    {
+        std::string text = "<Level><Object gametype=\"Dummy\" name=\"x\"";
+        for (int i = 2; i < count; ++i)
+        {
+            text += " a" + std::to_string(i) + "=\"1\"";
+        }
+        return text + "/></Level>";
+    };
     struct Case
     {
         const char* what;
@@ -193,6 +202,12 @@ TEST_F(LevelTest, HostileFilesAreRefusedWithinAMemoryLimit)
          "0 Level: level.xml is refused: XML error"},
         {"a comment that never ends", "<Level><!-- <a><a><a>", "0 Level: level.xml is refused"},
         {"900 objects", manyObjects, "900 "},
+        // The parser compares each attribute with all before it: minutes for these.
+        {"100000 attributes in one element", attributes(100000),
+         "0 Level: level.xml is refused: an element has more than 256 attributes\n"},
+        {"256 attributes", attributes(256), "1 "},
+        {"a file past 4 MiB", "<Level><!--" + std::string(4u << 20, ' ') + "--></Level>",
+         "0 Level: level.xml is refused: file size 4194326 bytes is past 4194304\n"},
     };
     for (const Case& c : cases)
     {

@@ -1,6 +1,7 @@
 // A full player save with one section made hostile, loaded by a new hero's save in a child of
 // limited memory: counts and lengths never reach past the section, values that would index
-// something are range-checked, and a refused slot says so in one line naming the file and field.
+// something are range-checked, and a refused slot says so in one line naming the file and field,
+// once however often it is read.
 #include "PlayerSaveWorld.h"
 #include "Utils/SavegameFile.h"
 #include "support/CapturingLogger.h"
@@ -40,6 +41,10 @@ TEST_F(PlayerSavegame_hostileFilesTest, EachHostileSectionIsCutOrRefusedWithinIt
         const char* refusedField;
     };
     const std::string huge = HostileWord(0xFFFFFFF0u);
+    // One unequipped stack of "GEAR" without powers.
+    const std::string stack = HostileText("Sword_Rusty") + HostileWord(0xFFFFFFFFu) +
+                              HostileWord(0xFFFFFFFFu) + HostileWord(1) + HostileWord(5) +
+                              std::string(1, '\1') + HostileWord(0);
     const Case cases[] = {
         {"played difficulty 9", "PDFL", HostileWord(9) + HostileWord(1), "PDFL difficulty"},
         {"unlocked difficulty -1", "PDFL", HostileWord(0) + HostileWord(0xFFFFFFFFu),
@@ -58,12 +63,22 @@ TEST_F(PlayerSavegame_hostileFilesTest, EachHostileSectionIsCutOrRefusedWithinIt
          "GEAR equipment slot"},
         {"current faerie 5 of 5", "FAES", HostileWord(5) + HostileWord(5) + std::string(15, '\0'),
          "current faerie"},
-        {"stack count past the section", "GEAR", HostileWord(10) + HostileWord(0) + huge, nullptr},
+        {"stack count past the section", "GEAR", HostileWord(10) + HostileWord(0) + huge,
+         "GEAR stack count"},
         {"power count past the section", "GEAR",
          HostileWord(10) + HostileWord(0) + HostileWord(1) + HostileText("Sword_Rusty") +
              HostileWord(0xFFFFFFFFu) + HostileWord(0xFFFFFFFFu) + HostileWord(1) + HostileWord(5) +
              std::string(1, '\1') + huge,
-         nullptr},
+         "GEAR power count"},
+        {"third stack's name length past the section", "GEAR",
+         HostileWord(10) + HostileWord(0) + HostileWord(3) + stack + stack +
+             HostileWord(0x7FFFFFFFu) + stack.substr(4),
+         "GEAR item name length"},
+        // A name long enough for the count to fit the bytes left, then only one slot.
+        {"stack cut after its name", "GEAR",
+         HostileWord(10) + HostileWord(0) + HostileWord(1) + HostileText(std::string(40, 'x')) +
+             HostileWord(0),
+         "GEAR stack"},
         {"level-state count past the section", "LVLS", huge, nullptr},
         {"skill count past the section", "SKIL", huge, nullptr},
         {"name length past the section", "PNAM", huge + "abc", nullptr},
@@ -105,15 +120,22 @@ TEST_F(PlayerSavegame_hostileFilesTest, EachHostileSectionIsCutOrRefusedWithinIt
             [copy]
             {
                 testing_support::CapturingLogger log;
-                PlayerSavegame loaded;
-                loaded.SG_SetPlayer(copy);
-                loaded.SG_SetSlot(1);
-                for (std::int32_t flags : {PlayerSavegame::LOAD_HEADER, PlayerSavegame::LOAD_INIT,
-                                           PlayerSavegame::LOAD_PROGRESS})
+                // Every save object of the slot reads the file again; the refusal is logged once.
+                bool damaged = false;
+                for (int reading = 0; reading < 2; ++reading)
                 {
-                    loaded.SG_Load(flags);
+                    PlayerSavegame loaded;
+                    loaded.SG_SetPlayer(copy);
+                    loaded.SG_SetSlot(1);
+                    for (std::int32_t flags :
+                         {PlayerSavegame::LOAD_HEADER, PlayerSavegame::LOAD_INIT,
+                          PlayerSavegame::LOAD_PROGRESS})
+                    {
+                        loaded.SG_Load(flags);
+                    }
+                    damaged = loaded.SG_IsDamaged();
                 }
-                return std::string(loaded.SG_IsDamaged() ? "refused\n" : "loaded\n") + log.text();
+                return std::string(damaged ? "refused\n" : "loaded\n") + log.text();
             });
         ASSERT_TRUE(outcome.returned) << c.what << ": " << outcome.ending;
         if (c.refusedField == nullptr)

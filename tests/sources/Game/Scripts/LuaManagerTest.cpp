@@ -1,7 +1,7 @@
 // The Lua file manager on the sample bundle's compiled scripts (AI, skill, object and level
 // scripts through the cache, each file read once), and its refusals: names that lead outside the
-// bundle, and damaged or foreign precompiled chunks run in a child of limited memory, each
-// refused with one log line naming the file.
+// bundle, and damaged or foreign precompiled chunks, runaway and empty chunks run in a child of
+// limited memory, each refused with one log line naming the file.
 #include "Game/Scripts/LuaManager.h"
 
 #include "Core/Application/Application.h"
@@ -197,6 +197,40 @@ TEST_F(LuaManagerTest, DamagedPrecompiledChunksAreRefusedWithOneLineInLimitedMem
     // The whole chunk still loads.
     s_served["data/scripts/ai/whole.luac"] = chunk;
     EXPECT_EQ(LoadLogged("data/scripts/ai/", "whole"), "ran\n");
+}
+
+TEST_F(LuaManagerTest, RunawayAndEmptyChunksAreRefusedWithOneLine)
+{
+    const struct
+    {
+        const char* what;
+        const char* text;
+        const char* problem;
+    } cases[] = {
+        {"an endless loop", "while true do end", "instruction budget of 20000000 spent"},
+        {"an endless loop that catches its errors",
+         "while true do pcall(function() while true do end end) end",
+         "instruction budget of 20000000 spent"},
+        {"a loop of a tiny step", "local x = 0 for i = 1, 2, 3.2e-30 do x = x + 1 end",
+         "instruction budget of 20000000 spent"},
+        {"an empty file", "", "empty chunk refused"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        s_served["data/scripts/ai/hostile.luac"] = c.text;
+        const testing_support::ChildOutcome outcome = testing_support::RunWithMemoryLimit(
+            CHILD_MEMORY_BYTES, [] { return LoadLogged("data/scripts/ai/", "hostile"); },
+            CHILD_SECONDS);
+        ASSERT_TRUE(outcome.returned) << outcome.ending;
+        EXPECT_EQ(outcome.text.rfind("refused\nLua file data/scripts/ai/hostile.luac: ", 0), 0u)
+            << outcome.text;
+        EXPECT_NE(outcome.text.find(c.problem), std::string::npos) << outcome.text;
+        EXPECT_EQ(std::count(outcome.text.begin(), outcome.text.end(), '\n'), 2) << outcome.text;
+    }
+    // A script that stops in time runs.
+    s_served["data/scripts/ai/bounded.luac"] = "local x = 0 for i = 1, 100000 do x = x + i end";
+    EXPECT_EQ(LoadLogged("data/scripts/ai/", "bounded"), "ran\n");
 }
 
 TEST_F(LuaManagerTest, AChunkOfDebiansDoubleNumberLuaIsRefusedByItsNumberSize)

@@ -180,6 +180,18 @@ TEST(RndHostileFilesTest, DamagedInputsAreRefusedOrCutWithAReadableOutcome)
                    Repeat("</path>", 10000) + "</RootRule>");
          },
          "0 0 0 0"},
+        {"a rule of 100000 attributes",
+         [&]
+         {
+             Block("a", a);
+             std::string attributes;
+             for (int i = 0; i < 100000; ++i)
+             {
+                 attributes += " a" + std::to_string(i) + "=\"1\"";
+             }
+             Rules("<RootRule name=\"a\"" + attributes + "/>");
+         },
+         "0 0 0 0"},
         {"binary rule file",
          [&] { g_rndFiles["data/scene/rules.xml"] = std::string("\0\xff<rules\x01", 9); },
          "0 0 0 0"},

@@ -12,6 +12,7 @@ extern "C"
 }
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace sfc::script::lua
@@ -26,10 +27,42 @@ constexpr int STATUS_MEMORY = 4;
 /// Lua's status for a chunk that does not load, reported for a refused precompiled chunk.
 constexpr int STATUS_SYNTAX = 3;
 constexpr const char* NO_STATE = "no Lua state";
+/// The Lua instructions one run (a chunk, or a call from the game) may take: far more than any
+/// script of the bundle needs, about a second at most.
+constexpr int INSTRUCTION_BUDGET = 20000000;
 
 int panic(lua_State*)
 {
     return 0;
+}
+
+/// The count hook: the run has spent its budget. Every later instruction fails too, so a
+/// script's own pcall cannot catch the error and go on.
+void BudgetSpent(lua_State* state, lua_Debug*)
+{
+    lua_sethook(state, &BudgetSpent, LUA_MASKCOUNT, 1);
+    // Lua's own formatter writes integers as numbers ("2e+07").
+    char message[64];
+    std::snprintf(message, sizeof message, "instruction budget of %d spent", INSTRUCTION_BUDGET);
+    lua_pushstring(state, message);
+    lua_error(state);
+}
+
+/// Runs the function and argumentCount arguments on the stack under the instruction budget
+/// (a call made from inside a run stays under that run's budget); Lua's status.
+int BudgetedCall(lua_State* state, int argumentCount, int resultCount)
+{
+    const bool outermost = lua_gethook(state) == nullptr;
+    if (outermost)
+    {
+        lua_sethook(state, &BudgetSpent, LUA_MASKCOUNT, INSTRUCTION_BUDGET);
+    }
+    const int status = lua_pcall(state, argumentCount, resultCount, 0);
+    if (outermost)
+    {
+        lua_sethook(state, nullptr, 0, 0);
+    }
+    return status;
 }
 
 /// Hands the chunk to Lua in pieces from the buffer's read position.
@@ -148,6 +181,11 @@ Error Instance::loadFile(StreamBuffer& buffer)
         error.set(STATUS_MEMORY, NO_STATE);
         return error;
     }
+    if (buffer.tell() >= buffer.size())
+    {
+        error.set(STATUS_SYNTAX, "empty chunk refused");
+        return error;
+    }
     // A precompiled chunk is walked first: Lua's loader allocates the counts it reads.
     std::uint8_t first = 0;
     if (buffer.peek(&first, 1) == 1 && IsPrecompiledChunk(&first, 1))
@@ -164,7 +202,7 @@ Error Instance::loadFile(StreamBuffer& buffer)
     error.setError(m_state, lua_load(m_state, &_chunkReader, &reader, "loadFile()"));
     if (error.m_code == 0)
     {
-        error.setError(m_state, lua_pcall(m_state, 0, 0, 0));
+        error.setError(m_state, BudgetedCall(m_state, 0, 0));
     }
     return error;
 }
@@ -186,7 +224,7 @@ void Instance::registerFunction(const char* name, CFunction function, const Argu
 void Instance::pCall_(int argumentCount, ReturnValues& results)
 {
     const int before = lua_gettop(m_state);
-    const int status = lua_pcall(m_state, argumentCount, LUA_MULTRET, 0);
+    const int status = BudgetedCall(m_state, argumentCount, LUA_MULTRET);
     results.m_error.setError(m_state, status);
     if (status != 0)
     {

@@ -30,12 +30,13 @@ public:
     void includeTable();
     void includeString();
 
-    /// Loads one chunk (compiled or source) from the read position of buffer and runs it.
+    /// Loads one chunk (compiled or source) from the read position of buffer and runs it under
+    /// the instruction budget; an empty chunk is refused.
     [[nodiscard]] Error loadFile(StreamBuffer& buffer);
     /// Stores a closure of function with the upvalues as the global name.
     void registerFunction(const char* name, CFunction function, const Arguments& upvalues);
-    /// Protected call of the function and argumentCount arguments on the stack; appends the
-    /// results to results, or sets its error.
+    /// Protected call of the function and argumentCount arguments on the stack under the
+    /// instruction budget; appends the results to results, or sets its error.
     void pCall_(int argumentCount, ReturnValues& results);
     /// Calls the global name without arguments.
     void pCall(const char* name, ReturnValues& results);
