@@ -10,6 +10,7 @@
 #include "ferrix/gui/IGUIWindow.h"
 #include "gui/GUIEventLog.h"
 #include "gui/GUIGLDevice.h"
+#include "io/IoTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,8 @@ TEST(CGUIDialogsDrawingTest, ASavedWindowIsReadBackDrawnDraggedAndAMessageBoxAns
 
     IGUIWindow* window = env.addWindow({20, 20, 140, 120}, false, L"Stats");
     env.addCheckBox(true, {10, 30, 110, 60}, window, -1, L"Loud");
-    const std::string path = ::testing::TempDir() + "gui_dialogs.gui";
+    const testing_support::TempDir folder;
+    const std::string path = folder / "gui_dialogs.gui";
     ASSERT_TRUE(env.saveGUI(path.c_str()));
     env.clear();
     env.setSkin(env.createSkin(EGST_WINDOWS_METALLIC).get());
