@@ -101,17 +101,24 @@ int RunMember(int host, int expectedId, int toParent, int fromParent)
                      static_cast<long long>(device.m_clock->m_nowMs - searchStart));
         device.UseRealClock();
     }
+    else
+    {
+        // Member ids follow the order of the joins: the parent says when the member before
+        // this one is in.
+        check(Await(fromParent, 'J', 60000), "the member before this one is in the room");
+    }
     device.Join(host - 1);
     check(device.RunUntil([&] { return device.Saw(CMatching::MATCHING_EVENT_LOCAL_PLAYER_ADDED); },
                           5000),
           "our player is in the room");
     check(matching->GetMemberId() == expectedId, "the server gave the expected member id");
     check(matching->GetServerMemberId() == 1, "member 1 is the server");
+    Report(toParent, 'I');
     const int other = expectedId == 17 ? 33 : 17;
     check(device.RunUntil([&] { return GetConnectionMgr()->IsConnected(other); }, 10000),
           "the members connect to one another");
     check(device.RunUntil([&] { return device.Saw(CMatching::MATCHING_EVENT_MEMBER_KICKED, 49); },
-                          20000),
+                          60000),
           "member 49 was kicked");
     check(device.RunUntil(
               [&] {
@@ -158,6 +165,7 @@ int RunKickedSearcher(int toParent, int fromParent)
     device.Search(8);
     check(!device.RunUntil([&] { return device.FindRoom(HOST1_ADDRESS) != nullptr; }, 6000),
           "a room failing the filter is never listed");
+    check(Await(fromParent, 'J', 60000), "members 17 and 33 are in the room");
     device.Join(3);
     const Clock::time_point joinStart = Clock::now();
     check(device.RunUntil([&] { return device.Saw(CMatching::MATCHING_EVENT_KICKED, 49); }, 30000),
@@ -216,6 +224,12 @@ int RunRoom()
     Checks check;
     check(Await(hosts[0].reports, 'R', 20000), "the room is created");
     Report(hosts[1].commands, 'G');
+    // The joins one after the other, so that each device gets the member id it expects.
+    for (int host = 1; host < 3; ++host)
+    {
+        check(Await(hosts[host].reports, 'I', 60000), "a member joined");
+        Report(hosts[host + 1].commands, 'J');
+    }
     check(Await(hosts[1].reports, 'M', 60000) && Await(hosts[2].reports, 'M', 60000),
           "members 17 and 33 are meshed");
     check(Await(hosts[3].reports, 'L', 90000), "the kicked device lists the room again");
