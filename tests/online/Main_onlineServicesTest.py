@@ -51,6 +51,9 @@ def run_game(command, saves, extra):
     result = subprocess.run(command + ["--save-dir", str(saves)] + extra, capture_output=True,
                             text=True, env=env, timeout=600, check=False)
     lines = [line for line in result.stderr.splitlines() if line.strip()]
+    if result.returncode != 0:
+        # A failed run shows all it said: a sanitizer's report names its cause.
+        print(result.stderr, file=sys.stderr)
     return result.returncode, (lines[-1] if lines else "")
 
 

@@ -192,6 +192,7 @@ void CRoomAttributes::Clear()
     static_cast<void>(m_attributes.intMask.SetValue(0));
     static_cast<void>(m_attributes.binMask.SetValue(0));
     m_attributes.SetEnabled(false);
+    m_unhosted.reset();
 }
 
 bool CRoomAttributes::HasChanged()
@@ -218,7 +219,20 @@ void CRoomAttributes::Unserialize(int memberId, NetBitStream& stream)
         players != nullptr
             ? players->GetPlayer(players->GetHostPlayerId(), true)->memberId.GetValue()
             : -1;
-    const bool apply = hostMember != -1 && hostMember != LocalMemberId();
+    if (hostMember == -1)
+    {
+        if (m_unhosted == nullptr)
+        {
+            m_unhosted = std::make_unique<CRoomAttributes>(*this);
+        }
+        static_cast<void>(m_unhosted->m_attributes.Load(stream, memberId, 0, -1));
+        return;
+    }
+    const bool apply = hostMember != LocalMemberId();
+    if (const std::unique_ptr<CRoomAttributes> held = std::move(m_unhosted); held && apply)
+    {
+        CopyFrom(*held, ~0u);
+    }
     static_cast<void>(m_attributes.ConditionalLoad(apply, stream, memberId, 0, -1));
 }
 

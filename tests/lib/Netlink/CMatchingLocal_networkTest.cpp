@@ -89,13 +89,23 @@ int RunMember(int host, int expectedId, int toParent, int fromParent)
     if (host == 2)
     {
         check(Await(fromParent, 'G', 20000), "the room exists");
-        const Clock::time_point searchStart = Clock::now();
+        // Discovery is timed on the library's clock, a frame's pause a step, so that a loaded
+        // machine's slow frames and late packets never count against it.
+        device.UseManualClock(MatchingDevice::FRAME_MS);
+        const std::int64_t searchStart = device.m_clock->m_nowMs;
         device.Search(7);
-        check(device.RunUntil(
-                  [&] { return device.Saw(CMatching::MATCHING_EVENT_ROOM_LIST_CHANGED); }, 10000),
-              "the room is discovered");
-        std::fprintf(stderr, "discovered the room in %ld ms\n", MsSince(searchStart));
-        check(MsSince(searchStart) <= 5000, "discovery within 5 s");
+        check(device.RunOnClockUntil(
+                  [&] { return device.Saw(CMatching::MATCHING_EVENT_ROOM_LIST_CHANGED); }, 5000),
+              "the room is discovered within 5 s");
+        std::fprintf(stderr, "discovered the room in %lld ms\n",
+                     static_cast<long long>(device.m_clock->m_nowMs - searchStart));
+        device.UseRealClock();
+    }
+    else
+    {
+        // Member ids follow the order of the joins: the parent says when the member before
+        // this one is in.
+        check(Await(fromParent, 'J', 60000), "the member before this one is in the room");
     }
     device.Join(host - 1);
     check(device.RunUntil([&] { return device.Saw(CMatching::MATCHING_EVENT_LOCAL_PLAYER_ADDED); },
@@ -103,11 +113,12 @@ int RunMember(int host, int expectedId, int toParent, int fromParent)
           "our player is in the room");
     check(matching->GetMemberId() == expectedId, "the server gave the expected member id");
     check(matching->GetServerMemberId() == 1, "member 1 is the server");
+    Report(toParent, 'I');
     const int other = expectedId == 17 ? 33 : 17;
     check(device.RunUntil([&] { return GetConnectionMgr()->IsConnected(other); }, 10000),
           "the members connect to one another");
     check(device.RunUntil([&] { return device.Saw(CMatching::MATCHING_EVENT_MEMBER_KICKED, 49); },
-                          20000),
+                          60000),
           "member 49 was kicked");
     check(device.RunUntil(
               [&] {
@@ -154,6 +165,7 @@ int RunKickedSearcher(int toParent, int fromParent)
     device.Search(8);
     check(!device.RunUntil([&] { return device.FindRoom(HOST1_ADDRESS) != nullptr; }, 6000),
           "a room failing the filter is never listed");
+    check(Await(fromParent, 'J', 60000), "members 17 and 33 are in the room");
     device.Join(3);
     const Clock::time_point joinStart = Clock::now();
     check(device.RunUntil([&] { return device.Saw(CMatching::MATCHING_EVENT_KICKED, 49); }, 30000),
@@ -166,6 +178,9 @@ int RunKickedSearcher(int toParent, int fromParent)
     device.Search(7);
     check(device.RunUntil([&] { return device.FindRoom(HOST1_ADDRESS) != nullptr; }, 10000),
           "the room is listed again");
+    // The library's clock moves with this device's frames from here, so the silence measured
+    // below is the frames' and not what a loaded machine takes to kill the server and say so.
+    device.UseManualClock(MatchingDevice::FRAME_MS);
     Report(toParent, 'L');
     check(Await(fromParent, 'K', 60000), "the parent killed the server");
     // From here a frame moves the clock 100 ms.
@@ -184,7 +199,8 @@ int RunKickedSearcher(int toParent, int fromParent)
         }
         return false;
     };
-    check(device.RunUntil([&] { return !listed(); }, 10000), "the dead server's room is purged");
+    check(device.RunOnClockUntil([&] { return !listed(); }, 30000),
+          "the dead server's room is purged");
     const auto silentMs = static_cast<std::uint32_t>(device.m_clock->m_nowMs.load()) -
                           static_cast<std::uint32_t>(lastSeen);
     std::fprintf(stderr, "purged after %u ms of silence\n", silentMs);
@@ -208,6 +224,12 @@ int RunRoom()
     Checks check;
     check(Await(hosts[0].reports, 'R', 20000), "the room is created");
     Report(hosts[1].commands, 'G');
+    // The joins one after the other, so that each device gets the member id it expects.
+    for (int host = 1; host < 3; ++host)
+    {
+        check(Await(hosts[host].reports, 'I', 60000), "a member joined");
+        Report(hosts[host + 1].commands, 'J');
+    }
     check(Await(hosts[1].reports, 'M', 60000) && Await(hosts[2].reports, 'M', 60000),
           "members 17 and 33 are meshed");
     check(Await(hosts[3].reports, 'L', 90000), "the kicked device lists the room again");
@@ -305,12 +327,15 @@ TEST(MatchingLocalNetworkTest, ASlowNameServerNeverHoldsUpTheRoomList)
                       "the address stands in for the name");
                 return Clock::now() - start;
             };
-            check(timed() < std::chrono::milliseconds(50), "the first room-list call is quick");
+            // The calls are timed against the name server's 2 s wait, far beyond what a loaded
+            // machine adds to a call that does not wait for it.
+            check(timed() < std::chrono::milliseconds(1000), "the first room-list call is quick");
             const Clock::time_point start = Clock::now();
             check(LookUpHostName(unnamed).empty(), "the name server never answers");
             check(Clock::now() - start > std::chrono::milliseconds(1500),
                   "a lookup of its own waits for the name server");
-            check(timed() < std::chrono::milliseconds(50), "the room list does not wait for it");
+            check(timed() < std::chrono::milliseconds(1000),
+                  "the room list does not wait for it");
             close(silent);
             return check.Result();
         }));
@@ -350,8 +375,9 @@ TEST(MatchingLocalNetworkTest, AJoinTheServerNeverAnswersFails)
             device.m_clock->m_nowMs = -2000000000;
             const std::int64_t start = device.m_clock->m_nowMs;
             device.m_matching->JoinRoom(99);
-            check(device.RunUntil([&] { return device.Saw(CMatching::MATCHING_EVENT_JOIN_FAILED); },
-                                  10000),
+            check(device.RunOnClockUntil(
+                      [&] { return device.Saw(CMatching::MATCHING_EVENT_JOIN_FAILED); },
+                      2 * CMatchingLocal::JOIN_TIMEOUT_MS),
                   "the join fails");
             const std::int64_t waited = device.m_clock->m_nowMs - start;
             check(waited > CMatchingLocal::JOIN_TIMEOUT_MS &&

@@ -108,6 +108,38 @@ TEST(RoomAttributesTest, OnlyMembersOtherThanTheHostPlayersTakeTheReplicatedSet)
     CNetPlayerManager::Terminate();
 }
 
+TEST(RoomAttributesTest, ASetReadBeforeTheHostIsKnownIsAppliedOnceItIs)
+{
+    TestMemberDirectory directory(0, 0, TRANSPORT_UDP, TRANSPORT_TCP);
+    directory.m_roomMask = 0b11;
+    CRoomAttributes server;
+    server.SetEnabled(true);
+    server.SetAttributeInt(2, 42);
+    NetBitStream first(256);
+    ASSERT_TRUE(server.Serialize(1, 1, first));
+    // Delivered: the next write carries the new change only.
+    server.ProcessAcknowledgedPacket(1, 1);
+    server.SetAttributeInt(3, 7);
+    NetBitStream second(256);
+    ASSERT_TRUE(server.Serialize(1, 2, second));
+
+    // Member 1 reads what member 0, the server, wrote for it.
+    directory.m_memberId = 1;
+    CRoomAttributes member;
+    member.Unserialize(0, first);
+    EXPECT_EQ(member.GetAttributeInt(2), 0) << "no host player yet";
+    // The host player, member 0's, as the replicated players would bring it.
+    directory.m_memberId = 0;
+    ASSERT_EQ(CNetPlayerManager::Initialize(4), 0);
+    ASSERT_EQ(GetNetPlayerMgr()->AddPlayer(0, 0), 0);
+    directory.m_memberId = 1;
+    member.Unserialize(0, second);
+    EXPECT_EQ(member.GetAttributeInt(2), 42) << "the set read before the host was known";
+    EXPECT_EQ(member.GetAttributeInt(3), 7);
+    EXPECT_TRUE(member.IsAttibuteActive(tROOM_ATTRIBUTES_INT(2)));
+    CNetPlayerManager::Terminate();
+}
+
 TEST(RoomSearchFilterTest, ConditionsTestActiveAttributesOnlyAndTheNewestPerAttributeHolds)
 {
     CRoomAttributes room;

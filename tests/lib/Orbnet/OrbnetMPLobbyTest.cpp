@@ -78,7 +78,9 @@ protected:
     }
     ~OrbnetMPLobbyTest() override
     {
+        // The server writes the record until it stops: it goes first.
         lobby.reset();
+        server.reset();
         if (!record.empty())
         {
             std::filesystem::remove(record);

@@ -130,6 +130,7 @@ TEST_F(ArrayFixture, Methods)
     };
     EXPECT_EQ(slice({as_value(-2)}), "b c");
     EXPECT_EQ(slice({as_value(2), as_value(1)}), "");
+    EXPECT_EQ(slice({as_value(1), as_value(10)}), "b c") << "an end past the length stops there";
 
     const struct
     {

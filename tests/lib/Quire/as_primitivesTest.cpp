@@ -74,6 +74,7 @@ TEST_F(PrimitiveFixture, MethodsOfValues)
         {abc, "substr", {as_value(3)}, "undefined"},
         {abc, "substr", {as_value(-1), as_value(1)}, "a"},
         {abc, "slice", {as_value(-2)}, "bc"},
+        {abc, "slice", {as_value(1), as_value(10)}, "bc"},
         {abc, "substring", {as_value(3), as_value(1)}, "bc"},
         {as_value("a,b,"), "split", {as_value(",")}, "[a|b]"},
         {as_value(",a"), "split", {as_value(",")}, "[|a]"},

@@ -6,6 +6,7 @@
 #include "support/CapturingLogger.h"
 #include "support/MemoryLimitedChild.h"
 #include "support/QuireTestSupport.h"
+#include "support/video/GLDriverOnContext.h"
 #include "support/video/RecordingES2Driver.h"
 
 #include "io/IoTestSupport.h"
@@ -13,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -109,14 +109,8 @@ bool everyDamagedFileTurnsFlashOff(testing_support::RecordingES2Driver& driver)
 
 TEST(RenderHandlerEffectsFile, DamagedCopiesTurnFlashDrawingOffInLittleMemory)
 {
-    // Mesa's software rasteriser maps more address space than the child may add: it is mapped
-    // here first, so the child's context finds it loaded and the limit measures the loading.
-    static void* const rasteriser =
-        dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_GLOBAL);
-    if (rasteriser == nullptr)
-    {
-        GTEST_SKIP() << "no software rasteriser to preload: " << dlerror();
-    }
+    // The table must run wherever the suite runs: without a GL context it fails, never skips.
+    ASSERT_TRUE(testing_support::MapGLDriverBeforeFork()) << "no headless OpenGL ES context";
     const testing_support::ChildOutcome outcome = testing_support::RunWithMemoryLimit(
         MEMORY_CAP,
         []

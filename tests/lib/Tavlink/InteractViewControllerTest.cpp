@@ -1,4 +1,5 @@
 #include "Tavlink/InteractViewController.h"
+#include "Tavlink/TavlinkTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,12 @@ TEST(InteractViewControllerTest, TheSheetOffersWhatThePageAllows)
         EXPECT_EQ(sheet.actionSheet()->title, "Interact");
         EXPECT_EQ(sheet.actionSheet()->buttons, c.buttons);
     }
+    // A language one past the portal's languages falls back to the first.
+    sheet.setLanguage(TAVLINK_LANGUAGE_COUNT);
+    sheet.showActionSheet();
+    EXPECT_EQ(sheet.actionSheet()->title, "Interact");
+    EXPECT_EQ(sheet.actionSheet()->buttons, cases[3].buttons);
+    sheet.setLanguage(0);
     sheet.setGame("12", "Cragfall", "Try it");
     sheet.showActionSheet();
     EXPECT_EQ(sheet.actionSheet()->title, "Recommend game via");

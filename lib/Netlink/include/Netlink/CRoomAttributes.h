@@ -3,6 +3,8 @@
 #include "Netlink/NetStruct.h"
 #include "Netlink/NetStructMembers.h"
 
+#include <memory>
+
 #include <cstdint>
 
 /// Integer attribute slots of a room.
@@ -65,8 +67,10 @@ public:
 
     /// Writes the set for the member into the packet; true when something was written.
     bool Serialize(int memberId, int packet, NetBitStream& stream);
-    /// Reads a written set. It is applied only while there is a host player and this device
-    /// is not the host player's member (the host keeps its own set); else it is read over.
+    /// Reads a written set. It is applied while there is a host player and this device is not
+    /// the host player's member; the host keeps its own set and reads it over. A set that
+    /// arrives before the host is known (a joining device hears the server before the players)
+    /// is held and applied once the host is known, since its sender counts it delivered.
     void Unserialize(int memberId, NetBitStream& stream);
     void ProcessAcknowledgedPacket(int memberId, int packet);
     void ProcessLostPacket(int memberId, int packet);
@@ -100,4 +104,6 @@ private:
     void CopyFrom(const CRoomAttributes& other, unsigned categories);
 
     NetRoomAttributes m_attributes;
+    /// The set as the sets read while no host was known make it; null when none waits.
+    std::unique_ptr<CRoomAttributes> m_unhosted;
 };

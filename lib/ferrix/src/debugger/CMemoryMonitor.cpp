@@ -27,6 +27,9 @@ core::u32 threadKey()
     return key;
 }
 
+/// The blocks the calling thread registered.
+thread_local core::u32 ThreadAllocCount = 0;
+
 void put(CMemoryMonitor::Bytes& out, core::u64 value, int byteCount)
 {
     for (int i = 0; i < byteCount; ++i)
@@ -202,6 +205,7 @@ void CMemoryMonitor::registerAllocationInternal(const void* address, core::u32 s
     }
     ++FrameAllocCount;
     FrameAllocBytes += size;
+    ++ThreadAllocCount;
 }
 
 void CMemoryMonitor::unregisterAllocationInternal(const void* address, core::u32 allocator)
@@ -267,6 +271,11 @@ void CMemoryMonitor::takeFrameCounts(core::u32 counts[4])
     counts[2] = FrameAllocBytes;
     counts[3] = FrameFreeBytes;
     FrameAllocCount = FrameFreeCount = FrameAllocBytes = FrameFreeBytes = 0;
+}
+
+core::u32 CMemoryMonitor::getThreadAllocCount()
+{
+    return ThreadAllocCount;
 }
 
 // ---- Reports ----

@@ -141,9 +141,9 @@ TEST_F(BluetoothTransportTest, AnUnansweredJoinEndsBluetoothPlayAfterSixtySecond
     const std::int64_t joined = GetOnline()->GetAbsoluteTime();
     device.m_matching->JoinRoom(rooms[0].roomId);
     auto& online = GetOnline()->m_events;
-    ASSERT_TRUE(device.RunUntil(
+    ASSERT_TRUE(device.RunOnClockUntil(
         [&] { return online.HasEventOccured(COnline::ONLINE_EVENT_CONNECTION_ERROR, false); },
-        10000));
+        120000));
     EXPECT_GT(GetOnline()->GetAbsoluteTime() - joined, 60000);
     int code = 0;
     EXPECT_EQ(online.GetEventData(COnline::ONLINE_EVENT_CONNECTION_ERROR, &code, sizeof(code)),

@@ -133,8 +133,8 @@ int RunClient(int toParent, int fromParent)
     check(Await(fromParent, 'K', 30000), "the parent killed the server");
     // The lost connection is dropped on the library clock, which now runs fast.
     device.UseManualClock(100);
-    check(device.RunUntil([&] { return device.Saw(CMatching::MATCHING_EVENT_SERVER_CHANGED); },
-                          10000),
+    check(device.RunOnClockUntil(
+              [&] { return device.Saw(CMatching::MATCHING_EVENT_SERVER_CHANGED); }, 60000),
           "this member takes the room over");
     check(matching->IsServer() && matching->GetServerMemberId() == CLIENT_MEMBER,
           "this member is the server");

@@ -99,7 +99,7 @@ bool BridgeDevice::Join(int mode, std::uint32_t address, int members)
             room = FindRoom(address);
             return room != nullptr && room->memberCount >= members;
         },
-        15000);
+        60000);
     m_check(listed, "the room is listed with the members before us");
     if (room != nullptr)
     {

@@ -72,6 +72,20 @@ bool MatchingDevice::RunUntil(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
+bool MatchingDevice::RunOnClockUntil(const std::function<bool()>& done, std::int64_t clockMs)
+{
+    const std::int64_t end = m_clock->m_nowMs + clockMs;
+    while (!done())
+    {
+        if (m_clock->m_nowMs > end)
+        {
+            return false;
+        }
+        Frame();
+    }
+    return true;
+}
+
 bool MatchingDevice::Saw(int code, int data) const
 {
     return std::any_of(m_events.begin(), m_events.end(),
@@ -81,10 +95,20 @@ bool MatchingDevice::Saw(int code, int data) const
 
 void MatchingDevice::UseManualClock(std::int64_t stepMs)
 {
+    m_clockStepMs = stepMs;
+    if (m_clock != nullptr)
+    {
+        return;
+    }
     m_clock = std::make_unique<ManualNetClock>();
     m_clock->m_nowMs = GetOnline()->GetAbsoluteTime();
-    m_clockStepMs = stepMs;
     GetOnline()->SetClock(m_clock.get());
+}
+
+void MatchingDevice::UseRealClock()
+{
+    GetOnline()->SetClock(nullptr);
+    m_clock.reset();
 }
 
 void MatchingDevice::SendNote(int value, int member)

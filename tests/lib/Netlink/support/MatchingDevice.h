@@ -30,12 +30,18 @@ public:
     void Frame();
     /// Frames until done holds; false after timeoutMs of real time.
     bool RunUntil(const std::function<bool()>& done, int timeoutMs);
+    /// On the clock of UseManualClock: frames until done holds; false once a frame has moved
+    /// the clock past clockMs since the call, however long the frames take.
+    bool RunOnClockUntil(const std::function<bool()>& done, std::int64_t clockMs);
     /// The event was seen, with that data when data >= -1.
     [[nodiscard]] bool Saw(int code, int data = -2) const;
     /// Forgets the events seen so far.
     void Forget() { m_events.clear(); }
-    /// From here a frame moves the library clock by stepMs.
+    /// From here a frame moves the library clock by stepMs; a manual clock in use goes on from
+    /// where it is.
     void UseManualClock(std::int64_t stepMs);
+    /// From here the library runs on real time again (a step forward from the manual clock).
+    void UseRealClock();
     /// Sends a note of value to member.
     static void SendNote(int value, int member);
     /// The values of the notes that arrived, each with its sender (own notes included).

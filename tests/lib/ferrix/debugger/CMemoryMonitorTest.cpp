@@ -118,6 +118,8 @@ TEST(CMemoryMonitorTest, EachThreadBooksUnderItsOwnContexts)
 {
     CMemoryMonitor monitor;
     int blocks[3] = {};
+    const u32 mainCount = CMemoryMonitor::getThreadAllocCount();
+    u32 otherCount = 0;
     monitor.pushContext(CONTEXT_A);
     std::thread other(
         [&]
@@ -127,10 +129,13 @@ TEST(CMemoryMonitorTest, EachThreadBooksUnderItsOwnContexts)
             monitor.pushContext(CONTEXT_B);
             monitor.registerAllocationInternal(&blocks[1], 8, nullptr, 0, 0);
             monitor.popContext();
+            otherCount = CMemoryMonitor::getThreadAllocCount();
         });
     other.join();
     monitor.registerAllocationInternal(&blocks[2], 40, nullptr, 0, 0);
     monitor.popContext();
+    EXPECT_EQ(otherCount, 2u) << "the other thread counts its own blocks";
+    EXPECT_EQ(CMemoryMonitor::getThreadAllocCount() - mainCount, 1u) << "and this one its own";
 
     EXPECT_EQ(monitor.getSharedStats("A", 0).Bytes, 40u);
     EXPECT_EQ(monitor.getSharedStats("B", 0).Bytes, 8u);

@@ -1,6 +1,7 @@
 #include "ferrix/debugger/CTweakable.h"
 
 #include "io/CMemoryWriteFile.h"
+#include "io/IoTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -138,7 +139,8 @@ TEST(CTweakableTest, DocumentsSetVariablesByNameAtAnyDepth)
 
 TEST(CTweakableTest, TweakerFilesNameTheInstanceAndKeepTheirBytes)
 {
-    const std::string path = ::testing::TempDir() + "tweakable_test.tweaker_xml";
+    const testing_support::TempDir folder;
+    const std::string path = folder / "tweakable_test.tweaker_xml";
     const std::string document =
         "<?xml version=\"1.0\"?>\n<attributes>\n"
         "\t<string name=\"Tweakable\" value=\"Gamepad\" />\n"
@@ -153,7 +155,6 @@ TEST(CTweakableTest, TweakerFilesNameTheInstanceAndKeepTheirBytes)
         EXPECT_EQ(tweakable.count, apply ? 9 : 3);
         EXPECT_EQ(tweakable.calls.size(), apply ? 1u : 0u);
     }
-    std::remove(path.c_str());
 
     Recording missing;
     missing.rename("Kept");

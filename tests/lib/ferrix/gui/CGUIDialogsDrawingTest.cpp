@@ -10,11 +10,13 @@
 #include "ferrix/gui/IGUIWindow.h"
 #include "gui/GUIEventLog.h"
 #include "gui/GUIGLDevice.h"
+#include "io/IoTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -39,9 +41,13 @@ bool isTitleBar(core::u32 red)
     return red <= TITLE_RED && red >= TITLE_RED * 4 / 5;
 }
 
+/// Writes the frame of a failed case where the failure message says.
 void keepForALook(const video::CImage& image)
 {
-    std::ofstream out(::testing::TempDir() + "gui_dialogs.ppm", std::ios::binary);
+    const std::string path =
+        ::testing::TempDir() + "gui_dialogs_" + std::to_string(getpid()) + ".ppm";
+    ADD_FAILURE() << "the frame is in " << path;
+    std::ofstream out(path, std::ios::binary);
     out << "P6\n" << WIDTH_PX << " " << HEIGHT_PX << "\n255\n";
     for (s32 y = 0; y < HEIGHT_PX; ++y)
         out.write(reinterpret_cast<const char*>(image.getData()) +
@@ -65,7 +71,8 @@ TEST(CGUIDialogsDrawingTest, ASavedWindowIsReadBackDrawnDraggedAndAMessageBoxAns
 
     IGUIWindow* window = env.addWindow({20, 20, 140, 120}, false, L"Stats");
     env.addCheckBox(true, {10, 30, 110, 60}, window, -1, L"Loud");
-    const std::string path = ::testing::TempDir() + "gui_dialogs.gui";
+    const testing_support::TempDir folder;
+    const std::string path = folder / "gui_dialogs.gui";
     ASSERT_TRUE(env.saveGUI(path.c_str()));
     env.clear();
     env.setSkin(env.createSkin(EGST_WINDOWS_METALLIC).get());
@@ -99,7 +106,6 @@ TEST(CGUIDialogsDrawingTest, ASavedWindowIsReadBackDrawnDraggedAndAMessageBoxAns
     const rect<s32> boxRect = box->getAbsolutePosition();
     EXPECT_EQ(boxRect.upperLeftCorner.x, 60);
     const auto asked = device->frame([&] { env.drawAll(); });
-    keepForALook(*asked);
     EXPECT_TRUE(isTitleBar(
         GUIGLDevice::red(*asked, boxRect.upperLeftCorner.x + 3, boxRect.upperLeftCorner.y + 3)))
         << "box title bar";
@@ -107,6 +113,10 @@ TEST(CGUIDialogsDrawingTest, ASavedWindowIsReadBackDrawnDraggedAndAMessageBoxAns
         GUIGLDevice::red(*asked, boxRect.lowerRightCorner.x - 4, boxRect.lowerRightCorner.y - 4),
         FACE_RED)
         << "box background";
+    if (HasFailure())
+    {
+        keepForALook(*asked);
+    }
 
     const rect<s32> windowRect = window->getAbsolutePosition();
     EXPECT_TRUE(env.postEventFromUser(GUIEventLog::mouse(130, 170, EMIE_LMOUSE_PRESSED_DOWN)));

@@ -7,6 +7,7 @@
 #include "ferrix/gui/IGUITabControl.h"
 #include "gui/GUIEventLog.h"
 #include "gui/GUITestDevice.h"
+#include "io/IoTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -131,7 +132,8 @@ TEST_F(CGUITabControlTest, TabsComeBackThroughAGUIFile)
     gear->setDrawBackground(true);
     gear->setBackgroundColor(video::SColor(255, 1, 2, 3));
     (void)control->setActiveTab(1);
-    const std::string path = ::testing::TempDir() + "tabs.gui";
+    const testing_support::TempDir folder;
+    const std::string path = folder / "tabs.gui";
     ASSERT_TRUE(env().saveGUI(path.c_str()));
     env().clear();
     ASSERT_TRUE(env().loadGUI(path.c_str()));

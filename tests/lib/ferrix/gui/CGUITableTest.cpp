@@ -6,6 +6,7 @@
 #include "ferrix/gui/IGUITable.h"
 #include "gui/GUIEventLog.h"
 #include "gui/GUITestDevice.h"
+#include "io/IoTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -210,7 +211,8 @@ TEST_F(CGUITableTest, AttributesComeBackThroughAGUIFile)
     table->setCellText(1, 0, L"7", video::SColor(255, 1, 2, 3));
     table->setID(9);
     (void)table->setActiveColumn(1, true);
-    const std::string path = ::testing::TempDir() + "table.gui";
+    const testing_support::TempDir folder;
+    const std::string path = folder / "table.gui";
     ASSERT_TRUE(env().saveGUI(path.c_str()));
     env().clear();
     ASSERT_TRUE(env().loadGUI(path.c_str()));

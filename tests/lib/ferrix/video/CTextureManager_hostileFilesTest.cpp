@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <dlfcn.h>
 #include <string>
 #include <vector>
 
@@ -174,14 +173,8 @@ class HostileTextureFilesTest : public ::testing::TestWithParam<int>
 TEST_P(HostileTextureFilesTest, AreRefusedWithAMessageInLittleMemory)
 {
     const int version = GetParam();
-    // Mesa's software rasteriser maps more address space than the child may add: it is mapped
-    // here first, so the child's context finds it loaded and the limit measures the loaders.
-    static void* const rasteriser =
-        dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_GLOBAL);
-    if (rasteriser == nullptr)
-    {
-        GTEST_SKIP() << "no software rasteriser to preload: " << dlerror();
-    }
+    // The table must run wherever the suite runs: without a GL context it fails, never skips.
+    ASSERT_TRUE(testing_support::MapGLDriverBeforeFork()) << "no headless OpenGL ES context";
     const testing_support::ChildOutcome outcome = testing_support::RunWithMemoryLimit(
         MEMORY_CAP,
         [version]

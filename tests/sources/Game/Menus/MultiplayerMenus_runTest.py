@@ -335,19 +335,13 @@ def session_failures(args):
 
 
 def run_games(args):
-    # The networking library's member bookkeeping sometimes keeps a joining guest out of the
-    # lobby (a race not found yet): as the other two-device runs, a second session runs in a
-    # fresh network when the first fails, and says so.
-    for attempt in (1, 2):
-        failures = session_failures(args)
-        if failures is None:
-            print("the test network cannot be made", file=sys.stderr)
-            return SKIP
-        if not failures:
-            return 0
-        for failure in failures:
-            print("session %d: FAIL: %s" % (attempt, failure), file=sys.stderr)
-    return 1
+    failures = session_failures(args)
+    if failures is None:
+        print("the test network cannot be made", file=sys.stderr)
+        return SKIP
+    for failure in failures:
+        print("FAIL: %s" % failure, file=sys.stderr)
+    return 1 if failures else 0
 
 
 def main():

@@ -28,7 +28,10 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <chrono>
+#include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -154,13 +157,17 @@ TEST_F(NativeCommandsLevelTest, TheOptionsScreenSetsTheEffectsVolumeAndSavesIt)
          {quire::as_value("VolumeFX"), quire::as_value(shown), quire::as_value(40.6)});
     Call("NativeSaveSettings");
     EXPECT_EQ(Number(shown, "CurrentOption"), 40);
-    float gain = -1.0f;
-    for (int frame = 0; frame < 30 && gain != 0.4f; ++frame)
+    // The sound engine's own thread fades the group on its clock, in passes a loaded machine
+    // may hold back: the gain is awaited as an answer that must come, however late.
+    Frame();
+    const auto gain = [&]
+    { return zell::ZellEngine::m_internal->GetEffectiveGroupGain(std::countr_zero(mask)); };
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::abs(gain() - 0.4f) > 0.002f && std::chrono::steady_clock::now() < giveUp)
     {
-        Frame();
-        gain = zell::ZellEngine::m_internal->GetEffectiveGroupGain(std::countr_zero(mask));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    EXPECT_NEAR(gain, 0.4f, 0.002f) << "the effects group";
+    EXPECT_NEAR(gain(), 0.4f, 0.002f) << "the effects group";
 
     SavegameManager saved;
     saved.loadSettings(false);
@@ -249,10 +256,11 @@ TEST_F(NativeCommandsLevelTest, EachControllerHasOneKeptCursorObjectRefilledWith
     ASSERT_TRUE(self->get_member(quire::qu_stringi("getCursorState"), &function));
     env.push(quire::as_value(0));
     env.drop(1);
-    ferrix::debugger::CMemoryMonitor& monitor = ferrix::debugger::CMemoryMonitor::getInstance();
-    ferrix::core::u32 counts[4] = {};
+    // Only this thread's blocks count: the sound engine's and the loaders' threads allocate as
+    // they please meanwhile.
+    using ferrix::debugger::CMemoryMonitor;
     FerrixMemoryDebugger::s_isUsingFerrixMemoryDebugger = true;
-    monitor.takeFrameCounts(counts);
+    const ferrix::core::u32 before = CMemoryMonitor::getThreadAllocCount();
     for (int frame = 0; frame < 300; ++frame)
     {
         hud->GetController(frame % 4).cursor.x = static_cast<float>(frame);
@@ -262,9 +270,9 @@ TEST_F(NativeCommandsLevelTest, EachControllerHasOneKeptCursorObjectRefilledWith
         env.drop(1);
         EXPECT_NE(result.to_object(), nullptr);
     }
-    monitor.takeFrameCounts(counts);
+    const ferrix::core::u32 blocks = CMemoryMonitor::getThreadAllocCount() - before;
     FerrixMemoryDebugger::s_isUsingFerrixMemoryDebugger = false;
-    EXPECT_EQ(counts[0], 0u) << "blocks allocated by 300 calls";
+    EXPECT_EQ(blocks, 0u) << "blocks allocated by 300 calls";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "Game/random/rndApp.h"
 #include "GameTestPaths.h"
 #include "Utils/StreamBuffer.h"
+#include "io/IoTestSupport.h"
 #include "support/MemoryLimitedChild.h"
 #include "support/SampleBundle.h"
 
@@ -91,7 +92,8 @@ TEST(RndBundleTest, TheLevelFileIsWellFormedAndCanonicallyEqualToItsAuthoredTwin
                         0),
               0u);
     EXPECT_EQ(xml.find("\n\n"), std::string::npos);
-    const std::string path = testing::TempDir() + "rnd_crypt_seed7.mlx";
+    const testing_support::TempDir folder;
+    const std::string path = folder / "rnd_crypt_seed7.mlx";
     std::ofstream(path, std::ios::binary) << xml;
     EXPECT_EQ(Output("xmllint --noout " + path + " 2>&1"), "");
     const std::string twin = std::string(RND_FIXTURE_DIR) + "/rnd_crypt_seed7_twin.mlx";

@@ -114,6 +114,9 @@ public:
     /// Blocks and bytes registered and released since the last call: {alloc count, free count,
     /// alloc bytes, free bytes}; the sums start again from zero.
     void takeFrameCounts(core::u32 counts[4]);
+    /// The blocks registered from the calling thread since it first registered one; other
+    /// threads' blocks never count.
+    static core::u32 getThreadAllocCount();
 
     /// The sums of every context named name for allocator; zero when there is none.
     SStats getSharedStats(const char* name, core::u32 allocator);

@@ -16,6 +16,7 @@
 #include "io/IoTestSupport.h"
 #include "support/CapturingLogger.h"
 #include "support/MemoryLimitedChild.h"
+#include "support/video/GLDriverOnContext.h"
 
 #include "platform/HeadlessGLContext.h"
 
@@ -24,7 +25,6 @@
 #include <cctype>
 #include <cstddef>
 #include <cstring>
-#include <dlfcn.h>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -202,10 +202,8 @@ std::string playScene(const std::string& path)
 
 TEST_P(HostileParticleRecordsTest, LoadAndDrawBoundedInLittleMemory)
 {
-    if (dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_GLOBAL) == nullptr)
-    {
-        GTEST_SKIP() << "no software rasteriser to preload: " << dlerror();
-    }
+    // The table must run wherever the suite runs: without a GL context it fails, never skips.
+    ASSERT_TRUE(testing_support::MapGLDriverBeforeFork()) << "no headless OpenGL ES context";
     const SHostileCase& c = GetParam();
     std::ifstream in(c.fixture != nullptr
                          ? std::string(FERRIX_SCENE_FIXTURE_DIR) + "/" + c.fixture

@@ -39,4 +39,14 @@ struct GLDriverOnContext
     boost::intrusive_ptr<ferrix::video::IVideoDriver> driver;
 };
 
+/// Maps the GL driver into this process the way every GL test finds it, through a headless ES
+/// 2.0 context made and closed once, so that a child forked under a memory limit finds the
+/// driver loaded (it maps more address space than such a child may add) and the limit measures
+/// only what the child loads itself. False when no context can be had.
+inline bool MapGLDriverBeforeFork()
+{
+    static const bool mapped = platform::HeadlessGLContext::create(2, 16, 16) != nullptr;
+    return mapped;
+}
+
 }  // namespace testing_support

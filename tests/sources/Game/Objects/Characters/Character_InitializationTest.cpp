@@ -2,6 +2,7 @@
 // hub's other characters from the level file, and run-time characters from rows and templates.
 #include "Data/PyData/PyDataTables.h"
 #include "Game/Items/ItemInstance.h"
+#include "Game/Objects/Spawns/SpawnPoint.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/ObjectsSub/Physical/PhysicalObject.h"
 #include "Game/SaveGames/PlayerSavegame.h"
@@ -86,6 +87,18 @@ TEST_F(Character_InitializationTest, TheHubMakesTheHeroOfTheChosenClassAtItsSpaw
         EXPECT_EQ(hero->m_playerSavegame->SG_GetSkillLevel(0), 1) << "and learnt";
         EXPECT_GT(hero->m_saveCount, 0) << "InitFinal saves the new hero";
     }
+
+    // The spawn point of the level's entry: a disabled one is passed over.
+    Level& level = *GSLevel::s_level;
+    SpawnPoint* gate = Named<SpawnPoint>("spawn_gate");
+    ASSERT_NE(gate, nullptr);
+    EXPECT_EQ(level.GetSpawnPoint(), gate);
+    gate->SetEnable(false);
+    EXPECT_EQ(level.GetSpawnPoint(), nullptr) << "the only spawn point of entry 0 is disabled";
+    level.m_entryPoint = 1;
+    EXPECT_EQ(level.GetSpawnPoint(), Named<SpawnPoint>("spawn_from_crypt"));
+    gate->SetEnable(true);
+    level.m_entryPoint = 0;
 }
 
 TEST_F(Character_InitializationTest, EachKindOfCharacterGetsItsBodyGroupCategoryAndMask)

@@ -8,6 +8,7 @@
 #include "Game/Scripts/LuaManager.h"
 #include "Game/Scripts/LuaScript.h"
 #include "GameTestPaths.h"
+#include "Utils/Random.h"
 #include "support/CharacterRows.h"
 #include "support/PhysicsWorld.h"
 #include "support/SampleBundle.h"
@@ -249,6 +250,38 @@ TEST_F(CharacterLuaCallbacksTest, OnlineASummonTakesASummonedIdAndFollowsItsSumm
     EXPECT_GE(summon->m_networkId, 10001) << "from the range of characters made in play";
     EXPECT_EQ(summon->m_senderPeer, DRIVER);
     EXPECT_TRUE(summon->IsRemotelyUpdated());
+}
+
+TEST_F(CharacterLuaCallbacksTest, GetRandStaysInItsRangeAndOnlineContinuesTheObjectsSequence)
+{
+    for (const std::uint32_t seed : {0u, 1u, 12345u, 0x7fffffffu, 0xfffffffeu, 0xffffffffu})
+    {
+        Random::s_seed = seed;
+        EXPECT_EQ(Run("GetRand(3, 7) lowest and highest of 400"), "3,6") << "seed " << seed;
+    }
+
+    // Online the draws of one object follow its synchronised seed alone: two peers' copies of
+    // the object draw the same values whatever else was drawn in between, and each call goes
+    // on from the last.
+    GetOnline()->m_isOnlineGame = true;
+    const auto draws = [&](std::uint32_t unrelated)
+    {
+        m_mark->m_syncedSeed = 77;
+        Random::s_seed = unrelated;
+        return Run("mark:GetRand(1000) three times");
+    };
+    const std::string first = draws(1);
+    const std::string second = draws(999);
+    const std::uint32_t after = m_mark->m_syncedSeed;
+    GetOnline()->m_isOnlineGame = false;
+    EXPECT_EQ(first, second);
+    EXPECT_NE(after, 77u) << "the object's sequence moved on";
+    std::istringstream values(first);
+    std::string one;
+    std::string two;
+    std::getline(values, one, ',');
+    std::getline(values, two, ',');
+    EXPECT_NE(one, two) << first << ": each call continues the sequence";
 }
 
 TEST_F(CharacterLuaCallbacksTest, TargetFiltersAndSortOrdersChooseAndOrderTheResults)
