@@ -1149,7 +1149,64 @@ slotDone:
   getvariable
   return
 }
-function showShopItems(prefix, items) {
+; A shop button's label: the item's name and its price, what the merchant asks for a ware (of
+; his inventory) or pays for a bag item.
+function shopLabel(item, ofMerchant) {
+  push "details"
+  push 0, "Object"
+  newobject
+  definelocal
+  push "menu_Merchant"
+  getvariable
+  push "merchantNumber"
+  getmember
+  push "menu_Merchant"
+  getvariable
+  push "merchantName"
+  getmember
+  push "ofMerchant"
+  getvariable
+  push 0
+  push "details"
+  getvariable
+  push "item"
+  getvariable
+  push "ItemIndex"
+  getmember
+  push 6, "NativeInvGetItemDetails"
+  callfunction
+  pop
+  push "price"
+  push "details"
+  getvariable
+  push "ItemSellValueString"
+  getmember
+  definelocal
+  push "ofMerchant"
+  getvariable
+  not
+  if priced
+  push "price"
+  push "details"
+  getvariable
+  push "ItemBuyValueString"
+  getmember
+  setvariable
+priced:
+  push "item"
+  getvariable
+  push "ItemName"
+  getmember
+  push "  "
+  add2
+  push "price"
+  getvariable
+  add2
+  push " gold"
+  add2
+  return
+}
+function showShopItems(prefix, items, ofMerchant) {
   push "at"
   push 0
   definelocal
@@ -1199,13 +1256,15 @@ nextButton:
   push "text"
   getmember
   push "htmlText"
+  push "ofMerchant"
+  getvariable
   push "items"
   getvariable
   push "at"
   getvariable
   getmember
-  push "ItemName"
-  getmember
+  push 2, "shopLabel"
+  callfunction
   setmember
 buttonDone:
   push "at"
@@ -1220,18 +1279,20 @@ buttonDone:
   if nextButton
 }
 function fillShop() {
+  push true
   push false
   push 1, "shopItems"
   callfunction
   push "btn_ware"
-  push 2, "showShopItems"
+  push 3, "showShopItems"
   callfunction
   pop
+  push false
   push true
   push 1, "shopItems"
   callfunction
   push "btn_sell"
-  push 2, "showShopItems"
+  push 3, "showShopItems"
   callfunction
   pop
   push "menu_Merchant"

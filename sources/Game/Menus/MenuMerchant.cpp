@@ -27,6 +27,15 @@ void MenuMerchant::Hide()
     MenuBase::Hide();
     if (Character* hero = MenuScene::LocalHero())
     {
+        // The trade is over: the hero lets the merchant go, so that using him again (even with
+        // a monster at the hero) opens the shop again.
+        const GameObject* target = hero->AI_GetTarget();
+        if (target != nullptr && target->IsCharacter() &&
+            static_cast<const Character*>(target)->IsMerchant())
+        {
+            hero->AI_SetTarget(nullptr, false);
+            hero->AI_SyncLastTarget();
+        }
         hero->SG_Save();
     }
 }

@@ -14,7 +14,7 @@ namespace
 
 /// What a failed write tells the player: play goes on, and every save point writes the whole
 /// file again.
-constexpr const char* WRITE_FAILED_TEXT = "Not saved: the game tries again at the next save.";
+constexpr const char* WRITE_FAILED_TEXT = "Not saved; retried at the next save.";
 
 }  // namespace
 

@@ -9,8 +9,9 @@ player reaches from the level.
   shop:   the knight walks toward the merchant and uses him (the use key): his shop opens over
           the village with his wares and the knight's bag; a tap on the bag's first item sells it
           (the gold goes up, the bag loses it), a tap on his first ware buys it with that gold
-          (the gold goes down, the bag gains the ware). The run ends in the shop, whose wares
-          are in the picture.
+          (the gold goes down, the bag gains the ware); "Back" closes the shop and, with the
+          goblin scout fighting the hero, using the merchant again opens it again. The run ends
+          in the shop, whose wares are in the picture.
 
   Main_inGameMenusTest.py --program CRAGFALL --data BUNDLE --scenario sheets|shop
                           [--xvfb-run XVFB_RUN] [--screenshot SHOT.tga] [--log FILE]
@@ -20,8 +21,8 @@ import os
 import sys
 import tempfile
 
-from MainTest import (BAG_SHEET, CHARACTER_MENU, CHARACTER_MENU_BUTTON, PT_PER_UNIT, LevelRun,
-                      hero, in_level, play, read_tga, run_arguments, tap_toward)
+from MainTest import (BACK_BUTTON, BAG_SHEET, CHARACTER_MENU, CHARACTER_MENU_BUTTON, PT_PER_UNIT,
+                      LevelRun, hero, in_level, play, read_tga, run_arguments, tap_toward)
 
 LEVEL = "data/scene/hub_village.mlx"
 SEED = 21
@@ -81,19 +82,24 @@ def sheets(game):
     return None if game.step(10) else "the game ended on the stats sheet"
 
 
-def open_shop(game):
-    """Taps toward the merchant and, once near him, presses the use key until his shop shows:
+def use_character(game, spot, done):
+    """Taps toward the character at spot and, once near him, presses the use key until done():
     the failure, or None."""
     def decide(now):
-        if game.state().startswith(SHOP):
+        if done():
             return True
-        if now.distance(MERCHANT) * PT_PER_UNIT <= USE_REACH_PT:
+        if now.distance(spot) * PT_PER_UNIT <= USE_REACH_PT:
             game.send("key %d" % USE_KEY)
         else:
-            tap_toward(game, now, MERCHANT)
+            tap_toward(game, now, spot)
         return None
 
-    failure, _ = play(game, WALK_FRAMES, decide)
+    return play(game, WALK_FRAMES, decide)[0]
+
+
+def open_shop(game):
+    """Walks to the merchant and uses him until his shop shows: the failure, or None."""
+    failure = use_character(game, MERCHANT, lambda: game.state().startswith(SHOP))
     return failure and "using the merchant does not open his shop: " + failure
 
 
@@ -117,6 +123,17 @@ def shop(game):
     print("bought: gold %d -> %d, bag %s" % (sold.gold, bought.gold, " ".join(bought.items)))
     if bought.gold >= sold.gold:
         return "the ware cost no gold: %d -> %d" % (sold.gold, bought.gold)
+    # The goblin scout has come and fights the hero: "Back", and the merchant used again.
+    if not game.tap_until(BACK_BUTTON, lambda: in_level(game)):
+        return "\"Back\" does not close the shop (%s)" % game.state()
+    closed = hero(game)
+    failure = open_shop(game)
+    if failure:
+        return "after \"Back\", " + failure
+    print("reopened: health %d/%d -> %d" % (closed.health, closed.most_health,
+                                           hero(game).health))
+    if closed.health == closed.most_health:
+        return "nothing fought the hero by the merchant (%s)" % game.state()
     return None if game.step(10) else "the game ended in the shop"
 
 

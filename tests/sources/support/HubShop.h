@@ -17,6 +17,7 @@
 #include "quire/as_array.h"
 #include "quire/as_environment.h"
 #include "quire/as_object.h"
+#include "quire/edit_text_character.h"
 #include "quire/root.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,12 @@ protected:
         return object != nullptr && object->get_member(quire::qu_stringi(name), &value)
                    ? std::string(value.to_string(&buffer).c_str())
                    : std::string("<none>");
+    }
+    /// The text of an edit-text field of the character menu's movie.
+    std::string Text(const char* path)
+    {
+        const auto* field = quire::cast_to<quire::edit_text_character>(m_movie->Find(path));
+        return field != nullptr ? field->get_text_value().c_str() : "<no field>";
     }
     /// Element index of list as an object, or null.
     static quire::as_object* Element(quire::as_array& list, int index)

@@ -141,6 +141,24 @@ TEST_F(NativeCommandsMerchantTest, TalkingToTheMerchantStocksItsWaresOnceAndOpen
         << "no new wares while it has some";
 }
 
+TEST_F(NativeCommandsMerchantTest, TheShopNamesEachWareWithItsPriceAndEachBagItemWithWhatItFetches)
+{
+    // The merchant asks an item's whole value and pays a quarter of it.
+    ASSERT_GE(AddStack(m_merchant->GetInventory(), "Axe_Iron", 1, 0, 60), 0);
+    ASSERT_GE(AddStack(Bag(), "Sword_Rusty", 1, 0, 40), 0);
+    m_merchant->Interact(m_hero);
+    m_shopOpen = true;
+    Frame();
+    const std::string ware = Text("menu_Merchant.btn_ware0.text");
+    const std::string item = Text("menu_Merchant.btn_sell0.text");
+    EXPECT_NE(ware.find("60 gold"), std::string::npos) << ware;
+    EXPECT_NE(item.find("10 gold"), std::string::npos) << item;
+    // Sold, the sword heads the wares at the price the merchant paid.
+    ASSERT_TRUE(m_movie->InvokeASCallback("menu_Merchant.btn_sell0", "on_clicked", nullptr, 0));
+    EXPECT_NE(Text("menu_Merchant.btn_ware0.text").find("10 gold"), std::string::npos)
+        << Text("menu_Merchant.btn_ware0.text");
+}
+
 TEST_F(NativeCommandsMerchantTest, TheShopFindsTheMerchantByTheObjectIdATradeTellsIt)
 {
     OpenShop();

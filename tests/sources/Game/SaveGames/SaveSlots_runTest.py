@@ -124,19 +124,19 @@ def record_places(payload):
     return places
 
 
-def monster_dead(path, dead=None):
-    """Whether MONSTER's record in the level save at path says it is dead; with dead, makes it
-    say so first."""
+def monster_dead(path, dead=None, name=MONSTER):
+    """Whether the record of the monster name in the level save at path says it is dead; with
+    dead, makes it say so first."""
     found = dict(sections(path.read_bytes()))
     payload = bytearray(found["OBJS"])
-    for name, _, end in record_places(bytes(payload)):
-        if name == MONSTER:
+    for record, _, end in record_places(bytes(payload)):
+        if record == name:
             if dead is not None:
                 payload[end - DEAD_FLAG_FROM_END] = int(dead)
                 found["OBJS"] = bytes(payload)
                 path.write_bytes(pack(sorted(found.items())))
             return payload[end - DEAD_FLAG_FROM_END] != 0
-    raise AssertionError("%s holds no %s" % (path.name, MONSTER))
+    raise AssertionError("%s holds no %s" % (path.name, name))
 
 
 class Checks:

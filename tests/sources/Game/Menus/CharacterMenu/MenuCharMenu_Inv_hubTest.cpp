@@ -95,12 +95,6 @@ protected:
         }
         return mask;
     }
-    /// The text of an edit-text field of the character menu's movie.
-    std::string Text(const char* path)
-    {
-        const auto* field = quire::cast_to<quire::edit_text_character>(m_movie->Find(path));
-        return field != nullptr ? field->get_text_value().c_str() : "<no field>";
-    }
     /// The path of the shown bag button that holds the bag's item index, or "" when none does.
     std::string BagButtonOf(int index)
     {
