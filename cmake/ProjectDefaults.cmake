@@ -1,10 +1,19 @@
-# Per-target build settings shared by every project target; global flags stay untouched.
-function(project_defaults target)
-  target_compile_features(${target} PUBLIC cxx_std_20)
-  target_compile_options(${target} PRIVATE -Wall -Wextra)
+# The warnings of every project target. A member function that overrides without saying
+# `override`, and a declaration that hides a virtual function of a base class, are errors in every
+# build: a call through the base would silently miss the derived version. Headers from outside the
+# tree are system headers and never report them.
+function(project_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra
+    $<$<COMPILE_LANGUAGE:CXX>:-Werror=suggest-override -Werror=overloaded-virtual>)
   if(PROJECT_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
+endfunction()
+
+# Per-target build settings shared by every project target; global flags stay untouched.
+function(project_defaults target)
+  target_compile_features(${target} PUBLIC cxx_std_20)
+  project_warnings(${target})
   if(PROJECT_SANITIZE)
     # Line tables are all the checkers' reports need: -g1 after the configuration's -g drops the
     # full debug records, 5 to 20 % of a sanitized unit's compile time.

@@ -42,6 +42,7 @@ public:
     void Show() override;
     /// Stops drawing; the map camera stays.
     void Hide() override;
+    using MenuBase::Update;
     /// Moves the icons over the map while it is shown.
     void Update() override;
     /// When the HUD movie loads: registers with the menu manager (so that its Update runs while

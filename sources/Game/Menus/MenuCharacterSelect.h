@@ -54,6 +54,7 @@ public:
     /// Removes the stage (every level object with it) and rebuilds the main menu's background
     /// with its former slot. Nothing for a menu without its clip.
     void Hide() override;
+    using MenuBase::Update;
     /// Moves to the requested class, ends a finished camera clip and animates the stage.
     void Update() override;
     /// Arrow clicks and swipes while input is enabled, then MenuBase::OnEvent.

@@ -101,6 +101,7 @@ public:
     [[nodiscard]] bool SaveToFile() const;
     /// Shows text in the field "text"; null hides the field. Nothing without a movie or field.
     void SetText(const char* text);
+    using MenuBase::Update;
     /// Writes the chosen statistics of the running level (once it has loaded) into the field
     /// and shows the overlay while any of its clips is visible.
     void Update() override;

@@ -46,6 +46,7 @@ public:
     void Hide() override;
     void GotFocus() override {}
     void LostFocus() override {}
+    using MenuBase::Update;
     /// Animates the hero and updates the scene while the menu is bound.
     void Update() override;
     void OnEvent(Vellum::Event& event) override { MenuBase::OnEvent(event); }

@@ -24,6 +24,7 @@ public:
     /// Drops the pane camera (the camera active before the shop becomes active again), hides,
     /// then saves the local hero.
     void Hide() override;
+    using MenuBase::Update;
     /// Allows the next sale, then the base update.
     void Update() override;
 

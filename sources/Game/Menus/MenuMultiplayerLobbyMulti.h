@@ -15,6 +15,7 @@ public:
     static MenuMultiplayerLobbyMulti* GetInstance();
     ~MenuMultiplayerLobbyMulti() override;
 
+    using MenuBase::Update;
     /// The base update, then the movie refreshes its players' list.
     void Update() override;
 

@@ -26,6 +26,7 @@ class PFInnerTest_Anonymous : public PFInnerTest
 public:
     explicit PFInnerTest_Anonymous(const PFGInnerNode* goal) : m_goal(goal) {}
     bool operator()(const PFGInnerNode& node) const override { return &node == m_goal; }
+    using PFInnerTest::isValid;
     bool isValid(const PFGInnerNode& node) const override
     {
         return node.isValid() && (node.m_floor->m_linkFlags & PFFloor::LINK_WALKABLE) != 0;

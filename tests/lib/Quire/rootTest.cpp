@@ -286,6 +286,25 @@ TEST(root, FittingAFourToThreeMovieIntoAWiderRectangleCentresIt)
     EXPECT_FLOAT_EQ(movieRoot->get_pixel_scale(), 320.0f / 360.0f);  // the larger axis
 }
 
+TEST(root, AClipAskedAsAnyObjectNamesItsOwnRootWhileThePlayerRunsALaterOne)
+{
+    const std::vector<std::uint8_t> bytes = quire_test::WriteMovie(
+        "root_two_instances", R"({"version": 8, "frame_size": [0, 2000, 0, 2000], "frame_rate": 24,
+                                  "tags": [{"tag": "ShowFrame"}, {"tag": "End"}]})");
+    ASSERT_FALSE(bytes.empty());
+    const quire::smart_ptr<quire::player> owner(new quire::player);
+    const quire::smart_ptr<quire::movie_def_impl> movie(new quire::movie_def_impl(0, 1));
+    movie->set_player(owner.get());
+    movie->read(quire_test::MakeMemoryFile(bytes).release());
+    const quire::smart_ptr<quire::root> first(movie->create_instance());
+    const quire::smart_ptr<quire::root> second(movie->create_instance());
+    ASSERT_NE(first.get(), nullptr);
+    ASSERT_NE(second.get(), nullptr);
+    ASSERT_EQ(owner->get_root(), second.get());
+    quire::as_object& clip = *first->get_root_movie();
+    EXPECT_EQ(clip.get_root(), first.get());
+}
+
 TEST(root, ADragFollowsTheMouseAndQueriesWithoutACharacterOrAnOutputAreRefused)
 {
     LoadedClipsMovie m;

@@ -33,6 +33,7 @@ public:
     {
     }
     void update(ferrix::core::f32, bool) override { m_log.push_back("scene update"); }
+    using CSceneManager::drawAll;
     void drawAll(ferrix::scene::ISceneNode*) override { m_log.push_back("scene drawAll"); }
 
 private:

@@ -18,6 +18,7 @@ public:
     explicit as_listener(player* owner) : as_object(owner) {}
     bool is(int classId) const override { return classId == CLASS || as_object::is(classId); }
 
+    using as_object::get_member;
     bool get_member(const qu_stringi& name, as_value* value) override;
     void enumerate(as_environment* env) override;
 

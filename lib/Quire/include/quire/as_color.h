@@ -34,6 +34,8 @@ public:
     static constexpr int CLASS = 28;
     as_color_transform(player* owner, const cxform& value);
     bool is(int classId) const override { return classId == CLASS || as_object::is(classId); }
+    using as_object::get_member;
+    using as_object::set_member;
     bool get_member(const qu_stringi& name, as_value* value) override;
     bool set_member(const qu_stringi& name, const as_value& value) override;
 

@@ -21,6 +21,8 @@ public:
     /// "<function 0x...>", in a buffer shared by all functions (valid until the next call).
     const char* to_string() override;
     const char* _typeof() override { return "function"; }
+    using as_object::get_member;
+    using as_object::set_member;
     /// "prototype" (any letter case) replaces the prototype object (null for a value that is
     /// no object); other names are ordinary members.
     bool set_member(const qu_stringi& name, const as_value& value) override;

@@ -14,6 +14,8 @@ public:
     static constexpr int CLASS = 25;
     as_point(player* owner, float x, float y);
     bool is(int classId) const override { return classId == CLASS || as_object::is(classId); }
+    using as_object::get_member;
+    using as_object::set_member;
     /// "x", "y" and "length" read from the point; other names as any object.
     bool get_member(const qu_stringi& name, as_value* value) override;
     /// "x" and "y" write the point; other names (even "length") are ordinary members.
@@ -41,6 +43,8 @@ public:
     static constexpr int CLASS = 27;
     as_transform(player* owner, character* target);
     bool is(int classId) const override { return classId == CLASS || as_object::is(classId); }
+    using as_object::get_member;
+    using as_object::set_member;
     bool get_member(const qu_stringi& name, as_value* value) override;
     bool set_member(const qu_stringi& name, const as_value& value) override;
     /// Sets the four members to fresh copies of the target's transforms.

@@ -50,6 +50,7 @@ public:
     as_s_function(player* owner, const action_buffer& body, int start, int length);
 
     bool is(int classId) const override { return classId == CLASS || as_function::is(classId); }
+    using as_function::get_member;
     /// The Function methods ("call") first, then the lookup of any function.
     bool get_member(const qu_stringi& name, as_value* value) override;
     /// Runs the body in the defining timeline while it lives (else in the caller's or the this

@@ -15,6 +15,7 @@ public:
     static constexpr int CLASS = 18;
     as_sound(player* owner, character* target);
     bool is(int classId) const override { return classId == CLASS || as_object::is(classId); }
+    using as_object::get_member;
     /// "position", the play position, reads as undefined; other names as any object.
     bool get_member(const qu_stringi& name, as_value* value) override;
 

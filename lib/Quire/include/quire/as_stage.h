@@ -14,6 +14,7 @@ public:
     explicit as_stage(player* owner) : as_object(owner) {}
 
     bool is(int classId) const override { return classId == CLASS || as_object::is(classId); }
+    using as_object::get_member;
     /// "width" and "height" (letter case ignored) from the player's root movie; every other
     /// name is not found.
     bool get_member(const qu_stringi& name, as_value* value) override;

@@ -74,6 +74,8 @@ public:
     ~character() override;
 
     bool is(int classId) const override { return classId == CLASS || as_object::is(classId); }
+    using as_object::get_member;
+    using as_object::set_member;
     /// Standard properties (_x, _alpha, _name ...) first; any other name is an ordinary member.
     bool set_member(const qu_stringi& name, const as_value& value) override;
     /// Ordinary members first, then the standard properties.

@@ -134,6 +134,8 @@ public:
 
     // ---- Script properties and focus ----
 
+    using character::get_member;
+    using character::set_member;
     bool get_member(const qu_stringi& name, as_value* value) override;
     bool set_member(const qu_stringi& name, const as_value& value) override;
     /// Sets the paragraph format, colour, size and font of the members format holds, then

@@ -167,6 +167,8 @@ public:
     bool get_enabled() const { return m_enabled; }
     void set_enabled(bool enabled) { m_enabled = enabled; }
     bool has_keypress_event() override;
+    using character::get_member;
+    using character::set_member;
     /// A child named so (letter case ignored) first; then the character's members and
     /// properties, and the timeline's _currentframe, _totalframes, _framesloaded, enabled, and
     /// transform (the clip's own Transform, refreshed on every read).
@@ -195,7 +197,7 @@ public:
     /// The root movie clip of the clip's root, or null once the root is gone; not owned.
     character* get_root_movie() override;
     /// The root the clip belongs to, or null once it is gone; not owned.
-    root* get_root() const;
+    root* get_root() override;
     int get_movie_version() override { return m_def->get_version(); }
     int get_movie_width() override;
     int get_movie_height() override;

@@ -676,7 +676,7 @@ character* sprite_instance::get_root_movie()
     return movieRoot != nullptr ? movieRoot->get_root_movie() : nullptr;
 }
 
-root* sprite_instance::get_root() const
+root* sprite_instance::get_root()
 {
     return m_root.get();
 }

@@ -11,6 +11,7 @@ namespace
 class CParticleBoxEmitter : public CParticleShapeEmitter<IParticleBoxEmitter>
 {
 public:
+    using IParticleEmitter::deserializeAttributes;
     CParticleBoxEmitter(const core::aabbox3df& box, const core::vector3df& direction,
                         core::u32 minPerSecond, core::u32 maxPerSecond,
                         const video::SColor& minColor, const video::SColor& maxColor,

@@ -24,6 +24,7 @@ core::u32 blendChannel(core::u32 start, core::u32 target, core::f32 t)
 class CParticleFadeOutAffector : public IParticleFadeOutAffector
 {
 public:
+    using IParticleAffector::deserializeAttributes;
     CParticleFadeOutAffector(const video::SColor& targetColor, core::u32 fadeOutTimeMs)
         : TargetColor(targetColor),
           FadeOutTime(fadeOutTimeMs == 0 ? 1.0f : static_cast<core::f32>(fadeOutTimeMs))

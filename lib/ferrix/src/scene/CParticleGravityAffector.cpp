@@ -13,6 +13,7 @@ namespace
 class CParticleGravityAffector : public IParticleGravityAffector
 {
 public:
+    using IParticleAffector::deserializeAttributes;
     CParticleGravityAffector(const core::vector3df& gravity, core::u32 timeForceLostMs)
         : TimeForceLost(static_cast<core::f32>(timeForceLostMs)), Gravity(gravity)
     {

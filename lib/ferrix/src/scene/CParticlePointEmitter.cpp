@@ -12,6 +12,7 @@ namespace
 class CParticlePointEmitter : public CParticleEmitterBase<IParticleEmitter>
 {
 public:
+    using IParticleEmitter::deserializeAttributes;
     using CParticleEmitterBase<IParticleEmitter>::CParticleEmitterBase;
 
     core::s32 emitt(core::u32 now, core::u32 timeSinceLastCall, SParticle*& outArray) override

@@ -15,6 +15,7 @@ constexpr const char* NAMES[] = {"TargetSize", "Variation", "GrowForTime", "Fade
 class CParticleSizeAffector : public IParticleSizeAffector
 {
 public:
+    using IParticleAffector::deserializeAttributes;
     CParticleSizeAffector(core::f32 targetSize, core::f32 variation, core::u32 growForTimeMs,
                           core::u32 fadeForTimeMs)
         : m_values{targetSize, variation, static_cast<core::f32>(growForTimeMs),

@@ -15,6 +15,7 @@ constexpr core::f32 PI = 3.14159274f;
 class CParticleSpinAffector : public IParticleSpinAffector
 {
 public:
+    using IParticleAffector::deserializeAttributes;
     CParticleSpinAffector(core::u32 spinTimeMs, core::f32 variation)
         : SpinTime(spinTimeMs == 0 ? 1000u : spinTimeMs), Variation(variation)
     {

@@ -199,10 +199,9 @@ E_SCENE_NODE_TYPE CSkyBoxSceneNode::getType() const
     return static_cast<E_SCENE_NODE_TYPE>(makeSceneNodeTypeCode('s', 'k', 'y', '_'));
 }
 
-boost::intrusive_ptr<CSkyBoxSceneNode> CSkyBoxSceneNode::clone(ISceneNode*,
-                                                               CSceneManager* newManager)
+boost::intrusive_ptr<ISceneNode> CSkyBoxSceneNode::clone()
 {
-    CSceneManager* manager = newManager != nullptr ? newManager : getSceneManager();
+    CSceneManager* manager = getSceneManager();
     if (manager == nullptr)
     {
         return nullptr;

@@ -40,9 +40,9 @@ public:
     /// The material of face index; null from 6 on.
     boost::intrusive_ptr<video::CMaterial> getMaterial(core::u32 index) const override;
     E_SCENE_NODE_TYPE getType() const override;
-    /// A box of manager's driver (the node's own manager when null) sharing this node's face
-    /// materials, attached nowhere; null without a manager. One reference for the caller.
-    boost::intrusive_ptr<CSkyBoxSceneNode> clone(ISceneNode* newParent, CSceneManager* newManager);
+    /// A box of the node's manager's driver sharing this node's face materials, attached
+    /// nowhere; null without a manager.
+    boost::intrusive_ptr<ISceneNode> clone() override;
 
 private:
     /// The texture on face's material, or null.

@@ -94,8 +94,8 @@ public:
     }
     const core::aabbox3df& getBoundingBox() const override { return m_box; }
     E_SCENE_NODE_TYPE getType() const override;
-    /// A copy loaded from the same height map; added to newParent (own parent when null).
-    virtual ISceneNode* clone(ISceneNode* newParent);
+    /// A copy loaded from the same height map through this node's manager, attached nowhere.
+    boost::intrusive_ptr<ISceneNode> clone() override;
 
     void serializeAttributes(io::IAttributes* out,
                              io::SAttributeReadWriteOptions* options) const override;

@@ -92,13 +92,16 @@ void CTerrainSceneNode::deserializeAttributes(io::IAttributes* in,
     ISceneNode::deserializeAttributes(in, options);
 }
 
-ISceneNode* CTerrainSceneNode::clone(ISceneNode* newParent)
+boost::intrusive_ptr<ISceneNode> CTerrainSceneNode::clone()
 {
-    ISceneNode* parent = newParent != nullptr ? newParent : getParent();
-    auto* copy = new (memory::EMH_DEFAULT)
-        CTerrainSceneNode(m_fileSystem, getID(), m_renderBuffer->Streams->getAttributeMask(), 4,
-                          ETPS_17, m_position, m_rotation, m_scale);
+    const boost::intrusive_ptr<CTerrainSceneNode> copy =
+        adopt(new (memory::EMH_DEFAULT) CTerrainSceneNode(
+            m_fileSystem, getID(), m_renderBuffer->Streams->getAttributeMask(), 4, ETPS_17,
+            m_position, m_rotation, m_scale));
     copy->cloneMembers(this);
+    // The height map is read through this node's driver; the copy takes its parent's manager
+    // once attached.
+    copy->setSceneManager(getSceneManager());
     const boost::intrusive_ptr<io::IReadFile> file =
         m_fileSystem && !m_heightMapFile.empty()
             ? m_fileSystem->createAndOpenFile(m_heightMapFile.c_str())
@@ -115,11 +118,6 @@ ISceneNode* CTerrainSceneNode::clone(ISceneNode* newParent)
     {
         copy->m_mesh->setMaterial(i, m_mesh->getMaterial(i),
                                   m_mesh->getMaterialVertexAttributeMap(i));
-    }
-    if (parent != nullptr)
-    {
-        parent->addChild(copy);
-        copy->drop();
     }
     return copy;
 }

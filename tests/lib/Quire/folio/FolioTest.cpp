@@ -167,6 +167,7 @@ class PopAllInBackground : public RecordingState
 {
 public:
     using RecordingState::RecordingState;
+    using RecordingState::UpdateBackground;
     void UpdateBackground(int elapsedMs) override
     {
         RecordingState::UpdateBackground(elapsedMs);

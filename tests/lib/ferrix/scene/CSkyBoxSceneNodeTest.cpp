@@ -72,8 +72,13 @@ TEST(CSkyBoxSceneNodeTest, TheBoxFollowsTheCameraAndDrawsItsTexturedFaces)
     // Faces without a texture are not drawn.
     EXPECT_EQ(middle(driver, *manager, {0, 0, 0}, {1, 0, 0}), SColor(255, 0, 0, 0));
 
-    // A clone shares the face materials.
-    const boost::intrusive_ptr<scene::CSkyBoxSceneNode> clone = sky->clone(nullptr, nullptr);
+    // A copy of the scene keeps the box, sharing its face materials.
+    const boost::intrusive_ptr<scene::CSceneManager> copy = manager->createNewSceneManager(true);
+    const scene::ISceneNode* clone = nullptr;
+    for (const scene::ISceneNode& child : copy->getRootSceneNode()->getChildren())
+    {
+        clone = child.getType() == sky->getType() ? &child : clone;
+    }
     ASSERT_NE(clone, nullptr);
     for (core::u32 face = 0; face < 6; ++face)
     {

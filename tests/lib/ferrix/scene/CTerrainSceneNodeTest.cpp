@@ -16,8 +16,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -235,6 +239,40 @@ TEST(CTerrainSceneNodeTest, GridPatchesThresholdsAndIndexWidthFollowTheHeightMap
 
     std::vector<core::u8> notAnImage(40, 7);
     EXPECT_EQ(scene.load(notAnImage), nullptr);
+}
+
+TEST(CTerrainSceneNodeTest, ACopyOfTheSceneReloadsTheTerrainFromItsHeightMap)
+{
+    TerrainScene scene;
+    ASSERT_TRUE(scene.gl.ready());
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("terrain_copy_" + std::to_string(::getpid()) + ".tga");
+    const std::vector<core::u8> image =
+        heightMap(33, 33, [](int x, int y) { return static_cast<core::u8>(x * 4 + y); });
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()), static_cast<long>(image.size()));
+    auto* node = new CTerrainSceneNode(scene.fileSystem, 7, 1u << video::EVA_TEXCOORD0, 17,
+                                       scene::ETPS_17, {5, 0, 0}, core::quaternion(), {1, 1, 1});
+    scene.manager->getRootSceneNode()->addChild(node);
+    node->drop();
+    const bool loaded = node->loadHeightMap(scene.fileSystem->createAndOpenFile(path.c_str()).get(),
+                                            video::SColor(255, 255, 0, 0), 0);
+    const boost::intrusive_ptr<scene::CSceneManager> copy =
+        loaded ? scene.manager->createNewSceneManager(true) : nullptr;
+    std::filesystem::remove(path);
+    ASSERT_TRUE(loaded);
+
+    ASSERT_EQ(copy->getRootSceneNode()->getChildren().size(), 1u);
+    const auto* terrain =
+        dynamic_cast<const CTerrainSceneNode*>(&copy->getRootSceneNode()->getChildren().front());
+    ASSERT_NE(terrain, nullptr);
+    EXPECT_EQ(terrain->getID(), 7);
+    EXPECT_EQ(terrain->getPosition(), node->getPosition());
+    EXPECT_EQ(terrain->getSize(), 33);
+    for (const core::u32 vertex : {0u, 34u, 33u * 33u - 1u})
+    {
+        EXPECT_FLOAT_EQ(heightOf(*terrain, vertex), heightOf(*node, vertex)) << vertex;
+    }
 }
 
 /// The vertices on grid column `column` that the triangles of the index buffer touch.

@@ -30,6 +30,9 @@ namespace
 class Recorder : public v2Controllable
 {
 public:
+    using v2Controllable::Ctrl_HeadTowards;
+    using v2Controllable::Ctrl_LookAt;
+    using v2Controllable::Ctrl_MoveTo;
     void Ctrl_HeadTowards(const Point3D<float>& d) override
     {
         char text[64];

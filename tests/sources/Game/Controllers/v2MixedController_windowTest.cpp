@@ -25,6 +25,7 @@ namespace
 class Recorder : public v2Controllable
 {
 public:
+    using v2Controllable::Ctrl_HeadTowards;
     void Ctrl_HeadTowards(const Point3D<float>& d) override { headings.push_back(d); }
     std::vector<Point3D<float>> headings;
 };

@@ -87,6 +87,7 @@ public:
         }
     }
 
+    using CNullDriver::commitCurrentMaterial;
     /// "<renderer name>/<technique>" of every full material commit.
     void commitCurrentMaterial() override
     {

@@ -36,6 +36,7 @@ class Mover : public EventCharacter
 public:
     void Ctrl_MoveTo(const Point3D<float>& point) override { Log("MoveTo", point); }
     void Ctrl_MoveTo(GameObject* object) override { Log("MoveTo", object); }
+    using EventCharacter::Ctrl_HeadTo;
     void Ctrl_HeadTo(const Point3D<float>& point) override { Log("HeadTo", point); }
     void Ctrl_WarpTo(const Point3D<float>& point) override { Log("WarpTo", point); }
 

@@ -39,6 +39,9 @@ public:
     void retrieveValue(void*, void*) const override {}
 
     using CAnimationTrackEx::applyValue;
+    using CAnimationTrackEx::getAddedValue;
+    using CAnimationTrackEx::getBlendedValue;
+    using CAnimationTrackEx::getKeyBasedValue;
     using CAnimationTrackEx::getValue;
 
 private:

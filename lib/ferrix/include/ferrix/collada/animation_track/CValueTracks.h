@@ -16,6 +16,8 @@ class CFloatKeysEx : public CAnimationTrackEx
 public:
     using CAnimationTrackEx::applyKeyBasedValue;
     using CAnimationTrackEx::applyValue;
+    using CAnimationTrackEx::getAddedValue;
+    using CAnimationTrackEx::getBlendedValue;
     using CAnimationTrackEx::getKeyBasedValue;
 
     int getValueSize() const override { return N * static_cast<int>(sizeof(core::f32)); }
@@ -75,7 +77,13 @@ public:
 class CVisibilityEx final : public CAnimationTrackEx
 {
 public:
+    using CAnimationTrackEx::applyAddedValue;
+    using CAnimationTrackEx::applyBlendedValue;
+    using CAnimationTrackEx::applyKeyBasedValue;
     using CAnimationTrackEx::applyValue;
+    using CAnimationTrackEx::getAddedValue;
+    using CAnimationTrackEx::getBlendedValue;
+    using CAnimationTrackEx::getKeyBasedValue;
     static const CVisibilityEx& getInstance();
     int getValueSize() const override { return 4; }
     void getIdentityValue(void* out) const override;

@@ -13,8 +13,12 @@ class CVirtualEx final : public CAnimationTrackEx
 {
 public:
     using T = typename Impl::ValueType;
+    using CAnimationTrackEx::applyAddedValue;
+    using CAnimationTrackEx::applyBlendedValue;
     using CAnimationTrackEx::applyKeyBasedValue;
     using CAnimationTrackEx::applyValue;
+    using CAnimationTrackEx::getAddedValue;
+    using CAnimationTrackEx::getBlendedValue;
     using CAnimationTrackEx::getKeyBasedValue;
 
     /// The one instance of this track.

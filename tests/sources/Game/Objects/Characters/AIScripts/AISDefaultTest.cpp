@@ -248,6 +248,7 @@ TEST_F(AISDefaultTest, TheFairyTakesItsHeroAndFollows)
 class RecordingControllable : public v2Controllable
 {
 public:
+    using v2Controllable::Ctrl_MoveTo;
     void Ctrl_MoveTo(const Point3D<float>&) override { m_calls.push_back("MoveTo"); }
     void Ctrl_Attack(GameObject*) override { m_calls.push_back("Attack"); }
     void Ctrl_Kill(GameObject*, bool) override { m_calls.push_back("Kill"); }
