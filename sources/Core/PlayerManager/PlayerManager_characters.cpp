@@ -34,11 +34,6 @@ constexpr int LOADING_SCREEN_STEP = 35;
 /// player's name while the old one waits for its deletion.
 int g_deletedPlayerCharacters = 0;
 
-Application& App()
-{
-    return Singleton<Application>::s_inst;
-}
-
 /// The current level when it stands at its last step with its loaded flag set.
 const Level* LoadedLevel()
 {

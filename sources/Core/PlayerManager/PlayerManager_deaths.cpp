@@ -30,11 +30,6 @@ constexpr std::int32_t MUSIC_STOP_FADE_SEC = 2;
 constexpr std::int32_t MUSIC_START_FADE_MS = 1000;
 constexpr std::int32_t SFX_CHANNEL = 1;
 
-Application& App()
-{
-    return Singleton<Application>::s_inst;
-}
-
 bool IsOnline()
 {
     return GetOnline()->m_isOnlineGame;

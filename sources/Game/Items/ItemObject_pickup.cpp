@@ -45,11 +45,6 @@ constexpr std::int32_t PICKED_UP_TROPHY_COUNT = 300;
 constexpr const char* PICK_UP_EFFECT = "loot_orb_fx";
 constexpr std::uint32_t RGB_MASK = 0xFFFFFF;
 
-Application& App()
-{
-    return Singleton<Application>::s_inst;
-}
-
 void QueueStatus(std::string text)
 {
     Singleton<MenuMessageManager<StatusMsg, 4>>::s_inst.EnqueueMessage(StatusMsg{std::move(text)},

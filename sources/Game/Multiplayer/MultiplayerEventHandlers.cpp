@@ -56,11 +56,6 @@ constexpr int UNRAISED_EVENTS[] = {0x400000, 0x400005, 0x40000b, 0x400015};
 /// The room name of the auto-start friend is compared on at most this many characters.
 constexpr std::size_t ROOM_NAME_CHARACTERS = 31;
 
-Application& App()
-{
-    return Singleton<Application>::s_inst;
-}
-
 void GoToMainMenu(GoToMainMenuEvent reason)
 {
     App().GoToMainMenu(reason);
