@@ -655,8 +655,7 @@ int RunLateGuest(int toParent, int fromParent)
           "the guest's game hosts itself");
     check(DungeonDevice::InCrypt() && players.GetHostingPlayer().m_character == hero,
           "its hero plays on in the crypt");
-    check(App().GetGoToMainMenuEvent(false) == 0,
-          "nothing sent it to the main menu");
+    check(App().GetGoToMainMenuEvent(false) == 0, "nothing sent it to the main menu");
     SendLine(toParent, "hosting");
     PlayOnUntilEnd(game, fromParent);
     return check.Result();
