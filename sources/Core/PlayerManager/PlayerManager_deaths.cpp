@@ -98,13 +98,12 @@ bool LevelInAction(const Level* level)
 void SendGlobalDeath()
 {
     CMessaging* messaging = CMessaging::IsInitialized() ? CMessaging::Get() : nullptr;
-    CMessage* message = CMessage::CreateMessage("CMsgGlobalDeath", true);
+    auto message = NewGameMessage<CMsgGlobalDeath>("CMsgGlobalDeath");
     if (messaging == nullptr || message == nullptr)
     {
-        delete message;
         return;
     }
-    messaging->SendMsg(message);
+    messaging->SendMsg(message.release());
 }
 
 bool IsOrigin(const Point3D<float>& point)

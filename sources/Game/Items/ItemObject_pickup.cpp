@@ -172,19 +172,14 @@ void ItemObject::FinishPickUp(Character& picker)
 {
     if (IsOnline() && picker.IsLocalPlayer())
     {
-        auto* message = static_cast<CMsgControllerAction*>(
-            CMessage::CreateMessage("CMsgControllerAction", true));
+        auto message = NewGameMessage<CMsgControllerAction>("CMsgControllerAction");
         CMessaging* messaging = CMessaging::Get();
         if (message != nullptr && messaging != nullptr)
         {
             message->m_record.type = CMsgControllerAction::ACTION_USE_OOI;
             message->m_record.parameter = static_cast<std::uint16_t>(m_networkId);
             message->m_record.sender = static_cast<std::uint8_t>(picker.m_networkId & 0xFF);
-            messaging->SendMsg(message);
-        }
-        else
-        {
-            delete message;
+            messaging->SendMsg(message.release());
         }
     }
     PlayHere(m_pickUpSound);
