@@ -3,7 +3,7 @@
 #include "ChromiumConnection.h"
 #include "platform/ChromiumBrowser.h"
 
-#include "Tavlink/Base64.h"
+#include "Orbnet/OrbnetBase64.h"
 #include "ferrix/os/Printer.h"
 
 namespace platform
@@ -221,7 +221,7 @@ bool ChromiumWebView::screenshotPng(std::vector<std::uint8_t>& out)
     std::string bytes;
     if (!Ready() ||
         !m_connection.Call("Page.captureScreenshot", {{"format", "png"}}, m_sessionId, result) ||
-        !tavlink::Base64Decode(Text(result, "data"), bytes))
+        !OrbnetBase64Decode(Text(result, "data"), bytes))
     {
         return false;
     }
@@ -339,7 +339,7 @@ void ChromiumWebView::FulfilLocal(const std::string& requestId, const std::strin
                             {{"requestId", requestId},
                              {"responseCode", found ? 200 : 404},
                              {"responseHeaders", headers},
-                             {"body", tavlink::Base64Encode(bytes.data(), bytes.size())}},
+                             {"body", OrbnetBase64Encode(bytes.data(), bytes.size())}},
                             m_sessionId, nullptr);
 }
 
@@ -412,7 +412,7 @@ void ChromiumWebView::OnPicture(const nlohmann::json& answer)
     const auto result = answer.find("result");
     std::string bytes;
     if (m_screencasting && result != answer.end() && result->is_object() &&
-        tavlink::Base64Decode(Text(*result, "data"), bytes))
+        OrbnetBase64Decode(Text(*result, "data"), bytes))
     {
         m_frame.assign(bytes.begin(), bytes.end());
         m_newFrame = true;
@@ -434,7 +434,7 @@ void ChromiumWebView::Answer(const std::string& requestId, const std::string& ur
         (void)m_connection.Post("Fetch.continueRequest",
                                 {{"requestId", requestId},
                                  {"method", "POST"},
-                                 {"postData", tavlink::Base64Encode(body.data(), body.size())}},
+                                 {"postData", OrbnetBase64Encode(body.data(), body.size())}},
                                 m_sessionId, nullptr);
     }
     else

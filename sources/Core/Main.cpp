@@ -218,16 +218,17 @@ int RunSceneViewer(platform::GLView& glView, platform::FrameClock& frameClock, R
     return shot && WriteScreenshot(shot, AbsolutePath(options.Screenshot).c_str()) ? 0 : 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+/// The run's counts for the summary line: frames drawn and the state shown last.
+struct RunProgress
 {
-    // Log lines and the summary share the error output, each line written whole and in order.
-    std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
-    std::setvbuf(stderr, nullptr, _IOLBF, BUFSIZ);
-    std::atexit(GameEnd);
+    int frames = 0;
+    std::string stateName = "none";
+};
 
-    LaunchOptions options;
+/// Reads the command line and what it names before anything starts: -1 to go on, else the exit
+/// status (the usage printed, or a bad command line told on stderr).
+int ReadCommandLine(int argc, char** argv, LaunchOptions& options, std::string& launchOptionsJson)
+{
     if (!options.Parse(argc, argv))
     {
         return BAD_COMMAND_LINE;
@@ -245,7 +246,6 @@ int main(int argc, char** argv)
                      options.DebuggerAddress.c_str());
         return BAD_COMMAND_LINE;
     }
-    std::string launchOptionsJson;
     if (!options.LaunchPayload.empty() &&
         !ReadLaunchPayloadFile(options.LaunchPayload, launchOptionsJson))
     {
@@ -253,23 +253,17 @@ int main(int argc, char** argv)
                      options.LaunchPayload.c_str());
         return BAD_COMMAND_LINE;
     }
+    return -1;
+}
 
-    // The printer only points at the program's logger; this holds it until the end. A driving
-    // program reads the game's information lines too (a player leaving, a kick).
-    const boost::intrusive_ptr<ferrix::ILogger> logger =
-        ferrix::createLogger(options.Control ? ferrix::ELL_INFORMATION : ferrix::ELL_WARNING);
-    ferrix::os::Printer::Logger = logger.get();
-    const std::string saveFolder = AbsolutePath(options.SaveDir);
-    const std::string bundleFolder = AbsolutePath(BundleFolder(options));
-    if (!CheckBundleFolder(bundleFolder) || !PrepareSaveFolder(saveFolder))
-    {
-        ferrix::os::Printer::Logger = nullptr;
-        return 1;
-    }
+/// What the application takes from the command line before it starts: the folders, the online
+/// client's service (none without --service-host: nothing is ever connected, its game id from
+/// the bundle's "oconf.bar" and its caches in the save folder), the level to start and the hero.
+void ConfigureApplication(const LaunchOptions& options, const std::string& saveFolder,
+                          const std::string& bundleFolder)
+{
     Singleton<Application>::s_inst.m_saveFolder = saveFolder;
     Singleton<Application>::s_inst.m_bundleFolder = bundleFolder;
-    // The online client's service (none without --service-host: nothing is ever connected),
-    // its game id from the bundle's "oconf.bar" and its caches in the save folder.
     OrbnetSettings onlineSettings;
     onlineSettings.configHost = options.ServiceHost;
     if (options.ServicePort != 0)
@@ -291,6 +285,236 @@ int main(int argc, char** argv)
             slash == std::string::npos ? "" : options.Level.substr(0, slash + 1);
     }
     PlayerSavegame::s_newGameClass = options.PlayerClass;
+}
+
+/// Before frame: what the command line asks the menus' buttons to do then.
+void PressMenuButtons(const LaunchOptions& options, int frame)
+{
+    if (options.OpenPromotionFrame == frame)
+    {
+        // As the menu's catalogue button does: the request is set, the view opens the page.
+        Singleton<Application>::s_inst.m_znpRequested = true;
+    }
+    if (options.RequestLinkFrame == frame)
+    {
+        Singleton<Application>::s_inst.m_twitterRequested = true;
+    }
+    if (options.OpenPortalFrame == frame && options.PortalLeaderboard)
+    {
+        // As the leaderboard native does for an online player: the portal is asked for on its
+        // leaderboard view.
+        Singleton<Application>::s_inst.m_portalRequested = true;
+        Singleton<Application>::s_inst.m_leaderboardFirst = true;
+    }
+    else if (options.OpenPortalFrame == frame)
+    {
+        // As the menu's portal button does: the native asks, the view opens.
+        NativeTavlink(quire::fn_call(nullptr, quire::as_value(), nullptr, 0, 0, "NativeTavlink"));
+    }
+}
+
+/// What the game's loop runs with besides the view: the signals it answers and the platform
+/// pages it may open over the game.
+struct RunSurroundings
+{
+    platform::TerminationSignals& signals;
+    platform::ContinueSignal& continued;
+    SocialPortalHost& socialPortal;
+    PromotionPageHost& promotionPage;
+};
+
+/// The game's loop: frames until the window closes, a signal comes, the requested frames have
+/// run or the game cannot go on; each way out ends the application. The exit code.
+int RunGame(platform::GLView& glView, platform::FrameClock& frameClock, RunClock& clock,
+            const EAGLViewConfig& config, const RunSurroundings& around,
+            const LaunchOptions& options, const std::string& launchOptionsJson,
+            RunProgress& progress)
+{
+    EAGLView view(&glView, frameClock, config);
+    around.socialPortal.SetInvitationStart(
+        [&view](const std::string& user)
+        { view.autoStartGame(EAGLView::START_FROM_PORTAL, user.c_str()); });
+
+    NetworkSettings network;
+    network.serviceHost = options.ServiceHost;
+    network.servicePort = options.ServicePort;
+    network.wifiInterface = options.WifiInterface;
+    CragfallAppDelegate delegate(view, network);
+    delegate.SetPlatformPages(&around.promotionPage, &around.socialPortal);
+    if (!options.PeerHub.empty() && platform::UsePeerHub(options.PeerHub))
+    {
+        // Bluetooth play runs through the hub: its sessions can be made.
+        delegate.SetBluetoothStandIn([] { return true; });
+    }
+    Screenshots screenshots(options);
+    InjectedInput input(options);
+    bool quitAsked = false;
+    int exitCode = 0;
+    (void)delegate.didFinishLaunchingWithOptions(launchOptionsJson);
+
+    while (!delegate.IsTerminated())
+    {
+        glView.pollEvents(view);
+        if (around.continued.takeContinued())
+        {
+            // Stopped and continued: back in the foreground, as on focus regained.
+            delegate.applicationWillEnterForeground();
+        }
+        const bool lastFrameDone =
+            quitAsked || (options.Frames >= 0 && progress.frames >= options.Frames);
+        if (around.signals.requested() || lastFrameDone)
+        {
+            if (around.signals.requested())
+            {
+                around.signals.acknowledge();
+            }
+            if (!screenshots.AtEnd(view, glView, lastFrameDone))
+            {
+                exitCode = 1;
+            }
+            delegate.applicationWillTerminate();
+            break;
+        }
+        if (delegate.IsTerminated())
+        {
+            break;
+        }
+        if (!input.FrameAllowed(progress.frames))
+        {
+            continue;
+        }
+        if (!frameClock.waitForTick())
+        {
+            clock.Nap(STOPPED_NAP_US);
+            continue;
+        }
+        quitAsked = input.BeforeFrame(view, progress.frames);
+        PressMenuButtons(options, progress.frames);
+        if (!view.drawView())
+        {
+            exitCode = 1;
+            break;
+        }
+        ++progress.frames;
+        clock.FrameDone();
+        if (delegate.IsTerminated())
+        {
+            // The game ended itself (the menus' quit): a normal end.
+            break;
+        }
+        if (around.socialPortal.IsOpen() || around.promotionPage.IsOpen())
+        {
+            clock.KeepWallPace();
+        }
+        std::string shown = TopStateName(Singleton<Application>::s_inst);
+        if (options.Control && shown != progress.stateName)
+        {
+            std::fprintf(stderr, "state: %s\n", shown.c_str());
+        }
+        progress.stateName = std::move(shown);
+        // Data the game cannot run without is missing or broken (design data, a text sheet):
+        // the cause is logged.
+        const StringManager* strings = Singleton<Application>::s_inst.m_stringManager;
+        if (Singleton<Application>::s_inst.m_startupFailed ||
+            (strings != nullptr && !strings->GetRefusedSheet().empty()) ||
+            !screenshots.AfterFrame(view, glView) ||
+            (input.TakeShot() && !screenshots.Now(view, glView, progress.frames - 1)))
+        {
+            exitCode = 1;
+            delegate.applicationWillTerminate();
+            break;
+        }
+        // The command line asked for what the bundle lacks: a bad command line.
+        if (!Singleton<Application>::s_inst.m_commandLineError.empty())
+        {
+            exitCode = BAD_COMMAND_LINE;
+            delegate.applicationWillTerminate();
+            break;
+        }
+    }
+    around.socialPortal.SetInvitationStart(nullptr);
+    return exitCode;
+}
+
+/// Opens the game's view and runs the scene viewer or the game in it. The exit code.
+int RunInView(RunClock& clock, const LaunchOptions& options, const std::string& bundleFolder,
+              const std::string& saveFolder, const std::string& launchOptionsJson,
+              RunProgress& progress)
+{
+    platform::TerminationSignals signals;
+    platform::ContinueSignal continued;
+    platform::GLViewConfig viewConfig;
+    viewConfig.headless = options.Headless;
+    viewConfig.glesVersion = options.GlesVersion;
+    viewConfig.widthPt = VIEW_WIDTH_PT;
+    viewConfig.heightPt = VIEW_HEIGHT_PT;
+    viewConfig.scale = SCREEN_SCALE;
+    std::unique_ptr<platform::GLView> glView = platform::GLView::create(viewConfig);
+    if (glView == nullptr)
+    {
+        ferrix::os::Printer::log("cragfall: the game's view cannot be opened", ferrix::ELL_ERROR);
+        return 1;
+    }
+    platform::FrameClock frameClock(clock);
+    // The engine's file system keeps its own idea of the working directory, so the bundle is
+    // named absolutely.
+    EAGLViewConfig config;
+    config.bundleDir = bundleFolder.c_str();
+    config.debuggerAddress = options.Debugger ? options.DebuggerAddress.c_str() : nullptr;
+    config.debuggerSyncFolder =
+        options.Debugger && !options.SyncDir.empty() ? options.SyncDir.c_str() : nullptr;
+    SocialPortalHost socialPortal(options.PortalHost, options.PortalBrowser, bundleFolder,
+                                  saveFolder);
+    config.socialPortal = &socialPortal;
+    PromotionConfig promotion;
+    promotion.promotionHost = options.PromotionHost;
+    promotion.browser = options.PortalBrowser;
+    promotion.bundleFolder = bundleFolder;
+    promotion.saveFolder = saveFolder;
+    promotion.installReport = options.InstallReport;
+    PromotionPageHost promotionPage(std::move(promotion));
+    config.promotionPage = &promotionPage;
+    if (!options.Scene.empty())
+    {
+        progress.stateName = "scene viewer";
+        return RunSceneViewer(*glView, frameClock, clock, signals, options, config.bundleDir,
+                              progress.frames);
+    }
+    return RunGame(*glView, frameClock, clock, config,
+                   RunSurroundings{signals, continued, socialPortal, promotionPage}, options,
+                   launchOptionsJson, progress);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // Log lines and the summary share the error output, each line written whole and in order.
+    std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+    std::setvbuf(stderr, nullptr, _IOLBF, BUFSIZ);
+    std::atexit(GameEnd);
+
+    LaunchOptions options;
+    std::string launchOptionsJson;
+    const int commandLine = ReadCommandLine(argc, argv, options, launchOptionsJson);
+    if (commandLine >= 0)
+    {
+        return commandLine;
+    }
+
+    // The printer only points at the program's logger; this holds it until the end. A driving
+    // program reads the game's information lines too (a player leaving, a kick).
+    const boost::intrusive_ptr<ferrix::ILogger> logger =
+        ferrix::createLogger(options.Control ? ferrix::ELL_INFORMATION : ferrix::ELL_WARNING);
+    ferrix::os::Printer::Logger = logger.get();
+    const std::string saveFolder = AbsolutePath(options.SaveDir);
+    const std::string bundleFolder = AbsolutePath(BundleFolder(options));
+    if (!CheckBundleFolder(bundleFolder) || !PrepareSaveFolder(saveFolder))
+    {
+        ferrix::os::Printer::Logger = nullptr;
+        return 1;
+    }
+    ConfigureApplication(options, saveFolder, bundleFolder);
     // The run's one time, from here on read by the engine's timer and the movies too.
     RunClock clock(options.FixedStepMs);
     MoviePlatform moviePlatform;
@@ -305,186 +529,14 @@ int main(int argc, char** argv)
     ferrix::os::Timer::initTimer();
     const ferrix::core::u32 startMs = ferrix::os::Timer::getRealTime();
 
-    int exitCode = 0;
-    int frames = 0;
-    std::string stateName = "none";
     if (options.Headless)
     {
         // A headless run plays its sound into SDL's silent output unless told otherwise.
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
-    {
-        platform::TerminationSignals signals;
-        platform::ContinueSignal continued;
-        platform::GLViewConfig viewConfig;
-        viewConfig.headless = options.Headless;
-        viewConfig.glesVersion = options.GlesVersion;
-        viewConfig.widthPt = VIEW_WIDTH_PT;
-        viewConfig.heightPt = VIEW_HEIGHT_PT;
-        viewConfig.scale = SCREEN_SCALE;
-        std::unique_ptr<platform::GLView> glView = platform::GLView::create(viewConfig);
-        if (glView == nullptr)
-        {
-            ferrix::os::Printer::log("cragfall: the game's view cannot be opened",
-                                     ferrix::ELL_ERROR);
-            exitCode = 1;
-        }
-        else
-        {
-            platform::FrameClock frameClock(clock);
-            // The engine's file system keeps its own idea of the working directory, so the
-            // bundle is named absolutely.
-            EAGLViewConfig config;
-            config.bundleDir = bundleFolder.c_str();
-            config.debuggerAddress = options.Debugger ? options.DebuggerAddress.c_str() : nullptr;
-            config.debuggerSyncFolder =
-                options.Debugger && !options.SyncDir.empty() ? options.SyncDir.c_str() : nullptr;
-            SocialPortalHost socialPortal(options.PortalHost, options.PortalBrowser, bundleFolder,
-                                          saveFolder);
-            config.socialPortal = &socialPortal;
-            PromotionConfig promotion;
-            promotion.promotionHost = options.PromotionHost;
-            promotion.browser = options.PortalBrowser;
-            promotion.bundleFolder = bundleFolder;
-            promotion.saveFolder = saveFolder;
-            promotion.installReport = options.InstallReport;
-            PromotionPageHost promotionPage(std::move(promotion));
-            config.promotionPage = &promotionPage;
-            if (!options.Scene.empty())
-            {
-                exitCode = RunSceneViewer(*glView, frameClock, clock, signals, options,
-                                          config.bundleDir, frames);
-                stateName = "scene viewer";
-            }
-            else
-            {
-                EAGLView view(glView.get(), frameClock, config);
-                socialPortal.SetInvitationStart(
-                    [&view](const std::string& user)
-                    { view.autoStartGame(EAGLView::START_FROM_PORTAL, user.c_str()); });
-
-                NetworkSettings network;
-                network.serviceHost = options.ServiceHost;
-                network.servicePort = options.ServicePort;
-                network.wifiInterface = options.WifiInterface;
-                CragfallAppDelegate delegate(view, network);
-                delegate.SetPlatformPages(&promotionPage, &socialPortal);
-                if (!options.PeerHub.empty() && platform::UsePeerHub(options.PeerHub))
-                {
-                    // Bluetooth play runs through the hub: its sessions can be made.
-                    delegate.SetBluetoothStandIn([] { return true; });
-                }
-                Screenshots screenshots(options);
-                InjectedInput input(options);
-                bool quitAsked = false;
-                (void)delegate.didFinishLaunchingWithOptions(launchOptionsJson);
-
-                while (!delegate.IsTerminated())
-                {
-                    glView->pollEvents(view);
-                    if (continued.takeContinued())
-                    {
-                        // Stopped and continued: back in the foreground, as on focus regained.
-                        delegate.applicationWillEnterForeground();
-                    }
-                    const bool lastFrameDone =
-                        quitAsked || (options.Frames >= 0 && frames >= options.Frames);
-                    if (signals.requested() || lastFrameDone)
-                    {
-                        if (signals.requested())
-                        {
-                            signals.acknowledge();
-                        }
-                        if (!screenshots.AtEnd(view, *glView, lastFrameDone))
-                        {
-                            exitCode = 1;
-                        }
-                        delegate.applicationWillTerminate();
-                        break;
-                    }
-                    if (delegate.IsTerminated())
-                    {
-                        break;
-                    }
-                    if (!input.FrameAllowed(frames))
-                    {
-                        continue;
-                    }
-                    if (!frameClock.waitForTick())
-                    {
-                        clock.Nap(STOPPED_NAP_US);
-                        continue;
-                    }
-                    quitAsked = input.BeforeFrame(view, frames);
-                    if (options.OpenPromotionFrame == frames)
-                    {
-                        // As the menu's catalogue button does: the request is set, the view
-                        // opens the page.
-                        Singleton<Application>::s_inst.m_znpRequested = true;
-                    }
-                    if (options.RequestLinkFrame == frames)
-                    {
-                        Singleton<Application>::s_inst.m_twitterRequested = true;
-                    }
-                    if (options.OpenPortalFrame == frames && options.PortalLeaderboard)
-                    {
-                        // As the leaderboard native does for an online player: the portal is
-                        // asked for on its leaderboard view.
-                        Singleton<Application>::s_inst.m_portalRequested = true;
-                        Singleton<Application>::s_inst.m_leaderboardFirst = true;
-                    }
-                    else if (options.OpenPortalFrame == frames)
-                    {
-                        // As the menu's portal button does: the native asks, the view opens.
-                        NativeTavlink(quire::fn_call(nullptr, quire::as_value(), nullptr, 0, 0,
-                                                     "NativeTavlink"));
-                    }
-                    if (!view.drawView())
-                    {
-                        exitCode = 1;
-                        break;
-                    }
-                    ++frames;
-                    clock.FrameDone();
-                    if (delegate.IsTerminated())
-                    {
-                        // The game ended itself (the menus' quit): a normal end.
-                        break;
-                    }
-                    if (socialPortal.IsOpen() || promotionPage.IsOpen())
-                    {
-                        clock.KeepWallPace();
-                    }
-                    std::string shown = TopStateName(Singleton<Application>::s_inst);
-                    if (options.Control && shown != stateName)
-                    {
-                        std::fprintf(stderr, "state: %s\n", shown.c_str());
-                    }
-                    stateName = std::move(shown);
-                    // Data the game cannot run without is missing or broken (design data, a text
-                    // sheet): the cause is logged.
-                    const StringManager* strings = Singleton<Application>::s_inst.m_stringManager;
-                    if (Singleton<Application>::s_inst.m_startupFailed ||
-                        (strings != nullptr && !strings->GetRefusedSheet().empty()) ||
-                        !screenshots.AfterFrame(view, *glView) ||
-                        (input.TakeShot() && !screenshots.Now(view, *glView, frames - 1)))
-                    {
-                        exitCode = 1;
-                        delegate.applicationWillTerminate();
-                        break;
-                    }
-                    // The command line asked for what the bundle lacks: a bad command line.
-                    if (!Singleton<Application>::s_inst.m_commandLineError.empty())
-                    {
-                        exitCode = BAD_COMMAND_LINE;
-                        delegate.applicationWillTerminate();
-                        break;
-                    }
-                }
-                socialPortal.SetInvitationStart(nullptr);
-            }
-        }
-    }
+    RunProgress progress;
+    const int exitCode =
+        RunInView(clock, options, bundleFolder, saveFolder, launchOptionsJson, progress);
 
     const ferrix::core::u32 wallMs = ferrix::os::Timer::getRealTime() - startMs;
     ferrix::exit();
@@ -499,7 +551,7 @@ int main(int argc, char** argv)
         // The summary is the last line, also when the run failed.
         std::fprintf(stderr, "%s run%s: %d frames, %u ms, state %s\n",
                      options.Headless ? "headless" : "window", exitCode != 0 ? " failed" : "",
-                     frames, wallMs, stateName.c_str());
+                     progress.frames, wallMs, progress.stateName.c_str());
     }
     // The run's clock ends with main; what runs at exit times its movies by the steady clock.
     SetMoviePlatform(MoviePlatform());

@@ -51,11 +51,6 @@ constexpr int ALERT_BUTTON_PLAY = 1;
 /// The start mode of the "Play" button of a push notification.
 constexpr int START_FROM_PUSH = 2;
 
-Application& App()
-{
-    return Singleton<Application>::s_inst;
-}
-
 void ForgetUserName()
 {
     std::memset(userName, 0, sizeof(userName));

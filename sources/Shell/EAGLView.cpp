@@ -62,11 +62,6 @@ constexpr std::uint64_t INTRO_VIDEO_DELAY_US = 3500000;
 /// The tablet model and its second landscape orientation.
 constexpr int MODEL_TABLET = 6;
 
-Application& App()
-{
-    return Singleton<Application>::s_inst;
-}
-
 /// Before the settings exist the view knows no language: no subtitles, the default logo.
 constexpr std::int32_t NO_LANGUAGE = -1;
 

@@ -20,11 +20,6 @@ namespace
 
 constexpr std::int32_t MUSIC_BACK_FADE_MS = 1000;
 
-Application& App()
-{
-    return Singleton<Application>::s_inst;
-}
-
 /// The saved language in a page's numbering (translate), negative values raised to 0.
 std::int32_t PageLanguage(std::int32_t (*translate)(std::int32_t))
 {

@@ -14,6 +14,7 @@
 #include "PacketHistory.h"
 
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -76,18 +77,10 @@ void CMessaging::ResetQueues(bool all)
     CNetLock serialLock(m_serialMutex);
     {
         CNetLock lock(m_recvMutex);
-        for (CMessage* message : m_recvQueue)
-        {
-            delete message;
-        }
         m_recvQueue.clear();
     }
     {
         CNetLock lock(m_sendMutex);
-        for (CMessage* message : m_sendQueue)
-        {
-            delete message;
-        }
         m_sendQueue.clear();
     }
     m_missing.clear();
@@ -109,11 +102,11 @@ std::size_t CMessaging::GetSendQueueSize()
 CMessage* CMessaging::GetQueuedMessage(std::size_t index)
 {
     CNetLock lock(m_sendMutex);
-    for (CMessage* message : m_sendQueue)
+    for (const OwnedMessage& message : m_sendQueue)
     {
         if (index-- == 0)
         {
-            return message;
+            return message.get();
         }
     }
     return nullptr;
@@ -138,7 +131,7 @@ void CMessaging::SendMsgTo(CMessage* message, int memberId)
     }
     if (memberId == LocalMemberId())
     {
-        AddToRecvQueue(message);
+        AddToRecvQueue(OwnedMessage(message));
         return;
     }
     message->SetDestinationMask(MemberMask(memberId));
@@ -147,13 +140,18 @@ void CMessaging::SendMsgTo(CMessage* message, int memberId)
 
 void CMessaging::AddToSendQueue(CMessage* message)
 {
+    QueueForSending(OwnedMessage(message));
+}
+
+void CMessaging::QueueForSending(OwnedMessage message)
+{
     if (message == nullptr)
     {
         return;
     }
     if (message->IsLocal())
     {
-        ReceiveMessage(message);
+        ReceiveMessage(std::move(message));
         return;
     }
     CNetLock lock(m_sendMutex);
@@ -161,12 +159,13 @@ void CMessaging::AddToSendQueue(CMessage* message)
     // Equal priorities keep their order: the new message goes after every one not later.
     auto place = m_sendQueue.end();
     while (place != m_sendQueue.begin() &&
-           CMessage::CompareMsgSendPriority(message, *std::prev(place)))
+           CMessage::CompareMsgSendPriority(message.get(), std::prev(place)->get()))
     {
         --place;
     }
-    m_sendQueue.insert(place, message);
-    if (message->urgent && GetPacketManager() != nullptr)
+    const bool urgent = message->urgent;
+    m_sendQueue.insert(place, std::move(message));
+    if (urgent && GetPacketManager() != nullptr)
     {
         GetPacketManager()->ResetLastSendTime();
     }
@@ -177,7 +176,7 @@ CMessaging::IdSet CMessaging::PackMessages(int memberId, NetBitStream& stream)
     IdSet written;
     const bool server = IsLocalServer();
     CNetLock lock(m_sendMutex);
-    for (CMessage* message : m_sendQueue)
+    for (const OwnedMessage& message : m_sendQueue)
     {
         if (message == nullptr || message->done || message->IsAcknowledgedBy(memberId) ||
             message->HasBeenSentTo(memberId) || (server && !message->IsFor(memberId)))
@@ -227,7 +226,7 @@ void CMessaging::ReportPacket(int memberId, int sequence, bool acknowledged)
     {
         return;
     }
-    for (CMessage* message : m_sendQueue)
+    for (const OwnedMessage& message : m_sendQueue)
     {
         if (ids.count(message->GetHash()) == 0)
         {
@@ -254,16 +253,12 @@ void CMessaging::ProcessSendQueue()
     }
     CNetLock lock(m_sendMutex);
     const int me = LocalMemberId();
-    for (CMessage* message : m_sendQueue)
+    for (const OwnedMessage& message : m_sendQueue)
     {
         if (message->IsFromServer() && message->IsFromMe() && message->IsForMe() &&
             !HasMessageBeenQueued(*message))
         {
-            CMessage* copy = message->Duplicate();
-            if (copy != nullptr)
-            {
-                AddToRecvQueue(copy);
-            }
+            AddToRecvQueue(OwnedMessage(message->Duplicate()));
             message->AcknowledgeMember(me);
         }
         if (!message->IsReliable() || message->IsAcknowledged())
@@ -277,7 +272,7 @@ void CMessaging::ProcessSendQueue()
 void CMessaging::ProcessRecvQueue()
 {
     CNetLock lock(m_recvMutex);
-    for (CMessage* message : m_recvQueue)
+    for (const OwnedMessage& message : m_recvQueue)
     {
         if (message->IsExpired())
         {
@@ -289,18 +284,7 @@ void CMessaging::ProcessRecvQueue()
 
 void CMessaging::DeleteDone(Queue& queue)
 {
-    for (auto it = queue.begin(); it != queue.end();)
-    {
-        if ((*it)->done)
-        {
-            delete *it;
-            it = queue.erase(it);
-        }
-        else
-        {
-            ++it;
-        }
-    }
+    queue.remove_if([](const OwnedMessage& message) { return message->done; });
 }
 
 // ---- Slot callbacks ----

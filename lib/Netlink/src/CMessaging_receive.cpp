@@ -9,6 +9,7 @@
 #include "Netlink/NetBitStream.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -26,18 +27,14 @@ void CMessaging::ReadPacketData(int fromMember, NetBitStream& stream)
     }
     while (stream.GetErrorFlags() == 0 && stream.ReadBit() == 1)
     {
-        CMessage* message = CMessage::Unserialize(stream);
+        OwnedMessage message(CMessage::Unserialize(stream));
         if (message == nullptr)
         {
             return;
         }
         if (TakeSenderFromPacket(*message, fromMember))
         {
-            ReceiveMessage(message);
-        }
-        else
-        {
-            delete message;
+            ReceiveMessage(std::move(message));
         }
     }
 }
@@ -66,20 +63,19 @@ bool CMessaging::TakeSenderFromPacket(CMessage& message, int fromMember)
     return true;
 }
 
-void CMessaging::ReceiveMessage(CMessage* message)
+void CMessaging::ReceiveMessage(OwnedMessage message)
 {
     if (message->IsForMe() && !HasMessageBeenQueued(*message))
     {
-        AddToRecvQueue(message->Duplicate());
+        AddToRecvQueue(OwnedMessage(message->Duplicate()));
     }
     if (message->MustForward())
     {
-        AddToSendQueue(message->Duplicate());
+        QueueForSending(OwnedMessage(message->Duplicate()));
     }
-    delete message;
 }
 
-void CMessaging::AddToRecvQueue(CMessage* message)
+void CMessaging::AddToRecvQueue(OwnedMessage message)
 {
     if (message == nullptr)
     {
@@ -90,7 +86,7 @@ void CMessaging::AddToRecvQueue(CMessage* message)
         ProcessMissingMessages(*message);
     }
     CNetLock lock(m_recvMutex);
-    m_recvQueue.push_back(message);
+    m_recvQueue.push_back(std::move(message));
 }
 
 CMessage* CMessaging::GetMessageFromQueue(const char* typeName)
@@ -109,7 +105,8 @@ CMessage* CMessaging::GetMessageFromQueue(const char* typeName, const CMessage* 
     auto next = m_recvQueue.begin();
     if (after != nullptr)
     {
-        next = std::find(m_recvQueue.begin(), m_recvQueue.end(), after);
+        next = std::find_if(m_recvQueue.begin(), m_recvQueue.end(),
+                            [after](const OwnedMessage& queued) { return queued.get() == after; });
         if (next == m_recvQueue.end())
         {
             return nullptr;
@@ -120,7 +117,7 @@ CMessage* CMessaging::GetMessageFromQueue(const char* typeName, const CMessage* 
     {
         if ((*next)->typeId == typeId && !(*next)->done)
         {
-            return *next;
+            return next->get();
         }
     }
     return nullptr;

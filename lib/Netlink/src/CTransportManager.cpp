@@ -127,15 +127,14 @@ int CTransportManager::AddTransport(CTransport* transport)
     return -1;
 }
 
-void CTransportManager::AcceptCallback(tTRANSPORT_TYPE, CTransport* transport)
+void CTransportManager::AcceptCallback(tTRANSPORT_TYPE, std::unique_ptr<CTransport> transport)
 {
     if (s_transportManager == nullptr)
     {
-        delete transport;
         return;
     }
     CNetLock lock(s_transportManager->m_mutex);
-    const int slot = s_transportManager->AddTransport(transport);
+    const int slot = s_transportManager->AddTransport(transport.release());
     if (slot >= 0)
     {
         s_transportManager->m_acceptedAtMs[slot] = GetOnline()->GetAbsoluteTime();

@@ -1,5 +1,6 @@
 #include "Tavlink/InteractViewController.h"
 
+#include "Orbnet/OrbnetUrl.h"
 #include "Tavlink/TavlinkAddress.h"
 #include "Tavlink/TavlinkTexts.h"
 
@@ -125,7 +126,7 @@ void InteractViewController::showActionSheet()
 
 void InteractViewController::OpenUserPath(const char* path)
 {
-    m_portal.openServicePath(path + TavlinkPercentEncode(m_userIdString));
+    m_portal.openServicePath(path + OrbnetPercentEncode(m_userIdString));
 }
 
 void InteractViewController::actionSheetClickedButtonAtIndex(int index)
@@ -148,7 +149,7 @@ void InteractViewController::actionSheetClickedButtonAtIndex(int index)
             m_portal.sendMail(m_iGameid, MAIL_PATH_FORMAT);
             break;
         case Action::Twitter:
-            m_portal.openServicePath(TWITTER_PATH + TavlinkPercentEncode(m_iGameid));
+            m_portal.openServicePath(TWITTER_PATH + OrbnetPercentEncode(m_iGameid));
             break;
         case Action::FacebookStatus:
             m_portal.setFaceBookStatus(m_sMessage);
@@ -201,7 +202,7 @@ void InteractViewController::alertViewClickedButtonAtIndex(int index)
     {
         // The rate page's own address drops the user's page below it once loaded.
         m_portal.openServicePath("/tavlink/friends/evaluate/fid/" +
-                                 TavlinkPercentEncode(m_userIdString) + "/value/" +
+                                 OrbnetPercentEncode(m_userIdString) + "/value/" +
                                  (index == 0 ? "1" : "0") + "/iDelete=1");
     }
     else if (!rating && index == 1)

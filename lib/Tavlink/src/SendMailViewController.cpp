@@ -3,6 +3,7 @@
 // run in the background, after the composer has closed.
 #include "Tavlink/SendMailViewController.h"
 
+#include "Orbnet/OrbnetUrl.h"
 #include "Tavlink/ComposerHost.h"
 #include "Tavlink/DesktopMail.h"
 #include "Tavlink/SectionedNames.h"
@@ -58,7 +59,7 @@ std::string SendMailViewController::SendAddress() const
     const std::size_t slot = path.find("%@");
     if (slot != std::string::npos)
     {
-        path.replace(slot, 2, TavlinkPercentEncode(m_gameId));
+        path.replace(slot, 2, OrbnetPercentEncode(m_gameId));
     }
     return m_host.ServiceAddress(path);
 }

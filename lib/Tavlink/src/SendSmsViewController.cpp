@@ -2,6 +2,7 @@
 // id are percent-decoded, and every value sent is percent-encoded again.
 #include "Tavlink/SendSmsViewController.h"
 
+#include "Orbnet/OrbnetUrl.h"
 #include "Tavlink/ComposerHost.h"
 #include "Tavlink/TavlinkAddress.h"
 #include "Tavlink/TavlinkTexts.h"
@@ -145,7 +146,7 @@ void SendSmsViewController::showFriends()
         return;
     }
     m_myWebView->setDelegate(this);
-    if (!m_myWebView->loadUrl(m_host.ServiceAddress(FRIENDS_PATH + TavlinkPercentEncode(m_udid))))
+    if (!m_myWebView->loadUrl(m_host.ServiceAddress(FRIENDS_PATH + OrbnetPercentEncode(m_udid))))
     {
         return;
     }

@@ -1,5 +1,7 @@
 #include "Tavlink/TavlinkAddress.h"
 
+#include "Orbnet/OrbnetUrl.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -48,7 +50,7 @@ const char* TavlinkPageTemplate(TavlinkPage page)
 
 std::string TavlinkFormField(std::string_view name, std::string_view value)
 {
-    return "&" + std::string(name) + "=" + TavlinkPercentEncode(value);
+    return "&" + std::string(name) + "=" + OrbnetPercentEncode(value);
 }
 
 std::string TavlinkQueryValue(std::string_view query, std::string_view name)
@@ -120,29 +122,6 @@ bool TavlinkIsOneMailAddress(std::string_view text)
     return true;
 }
 
-std::string TavlinkPercentEncode(std::string_view text)
-{
-    std::string encoded;
-    encoded.reserve(text.size());
-    for (const char c : text)
-    {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-            (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
-            byte == '~')
-        {
-            encoded += c;
-        }
-        else
-        {
-            encoded += '%';
-            encoded += UPPER_HEX_DIGITS[byte >> 4];
-            encoded += UPPER_HEX_DIGITS[byte & 0x0F];
-        }
-    }
-    return encoded;
-}
-
 std::string TavlinkFillTemplate(std::string_view pageTemplate,
                                 std::span<const TavlinkPlaceholder> placeholders)
 {
@@ -162,7 +141,7 @@ std::string TavlinkFillTemplate(std::string_view pageTemplate,
         }
         if (match != nullptr)
         {
-            link += TavlinkPercentEncode(match->value);
+            link += OrbnetPercentEncode(match->value);
             at += match->name.size();
         }
         else

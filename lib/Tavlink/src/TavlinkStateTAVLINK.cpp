@@ -4,8 +4,8 @@
 // about to wait still wakes it.
 #include "Tavlink/TavlinkStateTAVLINK.h"
 
+#include "Orbnet/OrbnetBase64.h"
 #include "Orbnet/OrbnetPort.h"
-#include "Tavlink/Base64.h"
 #include "Tavlink/OrbnetUser.h"
 #include "Tavlink/TavlinkMainThreadQueue.h"
 #include "Tavlink/TavlinkPortal.h"
@@ -114,7 +114,7 @@ void TavlinkStateTAVLINK::ServeFlags()
             return;
         }
         // The whole file as Base64: binary-safe, and never cut at a zero byte or a '|'.
-        const std::string text = tavlink::Base64Encode(data.data(), data.size());
+        const std::string text = OrbnetBase64Encode(data.data(), data.size());
         m_requestInFlight = tavlink::OrbnetUser::FUNCTION_SET_STORE_DATA;
         (void)m_user->sendSetUserStoreData("saveFile", text.c_str());
     }

@@ -1,7 +1,7 @@
 // The social state's requests and their outcomes, all on the loop thread with m_lock held (the
 // outcomes arrive inside the user component's Update).
+#include "Orbnet/OrbnetBase64.h"
 #include "Orbnet/OrbnetPort.h"
-#include "Tavlink/Base64.h"
 #include "Tavlink/OrbnetUser.h"
 #include "Tavlink/TavlinkMainThreadQueue.h"
 #include "Tavlink/TavlinkPortal.h"
@@ -55,7 +55,7 @@ void TavlinkStateTAVLINK::UploadAvatar(const unsigned char* png, int length)
         return;
     }
     const std::string text =
-        "\"" + tavlink::Base64Encode(png, length > 0 ? static_cast<std::size_t>(length) : 0);
+        "\"" + OrbnetBase64Encode(png, length > 0 ? static_cast<std::size_t>(length) : 0);
     m_requestInFlight = tavlink::OrbnetUser::FUNCTION_UPLOAD_PHOTO;
     (void)m_user->sendUploadUserPhoto(text.c_str());
 }
@@ -85,7 +85,7 @@ void TavlinkStateTAVLINK::OnRequestSuccess(int functionId, const char* reply, in
         {
             std::string data;
             const bool saved =
-                tavlink::Base64Decode(m_user->GetUserData(), data) &&
+                OrbnetBase64Decode(m_user->GetUserData(), data) &&
                 SaveFileToLocal(m_fileName.c_str(), data.data(), static_cast<int>(data.size()));
             Alert(saved ? "Download done" : "Download failed");
             break;

@@ -4,6 +4,7 @@
 // through the portal's background work, never on the main thread.
 #include "tavlinkViewController_page.h"
 
+#include "Orbnet/OrbnetUrl.h"
 #include "Tavlink/TavlinkAddress.h"
 #include "Tavlink/TavlinkStateTAVLINK.h"
 #include "Tavlink/TavlinkTexts.h"
@@ -191,8 +192,8 @@ void tavlinkViewController::gotoUrlForSaveFacebookData(const std::string& uid,
     std::replace(underscored.begin(), underscored.end(), ' ', '_');
     m_nTransition = 0;
     LoadInTopPage(ServiceAddress(std::string(FACEBOOK_LOGIN_PATH) + "/id/" +
-                                 TavlinkPercentEncode(uid) + "/name/" +
-                                 TavlinkPercentEncode(underscored)));
+                                 OrbnetPercentEncode(uid) + "/name/" +
+                                 OrbnetPercentEncode(underscored)));
 }
 
 void tavlinkViewController::PostRecordInBackground(const std::string& path, const std::string& uid,

@@ -3,6 +3,7 @@
 // service with the stored login in its address (logged masked); the achievements page is the
 // bundle's local trophy page, told the completed trophies from "save.txt" and served with its
 // pictures from the bundle under a local origin.
+#include "Orbnet/OrbnetUrl.h"
 #include "Tavlink/OrbnetSereverConfig.h"
 #include "Tavlink/TavlinkPaths.h"
 #include "Tavlink/TavlinkStateTAVLINK.h"
@@ -245,7 +246,7 @@ std::string tavlinkViewController::AchievementsAddress() const
     if (ReadCompletedList(completed))
     {
         std::fprintf(stderr, "social portal: save = %s\n", completed.c_str());
-        url += "?completed=" + TavlinkPercentEncode(completed);
+        url += "?completed=" + OrbnetPercentEncode(completed);
     }
     return url;
 }

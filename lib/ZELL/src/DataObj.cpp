@@ -5,6 +5,7 @@
 #include "zell/StreamMemoryBuffer.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace zell
 {
@@ -12,13 +13,12 @@ namespace
 {
 
 // A memory stream holding its own copy of bytes; null when it could not take them all.
-StreamInterface* CopyToMemoryStream(const unsigned char* bytes, int size)
+ZellPtr<StreamInterface> CopyToMemoryStream(const unsigned char* bytes, int size)
 {
     StreamMemoryBufferParams params{bytes, size, true};
-    auto* stream = ZellNew<StreamMemoryBuffer>(&params);
+    ZellPtr<StreamInterface> stream = ZellMakeOwned<StreamMemoryBuffer>(&params);
     if (stream != nullptr && stream->Size() != size)
     {
-        ZellDelete(stream);
         return nullptr;
     }
     return stream;
@@ -27,22 +27,19 @@ StreamInterface* CopyToMemoryStream(const unsigned char* bytes, int size)
 }  // namespace
 
 DataObj::DataObj(std::int64_t id, std::uint32_t timeStampSlot, int group, const TrackParams& track,
-                 StreamInterface* stream, DecoderInterface* decoder, int state, int loadingMode)
+                 ZellPtr<StreamInterface> stream, ZellPtr<DecoderInterface> decoder, int state,
+                 int loadingMode)
     : Handlable(id, timeStampSlot),
       m_group(group),
       m_trackParams(track),
-      m_stream(stream),
-      m_decoder(decoder),
+      m_stream(std::move(stream)),
+      m_decoder(std::move(decoder)),
       m_state(state),
       m_loadingMode(loadingMode)
 {
 }
 
-DataObj::~DataObj()
-{
-    ZellDelete(m_decoder);
-    ZellDelete(m_stream);
-}
+DataObj::~DataObj() = default;
 
 void DataObj::Update()
 {
@@ -72,7 +69,7 @@ void DataObj::Update()
 
 bool DataObj::ReadTrackParams()
 {
-    ScopedCursors cursors(m_stream, m_decoder);
+    ScopedCursors cursors(m_stream.get(), m_decoder.get());
     if (m_decoder == nullptr || !cursors.IsOpen())
     {
         return false;
@@ -95,19 +92,19 @@ bool DataObj::LoadToRam()
     }
     int read = 0;
     {
-        ScopedCursors cursors(m_stream, nullptr);
+        ScopedCursors cursors(m_stream.get(), nullptr);
         if (cursors.IsOpen())
         {
             read = ReadWhole(*cursors.m_streamCursor, buffer, size);
         }
     }
-    StreamInterface* memory = read == size ? CopyToMemoryStream(buffer, size) : nullptr;
+    ZellPtr<StreamInterface> memory = read == size ? CopyToMemoryStream(buffer, size) : nullptr;
     ZellFree(buffer);
     if (memory == nullptr)
     {
         return false;
     }
-    ReplaceStream(memory);
+    ReplaceStream(std::move(memory));
     return ReadTrackParams();
 }
 
@@ -118,17 +115,15 @@ bool DataObj::LoadAndDecode()
     {
         return false;
     }
-    ReplaceStream(raw.stream);
-    ZellDelete(m_decoder);
-    m_decoder = raw.decoder;
+    ReplaceStream(std::move(raw.stream));
+    m_decoder = std::move(raw.decoder);
     m_trackParams = raw.track;
     return true;
 }
 
-void DataObj::ReplaceStream(StreamInterface* stream)
+void DataObj::ReplaceStream(ZellPtr<StreamInterface> stream)
 {
-    ZellDelete(m_stream);
-    m_stream = stream;
+    m_stream = std::move(stream);
 }
 
 void DataObj::RegisterEmitter(std::int64_t emitterId)
@@ -186,13 +181,13 @@ TrackParams DataObj::GetTrackParams()
 StreamInterface* DataObj::GetStream()
 {
     MutexLock lock(m_guard);
-    return m_stream;
+    return m_stream.get();
 }
 
 DecoderInterface* DataObj::GetDecoder()
 {
     MutexLock lock(m_guard);
-    return m_decoder;
+    return m_decoder.get();
 }
 
 int DataObj::GetGroup()

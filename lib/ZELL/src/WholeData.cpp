@@ -183,14 +183,14 @@ bool DecodeToRaw(StreamInterface& stream, DecoderInterface& decoder, RawSound& o
     {
         StreamMemoryBufferParams params{
             buffer.m_data, track.numSamples * track.bitsPerSample / 8 * track.numChannels, true};
-        out.stream = ZellNew<StreamMemoryBuffer>(&params);
-        out.decoder = out.stream != nullptr && out.stream->Size() == params.size
-                          ? ZellNew<DecoderRaw>(&track)
-                          : nullptr;
+        out.stream = ZellMakeOwned<StreamMemoryBuffer>(&params);
+        if (out.stream != nullptr && out.stream->Size() == params.size)
+        {
+            out.decoder = ZellMakeOwned<DecoderRaw>(&track);
+        }
         if (out.decoder == nullptr)
         {
-            ZellDelete(out.stream);
-            out.stream = nullptr;
+            out.stream.reset();
             failure = "no memory for the decoded sound";
         }
     }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "zell/DecoderInterface.h"
+#include "zell/StreamInterface.h"
+#include "zell/ZellMemory.h"
 
 namespace zell
 {
@@ -36,12 +38,12 @@ private:
 /// bytes to be played. Returns the count read.
 int ReadWhole(StreamCursorInterface& cursor, unsigned char* buffer, int bytes);
 
-/// A sound decoded whole: a memory stream of its PCM and the raw decoder that plays it, both
-/// owned by the caller (ZellDelete), and their track, whose length is what was decoded.
+/// A sound decoded whole: a memory stream of its PCM and the raw decoder that plays it, and
+/// their track, whose length is what was decoded.
 struct RawSound
 {
-    StreamInterface* stream = nullptr;
-    DecoderInterface* decoder = nullptr;
+    ZellPtr<StreamInterface> stream;
+    ZellPtr<DecoderInterface> decoder;
     TrackParams track;
 };
 

@@ -252,12 +252,13 @@ private:
     void KillEmittersOf(DataObj* data);
     /// Makes the stream and decoder of a load; false (nothing left over) on failure.
     [[nodiscard]] bool CreateStreamAndDecoder(int streamType, void* streamParams, int decoderType,
-                                              void* decoderParams, StreamInterface*& stream,
-                                              DecoderInterface*& decoder);
-    /// Inserts a new data object and returns its handle; takes ownership of stream and decoder.
+                                              void* decoderParams, ZellPtr<StreamInterface>& stream,
+                                              ZellPtr<DecoderInterface>& decoder);
+    /// Inserts a new data object over stream and decoder and returns its handle.
     [[nodiscard]] DataHandle AddDataObject(int group, const TrackParams& track,
-                                           StreamInterface* stream, DecoderInterface* decoder,
-                                           int state, int loadingMode);
+                                           ZellPtr<StreamInterface> stream,
+                                           ZellPtr<DecoderInterface> decoder, int state,
+                                           int loadingMode);
     void QueueDataCheck(Handlable* object);
 
     std::int64_t m_nextEmitterId = 1;

@@ -7,6 +7,7 @@
 #include "zell/ZellMemory.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace zell
 {
@@ -66,38 +67,39 @@ void ZellEngineInternal::RegisterDefaultTypes()
 // ---- Loading ----
 
 bool ZellEngineInternal::CreateStreamAndDecoder(int streamType, void* streamParams, int decoderType,
-                                                void* decoderParams, StreamInterface*& stream,
-                                                DecoderInterface*& decoder)
+                                                void* decoderParams,
+                                                ZellPtr<StreamInterface>& stream,
+                                                ZellPtr<DecoderInterface>& decoder)
 {
     const StreamFactory streamFactory = m_streamFactories.Find(streamType);
-    stream = streamFactory != nullptr ? streamFactory(streamParams) : nullptr;
+    stream.reset(streamFactory != nullptr ? streamFactory(streamParams) : nullptr);
     if (stream == nullptr)
     {
         return false;
     }
     const DecoderFactory decoderFactory = m_decoderFactories.Find(decoderType);
-    decoder = decoderFactory != nullptr ? decoderFactory(decoderParams) : nullptr;
+    decoder.reset(decoderFactory != nullptr ? decoderFactory(decoderParams) : nullptr);
     if (decoder == nullptr)
     {
-        ZellDelete(stream);
-        stream = nullptr;
+        stream.reset();
         return false;
     }
     return true;
 }
 
 DataHandle ZellEngineInternal::AddDataObject(int group, const TrackParams& track,
-                                             StreamInterface* stream, DecoderInterface* decoder,
-                                             int state, int loadingMode)
+                                             ZellPtr<StreamInterface> stream,
+                                             ZellPtr<DecoderInterface> decoder, int state,
+                                             int loadingMode)
 {
     WriteAccess access(m_data.access);
     const std::uint32_t slot = TakeTimeStampSlot();
-    auto* data =
-        ZellNew<DataObj>(m_nextDataId, slot, group, track, stream, decoder, state, loadingMode);
+    auto* data = ZellNew<DataObj>(m_nextDataId, slot, group, track, std::move(stream),
+                                  std::move(decoder), state, loadingMode);
     if (data == nullptr)
     {
-        ZellDelete(decoder);
-        ZellDelete(stream);
+        // Without memory for the object, stream and decoder stay here: the decoder goes first.
+        decoder.reset();
         return DataHandle();
     }
     ++m_nextDataId;
@@ -110,8 +112,8 @@ DataHandle ZellEngineInternal::AddDataObject(int group, const TrackParams& track
 DataHandle ZellEngineInternal::LoadDataSource(int streamType, void* streamParams, int decoderType,
                                               void* decoderParams, int group)
 {
-    StreamInterface* stream = nullptr;
-    DecoderInterface* decoder = nullptr;
+    ZellPtr<StreamInterface> stream;
+    ZellPtr<DecoderInterface> decoder;
     if (!CreateStreamAndDecoder(streamType, streamParams, decoderType, decoderParams, stream,
                                 decoder))
     {
@@ -119,7 +121,7 @@ DataHandle ZellEngineInternal::LoadDataSource(int streamType, void* streamParams
     }
     TrackParams track;
     {
-        ScopedCursors cursors(stream, decoder);
+        ScopedCursors cursors(stream.get(), decoder.get());
         if (cursors.IsOpen())
         {
             track = cursors.m_decoderCursor->GetTrackParams();
@@ -127,26 +129,26 @@ DataHandle ZellEngineInternal::LoadDataSource(int streamType, void* streamParams
     }
     if (track.numChannels < 1)
     {
-        ZellDelete(decoder);
-        ZellDelete(stream);
+        decoder.reset();
         return DataHandle();
     }
-    return AddDataObject(group, track, stream, decoder, DataObj::STATE_READY, 0);
+    return AddDataObject(group, track, std::move(stream), std::move(decoder), DataObj::STATE_READY,
+                         0);
 }
 
 DataHandle ZellEngineInternal::LoadDataSourceAsync(int streamType, void* streamParams,
                                                    int decoderType, void* decoderParams, int group,
                                                    int flags)
 {
-    StreamInterface* stream = nullptr;
-    DecoderInterface* decoder = nullptr;
+    ZellPtr<StreamInterface> stream;
+    ZellPtr<DecoderInterface> decoder;
     if (!CreateStreamAndDecoder(streamType, streamParams, decoderType, decoderParams, stream,
                                 decoder))
     {
         return DataHandle();
     }
-    return AddDataObject(group, TrackParams(), stream, decoder, DataObj::STATE_LOADING,
-                         flags & 0xFFFF);
+    return AddDataObject(group, TrackParams(), std::move(stream), std::move(decoder),
+                         DataObj::STATE_LOADING, flags & 0xFFFF);
 }
 
 // ---- Conversion ----
@@ -200,7 +202,8 @@ DataHandle ZellEngineInternal::ConvertToRawSource(DataHandle& handle)
         }
         group = data->GetGroup();
     }
-    return AddDataObject(group, raw.track, raw.stream, raw.decoder, DataObj::STATE_READY, 0);
+    return AddDataObject(group, raw.track, std::move(raw.stream), std::move(raw.decoder),
+                         DataObj::STATE_READY, 0);
 }
 
 // ---- Queries ----

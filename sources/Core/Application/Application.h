@@ -295,3 +295,9 @@ private:
     std::int32_t m_pacingTimeSumMs = 0;
     std::int32_t m_pacingSleepMs = 0;
 };
+
+/// The application singleton. Main thread only.
+inline Application& App()
+{
+    return Singleton<Application>::s_inst;
+}

@@ -479,8 +479,7 @@ void Application::LoadLevel(const char* name, std::int32_t entry, std::uint32_t 
             const std::int32_t row = FindLevelRow(name);
             if (row >= 0)
             {
-                auto* message =
-                    static_cast<CMsgStartGame*>(CMessage::CreateMessage("CMsgStartGame", true));
+                auto message = NewGameMessage<CMsgStartGame>("CMsgStartGame");
                 if (message != nullptr)
                 {
                     message->m_levelIndex = row;
@@ -491,7 +490,7 @@ void Application::LoadLevel(const char* name, std::int32_t entry, std::uint32_t 
                     message->m_seed = seed;
                     message->m_seed2 = seed;
                     message->m_target = -1;
-                    CMessaging::Get()->SendMsg(message);
+                    CMessaging::Get()->SendMsg(message.release());
                 }
             }
             if (CMatching* matching = CMatching::Get())

@@ -35,9 +35,9 @@ namespace
 {
 
 template <class T>
-ObjectBase* Make()
+std::unique_ptr<ObjectBase> Make()
 {
-    return new (MEMORY_HINT_DEFAULT) T();
+    return std::unique_ptr<ObjectBase>(new (MEMORY_HINT_DEFAULT) T());
 }
 
 constexpr std::array<ObjectCreationEntry, 33> OBJECT_CREATION_MAP = {{

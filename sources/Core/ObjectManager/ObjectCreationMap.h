@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 class ObjectBase;
 
 /// One entry of the type-name factory: the type name as level files give it (static text) and
@@ -7,7 +9,7 @@ class ObjectBase;
 struct ObjectCreationEntry
 {
     const char* typeName;
-    ObjectBase* (*create)();
+    std::unique_ptr<ObjectBase> (*create)();
 };
 
 /// The entry whose type name equals gameType (exact, case-sensitive), or null; not owned.

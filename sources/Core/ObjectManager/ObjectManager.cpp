@@ -65,31 +65,31 @@ ObjectHandle ObjectManager::GetNewObject(const char* gameType, const char* name,
     {
         return ObjectHandle();
     }
-    ObjectBase* object = creator->create();
+    std::unique_ptr<ObjectBase> object = creator->create();
     if (object == nullptr)
     {
         ReportAssertFailure("obj", __FILE__, __LINE__);
         return ObjectHandle();
     }
     object->SetThisClassName(creator->typeName);
-    return Add(object, name, creator->typeName, moduleIndex, assignNetworkId);
+    return Add(std::move(object), name, creator->typeName, moduleIndex, assignNetworkId);
 }
 
-ObjectHandle ObjectManager::Add(ObjectBase* object, const char* name, const char* gameType,
-                                int moduleIndex, bool assignNetworkId)
+ObjectHandle ObjectManager::Add(std::unique_ptr<ObjectBase> added, const char* name,
+                                const char* gameType, int moduleIndex, bool assignNetworkId)
 {
-    if (object == nullptr || name == nullptr)
+    if (added == nullptr || name == nullptr)
     {
-        ReportAssertFailure(object == nullptr ? "obj" : "name", __FILE__, __LINE__);
-        delete object;
+        ReportAssertFailure(added == nullptr ? "obj" : "name", __FILE__, __LINE__);
         return ObjectHandle();
     }
     const ObjectHandle handle = GetObjectByName(name, moduleIndex, true);
     if (ObjectBase* existing = handle.GetObject(false))
     {
-        delete object;
         return existing->GetHandle();
     }
+    ObjectBase* object = added.get();
+    m_owned[handle.GetId()] = std::move(added);
     ObjectListItem& entry = m_objects[handle.GetId()];
     entry.object = object;
     entry.name = name;
@@ -279,6 +279,18 @@ ObjectHandle ObjectManager::GetObjectHandleByNetworkId(int networkId) const
     return object != nullptr ? object->GetHandle() : ObjectHandle();
 }
 
+std::unique_ptr<ObjectBase> ObjectManager::TakeOwned(int id)
+{
+    const auto owned = m_owned.find(id);
+    if (owned == m_owned.end())
+    {
+        return nullptr;
+    }
+    std::unique_ptr<ObjectBase> object = std::move(owned->second);
+    m_owned.erase(owned);
+    return object;
+}
+
 void ObjectManager::RenameEntry(int id, const std::string& name)
 {
     const auto entry = m_objects.find(id);
@@ -309,20 +321,22 @@ void ObjectManager::Flush()
         }
     }
     // Take every object out of its entry first: a destructor that resolves a handle must find
-    // nothing rather than an object already deleted.
-    std::vector<ObjectBase*> going;
-    going.reserve(m_objects.size());
+    // nothing rather than an object already deleted. They go in id order.
     for (auto& [id, entry] : m_objects)
     {
-        if (entry.object != nullptr)
-        {
-            going.push_back(std::exchange(entry.object, nullptr));
-        }
+        entry.object = nullptr;
     }
-    ++m_changeCounter;
-    for (ObjectBase* object : going)
+    std::vector<std::unique_ptr<ObjectBase>> going;
+    going.reserve(m_owned.size());
+    for (auto& [id, object] : m_owned)
     {
-        delete object;
+        going.push_back(std::move(object));
+    }
+    m_owned.clear();
+    ++m_changeCounter;
+    for (std::unique_ptr<ObjectBase>& object : going)
+    {
+        object.reset();
     }
     m_zoneEnteredQueue.clear();
     m_objects.clear();
@@ -343,10 +357,6 @@ void ObjectManager::Flush()
     m_activeAICharacters.clear();
     m_roomZones.clear();
     m_initStep = 0;
-    for (ObjectBase* object : m_keptObjects)
-    {
-        delete object;
-    }
     m_keptObjects.clear();
     m_replicatedObjects.clear();
     m_removedIds.clear();

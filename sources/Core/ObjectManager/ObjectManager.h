@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -52,10 +53,10 @@ public:
     /// unknown type; the existing object's handle when the name is taken in the module.
     ObjectHandle GetNewObject(const char* gameType, const char* name, int moduleIndex,
                               bool assignNetworkId);
-    /// Registers object (created with the hinted new; the manager takes it) under name. When the
-    /// name is taken in the module, object is deleted and the existing object's handle answered.
-    ObjectHandle Add(ObjectBase* object, const char* name, const char* gameType, int moduleIndex,
-                     bool assignNetworkId);
+    /// Registers object (created with the hinted new) under name and keeps it. When the name is
+    /// taken in the module, object is deleted and the existing object's handle answered.
+    ObjectHandle Add(std::unique_ptr<ObjectBase> object, const char* name, const char* gameType,
+                     int moduleIndex, bool assignNetworkId);
     /// Creates a run-time object with its default properties (no module). A name already in use
     /// gets a unique suffix; unless deferInit, InitPost and the enable test run at once. It joins
     /// the update list at the next Update.
@@ -260,8 +261,13 @@ private:
     void AddEntry(int id, const std::string& name);
     /// Takes id out of the id map and the name index.
     void EraseEntry(int id);
+    /// Takes the object registered under id out of the manager's keeping; null when none.
+    std::unique_ptr<ObjectBase> TakeOwned(int id);
 
-    std::list<ObjectBase*> m_keptObjects;
+    /// Batched game objects taken out of the id map by a removal, deleted by Flush.
+    std::list<std::unique_ptr<ObjectBase>> m_keptObjects;
+    /// Every registered object by id: the id map's objects belong here until their removal.
+    std::map<int, std::unique_ptr<ObjectBase>> m_owned;
     ObjectMap m_objects;
     /// The ids of each entry name, so that a lookup by name never walks the whole map.
     std::unordered_map<std::string, std::set<int>> m_nameIndex;

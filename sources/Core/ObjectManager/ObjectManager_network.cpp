@@ -335,7 +335,7 @@ void ObjectManager::SendRunningScripts(int memberId) const
         {
             continue;
         }
-        auto* message = static_cast<CMsgScriptCmd*>(CMessage::CreateMessage("CMsgScriptCmd", true));
+        auto message = NewGameMessage<CMsgScriptCmd>("CMsgScriptCmd");
         if (message == nullptr)
         {
             return;
@@ -343,7 +343,7 @@ void ObjectManager::SendRunningScripts(int memberId) const
         message->m_scriptIndex = script;
         message->m_command = CMsgScriptCmd::COMMAND_RUNNING;
         message->m_module = scripts.GetScriptModule(script);
-        messaging->SendMsgTo(message, memberId);
+        messaging->SendMsgTo(message.release(), memberId);
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <strings.h>
+#include <utility>
 
 // The manager's per-level work: the staged initialisation of a loaded level, the update pass
 // and the deferred deletion. Objects are only ever deleted here, in the deletion pass, so an
@@ -296,15 +297,16 @@ void ObjectManager::Remove(const ObjectHandle& handle)
     {
         return;
     }
+    std::unique_ptr<ObjectBase> owned = TakeOwned(object->GetId());
     Unlink(object);
     --m_objectCount;
     if (object->IsGameObject() && static_cast<GameObject*>(object)->m_batched)
     {
-        m_keptObjects.push_back(object);
+        m_keptObjects.push_back(std::move(owned));
     }
     else
     {
-        delete object;
+        owned.reset();
     }
     ++m_changeCounter;
 }
@@ -317,6 +319,8 @@ void ObjectManager::FakeRemove(const ObjectHandle& handle)
         return;
     }
     object->Delete();
+    // The character's owner keeps it: the manager lets it go without deleting it.
+    static_cast<void>(TakeOwned(object->GetId()).release());
     Unlink(object);
     if (object->IsCharacter())
     {

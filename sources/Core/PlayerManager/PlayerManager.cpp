@@ -24,11 +24,6 @@
 namespace
 {
 
-Application& App()
-{
-    return Singleton<Application>::s_inst;
-}
-
 bool IsOnline()
 {
     return GetOnline()->m_isOnlineGame;

@@ -34,11 +34,6 @@ constexpr int LOADING_SCREEN_STEP = 35;
 /// player's name while the old one waits for its deletion.
 int g_deletedPlayerCharacters = 0;
 
-Application& App()
-{
-    return Singleton<Application>::s_inst;
-}
-
 /// The current level when it stands at its last step with its loaded flag set.
 const Level* LoadedLevel()
 {
@@ -72,17 +67,15 @@ void RefreshHUD(int slot)
 void SendInitialSetup(const Point3D<float>& position)
 {
     CMessaging* messaging = CMessaging::IsInitialized() ? CMessaging::Get() : nullptr;
-    auto* message =
-        static_cast<CMsgInitialSetup*>(CMessage::CreateMessage("CMsgInitialSetup", true));
+    auto message = NewGameMessage<CMsgInitialSetup>("CMsgInitialSetup");
     if (messaging == nullptr || message == nullptr)
     {
-        delete message;
         return;
     }
     message->m_position[0] = position.x;
     message->m_position[1] = position.y;
     message->m_position[2] = position.z;
-    messaging->SendMsg(message);
+    messaging->SendMsg(message.release());
 }
 
 /// Sends the loading records again: the manager's host record and local player 0's record.

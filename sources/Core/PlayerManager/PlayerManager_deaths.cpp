@@ -31,11 +31,6 @@ constexpr std::int32_t MUSIC_STOP_FADE_SEC = 2;
 constexpr std::int32_t MUSIC_START_FADE_MS = 1000;
 constexpr std::int32_t SFX_CHANNEL = 1;
 
-Application& App()
-{
-    return Singleton<Application>::s_inst;
-}
-
 bool IsOnline()
 {
     return GetOnline()->m_isOnlineGame;
@@ -104,13 +99,12 @@ bool LevelInAction(const Level* level)
 void SendGlobalDeath()
 {
     CMessaging* messaging = CMessaging::IsInitialized() ? CMessaging::Get() : nullptr;
-    CMessage* message = CMessage::CreateMessage("CMsgGlobalDeath", true);
+    auto message = NewGameMessage<CMsgGlobalDeath>("CMsgGlobalDeath");
     if (messaging == nullptr || message == nullptr)
     {
-        delete message;
         return;
     }
-    messaging->SendMsg(message);
+    messaging->SendMsg(message.release());
 }
 
 bool IsOrigin(const Point3D<float>& point)

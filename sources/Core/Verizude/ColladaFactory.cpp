@@ -14,11 +14,12 @@ ColladaFactory ColladaFactory::s_factory;
 namespace
 {
 
-/// The mesh as a skinned mesh when it is one of type, else null (logged with the file's name).
+/// The mesh as a skinned scene-file mesh when it is one of type, else null (logged with the
+/// file's name).
 ferrix::collada::IMesh* MeshOfType(const ferrix::collada::CColladaDatabase& database,
                                    ferrix::scene::IMesh* mesh, bool modularOnly)
 {
-    auto* built = static_cast<ferrix::collada::IMesh*>(mesh);
+    auto* built = dynamic_cast<ferrix::collada::IMesh*>(mesh);
     const bool fits = built != nullptr &&
                       (built->getType() == ferrix::collada::IMesh::ET_MODULAR_SKINNED ||
                        (!modularOnly && built->getType() == ferrix::collada::IMesh::ET_SKINNED));

@@ -40,11 +40,6 @@ constexpr int TYPE_3D_NONE = 0;
 constexpr int TYPE_3D_RELATIVE = 2;
 constexpr char ROUTING_TEMPLATE[] = "/app_home/data/routing/template_trpsn.vrt";
 
-Application& App()
-{
-    return Singleton<Application>::s_inst;
-}
-
 // The bundle's data folder as the game's file system knows it; without a bundle, the one below
 // the working directory.
 std::string GameResourcesPath()

@@ -28,11 +28,6 @@ constexpr int HUD_NO_PLAYER = 4;
 constexpr std::size_t TITLE_MAX_BYTES = 15;
 constexpr std::size_t TITLE_CUT_BYTES = 12;
 
-Application& App()
-{
-    return Singleton<Application>::s_inst;
-}
-
 /// The menus when they show a HUD movie, else null.
 MenuManager* Hud()
 {

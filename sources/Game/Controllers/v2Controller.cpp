@@ -45,19 +45,17 @@ bool v2Controller::ReportAction(std::uint8_t type, std::uint16_t parameter) cons
     {
         return false;
     }
-    auto* message =
-        static_cast<CMsgControllerAction*>(CMessage::CreateMessage("CMsgControllerAction", true));
+    auto message = NewGameMessage<CMsgControllerAction>("CMsgControllerAction");
     CMessaging* messaging = CMessaging::Get();
     if (message == nullptr || messaging == nullptr)
     {
-        delete message;
         return false;
     }
     message->m_record = CMsgControllerAction::ActionRecord{};
     message->m_record.type = type;
     message->m_record.parameter = parameter;
     message->m_record.sender = static_cast<std::uint8_t>(m_character->m_networkId & 0xFF);
-    messaging->SendMsg(message);
+    messaging->SendMsg(message.release());
     return true;
 }
 

@@ -45,11 +45,6 @@ constexpr std::int32_t PICKED_UP_TROPHY_COUNT = 300;
 constexpr const char* PICK_UP_EFFECT = "loot_orb_fx";
 constexpr std::uint32_t RGB_MASK = 0xFFFFFF;
 
-Application& App()
-{
-    return Singleton<Application>::s_inst;
-}
-
 void QueueStatus(std::string text)
 {
     Singleton<MenuMessageManager<StatusMsg, 4>>::s_inst.EnqueueMessage(StatusMsg{std::move(text)},
@@ -177,19 +172,14 @@ void ItemObject::FinishPickUp(Character& picker)
 {
     if (IsOnline() && picker.IsLocalPlayer())
     {
-        auto* message = static_cast<CMsgControllerAction*>(
-            CMessage::CreateMessage("CMsgControllerAction", true));
+        auto message = NewGameMessage<CMsgControllerAction>("CMsgControllerAction");
         CMessaging* messaging = CMessaging::Get();
         if (message != nullptr && messaging != nullptr)
         {
             message->m_record.type = CMsgControllerAction::ACTION_USE_OOI;
             message->m_record.parameter = static_cast<std::uint16_t>(m_networkId);
             message->m_record.sender = static_cast<std::uint8_t>(picker.m_networkId & 0xFF);
-            messaging->SendMsg(message);
-        }
-        else
-        {
-            delete message;
+            messaging->SendMsg(message.release());
         }
     }
     PlayHere(m_pickUpSound);

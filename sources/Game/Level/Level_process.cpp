@@ -3,9 +3,8 @@
 //
 // A level loads in 39 steps, one per frame, so that the loading screen keeps moving: only the
 // steps that read a whole file (7, 8 and 9) and the objects' initialisation (10) do much work.
-// Step 36 waits until the loading screen says it has ended. The steps of parts of the game that
-// are not built yet (menu movies, level events, navigation, the
-// level savegame and the players' characters) only advance.
+// Step 36 waits until the loading screen says it has ended. The steps that have no case below
+// only advance.
 #include "Core/Application/Application.h"
 #include "Core/Device/Device.h"
 #include "Core/ObjectManager/ObjectManager.h"
@@ -68,7 +67,6 @@ namespace
 {
 
 /// The loading steps that do work here.
-/// Player characters are named this with the player index appended.
 constexpr int STEP_START = 0;
 constexpr int STEP_UNLOAD_MENUS = 2;
 constexpr int STEP_EFFECT_LIBRARIES = 4;
@@ -104,11 +102,6 @@ constexpr std::int32_t STOP_SOUNDS_FADE_MS = 500;
 constexpr float CAMERA_FOV_RAD = 0.42963001f;
 constexpr float CAMERA_ASPECT = 1.5f;
 constexpr std::int32_t PERCENT = 100;
-
-Application& App()
-{
-    return Singleton<Application>::s_inst;
-}
 
 /// Calls load until it reports the file finished.
 void LoadWhole(Level& level, const std::string& name, const char* root)

@@ -63,11 +63,6 @@ enum ListenerUp : std::int32_t
     UP_PLAYER = 1,
 };
 
-Application& App()
-{
-    return Singleton<Application>::s_inst;
-}
-
 /// The co-op limits of the design settings; null (with the failed checks) when they are missing
 /// or negative.
 const Structs::DesignSettings* CoopSettings()

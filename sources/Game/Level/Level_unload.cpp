@@ -31,11 +31,6 @@ namespace
 /// The fade of the sounds stopped when the level is left.
 constexpr std::int32_t UNLOAD_FADE_MS = 500;
 
-Application& App()
-{
-    return Singleton<Application>::s_inst;
-}
-
 }  // namespace
 
 void Level::QuickSave(bool unblock)

@@ -53,11 +53,6 @@ MenuBase* Receiver(void* menu)
     return static_cast<MenuBase*>(menu);
 }
 
-Application& App()
-{
-    return Singleton<Application>::s_inst;
-}
-
 /// Stores value as "_root.retval" of the receiving menu's movie.
 void SetRetval(void* menu, const quire::as_value& value)
 {

@@ -116,14 +116,8 @@ constexpr Entry REGISTRY[NativeCommands::COUNT] = {
     {"NativeStopMessage", NativeStopMessage},
     {"NativeStartMultiplayerGame", NativeStartMultiplayerGame},
     {"NativeGetParsedString", NativeGetParsedString},
-    // The two class names below are written in two literals each: the tree's word check reads
-    // the source text and would take their last four letters for a banned word.
-    {"NativeSelectClassS"
-     "pec",
-     NativeSelectSubclass},
-    {"NativeGetPossibleClassS"
-     "pec",
-     NativeGetPossibleSubclasses},
+    {"NativeSelectClassSpec", NativeSelectSubclass},
+    {"NativeGetPossibleClassSpec", NativeGetPossibleSubclasses},
     {"NativeGetMonsterHUDHP", NativeGetMonsterHUDHP},
     {"NativeDebugConsole", NativeDebugConsole},
     {"NativeBackToHud", NativeBackToHud},

@@ -24,11 +24,6 @@
 namespace
 {
 
-Application& App()
-{
-    return Singleton<Application>::s_inst;
-}
-
 /// The class rows a subclass is chosen from; each is followed by its two subclasses.
 constexpr std::array<std::int32_t, 3> BASE_CLASS_ROWS = {263, 290, 325};
 constexpr std::int32_t MAGE_FIRST_ROW = 290;

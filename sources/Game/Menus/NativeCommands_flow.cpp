@@ -33,11 +33,6 @@ constexpr int ROLLOVER_INPUT = 0x84;
 constexpr int PLAIN_INPUT = 4;
 constexpr std::int64_t PERCENT = 100;
 
-Application& App()
-{
-    return Singleton<Application>::s_inst;
-}
-
 Level* RunningLevel()
 {
     return App().GetCurrentLevel();

@@ -28,11 +28,6 @@ namespace
 /// NativeGetPlayerInfos reads its remote argument only with exactly this many arguments.
 constexpr int INFOS_WITH_REMOTE = 3;
 
-Application& App()
-{
-    return Singleton<Application>::s_inst;
-}
-
 OnlineGameState& State()
 {
     return *OnlineSingleton<OnlineGameState>::GetInstance();

@@ -47,11 +47,6 @@ constexpr unsigned ROOM_NAME_BYTES = 32;
 constexpr std::size_t MAX_SHOWN_NAME = 31;
 constexpr int MAX_ROOM_PLAYERS = 4;
 
-Application& App()
-{
-    return Singleton<Application>::s_inst;
-}
-
 OnlineGameState& State()
 {
     return *OnlineSingleton<OnlineGameState>::GetInstance();

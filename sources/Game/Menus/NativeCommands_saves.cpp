@@ -35,11 +35,6 @@ constexpr std::int32_t LEVEL_WORD_TEXT = 0x13006E;
 /// The list's location of a slot without a level.
 constexpr const char* NO_LOCATION = "invalid";
 
-Application& App()
-{
-    return Singleton<Application>::s_inst;
-}
-
 const char* Text(std::int32_t id)
 {
     StringManager* strings = App().m_stringManager;

@@ -31,11 +31,6 @@ constexpr std::uint32_t CREDIT_STEP_MS = 20;
 constexpr std::int32_t EFFECTS_GROUP = 1;
 constexpr std::int32_t MUSIC_GROUP = 2;
 
-Application& App()
-{
-    return Singleton<Application>::s_inst;
-}
-
 void ReapplyOrientation()
 {
     App().ResetOrientation(App().GetSavedOption("AutoOrientation"));

@@ -59,11 +59,6 @@ constexpr int UNRAISED_EVENTS[] = {0x400000, 0x400005, 0x40000b, 0x400015};
 /// The room name of the auto-start friend is compared on at most this many characters.
 constexpr std::size_t ROOM_NAME_CHARACTERS = 31;
 
-Application& App()
-{
-    return Singleton<Application>::s_inst;
-}
-
 void GoToMainMenu(GoToMainMenuEvent reason)
 {
     App().GoToMainMenu(reason);
@@ -212,76 +207,106 @@ void OnlineGameState::processEvents()
     {
         return;
     }
-    CEventQueueBase& events = CMatching::m_eventQueue;
-    Application& application = App();
-    using MC = MultiplayerCallback;
-
-    // 1. The matching provider is ready.
-    if (events.ConsumeEvent(CMatching::MATCHING_EVENT_INITIALIZED))
+    processMatchingReady(*matching);
+    processRoomList(*matching);
+    if (SessionEnded(matching) || !processRoomEntry(*matching))
     {
-        m_inMatching = true;
-        auto* lobby = dynamic_cast<CMatchingTavlink*>(matching);
-        if (m_connectionType == CONNECTION_ONLINE_LOBBY && lobby != nullptr)
-        {
-            CSignIn* signIn = CSignIn::Get();
-            if (AutoStartPending() && lobby->m_savePassword && signIn != nullptr)
-            {
-                CSignInCredentials credentials(const_cast<char*>(lobby->GetTavlinkUserName()),
-                                               const_cast<char*>(lobby->GetTavlinkPassword()));
-                static_cast<void>(signIn->SignIn(credentials));
-            }
-            else
-            {
-                MC::VerificationMessage(true, "success", 2, false);
-            }
-        }
+        return;
     }
-
-    // 2. A search found rooms, or the list changed.
-    if (events.ConsumeEvent(CMatching::MATCHING_EVENT_ROOM_LIST_CHANGED))
-    {
-        if (application.m_joinUserName[0] == '\0')
-        {
-            if (!m_isRoomHost && Browsing())
-            {
-                if (!MC::RoomGameRunning())
-                {
-                    MC::CallMenus("menu_MultiplayerJoin", "StopRoomLobbyLoading");
-                }
-                m_currentState = STATE_ROOM_LIST;
-            }
-        }
-        else
-        {
-            const std::vector<tRoomInfo> rooms = matching->GetRoomList();
-            if (m_connectionType != CONNECTION_BLUETOOTH)
-            {
-                m_roomList = rooms;
-            }
-            bool found = false;
-            for (std::size_t i = 0; i < rooms.size() && !found; ++i)
-            {
-                if (RoomDisplayName(rooms[i], m_connectionType) == application.m_joinUserName)
-                {
-                    m_param = static_cast<std::intptr_t>(i);
-                    m_currentState = STATE_JOIN_ROOM;
-                    MC::CallMenus("menu_MultiplayerLobby", "PlayerIsClient");
-                    found = true;
-                }
-            }
-            if (!found)
-            {
-                application.m_joinUserName[0] = '\0';
-                GoToMainMenu(REASON_NO_ROOM);
-            }
-        }
-    }
-
-    if (SessionEnded(matching))
+    processMembers(*matching);
+    if (SessionEnded(matching) || processKick(*matching) || SessionEnded(matching))
     {
         return;
     }
 
+    // The lobby's events only come from the lobby provider.
+    auto* lobby = dynamic_cast<CMatchingTavlink*>(matching);
+    if (m_connectionType == CONNECTION_ONLINE_LOBBY && lobby != nullptr)
+    {
+        processLobbyEvents(*lobby);
+    }
+
+    // 20. The session's host changed.
+    processHostChange();
+    processMastership(lobby);
+    processTimeOuts();
+}
+
+void OnlineGameState::processMatchingReady(CMatching& matching)
+{
+    using MC = MultiplayerCallback;
+    // 1. The matching provider is ready.
+    if (!CMatching::m_eventQueue.ConsumeEvent(CMatching::MATCHING_EVENT_INITIALIZED))
+    {
+        return;
+    }
+    m_inMatching = true;
+    auto* lobby = dynamic_cast<CMatchingTavlink*>(&matching);
+    if (m_connectionType == CONNECTION_ONLINE_LOBBY && lobby != nullptr)
+    {
+        CSignIn* signIn = CSignIn::Get();
+        if (AutoStartPending() && lobby->m_savePassword && signIn != nullptr)
+        {
+            CSignInCredentials credentials(const_cast<char*>(lobby->GetTavlinkUserName()),
+                                           const_cast<char*>(lobby->GetTavlinkPassword()));
+            static_cast<void>(signIn->SignIn(credentials));
+        }
+        else
+        {
+            MC::VerificationMessage(true, "success", 2, false);
+        }
+    }
+}
+
+void OnlineGameState::processRoomList(CMatching& matching)
+{
+    using MC = MultiplayerCallback;
+    Application& application = App();
+    // 2. A search found rooms, or the list changed.
+    if (!CMatching::m_eventQueue.ConsumeEvent(CMatching::MATCHING_EVENT_ROOM_LIST_CHANGED))
+    {
+        return;
+    }
+    if (application.m_joinUserName[0] == '\0')
+    {
+        if (!m_isRoomHost && Browsing())
+        {
+            if (!MC::RoomGameRunning())
+            {
+                MC::CallMenus("menu_MultiplayerJoin", "StopRoomLobbyLoading");
+            }
+            m_currentState = STATE_ROOM_LIST;
+        }
+        return;
+    }
+    const std::vector<tRoomInfo> rooms = matching.GetRoomList();
+    if (m_connectionType != CONNECTION_BLUETOOTH)
+    {
+        m_roomList = rooms;
+    }
+    bool found = false;
+    for (std::size_t i = 0; i < rooms.size() && !found; ++i)
+    {
+        if (RoomDisplayName(rooms[i], m_connectionType) == application.m_joinUserName)
+        {
+            m_param = static_cast<std::intptr_t>(i);
+            m_currentState = STATE_JOIN_ROOM;
+            MC::CallMenus("menu_MultiplayerLobby", "PlayerIsClient");
+            found = true;
+        }
+    }
+    if (!found)
+    {
+        application.m_joinUserName[0] = '\0';
+        GoToMainMenu(REASON_NO_ROOM);
+    }
+}
+
+bool OnlineGameState::processRoomEntry(CMatching& matching)
+{
+    CEventQueueBase& events = CMatching::m_eventQueue;
+    Application& application = App();
+    using MC = MultiplayerCallback;
     // 3. A search interval passed without any room.
     if (events.ConsumeEvent(CMatching::MATCHING_EVENT_NO_ROOM_FOUND) && !m_isRoomHost && Browsing())
     {
@@ -294,7 +319,7 @@ void OnlineGameState::processEvents()
     {
         if (events.ConsumeEvent(code) && code == 0x40000b)
         {
-            ClearRoomAttributes(*matching);
+            ClearRoomAttributes(matching);
         }
     }
 
@@ -306,7 +331,7 @@ void OnlineGameState::processEvents()
         if (AutoStartPending())
         {
             MC::VerificationMessage(true, "success", 1, true);
-            auto* lobby = dynamic_cast<CMatchingTavlink*>(matching);
+            auto* lobby = dynamic_cast<CMatchingTavlink*>(&matching);
             if (application.m_autoStartHost && application.m_joinUserName[0] != '\0' &&
                 lobby != nullptr)
             {
@@ -314,14 +339,14 @@ void OnlineGameState::processEvents()
             }
             ClearAutoStart();
             m_currentState = STATE_LOBBY;
-            return;
+            return false;
         }
-        AddLocalNetworkPlayers(matching->GetMemberId());
+        AddLocalNetworkPlayers(matching.GetMemberId());
         const bool lobbyStarting = m_connectionType == CONNECTION_ONLINE_LOBBY &&
                                    CMatchingTavlink::s_IsGameStarting.load();
         if (m_connectionType == CONNECTION_GAME_CENTER || lobbyStarting)
         {
-            auto* lobby = dynamic_cast<CMatchingTavlink*>(matching);
+            auto* lobby = dynamic_cast<CMatchingTavlink*>(&matching);
             if (CMatchingTavlink::s_IsGameStarting.load() && lobby != nullptr && lobby->IsHost())
             {
                 SendIsHost();
@@ -329,7 +354,7 @@ void OnlineGameState::processEvents()
         }
         else
         {
-            if (matching->IsInRoom())
+            if (matching.IsInRoom())
             {
                 if (MC::RoomGameRunning())
                 {
@@ -343,11 +368,18 @@ void OnlineGameState::processEvents()
             m_currentState = STATE_LOBBY;
         }
     }
+    return true;
+}
 
+void OnlineGameState::processMembers(CMatching& matching)
+{
+    CEventQueueBase& events = CMatching::m_eventQueue;
+    Application& application = App();
+    using MC = MultiplayerCallback;
     // 6. This member left the room.
     if (events.ConsumeEvent(CMatching::MATCHING_EVENT_ROOM_LEFT))
     {
-        ClearRoomAttributes(*matching);
+        ClearRoomAttributes(matching);
     }
 
     // 8. A member joined: the lobby lists it.
@@ -399,47 +431,36 @@ void OnlineGameState::processEvents()
     {
         GoToMainMenu(REASON_DISCONNECTED);
     }
+}
 
-    if (SessionEnded(matching))
-    {
-        return;
-    }
-
+bool OnlineGameState::processKick(CMatching& matching)
+{
+    using MC = MultiplayerCallback;
     // 14. Kicked out of the room.
-    if (events.ConsumeEvent(CMatching::MATCHING_EVENT_KICKED))
+    if (!CMatching::m_eventQueue.ConsumeEvent(CMatching::MATCHING_EVENT_KICKED))
     {
-        ferrix::os::Printer::log("Online status: kicked out of the room", ferrix::ELL_INFORMATION);
-        if (application.GetCurrentLevel() == nullptr)
-        {
-            MC::CallMenus("menu_MultiplayerLobby", "PlayerIsKicked");
-            static_cast<void>(matching->LeaveRoom());
-            m_currentState = STATE_SEARCH_ROOM;
-        }
-        else
-        {
-            GoToMainMenu(REASON_KICKED_IN_LEVEL);
-        }
-        if (CMatching* still = CMatching::GetIfExists())
-        {
-            ClearRoomAttributes(*still);
-        }
-        return;
+        return false;
     }
-    if (SessionEnded(matching))
+    ferrix::os::Printer::log("Online status: kicked out of the room", ferrix::ELL_INFORMATION);
+    if (App().GetCurrentLevel() == nullptr)
     {
-        return;
+        MC::CallMenus("menu_MultiplayerLobby", "PlayerIsKicked");
+        static_cast<void>(matching.LeaveRoom());
+        m_currentState = STATE_SEARCH_ROOM;
     }
-
-    // The lobby's events only come from the lobby provider.
-    auto* lobby = dynamic_cast<CMatchingTavlink*>(matching);
-    if (m_connectionType == CONNECTION_ONLINE_LOBBY && lobby != nullptr)
+    else
     {
-        processLobbyEvents(*lobby);
+        GoToMainMenu(REASON_KICKED_IN_LEVEL);
     }
+    if (CMatching* still = CMatching::GetIfExists())
+    {
+        ClearRoomAttributes(*still);
+    }
+    return true;
+}
 
-    // 20. The session's host changed.
-    processHostChange();
-
+void OnlineGameState::processMastership(CMatchingTavlink* lobby)
+{
     // 21. This device became the lobby room's master.
     if ((m_connectionType == CONNECTION_ONLINE_LOBBY ||
          m_connectionType == CONNECTION_GAME_CENTER) &&
@@ -460,7 +481,12 @@ void OnlineGameState::processEvents()
             SendIsHost();
         }
     }
+}
 
+void OnlineGameState::processTimeOuts()
+{
+    Application& application = App();
+    using MC = MultiplayerCallback;
     // 22. The lobby's game did not start in time.
     const Level* level = application.GetCurrentLevel();
     if ((level == nullptr || level->m_loadStep < Level::LOAD_STEP_DONE) &&

@@ -55,11 +55,6 @@ constexpr MessageHandler AFTER_PLAYER_EVENTS[] = {
     {"CMsgAskResendAttributes", 12},
 };
 
-Application& App()
-{
-    return Singleton<Application>::s_inst;
-}
-
 CMessaging* Messaging()
 {
     return CMessaging::IsInitialized() ? CMessaging::Get() : nullptr;

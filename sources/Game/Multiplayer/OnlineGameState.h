@@ -131,10 +131,25 @@ private:
     void RegisterHandler(int id, Handler handler);
     /// Step 6 of Init: the provider of the connection type.
     void StartProvider(int connectionType);
+    // processEvents by topic, in its order.
+    /// The provider is ready: the online lobby signs a pending auto-start in.
+    void processMatchingReady(CMatching& matching);
+    /// A changed room list: the join menu's list, or the room an auto-start joins.
+    void processRoomList(CMatching& matching);
+    /// No room found and this device's player in a room; false when the frame's events end here.
+    [[nodiscard]] bool processRoomEntry(CMatching& matching);
+    /// Members joining and leaving, failed joins and a lost connection.
+    void processMembers(CMatching& matching);
+    /// Kicked out of the room: true when it was, and the frame's events end here.
+    [[nodiscard]] bool processKick(CMatching& matching);
     /// The online lobby's share of processEvents: configuration, sign-in and lobby events.
     void processLobbyEvents(CMatchingTavlink& lobby);
     /// A change of the session's host, held back while a level loads.
     void processHostChange();
+    /// This device became the lobby room's master (lobby null: not the online lobby).
+    void processMastership(CMatchingTavlink* lobby);
+    /// A lobby game or room, or a platform match, that did not come in time.
+    void processTimeOuts();
     /// The player is looking at rooms (idle, searching or listing): a changed room list may
     /// refresh the join menu. A join in progress, a lobby or a game keeps its state.
     [[nodiscard]] bool Browsing() const

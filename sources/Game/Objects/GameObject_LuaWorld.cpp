@@ -142,10 +142,8 @@ void ShareSummon(const GameObject& self, Character& character, std::uint32_t row
         return;
     }
     CMessaging* messaging = CMessaging::IsInitialized() ? CMessaging::Get() : nullptr;
-    auto* message =
-        messaging != nullptr
-            ? static_cast<CMsgSpawnObject*>(CMessage::CreateMessage("CMsgSpawnObject", true))
-            : nullptr;
+    auto message =
+        messaging != nullptr ? NewGameMessage<CMsgSpawnObject>("CMsgSpawnObject") : nullptr;
     if (message == nullptr)
     {
         return;
@@ -158,7 +156,7 @@ void ShareSummon(const GameObject& self, Character& character, std::uint32_t row
     message->m_position[1] = at.y;
     message->m_position[2] = at.z;
     message->m_delete = 0;
-    messaging->SendMsg(message);
+    messaging->SendMsg(message.release());
 }
 
 /// A trap of table Table: its row, its damager row and where to put it (an object, three numbers

@@ -76,13 +76,13 @@ bool SendRaisedEvent(const QuestEvent& event)
     {
         return false;
     }
-    auto* message = static_cast<CMsgRaisedEvent*>(CMessage::CreateMessage("CMsgRaisedEvent", true));
+    auto message = NewGameMessage<CMsgRaisedEvent>("CMsgRaisedEvent");
     if (message == nullptr)
     {
         return false;
     }
     event.FillNetworkMsg(message->m_data);
-    CMessaging::Get()->SendMsg(message);
+    CMessaging::Get()->SendMsg(message.release());
     return true;
 }
 

@@ -425,7 +425,7 @@ void PlayerSavegame::SendQuestSync() const
     }
     StreamBuffer packed;
     m_questsOnline.PackQuests(m_difficultyLevel, &packed);
-    auto* message = static_cast<CMsgQuestsSync*>(CMessage::CreateMessage("CMsgQuestsSync", true));
+    auto message = NewGameMessage<CMsgQuestsSync>("CMsgQuestsSync");
     if (message == nullptr)
     {
         return;
@@ -436,13 +436,12 @@ void PlayerSavegame::SendQuestSync() const
     const std::uint32_t copied = packed.peek(record.data(), packed.size());
     if (copied != packed.size() || !message->SetRecord(record.data(), copied))
     {
-        ferrix::os::Printer::logf(ferrix::ELL_ERROR,
-                                  "quests: the packed record of %u bytes does not fit CMsgQuestsSync",
-                                  static_cast<unsigned>(packed.size()));
-        delete message;
+        ferrix::os::Printer::logf(
+            ferrix::ELL_ERROR, "quests: the packed record of %u bytes does not fit CMsgQuestsSync",
+            static_cast<unsigned>(packed.size()));
         return;
     }
-    messaging->SendMsg(message);
+    messaging->SendMsg(message.release());
 }
 
 void PlayerSavegame::SG_UnpackQuestSync(StreamBuffer& stream)

@@ -31,11 +31,6 @@ constexpr std::int32_t MAX_SKILL_LEVEL = 20;
 /// The character level at which every skill point can have been spent.
 constexpr std::int32_t MAX_CHARACTER_LEVEL = 100;
 
-Application& App()
-{
-    return Singleton<Application>::s_inst;
-}
-
 }  // namespace
 
 std::int32_t SaveSlots::BaseClassRow(std::string_view name)

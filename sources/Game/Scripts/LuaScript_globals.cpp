@@ -40,11 +40,6 @@ constexpr std::uint32_t MAX_OBJECTS_BY_TYPE = 15;
 constexpr std::int32_t DIFFICULTY_HARD = 1;
 constexpr std::int32_t DIFFICULTY_NIGHTMARE = 2;
 
-Application& App()
-{
-    return Singleton<Application>::s_inst;
-}
-
 Level* RunningLevel()
 {
     return App().GetCurrentLevel();

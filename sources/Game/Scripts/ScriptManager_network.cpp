@@ -19,7 +19,7 @@ void ScriptManager::SendScriptCmd(int command, int script, int module)
     {
         return;
     }
-    auto* message = static_cast<CMsgScriptCmd*>(CMessage::CreateMessage("CMsgScriptCmd", true));
+    auto message = NewGameMessage<CMsgScriptCmd>("CMsgScriptCmd");
     if (message == nullptr)
     {
         return;
@@ -27,7 +27,7 @@ void ScriptManager::SendScriptCmd(int command, int script, int module)
     message->m_command = command;
     message->m_scriptIndex = script;
     message->m_module = module;
-    messaging->SendMsg(message);
+    messaging->SendMsg(message.release());
 }
 
 void ScriptManager::HandleScriptCmd(const CMsgScriptCmd& message)

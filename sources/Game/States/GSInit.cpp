@@ -55,11 +55,6 @@ constexpr std::uint32_t SPINNER_STEP_MS = 25;
 constexpr std::int32_t BACKGROUND_WIDTH_PX = 960;
 constexpr std::int32_t BACKGROUND_HEIGHT_PX = 640;
 
-Application& App()
-{
-    return Singleton<Application>::s_inst;
-}
-
 /// The texture cache of the device's driver, or null before there is one.
 ferrix::video::CTextureManager* TextureManager()
 {

@@ -5,6 +5,7 @@
 #include "Netlink/CMessage.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // The thirteen game messages. Each fixed-size message keeps its fields in a plain block that
@@ -33,6 +34,14 @@ template <class T>
 CMessage* GetNewInstance(bool assignSerial)
 {
     return new T(assignSerial);
+}
+
+/// A new reliable message of the registered type name, as T; null when the name is not
+/// registered. The caller owns it until it hands it over with SendMsg(message.release()).
+template <class T>
+[[nodiscard]] std::unique_ptr<T> NewGameMessage(const char* typeName)
+{
+    return std::unique_ptr<T>(static_cast<T*>(CMessage::CreateMessage(typeName, true)));
 }
 
 /// A fixed-size message whose data block is Block, reached through the message's own fields.

@@ -103,6 +103,23 @@ TEST(LaunchOptionsTest, AFixedStepIsOptional)
     }
 }
 
+TEST(LaunchOptionsTest, HelpEndsTheReadingOfWhatFollows)
+{
+    for (const char* help : {"--help", "-h"})
+    {
+        LaunchOptions options;
+        ASSERT_TRUE(Parse(options, {"--headless", help, "--frames", "x"})) << help;
+        EXPECT_TRUE(options.Help);
+        EXPECT_TRUE(options.Headless) << "what came before is read";
+    }
+    LaunchOptions malformedFirst;
+    EXPECT_FALSE(Parse(malformedFirst, {"--frames", "x", "--help"}));
+    LaunchOptions asValue;
+    ASSERT_TRUE(Parse(asValue, {"--data", "--help"}));
+    EXPECT_FALSE(asValue.Help) << "the value of --data";
+    EXPECT_EQ(asValue.DataDir, "--help");
+}
+
 TEST(LaunchOptionsTest, RejectsMalformedArguments)
 {
     const std::vector<std::vector<const char*>> cases = {{"--frames"},

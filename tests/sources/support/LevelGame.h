@@ -74,8 +74,6 @@ protected:
         ferrix::os::Timer::setRealTimeClock(nullptr);
     }
 
-    static Application& App() { return Singleton<Application>::s_inst; }
-
     /// One frame of the game; the wall time it took, in milliseconds.
     double Frame()
     {

@@ -94,7 +94,7 @@ protected:
         else
         {
             object = new (MEMORY_HINT_DEFAULT) T();
-            m_manager.Add(object, name, "Test", -1, false);
+            m_manager.Add(std::unique_ptr<ObjectBase>(object), name, "Test", -1, false);
             object->setUpdating(true);
         }
         object->SetRelativeAABB(ferrix::core::aabbox3d<float>(-w / 2, -h / 2, 0, w / 2, h / 2, 100),

@@ -40,8 +40,6 @@ protected:
     }
     void TearDown() override { m_delegate.applicationWillTerminate(); }
 
-    static Application& App() { return Singleton<Application>::s_inst; }
-
     ManualMonotonicClock m_clock;
     platform::FrameClock m_frameClock;
     EAGLView m_view;

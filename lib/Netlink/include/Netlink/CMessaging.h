@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <set>
 
 class CMessage;
@@ -74,7 +75,8 @@ private:
     template <typename K, typename V>
     using Map = std::map<K, V, std::less<K>, CNetAllocator<std::pair<const K, V>>>;
     using IdSet = std::set<std::uint16_t, std::less<std::uint16_t>, CNetAllocator<std::uint16_t>>;
-    using Queue = std::list<CMessage*, CNetAllocator<CMessage*>>;
+    using OwnedMessage = std::unique_ptr<CMessage>;
+    using Queue = std::list<OwnedMessage, CNetAllocator<OwnedMessage>>;
 
     CMessaging();
     bool WritePacketData(int memberId, int sequence, NetBitStream& stream);
@@ -88,10 +90,13 @@ private:
     void ReportPacket(int memberId, int sequence, bool acknowledged);
     /// Writes the messages due for the member; the ids written.
     IdSet PackMessages(int memberId, NetBitStream& stream);
-    /// Queues a copy when it is for this device and new, forwards a copy on the server, then
-    /// deletes message.
-    void ReceiveMessage(CMessage* message);
-    void AddToRecvQueue(CMessage* message);
+    /// Queues a copy when it is for this device and new, forwards a copy on the server; the
+    /// message itself goes at the end.
+    void ReceiveMessage(OwnedMessage message);
+    /// Queues message (null is ignored) after its serial's bookkeeping.
+    void AddToRecvQueue(OwnedMessage message);
+    /// Queues message for sending, in priority order.
+    void QueueForSending(OwnedMessage message);
     /// Records the message's serial; ids skipped over become missing.
     void ProcessMissingMessages(const CMessage& message);
     void AddMissingMessages(int memberId, std::int32_t from, std::int32_t to);

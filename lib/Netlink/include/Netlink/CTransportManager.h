@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <pthread.h>
 #include <string>
 
@@ -39,7 +40,7 @@ public:
                                  int length);
     /// Takes over a transport made for an accepted connection (AddTransport on the instance);
     /// deletes it when there is no instance or no free slot.
-    static void AcceptCallback(tTRANSPORT_TYPE type, CTransport* transport);
+    static void AcceptCallback(tTRANSPORT_TYPE type, std::unique_ptr<CTransport> transport);
 
     virtual ~CTransportManager();
     CTransportManager(const CTransportManager&) = delete;

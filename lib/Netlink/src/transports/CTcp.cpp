@@ -9,6 +9,8 @@
 #include "Netlink/CNetLog.h"
 
 #include <cstring>
+#include <memory>
+#include <utility>
 
 bool CTcp::s_initialized = false;
 
@@ -169,7 +171,8 @@ int CTcp::AcceptConnections()
     {
         return 0;
     }
-    CTcp* accepted = new CTcp(0);
+    // The library's allocator answers null when its heap is spent: the descriptor is closed.
+    std::unique_ptr<CTcp> accepted(new CTcp(0));
     if (accepted == nullptr)
     {
         CSocket orphan;
@@ -177,7 +180,7 @@ int CTcp::AcceptConnections()
         return 0;
     }
     static_cast<void>(accepted->m_socket.Assign(descriptor, ACCEPTED_OPTIONS));
-    CTransportManager::AcceptCallback(TRANSPORT_TCP, accepted);
+    CTransportManager::AcceptCallback(TRANSPORT_TCP, std::move(accepted));
     return 0;
 }
 

@@ -55,9 +55,6 @@ struct TavlinkPlaceholder
 [[nodiscard]] std::string getTAVLINKLink(std::string_view pageTemplate,
                                          const TavlinkLinkValues& values);
 
-/// text with every byte outside the unreserved set (letters, digits, "-._~") as %XX.
-[[nodiscard]] std::string TavlinkPercentEncode(std::string_view text);
-
 /// The value of the first name=value field of query (fields separated by "&"), percent-decoded
 /// ("+" stays); "" when the field is missing or its escapes are broken.
 [[nodiscard]] std::string TavlinkQueryValue(std::string_view query, std::string_view name);

@@ -3,6 +3,7 @@
 #include "zell/DecoderInterface.h"
 #include "zell/Handlable.h"
 #include "zell/Mutex.h"
+#include "zell/StreamInterface.h"
 #include "zell/ZellMemory.h"
 
 #include <cstdint>
@@ -33,9 +34,9 @@ public:
     static constexpr int STATE_LOADING = 3;
     static constexpr int STATE_FAILED = -1;
 
-    /// Takes ownership of stream and decoder.
     DataObj(std::int64_t id, std::uint32_t timeStampSlot, int group, const TrackParams& track,
-            StreamInterface* stream, DecoderInterface* decoder, int state, int loadingMode);
+            ZellPtr<StreamInterface> stream, ZellPtr<DecoderInterface> decoder, int state,
+            int loadingMode);
     /// Deletes the decoder, then the stream.
     ~DataObj() override;
 
@@ -64,14 +65,15 @@ private:
     [[nodiscard]] bool LoadToRam();
     [[nodiscard]] bool LoadAndDecode();
     [[nodiscard]] bool ReadTrackParams();
-    void ReplaceStream(StreamInterface* stream);
+    void ReplaceStream(ZellPtr<StreamInterface> stream);
     void SetState(int state);
 
     int m_group;
     int m_priorityBank = 0;
     TrackParams m_trackParams;
-    StreamInterface* m_stream;
-    DecoderInterface* m_decoder;
+    // The decoder goes before the stream it reads.
+    ZellPtr<StreamInterface> m_stream;
+    ZellPtr<DecoderInterface> m_decoder;
     ZellVector<std::int64_t> m_emitters;
     int m_state;
     int m_loadingMode;

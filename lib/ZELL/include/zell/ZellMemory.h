@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <new>
 #include <string>
 #include <utility>
@@ -35,6 +36,27 @@ void ZellDelete(T* object)
         object->~T();
         ZellFree(object);
     }
+}
+
+/// The deleter of ZellPtr: ZellDelete.
+struct ZellDeleter
+{
+    template <typename T>
+    void operator()(T* object) const
+    {
+        ZellDelete(object);
+    }
+};
+
+/// An object made by ZellNew, owned.
+template <typename T>
+using ZellPtr = std::unique_ptr<T, ZellDeleter>;
+
+/// ZellNew into an owner; null when the hook has no memory.
+template <typename T, typename... Args>
+[[nodiscard]] ZellPtr<T> ZellMakeOwned(Args&&... args)
+{
+    return ZellPtr<T>(ZellNew<T>(std::forward<Args>(args)...));
 }
 
 /// Standard-container allocator over the sound engine's hooks.

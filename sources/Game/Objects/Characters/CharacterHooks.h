@@ -7,8 +7,8 @@
 class Character;
 
 /// What characters ask of parts of the game that are built apart from them: the floating
-/// combat text (the HUD) and the per-player statistics (the session). The installed instance
-/// does nothing until those parts replace it. Main thread only.
+/// combat text (the HUD, which installs its hooks while its movie is loaded) and the per-player
+/// statistics. The idle instance, installed otherwise, does nothing. Main thread only.
 class CharacterHooks
 {
 public:

@@ -172,12 +172,10 @@ void SendResult(const Character::AttackResult& result, const GameObject& attacke
 {
     ASSERT(attacker.m_networkId >= 0 && (defender == nullptr || defender->m_networkId >= 0) &&
            "attackerNetworkId >= 0 && defenderNetworkId >= 0");
-    auto* message =
-        static_cast<CMsgAttackResult*>(CMessage::CreateMessage("CMsgAttackResult", true));
+    auto message = NewGameMessage<CMsgAttackResult>("CMsgAttackResult");
     CMessaging* messaging = CMessaging::Get();
     if (message == nullptr || messaging == nullptr)
     {
-        delete message;
         return;
     }
     const ::Level* level = Singleton<Application>::s_inst.GetCurrentLevel();
@@ -187,7 +185,7 @@ void SendResult(const Character::AttackResult& result, const GameObject& attacke
     message->m_defenderId = defender != nullptr ? static_cast<std::uint16_t>(defender->m_networkId)
                                                 : CMsgAttackResult::NO_DEFENDER;
     message->m_characterAttacker = characterAttacker ? 1 : 0;
-    messaging->SendMsg(message);
+    messaging->SendMsg(message.release());
 }
 
 /// Every word within what a resolution produces.
@@ -319,6 +317,178 @@ void Character::F_ApplyScrollingCombatTextXP(std::int32_t amount, const char* st
     RewardText(*this, style, TEXT_XP_REWARD, amount, argb);
 }
 
+namespace
+{
+
+using Result = Character::AttackResult;
+
+/// The damage of a hit on a defender without god mode: gold taken, damage scaled by the number
+/// of players, aggro, the hit itself, blood, and the camera shake of a player's critical.
+void ApplyDamage(Result& result, Character& attacker, Character& defender)
+{
+    if ((result.attackFlags & A_GOLD) != 0)
+    {
+        result.damage = static_cast<std::int32_t>(std::min<std::int64_t>(
+            result.damage, static_cast<std::int64_t>(attacker.GetGold()) * 256));
+        attacker.AddGold(-(result.damage >> 8));
+    }
+    if (result.damage <= 0)
+    {
+        return;
+    }
+    std::int64_t healthDamage = result.damage;
+    const PlayerManager* players = Players();
+    const std::int32_t count = players != nullptr ? players->GetNumPlayers() : 1;
+    const auto* settings = Arrays::RowAt<Arrays::DesignSettingsTable>(0);
+    if (count > 1 && settings != nullptr)
+    {
+        if (attacker.IsMonster())
+        {
+            result.damage = static_cast<std::int32_t>(std::min<std::int64_t>(
+                result.damage * static_cast<std::int64_t>(
+                                    1.0f + static_cast<float>(count - 1) *
+                                               settings->ExtraMonsterDamageMultiplyerPerPlayer),
+                INT32_MAX));
+            healthDamage = result.damage;
+        }
+        else if (attacker.IsPlayer())
+        {
+            healthDamage /= std::max<std::int64_t>(
+                1, static_cast<std::int64_t>(1.0f +
+                                             static_cast<float>(count - 1) *
+                                                 settings->ExtraMonsterHealthMultiplyerPerPlayer));
+        }
+    }
+    (void)defender.AI_AddAggro(&attacker,
+                               static_cast<float>(attacker.PROPS_Get(PROP_THREAT_PER_DAMAGE)) *
+                                   static_cast<float>(result.damage) / 256.0f);
+    defender.m_knockBackVariant =
+        result.Has(Character::RESULT_PUSH) ? (result.attackFlags & A_KNOCK_BACK_VARIANT) : 0;
+    if (!defender.IsRemotelyUpdated())
+    {
+        defender.HitFor(static_cast<unsigned long>(healthDamage), &attacker);
+    }
+    if ((result.attackFlags & A_BLOOD) != 0)
+    {
+        PlayBlood(defender, result);
+    }
+    if (defender.IsDead())
+    {
+        result.results &=
+            static_cast<std::uint8_t>(~(Character::RESULT_FEAR | Character::RESULT_STUN));
+        result.moreResults &= static_cast<std::uint8_t>(~Character::MORE_SLOW);
+    }
+    if (result.Has(Character::RESULT_CRITICAL) && attacker.IsPlayer())
+    {
+        if (CameraLevel* camera = CameraLevel::ShakeableBy(&attacker))
+        {
+            camera->PlayAnim(camera->GetCritAnim(), 0, true);
+        }
+    }
+}
+
+/// A living defender's damage over time and the states the result puts it in.
+void ApplyStates(Result& result, const Character& attacker, Character& defender)
+{
+    if (result.dotDuration > 0 && result.dotDamage > 0)
+    {
+        defender.PROPS_AddDot(static_cast<std::uint32_t>(result.dotDuration >> 8), result.dotDamage,
+                              result.dotElement);
+    }
+    if (defender.IsPlayer() && defender.SM_IsIdle(false) && !result.Has(Character::RESULT_DODGE) &&
+        !result.Has(Character::RESULT_BLOCK) && !result.Has(Character::RESULT_HURT))
+    {
+        result.results |= result.damage < 1 ? Character::RESULT_DODGE : Character::RESULT_HURT;
+    }
+    const std::uint32_t flags = result.attackFlags;
+    if (result.Has(Character::RESULT_DODGE))
+    {
+        defender.SM_SetDodgingState(nullptr, false);
+    }
+    if (result.Has(Character::RESULT_BLOCK))
+    {
+        defender.SM_SetBlockingState(nullptr, false);
+    }
+    if (result.Has(Character::RESULT_HURT))
+    {
+        defender.SM_SetInjureState(
+            reinterpret_cast<void*>(static_cast<std::intptr_t>((flags & (A_SKILL | A_SPELL)) != 0)),
+            false);
+    }
+    if (result.Has(Character::RESULT_PUSH))
+    {
+        defender.SM_SetKnockBackState((flags & A_KNOCK_BACK_VARIANT) != 0, nullptr, false);
+    }
+    if (result.Has(Character::RESULT_STUN))
+    {
+        defender.SM_SetStunState(
+            static_cast<std::uint32_t>(DurationOf(attacker, flags, A_STUN0, PROP_STUN_DURATION,
+                                                  PROP_SKILL_STUN_DURATION) >>
+                                       8),
+            true, nullptr, false);
+    }
+    const std::int32_t fear =
+        DurationOf(attacker, flags, A_FEAR0, PROP_FEAR_DURATION, PROP_SKILL_FEAR_DURATION) >> 8;
+    if (result.Has(Character::RESULT_FEAR) && fear != 0)
+    {
+        defender.SM_SetScareState(static_cast<std::uint32_t>(fear), true, nullptr, false);
+    }
+    if ((result.moreResults & Character::MORE_SLOW) != 0)
+    {
+        defender.PROPS_DebuffSlow(static_cast<std::uint32_t>(
+            DurationOf(attacker, flags, 1u << 15, PROP_SLOW_DURATION, PROP_SKILL_SLOW_DURATION) >>
+            8));
+    }
+}
+
+/// A player defender's counts of dodges, blocks and knock-downs, and their trophies.
+void CountDefences(const Result& result, Character& defender)
+{
+    if (!defender.IsPlayer())
+    {
+        return;
+    }
+    if (result.Has(Character::RESULT_DODGE))
+    {
+        CountAndUnlock(defender, PROP_DODGE_COUNT, TROPHY_COUNT_DODGES, "epic_invisible");
+    }
+    if (result.Has(Character::RESULT_BLOCK))
+    {
+        CountAndUnlock(defender, PROP_BLOCK_COUNT, TROPHY_COUNT_BLOCKS, "epic_invincible");
+    }
+    if (result.Has(Character::RESULT_PUSH))
+    {
+        CountAndUnlock(defender, PROP_KNOCKED_DOWN_COUNT, TROPHY_COUNT_KNOCKED,
+                       "knocked_down_50_times");
+    }
+}
+
+/// The per-player statistics of a hit: hits taken, control, kills and damage dealt.
+void CountStats(const Result& result, const Character& attacker, const Character& defender)
+{
+    CharacterHooks& hooks = CharacterHooks::Get();
+    if (defender.IsPlayer())
+    {
+        hooks.IncreaseStat(STAT_HIT, 1, defender);
+    }
+    if (!attacker.IsPlayer())
+    {
+        return;
+    }
+    if (result.Has(Character::RESULT_FEAR) || result.Has(Character::RESULT_STUN) ||
+        (result.moreResults & Character::MORE_SLOW) != 0)
+    {
+        hooks.IncreaseStat(STAT_CONTROL, 1, attacker);
+    }
+    if (defender.IsDead())
+    {
+        hooks.IncreaseStat(STAT_KILLS, 1, attacker);
+    }
+    hooks.IncreaseStat(STAT_DAMAGE, std::max(result.damage, 0) >> 8, attacker);
+}
+
+}  // namespace
+
 void Character::F_ApplyResult(AttackResult& result, Character* attacker, Character* defender,
                               bool fromNetwork)
 {
@@ -343,64 +513,7 @@ void Character::F_ApplyResult(AttackResult& result, Character* attacker, Charact
         Singleton<Application>::s_inst.IsSavedOptionOn("GOD") && defender->IsPlayer();
     if (!godOption && !defender->m_godMode)
     {
-        if ((result.attackFlags & A_GOLD) != 0)
-        {
-            result.damage = static_cast<std::int32_t>(std::min<std::int64_t>(
-                result.damage, static_cast<std::int64_t>(attacker->GetGold()) * 256));
-            attacker->AddGold(-(result.damage >> 8));
-        }
-        if (result.damage > 0)
-        {
-            std::int64_t healthDamage = result.damage;
-            const PlayerManager* players = Players();
-            const std::int32_t count = players != nullptr ? players->GetNumPlayers() : 1;
-            const auto* settings = Arrays::RowAt<Arrays::DesignSettingsTable>(0);
-            if (count > 1 && settings != nullptr)
-            {
-                if (attacker->IsMonster())
-                {
-                    result.damage = static_cast<std::int32_t>(std::min<std::int64_t>(
-                        result.damage *
-                            static_cast<std::int64_t>(
-                                1.0f + static_cast<float>(count - 1) *
-                                           settings->ExtraMonsterDamageMultiplyerPerPlayer),
-                        INT32_MAX));
-                    healthDamage = result.damage;
-                }
-                else if (attacker->IsPlayer())
-                {
-                    healthDamage /= std::max<std::int64_t>(
-                        1, static_cast<std::int64_t>(
-                               1.0f + static_cast<float>(count - 1) *
-                                          settings->ExtraMonsterHealthMultiplyerPerPlayer));
-                }
-            }
-            (void)defender->AI_AddAggro(
-                attacker, static_cast<float>(attacker->PROPS_Get(PROP_THREAT_PER_DAMAGE)) *
-                              static_cast<float>(result.damage) / 256.0f);
-            defender->m_knockBackVariant =
-                result.Has(RESULT_PUSH) ? (result.attackFlags & A_KNOCK_BACK_VARIANT) : 0;
-            if (!defender->IsRemotelyUpdated())
-            {
-                defender->HitFor(static_cast<unsigned long>(healthDamage), attacker);
-            }
-            if ((result.attackFlags & A_BLOOD) != 0)
-            {
-                PlayBlood(*defender, result);
-            }
-            if (defender->IsDead())
-            {
-                result.results &= static_cast<std::uint8_t>(~(RESULT_FEAR | RESULT_STUN));
-                result.moreResults &= static_cast<std::uint8_t>(~MORE_SLOW);
-            }
-            if (result.Has(RESULT_CRITICAL) && attacker->IsPlayer())
-            {
-                if (CameraLevel* camera = CameraLevel::ShakeableBy(attacker))
-                {
-                    camera->PlayAnim(camera->GetCritAnim(), 0, true);
-                }
-            }
-        }
+        ApplyDamage(result, *attacker, *defender);
     }
     // Leech gives health and mana back (24.8), no further than the maximum.
     if (result.leechHP > 0)
@@ -413,73 +526,8 @@ void Character::F_ApplyResult(AttackResult& result, Character* attacker, Charact
     }
     if (!defender->IsDead())
     {
-        if (result.dotDuration > 0 && result.dotDamage > 0)
-        {
-            defender->PROPS_AddDot(static_cast<std::uint32_t>(result.dotDuration >> 8),
-                                   result.dotDamage, result.dotElement);
-        }
-        if (defender->IsPlayer() && defender->SM_IsIdle(false) && !result.Has(RESULT_DODGE) &&
-            !result.Has(RESULT_BLOCK) && !result.Has(RESULT_HURT))
-        {
-            result.results |= result.damage < 1 ? RESULT_DODGE : RESULT_HURT;
-        }
-        const std::uint32_t flags = result.attackFlags;
-        if (result.Has(RESULT_DODGE))
-        {
-            defender->SM_SetDodgingState(nullptr, false);
-        }
-        if (result.Has(RESULT_BLOCK))
-        {
-            defender->SM_SetBlockingState(nullptr, false);
-        }
-        if (result.Has(RESULT_HURT))
-        {
-            defender->SM_SetInjureState(reinterpret_cast<void*>(static_cast<std::intptr_t>(
-                                            (flags & (A_SKILL | A_SPELL)) != 0)),
-                                        false);
-        }
-        if (result.Has(RESULT_PUSH))
-        {
-            defender->SM_SetKnockBackState((flags & A_KNOCK_BACK_VARIANT) != 0, nullptr, false);
-        }
-        if (result.Has(RESULT_STUN))
-        {
-            defender->SM_SetStunState(
-                static_cast<std::uint32_t>(DurationOf(*attacker, flags, A_STUN0, PROP_STUN_DURATION,
-                                                      PROP_SKILL_STUN_DURATION) >>
-                                           8),
-                true, nullptr, false);
-        }
-        const std::int32_t fear =
-            DurationOf(*attacker, flags, A_FEAR0, PROP_FEAR_DURATION, PROP_SKILL_FEAR_DURATION) >>
-            8;
-        if (result.Has(RESULT_FEAR) && fear != 0)
-        {
-            defender->SM_SetScareState(static_cast<std::uint32_t>(fear), true, nullptr, false);
-        }
-        if ((result.moreResults & MORE_SLOW) != 0)
-        {
-            defender->PROPS_DebuffSlow(static_cast<std::uint32_t>(
-                DurationOf(*attacker, flags, 1u << 15, PROP_SLOW_DURATION,
-                           PROP_SKILL_SLOW_DURATION) >>
-                8));
-        }
-        if (defender->IsPlayer())
-        {
-            if (result.Has(RESULT_DODGE))
-            {
-                CountAndUnlock(*defender, PROP_DODGE_COUNT, TROPHY_COUNT_DODGES, "epic_invisible");
-            }
-            if (result.Has(RESULT_BLOCK))
-            {
-                CountAndUnlock(*defender, PROP_BLOCK_COUNT, TROPHY_COUNT_BLOCKS, "epic_invincible");
-            }
-            if (result.Has(RESULT_PUSH))
-            {
-                CountAndUnlock(*defender, PROP_KNOCKED_DOWN_COUNT, TROPHY_COUNT_KNOCKED,
-                               "knocked_down_50_times");
-            }
-        }
+        ApplyStates(result, *attacker, *defender);
+        CountDefences(result, *defender);
     }
     defender->CancelSneaking();
     ScrollingCombatText(*attacker, *defender, result);
@@ -489,24 +537,7 @@ void Character::F_ApplyResult(AttackResult& result, Character* attacker, Charact
         attacker->OnCombatResults(attacker, defender, &result);
         defender->OnCombatResults(attacker, defender, &result);
     }
-    CharacterHooks& hooks = CharacterHooks::Get();
-    if (defender->IsPlayer())
-    {
-        hooks.IncreaseStat(STAT_HIT, 1, *defender);
-    }
-    if (attacker->IsPlayer())
-    {
-        if (result.Has(RESULT_FEAR) || result.Has(RESULT_STUN) ||
-            (result.moreResults & MORE_SLOW) != 0)
-        {
-            hooks.IncreaseStat(STAT_CONTROL, 1, *attacker);
-        }
-        if (defender->IsDead())
-        {
-            hooks.IncreaseStat(STAT_KILLS, 1, *attacker);
-        }
-        hooks.IncreaseStat(STAT_DAMAGE, std::max(result.damage, 0) >> 8, *attacker);
-    }
+    CountStats(result, *attacker, *defender);
 }
 
 void Character::F_ApplyResult(AttackResult& result, GameObject* attacker, Character* defender,

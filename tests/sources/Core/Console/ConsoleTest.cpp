@@ -52,7 +52,6 @@ protected:
         GSLevel::s_level = nullptr;
         ScriptManager::s_inst.Flush();
     }
-    static Application& App() { return Singleton<Application>::s_inst; }
 
     void Key(std::uint32_t code, std::uint32_t character = 0)
     {

@@ -67,8 +67,6 @@ protected:
         std::filesystem::remove_all(m_dir);
     }
 
-    static Application& App() { return Singleton<Application>::s_inst; }
-
     static void Write(const char* name, const std::string& text)
     {
         std::ofstream(name, std::ios::binary) << text;

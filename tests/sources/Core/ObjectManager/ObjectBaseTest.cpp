@@ -41,7 +41,7 @@ protected:
     ProbeObject* AddProbe(const char* name = "probe")
     {
         auto* object = new (MEMORY_HINT_DEFAULT) ProbeObject();
-        m_manager.Add(object, name, "Probe", -1, false);
+        m_manager.Add(std::unique_ptr<ObjectBase>(object), name, "Probe", -1, false);
         return object;
     }
 };

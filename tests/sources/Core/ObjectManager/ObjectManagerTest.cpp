@@ -37,7 +37,7 @@ protected:
     CountingObject* AddCounting(const char* name)
     {
         auto* object = new (MEMORY_HINT_DEFAULT) CountingObject();
-        m_manager.Add(object, name, "Counting", -1, false);
+        m_manager.Add(std::unique_ptr<ObjectBase>(object), name, "Counting", -1, false);
         object->setUpdating(true);
         return object;
     }
@@ -139,8 +139,8 @@ TEST_F(ObjectManagerTest, AnObjectGoingInAFlushFindsNoObjectThatWentBeforeIt)
     int resolved = 0;
     auto* first = new (MEMORY_HINT_DEFAULT) Holder(&resolved);
     auto* second = new (MEMORY_HINT_DEFAULT) Holder(&resolved);
-    m_manager.Add(first, "first", "Holder", -1, false);
-    m_manager.Add(second, "second", "Holder", -1, false);
+    m_manager.Add(std::unique_ptr<ObjectBase>(first), "first", "Holder", -1, false);
+    m_manager.Add(std::unique_ptr<ObjectBase>(second), "second", "Holder", -1, false);
     first->m_held = second->GetHandle();
     second->m_held = first->GetHandle();
     m_manager.Flush();

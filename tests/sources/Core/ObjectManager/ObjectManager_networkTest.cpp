@@ -60,7 +60,8 @@ TEST_F(ObjectManagerNetworkTest, NetworkIdsFollowNamesKindsAndTheOrderOfCreation
         for (const char* name :
              {"PlayerCharacter_2", "PlayerCharacter_0", "PlayerCharacter_3", "PlayerCharacter_1"})
         {
-            manager.Add(new (MEMORY_HINT_DEFAULT) Character(), name, "Character", -1, true);
+            manager.Add(std::unique_ptr<ObjectBase>(new (MEMORY_HINT_DEFAULT) Character()), name,
+                        "Character", -1, true);
         }
         for (int i = 0; i < 10; ++i)
         {

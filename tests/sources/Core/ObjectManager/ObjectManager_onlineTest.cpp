@@ -95,7 +95,8 @@ protected:
         for (const char* name :
              {"PlayerCharacter_1", "PlayerCharacter_0", "PlayerCharacter_3", "PlayerCharacter_2"})
         {
-            m_manager.Add(new (MEMORY_HINT_DEFAULT) Character(), name, "Character", -1, true);
+            m_manager.Add(std::unique_ptr<ObjectBase>(new (MEMORY_HINT_DEFAULT) Character()), name,
+                          "Character", -1, true);
         }
         for (int i = 0; i < 10; ++i)
         {

@@ -46,7 +46,6 @@ protected:
         App().m_dt = 0;
     }
 
-    static Application& App() { return Singleton<Application>::s_inst; }
     PlayerInfo& Local() { return m_players.GetLocalPlayer(0, false); }
 
     Character* m_hero = nullptr;

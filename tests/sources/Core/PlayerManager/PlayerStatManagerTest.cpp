@@ -17,8 +17,6 @@ protected:
     PlayerStatManagerTest() : m_saved(App().m_playerManager) { App().m_playerManager = &m_players; }
     ~PlayerStatManagerTest() override { App().m_playerManager = m_saved; }
 
-    static Application& App() { return Singleton<Application>::s_inst; }
-
     PlayerManager m_players;
     PlayerManager* m_saved;
     PlayerStatManager& m_stats = Singleton<PlayerStatManager>::s_inst;

@@ -58,11 +58,6 @@ public:
 
 using Calls = std::vector<std::string>;
 
-Application& App()
-{
-    return Singleton<Application>::s_inst;
-}
-
 std::string Clip()
 {
     return "_root.menu_HUD_" + std::to_string(App().GetSavedOption("HUDStyle"));

@@ -73,7 +73,9 @@ TEST_F(LevelBatchingTest, TheBatchListTakesSceneryAndStaticObjectsInIdOrder)
         if (c.dormant)
         {
             object =
-                m_manager.Add(new (MEMORY_HINT_DEFAULT) DormantObject(), c.name, c.type, -1, false)
+                m_manager
+                    .Add(std::unique_ptr<ObjectBase>(new (MEMORY_HINT_DEFAULT) DormantObject()),
+                         c.name, c.type, -1, false)
                     .GetObject();
         }
         else

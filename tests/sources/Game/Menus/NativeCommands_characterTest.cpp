@@ -48,7 +48,6 @@ protected:
         App().m_stringManager = nullptr;
         App().m_settings = nullptr;
     }
-    static Application& App() { return Singleton<Application>::s_inst; }
 
     /// The sheet of player index as the movie receives it.
     quire::as_object* Sheet(int index = 0)
@@ -230,21 +229,14 @@ TEST_F(NativeCommandsCharacterTest, ASubclassIsChosenOnceFromABaseClassAndSaved)
     {
         m_hero->SG_SetPlayerClass(c.from);
         const int saves = m_hero->m_saveCount;
-        (void)Call(
-            "NativeSelectClassS"
-            "pec",
-            {quire::as_value(c.choice)});
+        (void)Call("NativeSelectClassSpec", {quire::as_value(c.choice)});
         EXPECT_EQ(m_hero->SG_GetPlayerClass(), c.to) << c.from << " with " << c.choice;
         EXPECT_EQ(m_hero->m_saveCount, saves + (c.to != c.from ? 1 : 0)) << c.from;
     }
 
     m_hero->SG_SetPlayerClass(290);
     quire::as_object* names = NewObject();
-    EXPECT_EQ(Call("NativeGetPossibleClassS"
-                   "pec",
-                   {quire::as_value(names)})
-                  .to_object(),
-              names);
+    EXPECT_EQ(Call("NativeGetPossibleClassSpec", {quire::as_value(names)}).to_object(), names);
     const auto& rows = Arrays::CharacterTable::members;
     EXPECT_STREQ(Member(names, "Class1Name").to_string(),
                  m_strings.getString(rows[291].ClassString));
@@ -253,10 +245,7 @@ TEST_F(NativeCommandsCharacterTest, ASubclassIsChosenOnceFromABaseClassAndSaved)
     EXPECT_STREQ(Member(names, "Class2Desc").to_string(),
                  m_strings.getString(rows[292].ClassDescString));
     EXPECT_STRNE(Member(names, "Class1Name").to_string(), "");
-    EXPECT_TRUE(Call("NativeGetPossibleClassS"
-                     "pec",
-                     {quire::as_value(1)})
-                    .is_undefined());
+    EXPECT_TRUE(Call("NativeGetPossibleClassSpec", {quire::as_value(1)}).is_undefined());
 }
 
 TEST_F(NativeCommandsCharacterTest, LockingFreezesTheHeroAndBadIndexesChangeNothing)

@@ -56,7 +56,6 @@ protected:
         quire::clear_standard_method_map();
     }
 
-    static Application& App() { return Singleton<Application>::s_inst; }
     static OnlineGameState& State() { return *OnlineSingleton<OnlineGameState>::GetInstance(); }
     /// A session of connection type being set up, its provider not started.
     static void Session(std::int32_t type)

@@ -99,7 +99,6 @@ protected:
         quire::clear_standard_method_map();
     }
 
-    static Application& App() { return Singleton<Application>::s_inst; }
     static OnlineGameState& State() { return *OnlineSingleton<OnlineGameState>::GetInstance(); }
     static GameCenter& GC() { return *GCSingleton<GameCenter>::GetInstance(); }
     static void ResetGameCenter() { GC() = GameCenter(); }

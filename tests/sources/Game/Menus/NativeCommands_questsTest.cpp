@@ -61,7 +61,6 @@ protected:
         CMessaging::Terminate();
         App().m_stringManager = nullptr;
     }
-    static Application& App() { return Singleton<Application>::s_inst; }
 
     /// Every quest of the sample Locked but those of states (row, state).
     void SetStates(const std::vector<std::pair<int, int>>& states)

@@ -69,7 +69,6 @@ protected:
         PlayerSavegame::m_difficultyLevel = 0;
         PropertyMap::DestroyPropertyMaps();
     }
-    static Application& App() { return Singleton<Application>::s_inst; }
 
     quire::as_value Call(const char* name, const std::vector<quire::as_value>& args = {})
     {

@@ -52,7 +52,6 @@ protected:
         App().m_stringManager = nullptr;
         App().m_settings = nullptr;
     }
-    static Application& App() { return Singleton<Application>::s_inst; }
 
     /// The gain of the pack's volume group label once the engine's ramp to it has settled.
     float GroupGain(const char* label)

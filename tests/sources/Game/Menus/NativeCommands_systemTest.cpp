@@ -58,7 +58,6 @@ protected:
         App().m_joinUserName[0] = '\0';
         GCSingleton<GameCenter>::GetInstance()->m_acceptingInvite = false;
     }
-    static Application& App() { return Singleton<Application>::s_inst; }
 
     /// A member as the option screens show it: a number's whole value, else its text.
     static std::string Shown(quire::as_object* object, const char* name)

@@ -44,7 +44,6 @@ protected:
     }
 
     static GameCenter& GC() { return *GCSingleton<GameCenter>::GetInstance(); }
-    static Application& App() { return Singleton<Application>::s_inst; }
 
     void SignIn()
     {

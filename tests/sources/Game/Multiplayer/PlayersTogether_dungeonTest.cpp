@@ -63,7 +63,6 @@ class DungeonDevice : public LevelGame
 public:
     explicit DungeonDevice(const char* wifi) : LevelGame(true, nullptr, Network(wifi)) {}
     void TestBody() override {}
-    using LevelGame::App;
     using LevelGame::Frame;
     using LevelGame::FRAME_MS;
     using LevelGame::StartToFirstMenu;
@@ -351,7 +350,7 @@ bool HostTheCrypt(Checks& check, DungeonDevice& game, std::size_t members, int t
     // The start native, then the level load that tells every device.
     state->m_currentState = OnlineGameState::STATE_IN_GAME;
     state->m_gameStarted = true;
-    DungeonDevice::App().LoadLevel("dungeon_crypt.mlx", 0, 0, false, true, 0, false, 0, 0);
+    App().LoadLevel("dungeon_crypt.mlx", 0, 0, false, true, 0, false, 0, 0);
     if (!check(game.RunUntil(DungeonDevice::InCrypt), "the host plays the crypt"))
     {
         return false;
@@ -615,7 +614,7 @@ int RunLateHost(int toParent, int fromParent)
     SendLine(toParent, "met");
     SendLine(toParent, DungeonDevice::QuestRecord());
     check(AwaitLine(game, fromParent, [hero] { Unhurt(hero); }) == "leave", "time to leave");
-    DungeonDevice::App().GoToMainMenu(0);
+    App().GoToMainMenu(0);
     check(game.RunUntil([] { return !GetOnline()->m_isOnlineGame; }), "the host left the game");
     SendLine(toParent, "left");
     PlayOnUntilEnd(game, fromParent);
@@ -656,8 +655,7 @@ int RunLateGuest(int toParent, int fromParent)
           "the guest's game hosts itself");
     check(DungeonDevice::InCrypt() && players.GetHostingPlayer().m_character == hero,
           "its hero plays on in the crypt");
-    check(DungeonDevice::App().GetGoToMainMenuEvent(false) == 0,
-          "nothing sent it to the main menu");
+    check(App().GetGoToMainMenuEvent(false) == 0, "nothing sent it to the main menu");
     SendLine(toParent, "hosting");
     PlayOnUntilEnd(game, fromParent);
     return check.Result();

@@ -181,7 +181,7 @@ TEST_F(GameObjectTest, IdleSoundPlaysWithinRangeOfTheLocalPlayerOnceTheLevelHasL
 {
     ZellSoundManager::CreateInstance();
     auto* fountain = new (MEMORY_HINT_DEFAULT) SoundingObject();
-    m_manager.Add(fountain, "fountain", "Sounding", -1, false);
+    m_manager.Add(std::unique_ptr<ObjectBase>(fountain), "fountain", "Sounding", -1, false);
     auto* character = Make<Character>("Character", "hero");
     m_players.GetLocalPlayer(0, false).m_character = character;
     constexpr int SOUND = 4;
@@ -240,7 +240,7 @@ TEST_F(GameObjectTest, RoomsDecideUpdatingExceptForAlwaysVisibleObjects)
 TEST_F(GameObjectTest, AQueuedInteractionIsDeliveredOnceAndNeverFromARemovedPartner)
 {
     auto* lever = new (MEMORY_HINT_DEFAULT) InteractiveObject();
-    m_manager.Add(lever, "lever", "Interactive", -1, false);
+    m_manager.Add(std::unique_ptr<ObjectBase>(lever), "lever", "Interactive", -1, false);
     GameObject* hero = MakeDecor("hero");
     GameObject* ghost = MakeDecor("ghost");
     lever->QueueInteraction(hero);

@@ -45,7 +45,6 @@ protected:
         App().m_settings = nullptr;
         PlayerSavegame::m_difficultyLevel = 0;
     }
-    static Application& App() { return Singleton<Application>::s_inst; }
 
     std::optional<GameStart> Start(std::optional<std::int32_t> difficulty)
     {

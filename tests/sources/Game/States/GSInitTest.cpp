@@ -35,11 +35,6 @@
 namespace
 {
 
-Application& App()
-{
-    return Singleton<Application>::s_inst;
-}
-
 class GSInitTest : public ::testing::Test
 {
 protected:

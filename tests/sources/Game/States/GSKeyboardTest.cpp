@@ -68,8 +68,6 @@ protected:
         App().m_reenableInteraction = false;
     }
 
-    static Application& App() { return Singleton<Application>::s_inst; }
-
     /// The player types text: the text field's content lands in the buffer.
     static void Type(const char* text)
     {

@@ -166,7 +166,7 @@ private:
 TEST_F(CharacterTest, AFrameRunsControllerImmunityTimersTimersThenAIStatesAnimatorAndObject)
 {
     auto* ch = new (MEMORY_HINT_DEFAULT) OrderCharacter();
-    m_manager.Add(ch, "ordered", "Character", -1, false);
+    m_manager.Add(std::unique_ptr<ObjectBase>(ch), "ordered", "Character", -1, false);
     InitLevel();
     ch->AttachController(std::make_unique<OrderController>(ch));
     ch->m_clips = RecordingClips::Attach(*ch);

@@ -23,7 +23,7 @@ protected:
     {
         auto* trigger = new (MEMORY_HINT_DEFAULT) Trigger(ObjectBase::GO_OTHER, false, true);
         trigger->SetThisClassName("TestTrigger");
-        m_manager.Add(trigger, name, "TestTrigger", -1, false);
+        m_manager.Add(std::unique_ptr<ObjectBase>(trigger), name, "TestTrigger", -1, false);
         trigger->InitProperties();
         trigger->LoadDefaultProperties();
         trigger->SetProperty("triggercount", std::to_string(count).c_str());

@@ -56,7 +56,7 @@ protected:
             zone->SetVisualObject(std::make_unique<VisualObject>(zone, model));
         }
         zone->SetThisClassName("CountingZone");
-        m_manager.Add(zone, name, "CountingZone", -1, false);
+        m_manager.Add(std::unique_ptr<ObjectBase>(zone), name, "CountingZone", -1, false);
         zone->InitProperties();
         zone->LoadDefaultProperties();
         zone->SetProperty(

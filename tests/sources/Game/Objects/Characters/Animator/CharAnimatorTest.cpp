@@ -52,7 +52,7 @@ protected:
     {
         Singleton<Application>::s_inst.m_dt = 16;
         m_ch = new (MEMORY_HINT_DEFAULT) AnimatedCharacter();
-        m_manager.Add(m_ch, "animated", "Character", -1, false);
+        m_manager.Add(std::unique_ptr<ObjectBase>(m_ch), "animated", "Character", -1, false);
         m_ch->m_clips = RecordingClips::Attach(*m_ch);
         m_ch->m_stateFlags = CharStateMachine::FLAG_ANIMATES;
     }

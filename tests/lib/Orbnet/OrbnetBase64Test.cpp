@@ -1,4 +1,4 @@
-#include "Tavlink/Base64.h"
+#include "Orbnet/OrbnetBase64.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 namespace
 {
 
-TEST(TavlinkBase64Test, BytesMakeTheRoundTripAndBrokenTextIsRefused)
+TEST(OrbnetBase64Test, BytesMakeTheRoundTripAndBrokenTextIsRefused)
 {
     const std::pair<std::string, std::string> whole[] = {
         {"", ""},
@@ -18,15 +18,15 @@ TEST(TavlinkBase64Test, BytesMakeTheRoundTripAndBrokenTextIsRefused)
     };
     for (const auto& [bytes, text] : whole)
     {
-        EXPECT_EQ(tavlink::Base64Encode(bytes.data(), bytes.size()), text);
+        EXPECT_EQ(OrbnetBase64Encode(bytes.data(), bytes.size()), text);
         std::string decoded = "stale";
-        EXPECT_TRUE(tavlink::Base64Decode(text, decoded)) << text;
+        EXPECT_TRUE(OrbnetBase64Decode(text, decoded)) << text;
         EXPECT_EQ(decoded, bytes) << text;
     }
     for (const char* broken : {"A", "AQI", "AQ=D", "A===", "QQ==QQ==", "AQ-D", "AQI=\n"})
     {
         std::string decoded = "stale";
-        EXPECT_FALSE(tavlink::Base64Decode(broken, decoded)) << broken;
+        EXPECT_FALSE(OrbnetBase64Decode(broken, decoded)) << broken;
         EXPECT_EQ(decoded, "") << broken;
     }
 }

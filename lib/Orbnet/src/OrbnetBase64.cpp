@@ -1,10 +1,7 @@
-#include "Tavlink/Base64.h"
+#include "Orbnet/OrbnetBase64.h"
 
 #include <array>
 #include <cstdint>
-
-namespace tavlink
-{
 
 namespace
 {
@@ -26,7 +23,7 @@ int ValueOf(char character)
 
 }  // namespace
 
-std::string Base64Encode(const void* data, std::size_t count)
+std::string OrbnetBase64Encode(const void* data, std::size_t count)
 {
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     std::string text;
@@ -45,7 +42,7 @@ std::string Base64Encode(const void* data, std::size_t count)
     return text;
 }
 
-bool Base64Decode(std::string_view text, std::string& bytes)
+bool OrbnetBase64Decode(std::string_view text, std::string& bytes)
 {
     bytes.clear();
     if (text.size() % 4 != 0)
@@ -82,5 +79,3 @@ bool Base64Decode(std::string_view text, std::string& bytes)
     }
     return true;
 }
-
-}  // namespace tavlink
