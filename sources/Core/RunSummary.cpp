@@ -10,6 +10,7 @@
 #include "Game/Items/ItemInstance.h"
 #include "Game/Level/Level.h"
 #include "Game/Menus/HUDMinimap.h"
+#include "Game/Menus/InfoHUDManager.h"
 #include "Game/Menus/MenuBase.h"
 #include "Game/Menus/MenuCharacterSelect.h"
 #include "Game/Menus/MenuManager.h"
@@ -120,6 +121,22 @@ std::string HeroSummary(const Application& application)
            (hero->SM_IsDead() ? ", dead" : "");
 }
 
+/// What the HUD's enemy bar shows: a monster or a player (which it never should: friends are
+/// never the enemy). The shown character is only compared with the players' characters, never
+/// read, since it may have gone this frame.
+std::string EnemyBarSummary(const Application& application)
+{
+    const Character* shown = InfoHUDManager::GetInstance().GetShownEnemy();
+    const PlayerManager* players = application.m_playerManager;
+    if (shown == nullptr || players == nullptr)
+    {
+        return "";
+    }
+    const bool player =
+        &players->GetPlayerByCharacter(shown, true) != &players->GetPlayerByCharacter(nullptr);
+    return player ? ", enemy bar on a player" : ", enemy bar on a monster";
+}
+
 /// The projectiles flying now, plain and laser, and how many of them the local hero launched
 /// (when there is one).
 std::string ProjectileSummary(const Application& application)
@@ -198,7 +215,8 @@ std::string TopStateName(const Application& application)
             name += ", fading to black";
         }
         return name + MultiplayerSummary(application) + HeroSummary(application) +
-               ProjectileSummary(application) + MinimapSummary(application);
+               ProjectileSummary(application) + EnemyBarSummary(application) +
+               MinimapSummary(application);
     }
     if (top == &GSFlashMenu::s_inst)
     {

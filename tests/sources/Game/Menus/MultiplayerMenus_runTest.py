@@ -11,7 +11,8 @@ screen of the menus (the lobby) left over the level; when the guest's game ends,
 goes on, tells on its HUD that the guest has left. Pictures of the screens show what a player
 reads: in the lobby both players (both called "Hero") have lines of their own, the host's marked
 "(host)" and each device's own player's "(you)"; in the level each game shows the other player
-under a green ally's bar over its head, never as an enemy in the red of the enemy bar. With
+under a green ally's bar over its head, and its enemy bar (as the state line tells) never shows
+the other player. With
 --scenario kick the host kicks the guest out of the lobby instead of starting: the guest is back
 on the room list, whose row names the host's level rather than its number, the host still in its
 lobby. With --peer-hub the games tap "Bluetooth" instead of "Local network" and meet through a
@@ -70,6 +71,8 @@ ROOM_ROW = (190, 770, 210, 252)
 ROOM_FACE = (214, 190, 140)
 OWN_HUD = [(0, 280, 0, 100), (30, 130, 100, 215), (720, 940, 0, 230)]
 ENEMY_RED = (217, 38, 38)
+# The state line's word when the enemy bar shows a player.
+ENEMY_BAR_ON_PLAYER = "enemy bar on a player"
 ALLY_GREEN = (51, 191, 76)
 COLOUR_TOLERANCE = 30
 # A mark after a lobby line is wider than this; a full ally bar is 160 x 20 pixels, of which at
@@ -197,7 +200,8 @@ def lobby_lines_failures(host, guest):
 
 def allies_failures(host, guest):
     """In the level each game shows the other player under an ally's green bar (looked at again
-    until the other player has come in) and nowhere in an enemy's red."""
+    until the other player has come in), and its enemy bar never shows the other player (the
+    outskirts' goblin may come at them: a monster in the enemy bar is right)."""
     failures = []
     for name, game in (("host", host), ("guest", guest)):
         for _ in range(LOOKS):
@@ -205,11 +209,11 @@ def allies_failures(host, guest):
             if shown is None:
                 return ["no picture of the %s's level" % name]
             red, green = count(shown, ENEMY_RED, OWN_HUD), count(shown, ALLY_GREEN, OWN_HUD)
-            if red > 0 or green >= ALLY_BAR_PIXELS:
+            if green >= ALLY_BAR_PIXELS:
                 break
         print("%s's level: %d pixels of an enemy's bar, %d of an ally's" % (name, red, green))
-        if red > 0:
-            failures.append("the %s shows a bar in an enemy's red" % name)
+        if game.logged(ENEMY_BAR_ON_PLAYER):
+            failures.append("the %s's enemy bar shows the other player" % name)
         if green < ALLY_BAR_PIXELS:
             failures.append("the %s shows no ally's bar over the other player" % name)
     return failures
