@@ -108,7 +108,10 @@ void GameObject::PathTo(const Point3D<float>& point)
     {
         return;
     }
-    if (m_pfObject.HasPath())
+    // A path toward nearly the same point is kept, unless its goal is already reached: a walk
+    // that ended there (at a character it talked to, say) would otherwise swallow every new
+    // walk that starts near it.
+    if (m_pfObject.HasPath() && !IsAtDestination())
     {
         const Point3D<float> offset = m_pfObject.GetGoal() - point;
         if (offset.dot(offset) <= KEEP_PATH_SQUARED)

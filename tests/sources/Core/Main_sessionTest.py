@@ -8,7 +8,8 @@ seeded and stepped frame by frame (--fixed-step) through --control, as a player 
     down), the wares in the picture. The shop's "Back" saves the hero, and that save fails (a
     folder stands where the slot's temporary file goes): the HUD's status line tells the player,
     in the picture, and play goes on. The folder removed, the hero talks to the elder (his quest
-    pays its gold) and walks into the village's exit to the crypt, the next save point: its
+    pays its gold; with --elder-first the hero talks to him before the trade and then walks on
+    to the merchant) and walks into the village's exit to the crypt, the next save point: its
     prompt's tap writes the slot with the hero's gold and takes the hero to the crypt, at the
     stairs. There the hero kills a skeleton of the watch, walks into the corridor's checkpoint
     (the level's checkpoint then holds it dead) and quits.
@@ -20,7 +21,7 @@ seeded and stepped frame by frame (--fixed-step) through --control, as a player 
     moved on from an old one, the level save still holding the skeleton dead.
 
   Main_sessionTest.py --program CRAGFALL --data BUNDLE --case knight|rogue|mage
-                      [--screenshot SHOT.tga] [--log FILE]
+                      [--elder-first] [--screenshot SHOT.tga] [--log FILE]
 """
 
 import pathlib
@@ -219,13 +220,29 @@ def start(args, saves, log_suffix):
 
 
 def village(game, args, saves):
-    """The goblin and its loot, the shop, whose closing save fails, and the elder."""
+    """The goblin and its loot, then the shop, whose closing save fails, and the elder (in the
+    other order with args.elder_first)."""
+    goblin(game)
+    if args.elder_first:
+        elder(game)
+        trade(game, args, saves)
+    else:
+        trade(game, args, saves)
+        elder(game)
+
+
+def goblin(game):
+    """The goblin scout killed and the items it dropped picked up."""
     announced = len(drops(game))
     expect(fight(game, GOBLIN) is None, "the hero kills the goblin scout (%s)" % game.state())
     for _, item, x, y in drops(game)[announced:]:
         if item != "Gold" and not item.startswith("Potion"):
             failure = walk_onto(game, item, (x, y))
             expect(failure is None, failure or "the hero picks up the %s it dropped" % item)
+
+
+def trade(game, args, saves):
+    """A sale and a purchase in the shop; its closing save fails and is told."""
     failure = use_character(game, MERCHANT, lambda: game.state().startswith(SHOP))
     expect(failure is None, "using the merchant opens his shop (%s)" % failure)
     before = hero(game)
@@ -258,6 +275,10 @@ def village(game, args, saves):
            "the slot file is the one written before, with the older gold (%d, not %d)"
            % (slot_gold(saves), traded))
     blocker.rmdir()
+
+
+def elder(game):
+    """The elder's quest paid."""
     before = hero(game)
     failure = use_character(game, ELDER, lambda: hero(game).gold >= before.gold + QUEST_GOLD)
     expect(failure is None, "the elder's quest pays its gold: %d -> %d (%s)"
@@ -370,6 +391,8 @@ def session(args, work):
 def main(argv=None):
     parser = run_arguments(__doc__, driven=True)
     parser.add_argument("--case", required=True, choices=sorted(CLASSES))
+    parser.add_argument("--elder-first", action="store_true",
+                        help="talk to the elder before trading with the merchant")
     args = parser.parse_args(argv)
     with tempfile.TemporaryDirectory() as temp:
         work = pathlib.Path(temp)
