@@ -16,6 +16,7 @@
 
 #include "Orbnet/DataPacket.h"
 #include "Orbnet/OrbnetMPLobby.h"
+#include "Orbnet/OrbnetProfileFile.h"
 #include "Orbnet/OrbnetUserFriend.h"
 #include "lib/ferrix/io/IoTestSupport.h"
 
@@ -492,6 +493,31 @@ TEST_F(CMatchingTavlinkTest, DamagedProfilesAreRefusedWhole)
         EXPECT_STREQ(device->m_provider->GetTavlinkPassword(), "");
         EXPECT_FALSE(device->m_provider->m_savePassword);
     }
+}
+
+TEST_F(CMatchingTavlinkTest, TheLobbyReadsTheSharedLoginFileAndRefusesOneOthersMayRead)
+{
+    const std::string path = folder.path + "/profile.sav";
+    OrbnetProfile written;
+    written.keepPassword = true;
+    std::snprintf(written.userName, sizeof(written.userName), "%s", "ann");
+    std::snprintf(written.password, sizeof(written.password), "%s", "pw");
+    ASSERT_TRUE(OrbnetWriteProfile(path, written));
+    {
+        auto device = Device();
+        EXPECT_STREQ(device->m_provider->GetTavlinkUserName(), "ann");
+        EXPECT_STREQ(device->m_provider->GetTavlinkPassword(), "pw");
+    }
+    ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+    testing::internal::CaptureStderr();
+    auto device = Device();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_STREQ(device->m_provider->GetTavlinkUserName(), "");
+    EXPECT_STREQ(device->m_provider->GetTavlinkPassword(), "");
+    EXPECT_EQ(log.find("File profile.sav refused: readable by others"),
+              log.rfind("File profile.sav refused: readable by others"))
+        << "one line: " << log;
+    EXPECT_NE(log.find("File profile.sav refused: readable by others"), std::string::npos) << log;
 }
 
 TEST_F(CMatchingTavlinkTest, FriendsArriveAfterSignInAndInvitationsWaitForThem)
