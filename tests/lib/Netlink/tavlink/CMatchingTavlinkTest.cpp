@@ -189,6 +189,7 @@ TEST_F(CMatchingTavlinkTest, SignInRunsTheFourStepsAndRefusalsLeaveItSignedOut)
     EXPECT_EQ(loose.SignIn(credentials), 0);
     EXPECT_FALSE(loose.m_events.HasEvents());
     EXPECT_FALSE(loose.m_internalEvents.HasEvents());
+    EXPECT_EQ(loose.TakePassword(), "");
 
     struct Case
     {
@@ -229,8 +230,25 @@ TEST_F(CMatchingTavlinkTest, SignInRunsTheFourStepsAndRefusalsLeaveItSignedOut)
             }
         }
         EXPECT_EQ(signInEvents, c.events);
+        // The password is held for the sign-in only: handed over once when it succeeded,
+        // wiped when it failed, and never in the provider's record.
+        CSignIn* signIn = CSignIn::s_SignIn;
+        ASSERT_NE(signIn, nullptr);
+        EXPECT_EQ(signIn->m_credentials.m_password, nullptr);
+        EXPECT_EQ(signIn->TakePassword(), c.signedIn ? c.password : "");
+        EXPECT_EQ(signIn->TakePassword(), "");
         EXPECT_EQ(CMatchingTavlink::IsSignedIn(), c.signedIn);
         EXPECT_EQ(device->m_provider->GetServerMemberId(), c.signedIn ? 0 : -1);
+    }
+    // A sign-in cancelled or signed out before it completed wipes the password it held.
+    for (const bool cancel : {true, false})
+    {
+        auto device = Device();
+        CSignIn* signIn = CSignIn::s_SignIn;
+        ASSERT_NE(signIn, nullptr);
+        ASSERT_EQ(signIn->SignIn(credentials), 1);
+        cancel ? signIn->CancelLogin() : signIn->SignOut();
+        EXPECT_EQ(signIn->TakePassword(), "") << cancel;
     }
 }
 
