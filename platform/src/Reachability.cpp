@@ -74,6 +74,36 @@ bool IsLoopback(const sockaddr* address)
     return false;
 }
 
+/// Not the any address (0.0.0.0/8), multicast (224/4), reserved or the limited broadcast
+/// (240/4); networkAddress in network order.
+bool IsUnicast(in_addr_t networkAddress)
+{
+    const std::uint32_t host = ntohl(networkAddress);
+    const std::uint32_t first = host >> 24;
+    return first != 0 && first < 224;
+}
+
+/// The directed broadcast address of one of the machine's interfaces.
+bool IsInterfaceBroadcast(in_addr_t networkAddress)
+{
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0)
+    {
+        // Unknown: refused, since a listening address must be certain.
+        return true;
+    }
+    bool broadcast = false;
+    for (const ifaddrs* entry = list; entry != nullptr && !broadcast; entry = entry->ifa_next)
+    {
+        const sockaddr* other = entry->ifa_broadaddr;
+        broadcast = (entry->ifa_flags & IFF_BROADCAST) != 0 && other != nullptr &&
+                    other->sa_family == AF_INET &&
+                    reinterpret_cast<const sockaddr_in*>(other)->sin_addr.s_addr == networkAddress;
+    }
+    freeifaddrs(list);
+    return broadcast;
+}
+
 }  // namespace
 
 NetworkStatus networkStatusForFlags(std::uint32_t flags)
@@ -177,12 +207,13 @@ bool isLocalIPv4Address(const std::string& address)
 {
     sockaddr_in local{};
     local.sin_family = AF_INET;
-    if (inet_pton(AF_INET, address.c_str(), &local.sin_addr) != 1)
+    if (inet_pton(AF_INET, address.c_str(), &local.sin_addr) != 1 ||
+        !IsUnicast(local.sin_addr.s_addr) || IsInterfaceBroadcast(local.sin_addr.s_addr))
     {
         return false;
     }
     // Binding a datagram socket to port 0 claims nothing and succeeds exactly for the
-    // machine's own addresses.
+    // machine's own unicast addresses (and the broadcast and any addresses refused above).
     const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     const bool bound =
         fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof(local)) == 0;

@@ -1,8 +1,11 @@
 #include "platform/Reachability.h"
 
+#include "support/NetNamespace.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <cstdio>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -96,6 +99,47 @@ TEST(ReachabilityTest, AHostIsReachableWhenAConnectionCompletes)
     // No host configured: never reachable, nothing is tried.
     EXPECT_EQ(Reachability::reachabilityWithHostName("", 80, 500)->currentReachabilityStatus(),
               NOT_REACHABLE);
+}
+
+TEST(ReachabilityTest, OnlyTheMachinesUnicastAddressesAreLocal)
+{
+    // A namespace of its own, with one interface of a known address and broadcast address.
+    const int result = RunInNetworkNamespace(
+        []
+        {
+            if (!RunCommand("ip link add probe0 type bridge && "
+                            "ip addr add 10.77.0.1/24 brd + dev probe0 && ip link set probe0 up"))
+            {
+                return NAMESPACE_UNAVAILABLE;
+            }
+            struct Case
+            {
+                const char* address;
+                bool local;
+            };
+            const Case cases[] = {
+                {"127.0.0.1", true},        {"127.0.0.2", true},   {"10.77.0.1", true},
+                {"0.0.0.0", false},         {"0.1.2.3", false},    {"234.5.6.7", false},
+                {"224.0.0.251", false},     {"255.255.255.255", false},
+                {"10.77.0.255", false},     {"10.77.0.2", false},  {"240.0.0.1", false},
+                {"localhost", false},       {"127.0.0.1:1", false}, {"", false},
+            };
+            int wrong = 0;
+            for (const Case& c : cases)
+            {
+                if (isLocalIPv4Address(c.address) != c.local)
+                {
+                    std::fprintf(stderr, "%s: expected %d\n", c.address, c.local ? 1 : 0);
+                    ++wrong;
+                }
+            }
+            return wrong;
+        });
+    if (result == NAMESPACE_UNAVAILABLE)
+    {
+        GTEST_SKIP() << "network namespaces cannot be made here";
+    }
+    EXPECT_EQ(result, 0);
 }
 
 TEST(ReachabilityTest, TheLoopbackIsNeverWiFi)

@@ -132,6 +132,24 @@ void CMatchingLocal::SearchTick()
     PurgeServers();
 }
 
+void CMatchingLocal::AnswerSearches()
+{
+    // The clock's low 32 bits: their differences are what count.
+    const auto now = static_cast<std::uint32_t>(Now());
+    if (!m_searchHeard.load() ||
+        (m_lastSearchAnswerMs.has_value() &&
+         now - *m_lastSearchAnswerMs < static_cast<std::uint32_t>(SEARCH_ANSWER_INTERVAL_MS)))
+    {
+        return;
+    }
+    m_searchHeard = false;
+    if (!IsRoomHidden())
+    {
+        m_lastSearchAnswerMs = now;
+        static_cast<void>(SendServerResponse(false));
+    }
+}
+
 void CMatchingLocal::PurgeServers()
 {
     const std::uint32_t now = static_cast<std::uint32_t>(Now());
@@ -206,9 +224,10 @@ void CMatchingLocal::BroadcastPacketReceiverCallback(CNetworkId& from, char* dat
     {
         ProcessServerMessage(from, stream);
     }
-    else if (kind == MESSAGE_SEARCH && IsServer() && !IsRoomHidden())
+    else if (kind == MESSAGE_SEARCH && IsServer())
     {
-        static_cast<void>(SendServerResponse(false));
+        // Answered by the game thread, at most once per interval however many searches come.
+        m_searchHeard = true;
     }
 }
 

@@ -262,6 +262,7 @@ int CMatchingLocal::Update()
     if (IsServer())
     {
         RefreshSuccession();
+        AnswerSearches();
     }
     else
     {

@@ -4,12 +4,33 @@
 #include "Netlink/CNetLog.h"
 #include "Netlink/CSignInTavlink.h"
 
+#include "Orbnet/OrbnetPort.h"
+
 int CSignIn::s_SignInProvider = 1;
 CSignIn* CSignIn::s_SignIn = nullptr;
 
 CSignIn::~CSignIn()
 {
     m_credentials = CSignInCredentials();
+    WipePassword();
+}
+
+std::string CSignIn::TakePassword()
+{
+    std::string taken = m_password;
+    WipePassword();
+    return taken;
+}
+
+void CSignIn::KeepPassword(const char* password)
+{
+    WipePassword();
+    m_password = password != nullptr ? password : "";
+}
+
+void CSignIn::WipePassword()
+{
+    OB_API_WIPE(m_password);
 }
 
 int CSignIn::Initialize()

@@ -1,6 +1,6 @@
-// The social state's files. Each is replaced whole through a temporary file and a rename, the
-// login file with mode 0600; a file of the wrong size or header is treated as absent (with one
-// log line naming it), never read past its end. A login file others may read is refused.
+// The social state's files. Each is replaced whole through a temporary file and a rename; a file
+// of the wrong size or header is treated as absent (with one log line naming it), never read
+// past its end. The login file is the online-services client's, shared with the lobby.
 #include "Orbnet/OrbnetPort.h"
 #include "Tavlink/TavlinkPaths.h"
 #include "Tavlink/TavlinkStateTAVLINK.h"
@@ -8,14 +8,11 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
-#include <sys/stat.h>
 
 namespace
 {
 
-constexpr char PROFILE_FILE[] = "profile.sav";
 constexpr char TROPHY_FILE[] = "trophy.sav";
-constexpr std::size_t PROFILE_HEADER_BYTES = sizeof(TavlinkStateTAVLINK::PROFILE_HEADER);
 constexpr std::size_t TROPHY_ACCOUNT_OFFSET = TavlinkStateTAVLINK::TROPHY_HEADER_BYTES;
 constexpr std::size_t TROPHY_BYTES_OFFSET = TROPHY_ACCOUNT_OFFSET + 4;
 /// The longest trophy-list item and record field, in characters.
@@ -33,11 +30,11 @@ void PutText(char* field, std::size_t limit, const char* text)
     }
 }
 
-/// Copies a profile field (at most PROFILE_TEXT_BYTES - 1 characters) into an out-buffer of
-/// size bytes, already zeroed.
+/// Copies a profile field (at most ORBNET_PROFILE_TEXT_BYTES - 1 characters) into an
+/// out-buffer of size bytes, already zeroed.
 void TakeText(char* out, int size, const char* field)
 {
-    const std::size_t length = std::min(strnlen(field, TavlinkStateTAVLINK::PROFILE_TEXT_BYTES - 1),
+    const std::size_t length = std::min(strnlen(field, ORBNET_PROFILE_TEXT_BYTES - 1),
                                         static_cast<std::size_t>(size) - 1);
     std::memcpy(out, field, length);
 }
@@ -133,64 +130,26 @@ std::vector<std::string_view> Split(std::string_view text, char separator)
 
 bool TavlinkStateTAVLINK::SaveUserInfo(bool autoLogin, const char* user, const char* password)
 {
-    char bytes[PROFILE_BYTES] = {};
-    std::memcpy(bytes, PROFILE_HEADER, PROFILE_HEADER_BYTES);
-    bytes[PROFILE_HEADER_BYTES] = autoLogin ? 1 : 0;
-    PutText(bytes + PROFILE_HEADER_BYTES + 1, PROFILE_TEXT_BYTES - 1, user);
-    if (autoLogin)
-    {
-        PutText(bytes + PROFILE_HEADER_BYTES + 1 + PROFILE_TEXT_BYTES, PROFILE_TEXT_BYTES - 1,
-                password);
-    }
-    const bool saved =
-        OB_API_FILE_REPLACE(TavlinkGetSaveFilePath(PROFILE_FILE), bytes, sizeof(bytes));
-    OB_API_MEMSET(bytes, 0, sizeof(bytes));
-    if (!saved)
-    {
-        OB_DEBUG_OUT("SaveProfile(), Error   file %s \n", PROFILE_FILE);
-    }
-    return saved;
+    OrbnetProfile profile;
+    profile.keepPassword = autoLogin;
+    PutText(profile.userName, ORBNET_PROFILE_TEXT_BYTES - 1, user);
+    PutText(profile.password, ORBNET_PROFILE_TEXT_BYTES - 1, password);
+    return OrbnetWriteProfile(TavlinkGetSaveFilePath(ORBNET_PROFILE_FILE), profile);
 }
 
 bool TavlinkStateTAVLINK::ReadUserInfo(char* user, int userSize, char* password, int passwordSize)
 {
-    if (user == nullptr || password == nullptr || userSize <= 0 || passwordSize <= 0)
+    OrbnetProfile profile;
+    if (user == nullptr || password == nullptr || userSize <= 0 || passwordSize <= 0 ||
+        !OrbnetReadProfile(TavlinkGetSaveFilePath(ORBNET_PROFILE_FILE), profile))
     {
         return false;
     }
-    const std::string path = TavlinkGetSaveFilePath(PROFILE_FILE);
-    // The file holds a password: one that others may read was not written here and is refused.
-    struct stat status = {};
-    if (!path.empty() && ::stat(path.c_str(), &status) == 0 && (status.st_mode & 077) != 0)
-    {
-        OB_DEBUG_OUT("LoadProfile(), File %s refused: readable by others \n", PROFILE_FILE);
-        return false;
-    }
-    std::string bytes;
-    if (!OB_API_FILE_READ_ALL(path, 4096, bytes))
-    {
-        OB_DEBUG_OUT("LoadProfile(), File %s not found \n", PROFILE_FILE);
-        return false;
-    }
-    const bool usable = bytes.size() >= PROFILE_BYTES &&
-                        std::memcmp(bytes.data(), PROFILE_HEADER, PROFILE_HEADER_BYTES) == 0;
-    if (usable)
-    {
-        std::memset(user, 0, static_cast<std::size_t>(userSize));
-        std::memset(password, 0, static_cast<std::size_t>(passwordSize));
-        TakeText(user, userSize, bytes.data() + PROFILE_HEADER_BYTES + 1);
-        if (bytes[PROFILE_HEADER_BYTES] == 1)
-        {
-            TakeText(password, passwordSize,
-                     bytes.data() + PROFILE_HEADER_BYTES + 1 + PROFILE_TEXT_BYTES);
-        }
-    }
-    else
-    {
-        OB_DEBUG_OUT("LoadProfile(), File %s refused: header or size \n", PROFILE_FILE);
-    }
-    OB_API_WIPE(bytes);
-    return usable;
+    std::memset(user, 0, static_cast<std::size_t>(userSize));
+    std::memset(password, 0, static_cast<std::size_t>(passwordSize));
+    TakeText(user, userSize, profile.userName);
+    TakeText(password, passwordSize, profile.password);
+    return true;
 }
 
 // ---- Trophy file ----

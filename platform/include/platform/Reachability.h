@@ -41,8 +41,9 @@ enum NetworkStatus
 /// candidate. False when there is none or the interface list cannot be read.
 [[nodiscard]] bool getWiFiIPAddress(const std::string& interfaceName, std::string& address);
 
-/// Whether address is a dotted IPv4 address of this machine (loopback addresses included), so
-/// a socket can be bound to it; false for any other text.
+/// Whether address is a dotted IPv4 unicast address of this machine (loopback addresses
+/// included), so a socket bound to it listens there only; false for the any address, multicast,
+/// broadcast (limited or an interface's) and any other text.
 [[nodiscard]] bool isLocalIPv4Address(const std::string& address);
 
 /// Answers whether one target can be reached now. A host target resolves the name and tries a

@@ -26,6 +26,7 @@
 #include "Netlink/COnline.h"
 #include "Netlink/CSignIn.h"
 #include "Netlink/CSignInTavlink.h"
+#include "Orbnet/OrbnetPort.h"
 #include "ferrix/os/Printer.h"
 
 #include <cstring>
@@ -563,14 +564,16 @@ void OnlineGameState::processLobbyEvents(CMatchingTavlink& lobby)
             MC::VerificationMessage(true, "Ok", 0, false);
             // A confirmed lobby login: the menus may read it, and the online services take it.
             m_loggedIn = true;
+            std::string password = signIn->TakePassword();
             Singleton<COrbnetManager>::s_inst.Login(signIn->m_credentials.m_userName,
-                                                    signIn->m_credentials.m_password);
+                                                    password.c_str());
             if (lobby.m_savePassword)
             {
                 lobby.SetTavlinkUserName(signIn->m_credentials.m_userName);
-                lobby.SetTavlinkPassword(signIn->m_credentials.m_password);
+                lobby.SetTavlinkPassword(password.c_str());
                 static_cast<void>(lobby.SaveTavlinkProfile());
             }
+            OB_API_WIPE(password);
             if (App().m_autoStartHost)
             {
                 m_currentState = STATE_CREATE_ROOM;

@@ -28,6 +28,7 @@
 #include <string>
 #include <sys/mount.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -393,3 +394,117 @@ TEST(MatchingLocalNetworkTest, AJoinTheServerNeverAnswersFails)
 }
 
 }  // namespace
+
+namespace
+{
+
+/// A search request as a datagram: the frame header and the one-byte message.
+std::vector<char> SearchDatagram()
+{
+    return {'\xE5', '\xBE', '\x00', '\xB0', 9, 0, PACKET_TYPE_MATCHING_BROADCAST, 0,
+            static_cast<char>(CMatchingLocal::MESSAGE_SEARCH)};
+}
+
+/// Device 2 of the flood test: sends searches to the room server as fast as it can for about
+/// two seconds while counting the announcements broadcast back; reports the count and the
+/// flood's length in tenths of a second, each as one character.
+int RunSearchFlood(int toParent, int fromParent)
+{
+    Checks check;
+    check(JoinBridge(2), "joins the bridge");
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+    const int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof(on));
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_port = htons(CNetworkId::BROADCAST_PORT);
+    check(bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof(local)) == 0,
+          "listens on the discovery port");
+    check(Await(fromParent, 'G', 20000), "the room exists");
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_port = htons(CNetworkId::BROADCAST_PORT);
+    server.sin_addr.s_addr = BridgeAddress(1);
+    const std::vector<char> search = SearchDatagram();
+    int announcements = 0;
+    const auto drain = [&]
+    {
+        char datagram[2048];
+        for (ssize_t got = 0; (got = recv(fd, datagram, sizeof(datagram), 0)) > 0;)
+        {
+            announcements += got > 8 && datagram[6] == PACKET_TYPE_MATCHING_BROADCAST &&
+                                     datagram[8] == CMatchingLocal::MESSAGE_ANNOUNCEMENT
+                                 ? 1
+                                 : 0;
+        }
+    };
+    const Clock::time_point start = Clock::now();
+    int searches = 0;
+    while (Clock::now() - start < std::chrono::seconds(2))
+    {
+        for (int i = 0; i < 50; ++i, ++searches)
+        {
+            static_cast<void>(sendto(fd, search.data(), search.size(), 0,
+                                     reinterpret_cast<const sockaddr*>(&server), sizeof(server)));
+        }
+        drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const long floodMs = MsSince(start);
+    // The answer to the last searches comes within an interval.
+    std::this_thread::sleep_for(
+        std::chrono::milliseconds(CMatchingLocal::SEARCH_ANSWER_INTERVAL_MS * 2));
+    drain();
+    close(fd);
+    std::fprintf(stderr, "%d searches in %ld ms, %d announcements\n", searches, floodMs,
+                 announcements);
+    check(searches > 1000, "a flood of searches");
+    check(announcements >= 1, "the searches are answered");
+    // One answer per interval while the flood and the wait after it last, besides the few
+    // announcements the room makes as it opens.
+    const long allowed =
+        (floodMs + 2 * CMatchingLocal::SEARCH_ANSWER_INTERVAL_MS) /
+            CMatchingLocal::SEARCH_ANSWER_INTERVAL_MS +
+        4;
+    check(announcements <= allowed, "at most one answer per interval");
+    Report(toParent, 'D');
+    return check.Result();
+}
+
+}  // namespace
+
+TEST(MatchingLocalNetworkTest, AFloodOfSearchesGetsOneAnswerPerInterval)
+{
+    ExpectHostsSucceeded(RunInNetworkNamespace(
+        []
+        {
+            std::vector<BridgeHost> hosts;
+            const std::vector<BridgeBody> bodies = {
+                [](int up, int down)
+                {
+                    Checks check;
+                    BridgeDevice device(check, 1, ROOM_MAX_MEMBERS);
+                    CRoomAttributes attributes;
+                    attributes.SetAttributeInt(1, ROOM_GAME_MODE);
+                    device.m_matching->CreateJoinRoom(true, attributes);
+                    Report(up, 'R');
+                    check(device.RunUntil([&] { return Await(down, 'Q', 0); }, 60000),
+                          "the test ends the room");
+                    return check.Result();
+                },
+                [](int up, int down) { return RunSearchFlood(up, down); },
+            };
+            if (!StartBridgeHosts(bodies, hosts))
+            {
+                return NAMESPACE_UNAVAILABLE;
+            }
+            Checks check;
+            check(Await(hosts[0].reports, 'R', 20000), "the room is created");
+            Report(hosts[1].commands, 'G');
+            check(Await(hosts[1].reports, 'D', 30000), "the flood ends");
+            Report(hosts[0].commands, 'Q');
+            check(WaitForChild(hosts[1].pid) == 0, "the searcher passed its checks");
+            check(WaitForChild(hosts[0].pid) == 0, "the server passed its checks");
+            return check.Result();
+        }));
+}

@@ -499,8 +499,9 @@ def check_pushed_texture(args, work):
 
 
 def check_foreign_address(args, work):
-    """An address that is not the machine's is refused at start-up; an error text or None."""
-    for address in ("10.9.9.9", "localhost:1"):
+    """An address that is not one of the machine's unicast addresses (the any address listens
+    on every interface) is refused at start-up; an error text or None."""
+    for address in ("10.9.9.9", "localhost:1", "0.0.0.0", "234.5.6.7", "255.255.255.255"):
         result = subprocess.run([args.program, "--headless", "--frames", "1", "--data", args.data,
                                  "--save-dir", os.path.join(work, "saves"), "--debugger",
                                  "--debugger-address", address], capture_output=True, text=True,

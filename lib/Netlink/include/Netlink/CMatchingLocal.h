@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 class CHostNameCache;
@@ -143,6 +144,8 @@ public:
 
     /// Broadcasts a search request; the transport's result.
     int SendClientRequest();
+    /// The shortest time between two answers to searches, in milliseconds.
+    static constexpr int SEARCH_ANSWER_INTERVAL_MS = 500;
     /// Broadcasts this room's announcement with the closed flag; the transport's result.
     int SendServerResponse(bool closed);
     /// Tells every connected member that this device is the server.
@@ -164,6 +167,10 @@ public:
     void PurgeServers();
 
     std::atomic<bool> m_searching{false};
+    /// A search was heard and is not answered yet (set by the receiver thread).
+    std::atomic<bool> m_searchHeard{false};
+    /// When the last search was answered (the clock's low 32 bits); none before the first.
+    std::optional<std::uint32_t> m_lastSearchAnswerMs;
     int m_roomKeyCounter = 1;
     std::atomic<int> m_memberId{-1};
     std::atomic<int> m_serverMemberId{-2};
@@ -202,6 +209,9 @@ private:
     [[nodiscard]] static CNetworkId ListenId();
     [[nodiscard]] static int Now();
     void SearchTick();
+    /// The server's answer to the searches heard since the last one: at most one broadcast per
+    /// SEARCH_ANSWER_INTERVAL_MS, since one answers every searcher. Game thread.
+    void AnswerSearches();
     /// A join not connected to the server after JOIN_TIMEOUT_MS is given up with JOIN_FAILED.
     void CheckJoinTimeout();
     void TakeOverServer();

@@ -3,6 +3,7 @@
 #include "Netlink/CMatching.h"
 #include "Netlink/CNetMutex.h"
 
+#include "Orbnet/OrbnetProfileFile.h"
 #include "Orbnet/OrbnetSettings.h"
 
 #include <atomic>
@@ -77,12 +78,8 @@ public:
     /// The fixed game invitation of SendHVFriendsGameInvite.
     static constexpr char INVITE_TITLE[] = "title";
     static constexpr char INVITE_TEXT[] = "Lets play Thornreach 2 !";
-    /// The profile file in the save folder and its header text (31 characters and a zero).
-    static constexpr char PROFILE_FILE_NAME[] = "profile.sav";
-    static constexpr char PROFILE_HEAD[] = "_Tavlink_Profile_Head_V_0.0.0.1";
-    static constexpr std::size_t PROFILE_HEAD_BYTES = 32;
-    static constexpr std::size_t PROFILE_TEXT_BYTES = 16;
-    static constexpr std::size_t PROFILE_BYTES = PROFILE_HEAD_BYTES + 1 + 2 * PROFILE_TEXT_BYTES;
+    /// The login profile's user name and password fields (15 characters and a zero).
+    static constexpr std::size_t PROFILE_TEXT_BYTES = ORBNET_PROFILE_TEXT_BYTES;
 
     /// One member's replicated user name.
     struct MemberInfoNetStruct : NetStruct
@@ -217,11 +214,11 @@ public:
     void SetTavlinkPassword(const char* text);
     [[nodiscard]] const char* GetTavlinkUserName() const { return m_userName; }
     [[nodiscard]] const char* GetTavlinkPassword() const { return m_password; }
-    /// Writes "profile.sav" (mode 0600, through a temporary file); the password only when
+    /// Writes the login file "profile.sav" (OrbnetWriteProfile); the password only when
     /// m_savePassword. 1, or 0 (logged) when it cannot be written.
     int SaveTavlinkProfile();
-    /// Reads "profile.sav"; 1, or 0 with name, password and flag cleared (missing, foreign or
-    /// damaged file; the damage logged).
+    /// Reads "profile.sav" (OrbnetReadProfile); 1, or 0 with name, password and flag cleared
+    /// (missing, readable by others or damaged; the refusal logged).
     int LoadTavlinkProfile();
 
     // ---- Friends of the service and of the menus ----

@@ -3,6 +3,8 @@
 #include "Netlink/CEventQueue.h"
 #include "Netlink/allocHooks.h"
 
+#include <string>
+
 /// The public sign-in events; none carries data.
 enum _tSignInEvent
 {
@@ -16,7 +18,8 @@ enum _tSignInEvent
     SIGNIN_EVENT_LOBBY_MESSAGE = 9,
 };
 
-/// The credentials of a sign-in: three pointers the record neither copies nor frees.
+/// The credentials of a sign-in: three pointers the record neither copies nor frees. The
+/// provider's own record (CSignIn::m_credentials) never holds the password: see TakePassword.
 struct CSignInCredentials
 {
     CSignInCredentials(char* userName = nullptr, char* password = nullptr, void* extra = nullptr)
@@ -58,6 +61,11 @@ public:
     /// provider does not exist. The singleton owns it.
     static CSignIn* Get();
 
+    /// Hands over the password of the sign-in just completed, once: the provider's copy is
+    /// wiped, and the caller wipes the returned one when done with it. Empty when no sign-in
+    /// holds one (none started, or it failed, was cancelled or signed out).
+    [[nodiscard]] std::string TakePassword();
+
     CSignInCredentials m_credentials;
     bool m_initialized = false;
     /// Set by a provider while signed in.
@@ -67,4 +75,13 @@ public:
     /// 0 selects the dummy provider, 1 the online lobby's provider.
     static int s_SignInProvider;
     static CSignIn* s_SignIn;
+
+protected:
+    /// Keeps a copy of password (null: none) for the sign-in in progress, wiping any earlier one.
+    void KeepPassword(const char* password);
+    /// Overwrites the kept password and forgets it.
+    void WipePassword();
+
+private:
+    std::string m_password;
 };

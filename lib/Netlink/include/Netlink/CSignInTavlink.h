@@ -22,8 +22,9 @@ class CSignInTavlink : public CSignIn
 {
 public:
     int SignIn() override { return 0; }
-    /// Sends the web login (the provider keeps its own copies of the texts); false before
-    /// Initialize, then nothing is sent or raised.
+    /// Sends the web login; false before Initialize, then nothing is sent or raised. The
+    /// provider keeps its own copy of the user name, and of the password only until the chain
+    /// ends: taken by TakePassword once signed in, wiped when it fails, is cancelled or signs out.
     int SignIn(CSignInCredentials& credentials) override;
     /// Sends the web logout when signed in; SIGNIN_EVENT_SIGNED_OUT either way.
     void SignOut() override;
@@ -43,7 +44,6 @@ public:
 
 private:
     std::string m_userNameCopy;
-    std::string m_passwordCopy;
 };
 
 /// The observer of the login and server-configuration components; one shared instance.

@@ -1,8 +1,6 @@
-// The online account's side of the lobby provider: the login profile file and the friends.
-// "profile.sav" holds a password, so it is written readable by its owner only, through a
-// temporary file renamed over the old one (a crash never leaves half a profile), and the
-// password goes into it only when the player asked to keep it. A profile read back is checked
-// field by field; a damaged one is refused whole.
+// The online account's side of the lobby provider: the login profile and the friends. The
+// profile is the login file the social library also uses, read and written through the
+// online-services client; the password goes into it only when the player asked to keep it.
 #include "CMatchingTavlinkObservers.h"
 #include "Netlink/CMatchingTavlink.h"
 #include "Netlink/CNetLog.h"
@@ -10,14 +8,10 @@
 #include "Orbnet/OrbnetLogin.h"
 #include "Orbnet/OrbnetMessage.h"
 #include "Orbnet/OrbnetPort.h"
+#include "Orbnet/OrbnetProfileFile.h"
 #include "Orbnet/OrbnetUserFriend.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
@@ -36,21 +30,6 @@ void CopyBounded(char (&field)[N], const char* text)
     }
 }
 
-/// Writes all bytes; false on any error.
-bool WriteAll(int fd, const char* bytes, std::size_t count)
-{
-    while (count > 0)
-    {
-        const ssize_t written = write(fd, bytes, count);
-        if (written <= 0)
-        {
-            return false;
-        }
-        bytes += written;
-        count -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
 }  // namespace
 
 // ---- Friend and message observers ----
@@ -77,101 +56,31 @@ void CMatchingTavlink::SetTavlinkPassword(const char* text)
 
 int CMatchingTavlink::SaveTavlinkProfile()
 {
-    const std::string path = GetSaveFilePath(s_orbnetSettings, PROFILE_FILE_NAME);
-    if (path.empty())
-    {
-        return 0;
-    }
     if (!m_savePassword)
     {
         std::memset(m_password, 0, sizeof(m_password));
     }
-    char bytes[PROFILE_BYTES] = {};
-    std::memcpy(bytes, PROFILE_HEAD, sizeof(PROFILE_HEAD));
-    bytes[PROFILE_HEAD_BYTES] = m_savePassword ? 1 : 0;
-    std::memcpy(bytes + PROFILE_HEAD_BYTES + 1, m_userName, PROFILE_TEXT_BYTES);
-    std::memcpy(bytes + PROFILE_HEAD_BYTES + 1 + PROFILE_TEXT_BYTES, m_password,
-                PROFILE_TEXT_BYTES);
-    std::string temporary = path + ".XXXXXX";
-    // mkstemp creates the file with mode 0600.
-    const int fd = mkstemp(temporary.data());
-    bool saved = fd >= 0 && WriteAll(fd, bytes, sizeof(bytes)) && fsync(fd) == 0;
-    if (fd >= 0)
+    const std::string path = GetSaveFilePath(s_orbnetSettings, ORBNET_PROFILE_FILE);
+    if (path.empty())
     {
-        saved = close(fd) == 0 && saved;
-        saved = saved && std::rename(temporary.c_str(), path.c_str()) == 0;
-        if (!saved)
-        {
-            static_cast<void>(std::remove(temporary.c_str()));
-        }
-    }
-    std::memset(bytes, 0, sizeof(bytes));
-    if (!saved)
-    {
-        CNetLog::Error("SaveProfile(), Error creating file %s", path.c_str());
         return 0;
     }
-    return 1;
+    OrbnetProfile profile;
+    profile.keepPassword = m_savePassword;
+    std::memcpy(profile.userName, m_userName, sizeof(profile.userName));
+    std::memcpy(profile.password, m_password, sizeof(profile.password));
+    return OrbnetWriteProfile(path, profile) ? 1 : 0;
 }
 
 int CMatchingTavlink::LoadTavlinkProfile()
 {
-    std::memset(m_userName, 0, sizeof(m_userName));
-    std::memset(m_password, 0, sizeof(m_password));
-    m_savePassword = false;
-    const std::string path = GetSaveFilePath(s_orbnetSettings, PROFILE_FILE_NAME);
-    const int fd = path.empty() ? -1 : open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-    {
-        return 0;
-    }
-    // One byte more than a profile shows a longer file.
-    char bytes[PROFILE_BYTES + 1] = {};
-    std::size_t have = 0;
-    for (ssize_t got = 1; got > 0 && have < sizeof(bytes); have += static_cast<std::size_t>(got))
-    {
-        got = read(fd, bytes + have, sizeof(bytes) - have);
-        if (got <= 0)
-        {
-            break;
-        }
-    }
-    close(fd);
-    const char* field = nullptr;
-    const char* name = bytes + PROFILE_HEAD_BYTES + 1;
-    const char* password = name + PROFILE_TEXT_BYTES;
-    if (have <= PROFILE_HEAD_BYTES || std::memcmp(bytes, PROFILE_HEAD, sizeof(PROFILE_HEAD)) != 0)
-    {
-        field = "header";
-    }
-    else if (have != PROFILE_BYTES)
-    {
-        field = "size";
-    }
-    else if (bytes[PROFILE_HEAD_BYTES] != 0 && bytes[PROFILE_HEAD_BYTES] != 1)
-    {
-        field = "password flag";
-    }
-    else if (name[PROFILE_TEXT_BYTES - 1] != 0)
-    {
-        field = "user name";
-    }
-    else if (password[PROFILE_TEXT_BYTES - 1] != 0)
-    {
-        field = "password";
-    }
-    if (field == nullptr)
-    {
-        m_savePassword = bytes[PROFILE_HEAD_BYTES] == 1;
-        std::memcpy(m_userName, name, PROFILE_TEXT_BYTES);
-        std::memcpy(m_password, password, PROFILE_TEXT_BYTES);
-    }
-    else
-    {
-        CNetLog::Warning("LoadProfile(), %s refused: bad %s", path.c_str(), field);
-    }
-    std::memset(bytes, 0, sizeof(bytes));
-    return field == nullptr ? 1 : 0;
+    OrbnetProfile profile;
+    const std::string path = GetSaveFilePath(s_orbnetSettings, ORBNET_PROFILE_FILE);
+    const bool loaded = !path.empty() && OrbnetReadProfile(path, profile);
+    m_savePassword = profile.keepPassword;
+    std::memcpy(m_userName, profile.userName, sizeof(m_userName));
+    std::memcpy(m_password, profile.password, sizeof(m_password));
+    return loaded ? 1 : 0;
 }
 
 // ---- Friends ----

@@ -54,14 +54,15 @@ int CSignInTavlink::SignIn(CSignInCredentials& credentials)
     {
         return 0;
     }
-    // The record's pointers are the caller's; the chain outlives the call, so keep copies.
+    // The record's pointers are the caller's; the chain outlives the call, so keep a copy of
+    // the user name. The password is kept apart, only until the chain ends.
     m_userNameCopy = credentials.m_userName != nullptr ? credentials.m_userName : "";
-    m_passwordCopy = credentials.m_password != nullptr ? credentials.m_password : "";
     m_credentials = CSignInCredentials(
-        credentials.m_userName != nullptr ? m_userNameCopy.data() : nullptr,
-        credentials.m_password != nullptr ? m_passwordCopy.data() : nullptr, credentials.m_extra);
+        credentials.m_userName != nullptr ? m_userNameCopy.data() : nullptr, nullptr,
+        credentials.m_extra);
+    KeepPassword(credentials.m_password);
     static_cast<void>(CMatchingTavlink::GetOrbnetLogin()->SendLogin(
-        m_credentials.m_userName, m_credentials.m_password, nullptr, LOGIN_NUMBER,
+        m_credentials.m_userName, credentials.m_password, nullptr, LOGIN_NUMBER,
         static_cast<const char*>(m_credentials.m_extra), LOGIN_LANGUAGE, true));
     m_events.AddEvent(SIGNIN_EVENT_LOGIN_STARTED, nullptr, 0);
     m_internalEvents.AddEvent(SIGNIN_TAVLINK_LOGIN_SENT, nullptr, 0);
@@ -74,6 +75,7 @@ void CSignInTavlink::SignOut()
     {
         static_cast<void>(CMatchingTavlink::GetOrbnetLogin()->SendLogout());
     }
+    WipePassword();
     m_events.AddEvent(SIGNIN_EVENT_SIGNED_OUT, nullptr, 0);
 }
 
@@ -87,6 +89,7 @@ void CSignInTavlink::CancelLogin()
     m_lobbyActive = false;
     m_events.Clear();
     m_internalEvents.Clear();
+    WipePassword();
     // A retry starts from the web login again, not from the last attempt's answers.
     if (CSignInTavlinkObserver* observer = CMatchingTavlink::GetOrbnetLoginObserver())
     {
@@ -97,6 +100,7 @@ void CSignInTavlink::CancelLogin()
 void CSignInTavlink::Terminate()
 {
     CSignIn::Terminate();
+    WipePassword();
     m_lobbyActive = false;
     m_events.Clear();
     m_internalEvents.Clear();

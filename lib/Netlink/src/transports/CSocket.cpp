@@ -198,6 +198,15 @@ int CSocket::Close()
     return result;
 }
 
+void CSocket::End()
+{
+    if (m_socket >= 0)
+    {
+        static_cast<void>(shutdown(m_socket, SHUT_RDWR));
+    }
+    m_ended = true;
+}
+
 int CSocket::Listen()
 {
     if (!m_listening)

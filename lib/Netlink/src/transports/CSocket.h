@@ -44,6 +44,9 @@ public:
     /// A stream socket whose peer closed it or that failed: nothing more will come. Set by the
     /// thread that receives, read by any.
     [[nodiscard]] bool HasEnded() const { return m_ended; }
+    /// Ends a stream whose bytes can no longer be trusted: both directions are shut down and
+    /// HasEnded is set; the descriptor stays until Close. The thread that receives.
+    void End();
 
 private:
     /// A new IPv4 socket of type; -1 (logged as what) on failure.

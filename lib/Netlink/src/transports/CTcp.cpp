@@ -1,6 +1,7 @@
 // TCP is a byte stream: one read may end inside a frame and a send may take only part of one.
 // Received bytes are kept until their frame is whole; a frame header that fails its checks means
-// the stream cannot be cut any more, so the buffered bytes are dropped. Sends that the socket
+// the stream cannot be cut any more, so the whole frames before it are delivered and the stream
+// is ended: nothing after the break is ever taken. Sends that the socket
 // takes in part leave the rest queued, and later frames wait behind it, so the peer always sees
 // whole frames in order. A read of 0 bytes is the peer closing its side: the transport then
 // ends and the transport manager deletes it.
@@ -193,10 +194,11 @@ void CTcp::DeliverFrames()
             CTransportManager::FrameLength(m_received + whole, m_receivedLength - whole);
         if (length < 0)
         {
-            CNetLog::Error("TCP transport: broken frame in the stream, %d bytes dropped",
-                           m_receivedLength);
-            m_receivedLength = 0;
-            return;
+            CNetLog::Error("TCP transport: broken frame in the stream, %d bytes dropped and the "
+                           "stream closed",
+                           m_receivedLength - whole);
+            m_socket.End();
+            break;
         }
         if (length == 0 || length > m_receivedLength - whole)
         {
@@ -211,6 +213,10 @@ void CTcp::DeliverFrames()
         std::memmove(m_received, m_received + whole,
                      static_cast<std::size_t>(m_receivedLength - whole));
         m_receivedLength -= whole;
+    }
+    if (m_socket.HasEnded())
+    {
+        m_receivedLength = 0;
     }
 }
 
@@ -231,6 +237,10 @@ int CTcp::ReceivePackets()
         }
         m_receivedLength += count;
         DeliverFrames();
+        if (m_socket.HasEnded())
+        {
+            break;
+        }
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Orbnet/OrbnetProfileFile.h"
 #include "Orbnet/OrbnetSettings.h"
 #include "Tavlink/TavlinkClient.h"
 
@@ -63,11 +64,6 @@ struct TavlinkEnvironment
 class TavlinkStateTAVLINK : public tavlink::OrbnetObserver
 {
 public:
-    /// The header of "profile.sav" (written with its terminating zero).
-    static constexpr char PROFILE_HEADER[] = "_Tavlink_Profile_Head_V_0.0.0.1";
-    static constexpr std::size_t PROFILE_TEXT_BYTES = 16;
-    static constexpr std::size_t PROFILE_BYTES =
-        sizeof(PROFILE_HEADER) + 1 + 2 * PROFILE_TEXT_BYTES;
     /// The header of "trophy.sav" (no terminator), the trophy count and the file's size.
     static constexpr char TROPHY_HEADER[] = "_Trophy_Header_";
     static constexpr std::size_t TROPHY_HEADER_BYTES = sizeof(TROPHY_HEADER) - 1;
@@ -129,14 +125,16 @@ public:
 
     // ---- Login file ----
 
-    /// Replaces "profile.sav" (mode 0600): the user name and, only with autoLogin, the password
-    /// (each at most 15 characters). False (and a log line) when it cannot be written.
+    /// Replaces the login file "profile.sav" (OrbnetWriteProfile): the user name and, only with
+    /// autoLogin, the password (each at most 15 characters). False (and a log line) when it
+    /// cannot be written.
     static bool SaveUserInfo(bool autoLogin, const char* user, const char* password);
-    /// Reads "profile.sav" into user and password (the password only when it was stored);
-    /// false, buffers untouched, for a null or empty buffer, a missing, short or foreign file.
+    /// Reads "profile.sav" (OrbnetReadProfile) into user and password (the password only when
+    /// it was stored); false, buffers untouched, for a null or empty buffer or a file the
+    /// reader refuses.
     static bool ReadUserInfo(char* user, int userSize, char* password, int passwordSize);
     /// Bytes of a buffer that holds any stored user name or password with its terminator.
-    static constexpr std::size_t USER_INFO_BYTES = 16;
+    static constexpr std::size_t USER_INFO_BYTES = ORBNET_PROFILE_TEXT_BYTES;
 
     // ---- Trophy file ----
 

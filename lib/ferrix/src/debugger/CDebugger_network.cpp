@@ -1,7 +1,8 @@
 // The debugger's connection: listening, discovery and reading client messages. Everything a
-// peer sends is checked before use: a message that cannot be read whole, or announces more
-// than MAX_PAYLOAD_BYTES, drops the client with a log line and the game goes on; discovery
-// answers only the address a datagram came from.
+// peer sends is checked before use: a message that announces more than MAX_PAYLOAD_BYTES, or
+// whose stream closes before it is whole, drops the client with a log line and the game goes
+// on; discovery answers only the address a datagram came from. Reads never wait on the client:
+// a message arrives over as many frames as it takes, its bytes kept in between.
 #include "CNetInterface.h"
 #include "CNetSocket.h"
 #include "PacketReader.h"
@@ -33,8 +34,10 @@ constexpr core::s32 DISCOVERY_PORT = 4567;
 constexpr core::u32 DATAGRAM_BYTES = 1000;
 constexpr core::u32 DEVICE_TEXT_BYTES = 1000;
 constexpr core::u32 HOST_NAME_BYTES = 256;
-constexpr core::f32 READ_TIMEOUT_S = 5.0f;
-constexpr core::u32 SMALL_PAYLOAD_BYTES = 256;
+/// The payload is taken in pieces of at most this many bytes, so the memory held grows with
+/// the bytes that arrived rather than with the length a client announces.
+constexpr core::u32 PAYLOAD_PIECE_BYTES = 64u << 10;
+constexpr core::u32 HEADER_BYTES = 8;
 /// Real time one network step spends reading requests before the frame goes on.
 constexpr core::u32 READ_BUDGET_MS = 50;
 /// The largest request accepted; a bigger announced length is taken as a broken stream
@@ -112,13 +115,18 @@ void CDebugger::update()
     // A client that keeps asking must not hold the frame: what it sends after the budget is
     // read in the next frame.
     const core::u32 startMs = os::Timer::getRealTime();
-    while (m_client != nullptr && m_client->isOpen() && m_client->isReadable() &&
+    while (m_client != nullptr && m_client->isOpen() &&
            os::Timer::getRealTime() - startMs < READ_BUDGET_MS)
     {
-        if (!readMessage())
+        const EReadResult result = readMessage();
+        if (result == EReadResult::LOST)
         {
             close();
             return;
+        }
+        if (result == EReadResult::WAITING)
+        {
+            break;
         }
     }
     if (m_client != nullptr && !m_client->isOpen())
@@ -129,44 +137,63 @@ void CDebugger::update()
     }
 }
 
-bool CDebugger::readMessage()
+CDebugger::EReadResult CDebugger::readMessage()
 {
-    core::u8 header[8];
-    if (m_client->read(header, 4, READ_TIMEOUT_S) != 4 ||
-        m_client->read(header + 4, 4, READ_TIMEOUT_S) != 4)
+    if (m_incomingHeaderBytes < HEADER_BYTES)
     {
-        os::Printer::log("debugger: client closed the connection", ELL_INFORMATION);
-        return false;
+        const core::s32 got = m_client->readAvailable(m_incomingHeader + m_incomingHeaderBytes,
+                                                      HEADER_BYTES - m_incomingHeaderBytes);
+        if (got < 0)
+        {
+            os::Printer::log("debugger: client closed the connection", ELL_INFORMATION);
+            return EReadResult::LOST;
+        }
+        m_incomingHeaderBytes += static_cast<core::u32>(got);
+        if (m_incomingHeaderBytes < HEADER_BYTES)
+        {
+            return EReadResult::WAITING;
+        }
     }
-    const core::u32 length = io::byteorder::getU32(header);
-    const core::u32 type = io::byteorder::getU32(header + 4);
+    const core::u32 length = io::byteorder::getU32(m_incomingHeader);
+    const core::u32 type = io::byteorder::getU32(m_incomingHeader + 4);
     if (length > MAX_PAYLOAD_BYTES)
     {
         os::Printer::logf(ELL_ERROR,
                           "debugger: message type %u announces %u bytes (at most %u); "
                           "dropping the client",
                           type, length, MAX_PAYLOAD_BYTES);
-        return false;
+        return EReadResult::LOST;
     }
-    core::u8 small[SMALL_PAYLOAD_BYTES];
-    std::vector<core::u8> large;
-    core::u8* payload = small;
-    if (length > SMALL_PAYLOAD_BYTES)
+    while (m_incomingPayload.size() < length)
     {
-        large.resize(length);
-        payload = large.data();
+        const std::size_t have = m_incomingPayload.size();
+        const core::u32 piece =
+            std::min(PAYLOAD_PIECE_BYTES, length - static_cast<core::u32>(have));
+        m_incomingPayload.resize(have + piece);
+        const core::s32 got = m_client->readAvailable(m_incomingPayload.data() + have, piece);
+        m_incomingPayload.resize(have + static_cast<std::size_t>(std::max(got, 0)));
+        if (got < 0)
+        {
+            os::Printer::logf(ELL_ERROR,
+                              "debugger: client closed in the middle of message type %u "
+                              "(%u payload bytes announced)",
+                              type, length);
+            return EReadResult::LOST;
+        }
+        if (static_cast<core::u32>(got) < piece)
+        {
+            return EReadResult::WAITING;
+        }
     }
-    if (length != 0 && m_client->read(payload, length, READ_TIMEOUT_S) != length)
-    {
-        os::Printer::logf(ELL_ERROR,
-                          "debugger: client closed in the middle of message type %u "
-                          "(%u payload bytes announced)",
-                          type, length);
-        return false;
-    }
-    PacketReader reader{payload, payload + length};
+    // The message is taken out first: handling it may answer, log or drop the client.
+    const std::vector<core::u8> payload = std::move(m_incomingPayload);
+    m_incomingPayload = {};
+    m_incomingHeaderBytes = 0;
+    static const core::u8 none = 0;
+    const core::u8* begin = payload.empty() ? &none : payload.data();
+    PacketReader reader{begin, begin + payload.size()};
     parsePacket(type, reader);
-    return true;
+    return EReadResult::HANDLED;
 }
 
 void CDebugger::close()
@@ -176,6 +203,8 @@ void CDebugger::close()
         os::Printer::log("debugger: client disconnected", ELL_INFORMATION);
     }
     m_client.reset();
+    m_incomingHeaderBytes = 0;
+    m_incomingPayload = {};
     Logs.clear();
     m_resumeFlag = true;
     std::fill(std::begin(m_eventBreakpoints), std::end(m_eventBreakpoints), false);

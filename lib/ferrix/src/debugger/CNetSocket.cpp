@@ -41,38 +41,29 @@ CNetSocket::~CNetSocket()
     }
 }
 
-bool CNetSocket::isReadable()
-{
-    pollfd entry{m_socket, POLLIN, 0};
-    const int ready = ::poll(&entry, 1, 0);
-    if (ready < 0)
-    {
-        m_error = errno;
-        return false;
-    }
-    return ready > 0;
-}
-
 void CNetSocket::setNonBlock()
 {
     (void)::fcntl(m_socket, F_SETFL, ::fcntl(m_socket, F_GETFL, 0) | O_NONBLOCK);
 }
 
-core::u32 CNetSocket::read(void* buffer, core::u32 size, core::f32 timeoutSeconds)
+core::s32 CNetSocket::readAvailable(void* buffer, core::u32 size)
 {
     auto* bytes = static_cast<core::u8*>(buffer);
-    const core::u32 startMs = os::Timer::getRealTime();
     core::u32 total = 0;
     while (total < size)
     {
         const ssize_t got = ::recv(m_socket, bytes + total, size - total, 0);
-        if (got == 0)
-        {
-            break;
-        }
         if (got > 0)
         {
             total += static_cast<core::u32>(got);
+            continue;
+        }
+        if (got == 0)
+        {
+            return -1;
+        }
+        if (errno == EINTR)
+        {
             continue;
         }
         if (!wouldBlock(errno))
@@ -80,22 +71,11 @@ core::u32 CNetSocket::read(void* buffer, core::u32 size, core::f32 timeoutSecond
             m_error = errno;
             os::Printer::logf(ELL_ERROR, "CNetSocket::read() error in recv, error code = %d",
                               m_error);
-            break;
+            return -1;
         }
-        m_error = 0;
-        const int leftMs = remainingMs(startMs, timeoutSeconds);
-        if (leftMs == 0)
-        {
-            break;
-        }
-        pollfd entry{m_socket, POLLIN, 0};
-        if (::poll(&entry, 1, leftMs) < 0 && errno != EINTR)
-        {
-            m_error = errno;
-            break;
-        }
+        break;
     }
-    return total;
+    return static_cast<core::s32>(total);
 }
 
 core::u32 CNetSocket::write(const void* data, core::u32 size, core::f32 timeoutSeconds)

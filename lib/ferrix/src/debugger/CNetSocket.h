@@ -19,14 +19,12 @@ public:
     /// The last failing errno, 0 when none.
     core::s32 getError() const { return m_error; }
     bool isOpen() const { return m_error == 0; }
-    /// Whether a read would not block (data, or the peer's close, is waiting); a failing poll
-    /// stores its errno and gives false.
-    bool isReadable();
     /// Makes the stream non-blocking, so read and write keep their own deadlines.
     void setNonBlock();
-    /// Reads until size bytes arrived, the peer closed, an error came or timeoutSeconds of
-    /// real time passed; returns the bytes read (fewer than size means the stream is lost).
-    core::u32 read(void* buffer, core::u32 size, core::f32 timeoutSeconds);
+    /// Reads what has already arrived, at most size bytes, never waiting: the bytes read (0 when
+    /// nothing is waiting), or -1 when the peer closed the stream or it failed (then isOpen is
+    /// false for a failure).
+    core::s32 readAvailable(void* buffer, core::u32 size);
     /// Sends size bytes, waiting at most timeoutSeconds of real time while the stream is full;
     /// returns the bytes sent. A stream still full at the deadline fails with ETIMEDOUT, and a
     /// failed stream sends nothing more. A closed peer never raises a signal.

@@ -16,6 +16,7 @@
 
 #include "Orbnet/DataPacket.h"
 #include "Orbnet/OrbnetMPLobby.h"
+#include "Orbnet/OrbnetProfileFile.h"
 #include "Orbnet/OrbnetUserFriend.h"
 #include "lib/ferrix/io/IoTestSupport.h"
 
@@ -188,6 +189,7 @@ TEST_F(CMatchingTavlinkTest, SignInRunsTheFourStepsAndRefusalsLeaveItSignedOut)
     EXPECT_EQ(loose.SignIn(credentials), 0);
     EXPECT_FALSE(loose.m_events.HasEvents());
     EXPECT_FALSE(loose.m_internalEvents.HasEvents());
+    EXPECT_EQ(loose.TakePassword(), "");
 
     struct Case
     {
@@ -228,8 +230,25 @@ TEST_F(CMatchingTavlinkTest, SignInRunsTheFourStepsAndRefusalsLeaveItSignedOut)
             }
         }
         EXPECT_EQ(signInEvents, c.events);
+        // The password is held for the sign-in only: handed over once when it succeeded,
+        // wiped when it failed, and never in the provider's record.
+        CSignIn* signIn = CSignIn::s_SignIn;
+        ASSERT_NE(signIn, nullptr);
+        EXPECT_EQ(signIn->m_credentials.m_password, nullptr);
+        EXPECT_EQ(signIn->TakePassword(), c.signedIn ? c.password : "");
+        EXPECT_EQ(signIn->TakePassword(), "");
         EXPECT_EQ(CMatchingTavlink::IsSignedIn(), c.signedIn);
         EXPECT_EQ(device->m_provider->GetServerMemberId(), c.signedIn ? 0 : -1);
+    }
+    // A sign-in cancelled or signed out before it completed wipes the password it held.
+    for (const bool cancel : {true, false})
+    {
+        auto device = Device();
+        CSignIn* signIn = CSignIn::s_SignIn;
+        ASSERT_NE(signIn, nullptr);
+        ASSERT_EQ(signIn->SignIn(credentials), 1);
+        cancel ? signIn->CancelLogin() : signIn->SignOut();
+        EXPECT_EQ(signIn->TakePassword(), "") << cancel;
     }
 }
 
@@ -492,6 +511,31 @@ TEST_F(CMatchingTavlinkTest, DamagedProfilesAreRefusedWhole)
         EXPECT_STREQ(device->m_provider->GetTavlinkPassword(), "");
         EXPECT_FALSE(device->m_provider->m_savePassword);
     }
+}
+
+TEST_F(CMatchingTavlinkTest, TheLobbyReadsTheSharedLoginFileAndRefusesOneOthersMayRead)
+{
+    const std::string path = folder.path + "/profile.sav";
+    OrbnetProfile written;
+    written.keepPassword = true;
+    std::snprintf(written.userName, sizeof(written.userName), "%s", "ann");
+    std::snprintf(written.password, sizeof(written.password), "%s", "pw");
+    ASSERT_TRUE(OrbnetWriteProfile(path, written));
+    {
+        auto device = Device();
+        EXPECT_STREQ(device->m_provider->GetTavlinkUserName(), "ann");
+        EXPECT_STREQ(device->m_provider->GetTavlinkPassword(), "pw");
+    }
+    ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+    testing::internal::CaptureStderr();
+    auto device = Device();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_STREQ(device->m_provider->GetTavlinkUserName(), "");
+    EXPECT_STREQ(device->m_provider->GetTavlinkPassword(), "");
+    EXPECT_EQ(log.find("File profile.sav refused: readable by others"),
+              log.rfind("File profile.sav refused: readable by others"))
+        << "one line: " << log;
+    EXPECT_NE(log.find("File profile.sav refused: readable by others"), std::string::npos) << log;
 }
 
 TEST_F(CMatchingTavlinkTest, FriendsArriveAfterSignInAndInvitationsWaitForThem)

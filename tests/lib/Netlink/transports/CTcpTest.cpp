@@ -107,12 +107,36 @@ TEST_F(TcpStreamTest, FramesAreReassembledAcrossReads)
     ASSERT_TRUE(WaitFor([&] { return log.Count() == 3; })) << log.Count();
     EXPECT_EQ(log.Frames()[1].m_payload, std::string(3000, 's'));
     EXPECT_EQ(log.Frames()[2].m_payload, "tail");
+}
 
-    const std::string garbage = std::string(8, 'g') + Frame(4, "lost");
-    ASSERT_EQ(client.Send(garbage.data(), static_cast<int>(garbage.size())),
-              static_cast<int>(garbage.size()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(log.Count(), 3u) << "a broken stream delivers nothing after the break";
+TEST_F(TcpStreamTest, ABrokenFrameClosesTheStreamAfterTheFramesBeforeIt)
+{
+    FrameLog log({PACKET_TYPE_MATCHING});
+    CSocket client;
+    ASSERT_EQ(client.OpenTCP(0, 0), 0);
+    in_addr loopback{};
+    loopback.s_addr = m_listener.m_tcpAddress;
+    EXPECT_GE(client.Connect(loopback, m_listener.m_tcpPort), 0);
+    ASSERT_TRUE(WaitFor([&] { return client.IsConnected(); }));
+
+    // A whole frame, then garbage in the same read; the next frame comes in a read of its own,
+    // where it would start a fresh cut if the stream were kept.
+    const std::string first = Frame(4, "before") + std::string(8, 'g');
+    ASSERT_EQ(client.Send(first.data(), static_cast<int>(first.size())),
+              static_cast<int>(first.size()));
+    ASSERT_TRUE(WaitFor([&] { return log.Count() == 1; })) << log.Count();
+    EXPECT_EQ(log.Frames()[0].m_payload, "before");
+    const std::string next = Frame(4, "after");
+    static_cast<void>(client.Send(next.data(), static_cast<int>(next.size())));
+    EXPECT_TRUE(WaitFor(
+        [&]
+        {
+            char bytes[64];
+            static_cast<void>(client.Receive(bytes, sizeof(bytes)));
+            return client.HasEnded();
+        }))
+        << "the receiving side closes a broken stream";
+    EXPECT_EQ(log.Count(), 1u) << "nothing after the break is delivered";
 }
 
 TEST_F(TcpStreamTest, ShortWritesAreCompletedInOrder)

@@ -388,6 +388,73 @@ TEST(CDebugger_networkTest, AClientThatStopsReadingIsDroppedWhileFramesGoOn)
     ExpectHostsSucceeded(result);
 }
 
+TEST(CDebugger_networkTest, AMessageSentInPiecesNeverHoldsTheFrame)
+{
+    const int result = RunInNetworkNamespace(
+        []
+        {
+            Checks check;
+            testing_support::CapturingLogger log;
+            const auto device = createDevice(LOOPBACK);
+            CDebugger& debugger = *device->getDebugger();
+            std::unique_ptr<fxdbg::Connection> connection;
+            check(connect(debugger, connection), "connects");
+            if (connection == nullptr)
+            {
+                return check.Result();
+            }
+            using Clock = std::chrono::steady_clock;
+            Clock::duration longest{};
+            // Frames while the client sends nothing more: each must go on at once.
+            const auto frames = [&]
+            {
+                for (int index = 0; index < 20; ++index)
+                {
+                    const Clock::time_point before = Clock::now();
+                    debugger.update();
+                    longest = std::max(longest, Clock::now() - before);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                }
+            };
+            // A time request cut after 7 of its 8 bytes, then after 4 and again: the pieces
+            // are kept across frames and the request is answered once whole.
+            for (const std::vector<std::size_t>& cuts :
+                 {std::vector<std::size_t>{7, 8}, std::vector<std::size_t>{4, 8}})
+            {
+                const Bytes request = frame(0, fxdbg::GET_TIME, {});
+                std::size_t sent = 0;
+                for (const std::size_t cut : cuts)
+                {
+                    frames();
+                    check(connection->sendBytes(Bytes(request.begin() + sent,
+                                                      request.begin() + cut)),
+                          "sends a piece");
+                    sent = cut;
+                }
+                fxdbg::Message answer;
+                check(whileServing(debugger,
+                                   [&]
+                                   {
+                                       return connection->receiveType(fxdbg::TIME, answer,
+                                                                      ARRIVAL_MS);
+                                   }),
+                      "the request sent in pieces is answered");
+            }
+            // 64 MiB announced and nothing sent: the frames go on, the client stays.
+            check(connection->sendBytes(frame(64u << 20, fxdbg::GET_TIME, {})), "announces");
+            frames();
+            check(debugger.isConnected(), "a client whose message is still coming stays");
+            check(longest < std::chrono::milliseconds(500), "no frame waits on the client");
+            connection.reset();
+            frames();
+            check(!debugger.isConnected(), "a client that closes mid-message is dropped");
+            check(log.text().find("closed in the middle of message type 34") != std::string::npos,
+                  "with a log line");
+            return check.Result();
+        });
+    ExpectHostsSucceeded(result);
+}
+
 TEST(CDebugger_networkTest, RefusesHostileInputAndKeepsServing)
 {
     const int result = RunInNetworkNamespace(

@@ -245,7 +245,7 @@ TEST_F(NativeCommandsOnlineTest, SignInOnlyWithThreeArgumentsInAReadyOnlineGame)
         if (c.signsIn)
         {
             EXPECT_STREQ(signIn->m_credentials.m_userName, "bob");
-            EXPECT_STREQ(signIn->m_credentials.m_password, "secret");
+            EXPECT_EQ(signIn->m_credentials.m_password, nullptr);
             EXPECT_STREQ(static_cast<const char*>(signIn->m_credentials.m_extra), "token");
         }
         signIn->Destroy();

@@ -354,8 +354,19 @@ private:
 
     void openListener(const char* address);
     void checkDebuggerMultiCast();
-    /// Reads one whole message and handles it; false when the connection is lost.
-    bool readMessage();
+    /// What one readMessage call came to.
+    enum class EReadResult
+    {
+        /// A whole message arrived and was handled.
+        HANDLED,
+        /// The message is not whole yet: what arrived is kept for a later frame.
+        WAITING,
+        /// The stream was closed, failed or broken: the client is to be dropped.
+        LOST,
+    };
+    /// Adds what the client has sent to the message being received, never waiting, and
+    /// handles it once whole.
+    EReadResult readMessage();
     /// Clears the colour buffer to white with the plain render options.
     void clearToWhite();
     void setRenderOptions(PacketReader& reader);
@@ -463,6 +474,11 @@ private:
     std::unique_ptr<CNetInterface> m_multicastInterface;
     std::unique_ptr<CNetInterface> m_listenInterface;
     std::unique_ptr<CNetSocket> m_client;
+    /// The client's message being received, kept across frames until it is whole: its 8
+    /// header bytes (length, type) and as much of its payload as has arrived.
+    core::u8 m_incomingHeader[8] = {};
+    core::u32 m_incomingHeaderBytes = 0;
+    std::vector<core::u8> m_incomingPayload;
     CPacketWriter m_writer;
     /// The last frame-buffer read, kept so steady captures allocate nothing.
     std::vector<core::u8> m_screenBuffer;
