@@ -26,10 +26,15 @@ MATERIAL_CHANNEL = 86
 MORPH_WEIGHT_CHANNEL = 14
 LIGHT_COLOR_CHANNEL = 16
 LIGHT_COLOR_POINTER = re.compile(r"^/extensions/KHR_lights_punctual/lights/(\d+)/color$")
-# KHR_animation_pointer material properties -> values per key.
-MATERIAL_POINTERS = {"pbrMetallicRoughness/baseColorFactor": 4, "emissiveFactor": 3,
-                     "pbrMetallicRoughness/metallicFactor": 1,
-                     "pbrMetallicRoughness/roughnessFactor": 1, "alphaCutoff": 1}
+# The name compiled materials give the base colour factor, in the shader code and in the
+# renderer the engine builds; material channels name the value they animate by it.
+BASE_COLOR_PARAM = "DiffuseColor"
+# KHR_animation_pointer material properties -> (parameter name, values per key).
+MATERIAL_POINTERS = {"pbrMetallicRoughness/baseColorFactor": (BASE_COLOR_PARAM, 4),
+                     "emissiveFactor": ("emissiveFactor", 3),
+                     "pbrMetallicRoughness/metallicFactor": ("metallicFactor", 1),
+                     "pbrMetallicRoughness/roughnessFactor": ("roughnessFactor", 1),
+                     "alphaCutoff": ("alphaCutoff", 1)}
 # --quantize choice -> (storage code, struct format, largest stored magnitude).
 QUANTIZATIONS = {"s8": (0, "b", 127), "s16": (1, "h", 32767)}
 VALUE_FLOAT = 6
@@ -220,7 +225,8 @@ def collect(compiler):
                 else:
                     channel_type = MATERIAL_CHANNEL
                     target_id = compiler.name_of("materials", found[0], "material")
-                    parameter = label = found[1].split("/")[-1]
+                    parameter = MATERIAL_POINTERS[found[1]][0]
+                    label = found[1].split("/")[-1]
             else:
                 continue
             sampler = animation["samplers"][channel["sampler"]]
@@ -231,9 +237,9 @@ def collect(compiler):
             if len(values) != len(times):
                 raise CompileError("animation %s: keys and times differ" % name)
             if channel_type == MATERIAL_CHANNEL and len(values[0]) != MATERIAL_POINTERS[
-                    found[1]]:
+                    found[1]][1]:
                 raise CompileError("animation %s: %s needs %d values a key"
-                                   % (name, parameter, MATERIAL_POINTERS[found[1]]))
+                                   % (name, label, MATERIAL_POINTERS[found[1]][1]))
             if channel_type == LIGHT_COLOR_CHANNEL and len(values[0]) != 3:
                 raise CompileError("animation %s: a light colour needs 3 values a key" % name)
             start, end = min(start, times[0]), max(end, times[-1])

@@ -3,8 +3,10 @@
 Each glTF material gets one effect "<material id>-fx" of one GLSL pass and one material naming
 it. The pass is lit per vertex by the scene's ambient light and its first light, or unlit under
 KHR_materials_unlit (UNLIT defined); with a base colour texture (TEXTURED defined) it multiplies
-the texture (parameter "texture0", an image index) by the colour. The material sets
-"DiffuseColor" to the base colour factor. Blended alpha turns blending on; double-sided
+the texture (parameter "texture0", an image index) by the colour; a material that emitters draw
+their particles with (VERTEX_COLOR defined) multiplies the colour by the particles' vertex
+colours. The material sets "DiffuseColor" to the base colour factor, the name colour animations
+bind to as well. Blended alpha turns blending on; double-sided
 materials draw both faces. The code files come from the engine's GLSL folder (see
 bdae_effects.py).
 
@@ -53,11 +55,14 @@ MATERIAL_EFFECT_INDEX = 0x18
 FRAGMENT_PREFIX = "precision mediump float;\n"
 UNLIT_EXTENSION = "KHR_materials_unlit"
 # One vertex code file serves every material: UNLIT skips the lighting, TEXTURED passes the
-# texture coordinates on. Fragment code files by textured.
+# texture coordinates on, VERTEX_COLOR multiplies the colour by the vertex colours. Fragment
+# code files by textured.
 VERTEX_CODE = "LitVS.glsl"
 FRAGMENT_CODE = {True: "TexturedFS.glsl", False: "VertexColorFS.glsl"}
+# The node extras that place emitters, whose particles tint their material by vertex colours.
+EMITTER_KEYS = ("emitter", "fnps_emitter")
 # The names the code files give the base colour and the first texture.
-COLOR_PARAM = "DiffuseColor"
+COLOR_PARAM = bdae_animations.BASE_COLOR_PARAM
 TEXTURE_PARAM = "texture0"
 # The names the fixed-function pipeline gives the base colour (lit surfaces reflect the ambient
 # light in it too) and the first texture.
@@ -123,11 +128,26 @@ def effect_id_of(material, material_id):
     return COLOR_EFFECTS if colour_effects(material) else material_id + "-fx"
 
 
-def effect_of(document, material, effect_id):
-    """The effect description of one glTF material."""
+def emitter_materials(document):
+    """The indices of the materials that the document's emitters draw their particles with."""
+    found = set()
+    for node in document.get("nodes", []):
+        extras = node.get("extras") if isinstance(node, dict) else None
+        for key in EMITTER_KEYS:
+            placed = extras.get(key) if isinstance(extras, dict) else None
+            materials = placed.get("materials") if isinstance(placed, dict) else None
+            found.update(m for m in materials or [] if isinstance(m, int))
+    return found
+
+
+def effect_of(document, material, effect_id, particles=False):
+    """The effect description of one glTF material; particles: whether emitters draw with it,
+    which tints it by their vertex colours."""
     lit = UNLIT_EXTENSION not in material.get("extensions", {})
     textured = texture_image(document, material) is not None
     defines = ([] if lit else ["UNLIT"]) + (["TEXTURED"] if textured else [])
+    if particles and not colour_effects(material):
+        defines.append("VERTEX_COLOR")
     fragment = COLOR_EFFECTS_FRAGMENT if colour_effects(material) else FRAGMENT_CODE[textured]
     description = {"vertex": VERTEX_CODE, "fragment": fragment, "defines": defines,
                    "cull": not material.get("doubleSided", False),
@@ -212,9 +232,11 @@ def write_library(w, root, document, material_ids, shader_dir=ENGINE_SHADER_DIR)
     effects = EffectWriter(w, [shader_dir, GAME_SHADER_DIR], FRAGMENT_PREFIX)
     first_effect = w.library(root + ROOT_EFFECTS, materials, EFFECT_SIZE)
     first_material = w.library(root + ROOT_MATERIALS, materials, MATERIAL_SIZE)
+    particles = emitter_materials(document)
     for i, material in enumerate(materials):
         effect_id = effect_id_of(material, material_ids[i])
-        effects.effect(first_effect + EFFECT_SIZE * i, effect_of(document, material, effect_id))
+        effects.effect(first_effect + EFFECT_SIZE * i,
+                       effect_of(document, material, effect_id, i in particles))
         record = first_material + MATERIAL_SIZE * i
         w.string_pointer(record, material_ids[i])
         w.string_pointer(record + MATERIAL_EFFECT_URL, "#" + effect_id)

@@ -17,7 +17,12 @@ also writes the crate's texture, wooden boards in a frame (uncompressed 24-bit T
 --material-light URL the sample scene's crate material is lit by the light of that URL through a
 light of its own (its extras "light") rather than the scene's first light. With --sky it writes
 a level's sky instead: the mesh node "sky", a box of edge 10 seen from inside (double-sided),
-unlit in sky blue.
+unlit in sky blue. With --colour-clip it writes colour animation: the lit box "lit_box" (lit by
+the point light "lamp" in front of it), 2 units along X, and the unlit box "unlit_box" at the
+origin turn from red to blue over the clip "fade" (0 to 2 s), and 2 units along -X the node
+"motes" holds a second-generation emitter of one long-lived particle whose material's colour
+track turns from green to blue over the same 2 s, which the particle reads at its own age;
+the material's own colour is yellow.
 """
 
 import argparse
@@ -203,6 +208,52 @@ def sky_document(buffers):
     }
 
 
+def colour_clip_document(buffers):
+    box = box_mesh(buffers, 1.0)
+    times = buffers.add([(0.0,), (2.0,)], "f", 5126, "SCALAR", bounds=True)
+    fades = buffers.add([(1.0, 0.0, 0.0, 1.0), (0.0, 0.0, 1.0, 1.0)], "f", 5126, "VEC4")
+    motes = buffers.add([(0.0, 1.0, 0.0, 1.0), (0.0, 0.0, 1.0, 1.0)], "f", 5126, "VEC4")
+    unlit = {"KHR_materials_unlit": {}}
+
+    def colour(material, sampler):
+        return {"sampler": sampler, "target": {"path": "pointer", "extensions": {
+            "KHR_animation_pointer": {
+                "pointer": "/materials/%d/pbrMetallicRoughness/baseColorFactor" % material}}}}
+    return {
+        "asset": {"version": "2.0", "generator": "write_gltf_scene.py"},
+        "scene": 0,
+        "scenes": [{"name": "colour_clip", "nodes": [0, 1, 2, 3]}],
+        "nodes": [
+            {"name": "lit_box", "mesh": 0, "translation": [2.0, 0.0, 0.0]},
+            {"name": "unlit_box", "mesh": 1},
+            {"name": "motes", "translation": [-2.0, 0.0, 0.0],
+             "extras": {"fnps_emitter": {"id": "motes", "materials": [2]}}},
+            {"name": "lamp", "translation": [2.0, 0.0, -3.0],
+             "extensions": {"KHR_lights_punctual": {"light": 0}}},
+        ],
+        "extensionsUsed": ["KHR_lights_punctual", "KHR_materials_unlit", "KHR_animation_pointer"],
+        "extensions": {"KHR_lights_punctual": {"lights": [
+            {"name": "lamp", "type": "point", "color": [1.0, 1.0, 1.0], "intensity": 1.0}]}},
+        "meshes": [{"name": "lit_box", "primitives": [box]},
+                   {"name": "unlit_box", "primitives": [dict(box, material=1)]}],
+        "materials": [
+            {"name": "lit_paint", "pbrMetallicRoughness": {"baseColorFactor": [1, 0, 0, 1]}},
+            {"name": "unlit_paint", "pbrMetallicRoughness": {"baseColorFactor": [1, 0, 0, 1]},
+             "extensions": unlit},
+            {"name": "mote", "doubleSided": True, "extensions": unlit,
+             "pbrMetallicRoughness": {"baseColorFactor": [1.0, 1.0, 0.0, 1.0]}}],
+        "animations": [{"name": "fade",
+                        "samplers": [{"input": times, "output": fades},
+                                     {"input": times, "output": motes}],
+                        "channels": [colour(0, 0), colour(1, 0), colour(2, 1)]}],
+        "extras": {"particles": {"fnps_emitters": [
+            {"id": "motes", "render": "sprites", "birth_rate": 20, "max_particles": 1,
+             "life": 20, "target_size": 1.0, "speed": 0.0, "direction": [0, 0, 0],
+             "atlas_columns": 1, "atlas_rows": 1,
+             "orientation": {"mode": 2, "local": True, "axis_a": [1, 0, 0]}}]}},
+    }
+
+
 def module_document(buffers):
     """A level room: its module node holds a floor, a mesh, an exit and props; loaded by the
     module's node name ("crypt_room_module", its node id followed by "-node") the props are
@@ -337,6 +388,8 @@ def main(argv=None):
     parser.add_argument("--sky", action="store_true", help="write a level's sky instead")
     parser.add_argument("--module", action="store_true",
                         help="write a level room with its module's parts instead")
+    parser.add_argument("--colour-clip", action="store_true",
+                        help="write boxes and an emitter whose colours a clip animates instead")
     parser.add_argument("--texture", help="also write the crate's texture to this .tga file")
     parser.add_argument("--material-light",
                         help="light the sample scene's material by the light of this URL")
@@ -361,6 +414,8 @@ def main(argv=None):
         document = sky_document(buffers)
     elif args.module:
         document = module_document(buffers)
+    elif args.colour_clip:
+        document = colour_clip_document(buffers)
     else:
         document = sample_document(buffers)
         if args.material_light:

@@ -73,7 +73,7 @@ class BdaeAnimationsTest(unittest.TestCase):
             "walk-crate-translation", "walk-crate-rotation", "glow-crate-scale",
             "glow-crate_wood-baseColorFactor", "glow-crate_wood-roughnessFactor"]))
         colour = animations["glow-crate_wood-baseColorFactor"]
-        self.assertEqual((colour["type"], text(data, colour["sub"])), (86, "baseColorFactor"))
+        self.assertEqual((colour["type"], text(data, colour["sub"])), (86, "DiffuseColor"))
         self.assertEqual(colour["sampler"][4:6], (6, 4))
         roughness = animations["glow-crate_wood-roughnessFactor"]
         self.assertEqual(roughness["sampler"][0], 0)  # step keys

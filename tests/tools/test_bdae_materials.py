@@ -56,7 +56,15 @@ class BdaeMaterialsTest(unittest.TestCase):
              "LitVS.glsl", "TexturedFS.glsl", True, False, (1.0,) * 4, 0),
             ({"name": "d", "extensions": {"KHR_materials_unlit": {}}}, "LitVS.glsl",
              "VertexColorFS.glsl", False, True, (1.0,) * 4, None),
+            # An emitter's particles are drawn with this one.
+            ({"name": "e", "extensions": {"KHR_materials_unlit": {}}}, "LitVS.glsl",
+             "VertexColorFS.glsl", False, True, (1.0,) * 4, None),
         ]
+        self.document["nodes"].append(
+            {"name": "motes", "extras": {"fnps_emitter": {"id": "motes", "materials": [4]}}})
+        self.document["scenes"][0]["nodes"].append(len(self.document["nodes"]) - 1)
+        self.document["extras"] = {"particles": {"fnps_emitters": [
+            {"id": "motes", "render": "sprites"}]}}
         stored = Stored(self.compile([case[0] for case in cases]))
         root = stored.u32(0x20)
         effects = stored.library(root + ROOT_EFFECTS, 116)
@@ -79,7 +87,8 @@ class BdaeMaterialsTest(unittest.TestCase):
                 self.assertEqual(stored.string(passes[0] + 16), fragment)
                 defines = "".join("#define %s\n" % name for name in (
                     ["UNLIT"] if "KHR_materials_unlit" in material.get("extensions", {}) else [])
-                    + (["TEXTURED"] if "texture0" in values else []))
+                    + (["TEXTURED"] if "texture0" in values else [])
+                    + (["VERTEX_COLOR"] if material["name"] == "e" else []))
                 # Exactly these defines lead each code text.
                 for code, prefix in ((stored.string(passes[0] + 12), defines),
                                      (stored.string(passes[0] + 24),

@@ -4,7 +4,8 @@
 // of all zeros (a light the pass does not bind) does not fade. Lights the scene leaves empty
 // have a black colour and add nothing. Normals turn by the inverse transpose of the world, so
 // that they stay square to the surface of non-uniformly scaled nodes. With UNLIT defined the
-// colour is used as it is; with TEXTURED defined the first texture coordinates are passed on
+// colour is used as it is; with VERTEX_COLOR defined it is multiplied by the vertex colour (the
+// colour particles carry); with TEXTURED defined the first texture coordinates are passed on
 // for the fragment stage. With FOG defined the stage passes the fragment stage the share of
 // the surface's own colour that shows through the scene's fog (1 near, 0 deep in it), from the
 // vertex's depth in front of the eye: linear between the fog's start and end distances, or, with
@@ -37,6 +38,9 @@ uniform mat4 WorldViewMatrix;
 uniform vec2 FogStartEnd0;
 uniform float FogDensity0;
 varying float vFog;
+#endif
+#ifdef VERTEX_COLOR
+attribute vec4 Color0;
 #endif
 #ifdef TEXTURED
 attribute vec2 TexCoord0;
@@ -73,6 +77,9 @@ void main()
                  lightFrom(Light3Position, Light3DiffuseColor, Light3Attenuation, worldPosition,
                            normal);
     vColor = vec4(DiffuseColor.rgb * min(light, vec3(1.0)), DiffuseColor.a);
+#endif
+#ifdef VERTEX_COLOR
+    vColor *= Color0;
 #endif
 #ifdef TEXTURED
     vTexCoord0 = TexCoord0;

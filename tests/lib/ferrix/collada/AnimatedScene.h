@@ -26,7 +26,7 @@ public:
 inline boost::intrusive_ptr<ferrix::video::CMaterial> crateMaterial()
 {
     ferrix::video::CMaterialRenderer::Array<ferrix::video::SShaderParameterDef> parameters(2);
-    parameters[0].Name = "baseColorFactor";
+    parameters[0].Name = "DiffuseColor";
     parameters[0].ValueType = ferrix::video::ESPVT_FLOAT4;
     parameters[1].Name = "roughnessFactor";
     parameters[1].ValueType = ferrix::video::ESPVT_FLOAT;

@@ -35,7 +35,7 @@ public:
     bool filterChannel(const res::File& file, const SChannel& channel) const override
     {
         const char* parameter = parameterOf(file, channel);
-        return parameter == nullptr || std::string(parameter) != "baseColorFactor";
+        return parameter == nullptr || std::string(parameter) != "DiffuseColor";
     }
     bool getDefaultValue(const res::File& file, const SChannel& channel,
                          const void** out) const override

@@ -26,7 +26,7 @@ using testing_support::ES2DriverFixture;
 constexpr core::s32 SIZE_PX = 128;
 const SColor BACKGROUND(255, 0, 64, 0);
 
-/// Every material fills its faces with its "baseColorFactor", which the crate's clips animate.
+/// Every material fills its faces with its "DiffuseColor", which the crate's clips animate.
 class FlatColourFactory : public collada::CColladaFactory
 {
 public:
@@ -45,8 +45,8 @@ public:
                                        "void main() { gl_Position = WorldViewProjectionMatrix * "
                                        "Vertex; }\n",
                                        "precision mediump float;\n"
-                                       "uniform vec4 baseColorFactor;\n"
-                                       "void main() { gl_FragColor = baseColorFactor; }\n");
+                                       "uniform vec4 DiffuseColor;\n"
+                                       "void main() { gl_FragColor = DiffuseColor; }\n");
             if (!m_shader || !manager.beginMaterialRenderer("flatColour", true) ||
                 !manager.beginTechnique("t", true) ||
                 !manager.addRenderPass(m_shader, detail::renderpass::SRenderState()))

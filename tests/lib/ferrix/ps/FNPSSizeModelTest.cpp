@@ -53,7 +53,7 @@ TEST_F(FNPSSizeModelCurve, AFloatCurveOfTheSceneFileScalesTheSizeAndAColourTrack
     EXPECT_FLOAT_EQ(sizeAt(system, 0.5f), 2.0f);
     EXPECT_TRUE(logger.lines.empty()) << logger.text();
 
-    system.getParameter<ps::SScaleSlot>("SizeScale")->curve = track("baseColorFactor");
+    system.getParameter<ps::SScaleSlot>("SizeScale")->curve = track("DiffuseColor");
     EXPECT_EQ(sizeAt(system, 0.5f), 0.0f);
     EXPECT_EQ(sizeAt(system, 0.7f), 0.0f);
     ASSERT_EQ(logger.lines.size(), 1u) << logger.text();

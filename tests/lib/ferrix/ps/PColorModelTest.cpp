@@ -43,10 +43,10 @@ using PColorModelTest = GlowScene;
 
 TEST_F(PColorModelTest, ParticlesReadTheColourTrackOfASceneFileAtTheirAge)
 {
-    ASSERT_NE(track("baseColorFactor"), nullptr);
+    ASSERT_NE(track("DiffuseColor"), nullptr);
     ASSERT_TRUE(block);
     PBillboardSystem system;
-    bind(system, "baseColorFactor", 10.0f);
+    bind(system, "DiffuseColor", 10.0f);
     set(system, "AnimOffset", 2.0f);
     EXPECT_TRUE(system.hasColorAnimationTrack());
     // Ages 1, 1.25, 1.5 and 3 s read the track at 3, 3.25, 3.5 and past its end at 5 s.
@@ -70,7 +70,7 @@ TEST_F(PColorModelTest, ParticlesReadTheColourTrackOfASceneFileAtTheirAge)
 TEST_F(PColorModelTest, ALifeMappedTrackRunsOverTheAnimationLength)
 {
     PBillboardSystem system;
-    bind(system, "baseColorFactor", 4.0f);
+    bind(system, "DiffuseColor", 4.0f);
     set(system, "AnimKeyMappingType", 1);
     set(system, "AnimOffset", 2.5f);
     set(system, "AnimLength", 1.0f);
@@ -95,7 +95,7 @@ TEST_F(PColorModelTest, ATrackThatIsNotAColourIsRefusedOnceAndLeavesColoursAlone
 
     // Without animation data the track cannot be read either.
     set(system, "AnimationDatabase", static_cast<void*>(nullptr));
-    set(system, "DiffuseColorTrack", track("baseColorFactor"));
+    set(system, "DiffuseColorTrack", track("DiffuseColor"));
     step(system, 3.0f);
     EXPECT_EQ(system.particles[0].color, colour(255, 255, 255));
     EXPECT_EQ(logger.lines.size(), 2u) << logger.text();

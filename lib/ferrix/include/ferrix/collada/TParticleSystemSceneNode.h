@@ -108,6 +108,8 @@ protected:
 
 private:
     void bindMaterialTracks();
+    /// Multiplies the colours of the first vertices of streams by material 0's colour.
+    void tintVertexColours(video::CVertexStreams& streams, core::u32 vertices) const;
 
     std::unique_ptr<ps::IParticleSystem<P>> m_system;
     bool m_billboard = false;

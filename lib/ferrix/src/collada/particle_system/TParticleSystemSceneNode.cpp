@@ -10,6 +10,7 @@
 #include "ferrix/collada/particle_system/CForceSceneNode.h"
 #include "ferrix/memory/allocHooks.h"
 #include "ferrix/os/Printer.h"
+#include "ferrix/ps/FNPSParticle.h"
 #include "ferrix/ps/psCompositions.h"
 #include "ferrix/res/File.h"
 #include "ferrix/scene/CMeshBuffer.h"
@@ -18,12 +19,15 @@
 #include "ferrix/scene/ICameraSceneNode.h"
 #include "ferrix/video/CMaterial.h"
 #include "ferrix/video/CMaterialRenderer.h"
+#include "ferrix/video/CVertexStreams.h"
 #include "ferrix/video/IMaterialParameters.h"
 #include "ferrix/video/IVideoDriver.h"
 #include "scene/geometryCreatorSupport.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
+#include <type_traits>
 
 namespace ferrix::collada
 {
@@ -515,6 +519,15 @@ void TParticleSystemSceneNode<P>::render(void*)
         (void)materials().front()->setParameter(m_diffuseParameterId, 0,
                                                 video::SColor(255, 255, 255, 255));
     }
+    if constexpr (std::is_same_v<P, ps::FNPSParticle>)
+    {
+        // Particles of this generation keep colours of their own, which tint the material's;
+        // the fixed-function pipeline draws vertex colours alone, so they carry the tint.
+        if ((driver->getDriverType() & 7) != 0 && data.vertexStreams != nullptr)
+        {
+            tintVertexColours(*data.vertexStreams, vertices);
+        }
+    }
     const boost::intrusive_ptr<video::CMaterial>& material = materials().front();
     driver->setMaterial(material, material->getTechnique(), nullptr);
     if (data.vertexStreams != nullptr && data.primitiveStream != nullptr)
@@ -523,6 +536,37 @@ void TParticleSystemSceneNode<P>::render(void*)
     }
     driver->releaseProcessBuffer(video::EPBT_TEMPORARY, streams, 0, m_vertexAttributeMask,
                                  nullptr);
+}
+
+template <class P>
+void TParticleSystemSceneNode<P>::tintVertexColours(video::CVertexStreams& streams,
+                                                    core::u32 vertices) const
+{
+    const video::SColor white(255, 255, 255, 255);
+    video::SColor tint = white;
+    if (!materials().front()->getParameter(m_diffuseParameterId, 0, tint) || tint == white)
+    {
+        return;
+    }
+    video::SVertexStream* stream = streams.getStream(video::EVA_COLOR0);
+    if (stream == nullptr || stream->getValueSize() != sizeof(video::SColor))
+    {
+        return;
+    }
+    const video::SVertexStream::SMapBuffer<core::u8> colours(*stream, video::EBMA_READ_WRITE);
+    if (colours.get() == nullptr)
+    {
+        return;
+    }
+    const auto scale = [](core::u32 a, core::u32 b) { return (a * b + 127) / 255; };
+    for (core::u32 k = 0; k < std::min(vertices, streams.getVertexCount()); ++k)
+    {
+        video::SColor c;
+        std::memcpy(&c, colours.at(k), sizeof c);
+        c = video::SColor(scale(c.getAlpha(), tint.getAlpha()), scale(c.getRed(), tint.getRed()),
+                          scale(c.getGreen(), tint.getGreen()), scale(c.getBlue(), tint.getBlue()));
+        std::memcpy(colours.at(k), &c, sizeof c);
+    }
 }
 
 template class TParticleSystemSceneNode<ps::SParticle>;

@@ -177,9 +177,8 @@ TEST_P(ParticleSceneTest, ToolWrittenEmittersAnimateAndDrawThroughTheDriver)
     EXPECT_TRUE(near(spark, SColor(255, 255, 128, 0))) << "sparks " << spark.color;
     EXPECT_TRUE(near(ember, SColor(255, 255, 0, 0))) << "embers " << ember.color;
     // Second-generation particles keep their own colour (white without a colour track), which
-    // the fixed-function pipeline draws in place of the material's.
-    EXPECT_TRUE(near(soot, GetParam() == 2 ? SColor(255, 64, 64, 64) : SColor(255, 255, 255, 255)))
-        << "smoke " << soot.color;
+    // tints the material's grey alike on both pipelines.
+    EXPECT_TRUE(near(soot, SColor(255, 64, 64, 64))) << "smoke " << soot.color;
     EXPECT_EQ(at(*shot, SIZE_PX / 2 + SIZE_PX / 5, SIZE_PX / 2), background);
     root->remove();
 }
