@@ -80,6 +80,15 @@ protected:
         ASSERT_GE(GetTransportMgr()->AddTransport(listener), 0);
     }
     void TearDown() override { CTransportManager::Terminate(); }
+    /// Opens client and connects it to the listener over loopback.
+    void ConnectToListener(CSocket& client)
+    {
+        ASSERT_EQ(client.OpenTCP(0, 0), 0);
+        in_addr loopback{};
+        loopback.s_addr = m_listener.m_tcpAddress;
+        EXPECT_GE(client.Connect(loopback, m_listener.m_tcpPort), 0);
+        ASSERT_TRUE(WaitFor([&] { return client.IsConnected(); }));
+    }
 
     CNetworkId m_listener;
 };
@@ -88,11 +97,8 @@ TEST_F(TcpStreamTest, FramesAreReassembledAcrossReads)
 {
     FrameLog log({PACKET_TYPE_MATCHING});
     CSocket client;
-    ASSERT_EQ(client.OpenTCP(0, 0), 0);
-    in_addr loopback{};
-    loopback.s_addr = m_listener.m_tcpAddress;
-    EXPECT_GE(client.Connect(loopback, m_listener.m_tcpPort), 0);
-    ASSERT_TRUE(WaitFor([&] { return client.IsConnected(); }));
+    ConnectToListener(client);
+    ASSERT_FALSE(HasFatalFailure());
 
     const std::string stream =
         Frame(4, "split header") + Frame(4, std::string(3000, 's')) + Frame(4, "tail");
@@ -113,11 +119,8 @@ TEST_F(TcpStreamTest, ABrokenFrameClosesTheStreamAfterTheFramesBeforeIt)
 {
     FrameLog log({PACKET_TYPE_MATCHING});
     CSocket client;
-    ASSERT_EQ(client.OpenTCP(0, 0), 0);
-    in_addr loopback{};
-    loopback.s_addr = m_listener.m_tcpAddress;
-    EXPECT_GE(client.Connect(loopback, m_listener.m_tcpPort), 0);
-    ASSERT_TRUE(WaitFor([&] { return client.IsConnected(); }));
+    ConnectToListener(client);
+    ASSERT_FALSE(HasFatalFailure());
 
     // A whole frame, then garbage in the same read; the next frame comes in a read of its own,
     // where it would start a fresh cut if the stream were kept.
