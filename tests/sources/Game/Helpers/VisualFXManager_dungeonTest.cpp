@@ -1,8 +1,9 @@
 // The effect manager in the running sample dungeon on a real OpenGL ES 2.0 context: a hit on a
 // skeleton plays its sparks and the hero's level-up its glow where the player sees them; the
 // sample table's rows of each mode play in the order their modes give, pools stop at six
-// instances, grabbed effects come back, loops and timers end effects, and every play's data is
-// freed when it ends; every effect the dictionary names loads from the bundle with its clip.
+// instances, grabbed effects come back, loops and timers end effects, effects left where
+// something happened end by themselves, and every play's data is freed when it ends; every
+// effect the dictionary names loads from the bundle with its clip.
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Game/Helpers/AnimatedFX.h"
@@ -277,6 +278,29 @@ TEST_F(VisualFXManagerDungeonTest, SetsPlayByTheirModesAndPoolsStopAtSix)
     EXPECT_TRUE(Pool("portal").inUse.empty());
     EXPECT_EQ(Pool("portal").free.size(), 6u);
     EXPECT_EQ(FX().GetSetPlayCount(Row("portal_loop")), 0u);
+}
+
+TEST_F(VisualFXManagerDungeonTest, EffectsLeftWhereSomethingHappenedPlayOnceAndEnd)
+{
+    ASSERT_TRUE(StartDungeon());
+    // Hits, deaths, steps, swings, chests, barrels, arrivals and impacts: nothing stops them
+    // once played, so each ends by itself and gives its instance back.
+    const char* const once[] = {"blood_hit",       "blood_death",     "blood_hit_fire",
+                                "blood_hit_water", "blood_hit_lightning", "blood_hit_earth",
+                                "blood_hit_air",   "footprint",       "swoosh",
+                                "chest_open",      "barrel_break",    "spawn_smoke",
+                                "arrow_impact",    "fireball_impact"};
+    for (const char* row : once)
+    {
+        SCOPED_TRACE(row);
+        FX().PlayAnimFXSet(Row(row), Point3D<float>(), nullptr, nullptr);
+        ASSERT_EQ(FX().GetSetPlayCount(Row(row)), 1u);
+        for (int frame = 0; frame < 300 && FX().GetSetPlayCount(Row(row)) > 0; ++frame)
+        {
+            Frame();
+        }
+        EXPECT_EQ(FX().GetSetPlayCount(Row(row)), 0u) << "still playing after ten seconds";
+    }
 }
 
 TEST_F(VisualFXManagerDungeonTest, AGrabbedEffectFollowsItsOwnerUntilDropped)
