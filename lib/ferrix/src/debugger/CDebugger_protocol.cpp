@@ -22,6 +22,59 @@ void refuse(core::u32 type, const char* why)
     os::Printer::logf(ELL_ERROR, "debugger: request %u refused: %s", type, why);
 }
 
+/// One switch byte per event kind, as many as the message holds; the rest keep their state.
+void readEventBreakpoints(PacketReader& reader, bool (&breakpoints)[EEK_COUNT])
+{
+    for (core::u32 kind = 0; kind < EEK_COUNT && reader.Cursor < reader.End; ++kind)
+    {
+        breakpoints[kind] = *reader.Cursor++ != 0;
+    }
+}
+
+/// Whether the skip list's count and its 4-byte entries fit the message.
+bool skipListFits(PacketReader& reader)
+{
+    core::u32 count = 0;
+    return reader.read(count) && count <= reader.remaining() / 4;
+}
+
+struct SViewOverride
+{
+    bool Enable = false;
+    core::matrix4 Matrix;
+};
+
+/// A switch and the 16 floats of the view matrix.
+bool readViewOverride(PacketReader& reader, SViewOverride& view)
+{
+    bool complete = reader.readBool32(view.Enable);
+    for (core::u32 i = 0; complete && i < VIEW_MATRIX_FLOATS; ++i)
+    {
+        complete = reader.read(view.Matrix[i]);
+    }
+    return complete;
+}
+
+struct SMipmapRequest
+{
+    core::u16 Id = 0;
+    core::u16 Level = 0;
+};
+
+/// A texture id below MAX_ID and a level up to it.
+bool readMipmapRequest(PacketReader& reader, SMipmapRequest& mipmap)
+{
+    core::u32 id = 0;
+    core::u32 level = 0;
+    if (!reader.read(id) || !reader.read(level) || id >= MAX_ID || level > MAX_ID)
+    {
+        return false;
+    }
+    mipmap.Id = static_cast<core::u16>(id);
+    mipmap.Level = static_cast<core::u16>(level);
+    return true;
+}
+
 }  // namespace
 
 void CDebugger::parsePacket(core::u32 type, PacketReader& reader)
@@ -38,10 +91,7 @@ void CDebugger::parsePacket(core::u32 type, PacketReader& reader)
             setProfiling(reader);
             break;
         case EDMT_SET_EVENT_BREAKPOINTS:
-            for (core::u32 kind = 0; kind < EEK_COUNT && reader.Cursor < reader.End; ++kind)
-            {
-                m_eventBreakpoints[kind] = *reader.Cursor++ != 0;
-            }
+            readEventBreakpoints(reader, m_eventBreakpoints);
             break;
         case EDMT_SET_COUNTERS:
             if (!reader.readBool32(m_countersEnabled))
@@ -72,45 +122,34 @@ void CDebugger::parsePacket(core::u32 type, PacketReader& reader)
             m_resumeFlag = false;
             break;
         case EDMT_SKIP_LIST:
-        {
-            core::u32 count = 0;
-            if (!reader.read(count) || count > reader.remaining() / 4)
+            if (!skipListFits(reader))
             {
                 refuse(type, "the list does not fit the message");
             }
             break;
-        }
         case EDMT_SET_RENDER_OPTIONS:
             setRenderOptions(reader);
             break;
         case EDMT_START_GPU_ANALYSIS:
-        {
-            core::u32 perScope = 0;
-            if (!reader.read(perScope))
+            if (core::u32 perScope = 0; reader.read(perScope))
+            {
+                startGPUAnalysis(perScope == 1);
+            }
+            else
             {
                 refuse(type, "needs the per-scope switch");
-                break;
             }
-            startGPUAnalysis(perScope == 1);
             break;
-        }
         case EDMT_SET_VIEW_OVERRIDE:
-        {
-            bool enable = false;
-            core::matrix4 matrix;
-            bool complete = reader.readBool32(enable);
-            for (core::u32 i = 0; complete && i < VIEW_MATRIX_FLOATS; ++i)
+            if (SViewOverride view; readViewOverride(reader, view))
             {
-                complete = reader.read(matrix[i]);
+                setCameraOverride(view.Enable, view.Matrix);
             }
-            if (!complete)
+            else
             {
                 refuse(type, "needs a switch and 16 floats");
-                break;
             }
-            setCameraOverride(enable, matrix);
             break;
-        }
         case EDMT_SET_CONDITIONAL_BREAKPOINTS:
             setConditionalBreakpoints(reader);
             break;
@@ -158,17 +197,15 @@ void CDebugger::parsePacket(core::u32 type, PacketReader& reader)
             sendTextures();
             break;
         case EDMT_GET_TEXTURE_MIPMAP:
-        {
-            core::u32 id = 0;
-            core::u32 level = 0;
-            if (!reader.read(id) || !reader.read(level) || id >= MAX_ID || level > MAX_ID)
+            if (SMipmapRequest mipmap; readMipmapRequest(reader, mipmap))
+            {
+                sendTextureMipmap(mipmap.Id, mipmap.Level);
+            }
+            else
             {
                 refuse(type, "needs a texture id below 65535 and a level");
-                break;
             }
-            sendTextureMipmap(static_cast<core::u16>(id), static_cast<core::u16>(level));
             break;
-        }
         case EDMT_SET_TEXTURE_OVERRIDE:
             setTextureOverride(reader);
             break;

@@ -54,6 +54,127 @@ void forEachSlot(SPassBuild& pass, const TVisit& visit)
     }
 }
 
+/// What a binding left open (type, value type, array size) taken from the shader's uniform;
+/// a later binding that disagrees with a deduced value warns.
+void deduceFromUniform(const SShaderParameterDef& uniform, SParameterBuild& local,
+                       const core::stringc& rendererName)
+{
+    SShaderParameterDef& def = local.Def;
+    if (def.Type == ESPT_UNKNOWN)
+    {
+        def.Type = uniform.Type;
+    }
+    else if (local.DeduceType && def.Type != uniform.Type && !(def.Type == ESPT_LIGHT))
+    {
+        os::Printer::log("parameter type deduction ambiguous", def.Name.c_str(), ELL_WARNING);
+    }
+    if (def.Type == ESPT_LIGHT)
+    {
+        def.ValueType = ESPVT_LIGHT;
+    }
+    else if (def.ValueType == ESPVT_UNKNOWN)
+    {
+        def.ValueType = uniform.ValueType;
+    }
+    else if (local.DeduceValueType && def.ValueType != uniform.ValueType)
+    {
+        os::Printer::log("parameter value type deduction ambiguous", def.Name.c_str(),
+                         ELL_WARNING);
+    }
+    if (def.ArraySize == 0xFFFFFFFF)
+    {
+        def.ArraySize = uniform.ArraySize;
+    }
+    else if (local.DeduceArraySize && def.ArraySize != uniform.ArraySize)
+    {
+        os::Printer::logf(ELL_WARNING,
+                          "finalizing renderer %s: parameter %s array size deduction ambiguous",
+                          rendererName.c_str(), def.Name.c_str());
+    }
+}
+
+/// The renderer's parameters numbered in declaration order; unused parameters are left out.
+CMaterialRenderer::Array<SShaderParameterDef> numberParameters(
+    const detail::materialrenderermanager::SCreationState& state)
+{
+    CMaterialRenderer::Array<SShaderParameterDef> parameters;
+    for (SParameterBuild* parameter : state.Order)
+    {
+        if (parameter->BindCount == 0)
+        {
+            os::Printer::logf(ELL_WARNING, "finalizing renderer %s: unused parameter: %s",
+                              state.Name.c_str(), parameter->Def.Name.c_str());
+            continue;
+        }
+        parameter->FinalIndex = static_cast<core::u16>(parameters.size());
+        parameters.push_back(parameter->Def);
+    }
+    return parameters;
+}
+
+/// The finished bindings of one pass, in commit order: the material's plain values, then its
+/// textures, biases and lights, then the driver's global parameters.
+SRenderPass finishPass(SPassBuild& pass,
+                       const CMaterialRenderer::Array<SShaderParameterDef>& parameters)
+{
+    SRenderPass finished;
+    finished.RenderState = pass.Pass.RenderState;
+    finished.Shader = pass.Pass.Shader;
+    finished.Changed = 1;
+    CMaterialRenderer::Array<SShaderParameterBinding> globalBindings;
+    CMaterialRenderer::Array<SShaderParameterBinding> biases;
+    forEachSlot(pass,
+                [&](core::u8 stage, core::u16 id, std::size_t slot)
+                {
+                    const core::u16 shaderParameter = static_cast<core::u16>((stage << 15) | id);
+                    const SSlot& source = pass.Slots[slot];
+                    const SShaderParameterDef& uniform =
+                        pass.Pass.Shader->getParameterDef(stage, id);
+                    if (uniform.Type == ESPT_TEXTURE_BIAS)
+                    {
+                        biases.push_back({shaderParameter, uniform.Index});
+                    }
+                    else if (source.Local != nullptr)
+                    {
+                        finished.Bindings.push_back({shaderParameter, source.Local->FinalIndex});
+                    }
+                    else if (source.GlobalId != 0xFFFF)
+                    {
+                        globalBindings.push_back({shaderParameter, source.GlobalId});
+                    }
+                });
+    // A bias reads the texture bound to the sampler of its unit in the same pass.
+    for (const SShaderParameterBinding& bias : biases)
+    {
+        for (std::size_t i = 0; i < finished.Bindings.size(); ++i)
+        {
+            const SShaderParameterBinding& texture = finished.Bindings[i];
+            const SShaderParameterDef& uniform = pass.Pass.Shader->getParameterDef(
+                static_cast<core::u8>(texture.ShaderParameter >> 15),
+                texture.ShaderParameter & 0x7FFF);
+            if (uniform.Type == ESPT_TEXTURE && uniform.Index == bias.SourceParameter)
+            {
+                finished.Bindings.push_back({bias.ShaderParameter, texture.SourceParameter});
+                break;
+            }
+        }
+    }
+    // Textures, their biases and lights are committed at every draw, after the plain values
+    // that only change with the material.
+    const auto perDraw = std::stable_partition(
+        finished.Bindings.begin(), finished.Bindings.end(),
+        [&](const SShaderParameterBinding& binding)
+        {
+            const core::u16 type = parameters[binding.SourceParameter].Type;
+            return type != ESPT_TEXTURE && type != ESPT_TEXTURE_BIAS && type != ESPT_LIGHT;
+        });
+    finished.MaterialBindingCount = static_cast<core::u16>(perDraw - finished.Bindings.begin());
+    finished.DrawBindingCount = static_cast<core::u16>(finished.Bindings.end() - perDraw);
+    finished.Bindings.insert(finished.Bindings.end(), globalBindings.begin(),
+                             globalBindings.end());
+    return finished;
+}
+
 /// The pink wireframe pass state: no blending or culling, depth as usual, lines.
 detail::renderpass::SRenderState pinkState()
 {
@@ -305,65 +426,15 @@ core::u16 CMaterialRendererManager::registerRenderer()
                                 }
                                 (void)autoAddAndBind(pass, id, stage, 0, 0);
                             }
-                            SParameterBuild* local = pass.Slots[slot].Local;
-                            if (local == nullptr)
+                            if (pass.Slots[slot].Local != nullptr)
                             {
-                                return;
-                            }
-                            SShaderParameterDef& def = local->Def;
-                            if (def.Type == ESPT_UNKNOWN)
-                            {
-                                def.Type = uniform.Type;
-                            }
-                            else if (local->DeduceType && def.Type != uniform.Type &&
-                                     !(def.Type == ESPT_LIGHT))
-                            {
-                                os::Printer::log("parameter type deduction ambiguous",
-                                                 def.Name.c_str(), ELL_WARNING);
-                            }
-                            if (def.Type == ESPT_LIGHT)
-                            {
-                                def.ValueType = ESPVT_LIGHT;
-                            }
-                            else if (def.ValueType == ESPVT_UNKNOWN)
-                            {
-                                def.ValueType = uniform.ValueType;
-                            }
-                            else if (local->DeduceValueType && def.ValueType != uniform.ValueType)
-                            {
-                                os::Printer::log("parameter value type deduction ambiguous",
-                                                 def.Name.c_str(), ELL_WARNING);
-                            }
-                            if (def.ArraySize == 0xFFFFFFFF)
-                            {
-                                def.ArraySize = uniform.ArraySize;
-                            }
-                            else if (local->DeduceArraySize && def.ArraySize != uniform.ArraySize)
-                            {
-                                os::Printer::logf(ELL_WARNING,
-                                                  "finalizing renderer %s: parameter %s array "
-                                                  "size deduction ambiguous",
-                                                  state.Name.c_str(), def.Name.c_str());
+                                deduceFromUniform(uniform, *pass.Slots[slot].Local, state.Name);
                             }
                         });
         }
     }
 
-    // Numbering in declaration order; unused parameters are left out.
-    CMaterialRenderer::Array<SShaderParameterDef> parameters;
-    for (SParameterBuild* parameter : state.Order)
-    {
-        if (parameter->BindCount == 0)
-        {
-            os::Printer::logf(ELL_WARNING, "finalizing renderer %s: unused parameter: %s",
-                              state.Name.c_str(), parameter->Def.Name.c_str());
-            continue;
-        }
-        parameter->FinalIndex = static_cast<core::u16>(parameters.size());
-        parameters.push_back(parameter->Def);
-    }
-
-    // The finished bindings of every pass.
+    CMaterialRenderer::Array<SShaderParameterDef> parameters = numberParameters(state);
     CMaterialRenderer::Array<CMaterialRenderer::STechnique> techniques;
     for (STechniqueBuild& technique : state.Techniques)
     {
@@ -371,65 +442,7 @@ core::u16 CMaterialRendererManager::registerRenderer()
         out.Name = technique.Name;
         for (SPassBuild& pass : technique.Passes)
         {
-            SRenderPass finished;
-            finished.RenderState = pass.Pass.RenderState;
-            finished.Shader = pass.Pass.Shader;
-            finished.Changed = 1;
-            CMaterialRenderer::Array<SShaderParameterBinding> globalBindings;
-            CMaterialRenderer::Array<SShaderParameterBinding> biases;
-            forEachSlot(
-                pass,
-                [&](core::u8 stage, core::u16 id, std::size_t slot)
-                {
-                    const core::u16 shaderParameter = static_cast<core::u16>((stage << 15) | id);
-                    const SSlot& source = pass.Slots[slot];
-                    const SShaderParameterDef& uniform =
-                        pass.Pass.Shader->getParameterDef(stage, id);
-                    if (uniform.Type == ESPT_TEXTURE_BIAS)
-                    {
-                        biases.push_back({shaderParameter, uniform.Index});
-                    }
-                    else if (source.Local != nullptr)
-                    {
-                        finished.Bindings.push_back({shaderParameter, source.Local->FinalIndex});
-                    }
-                    else if (source.GlobalId != 0xFFFF)
-                    {
-                        globalBindings.push_back({shaderParameter, source.GlobalId});
-                    }
-                });
-            // A bias reads the texture bound to the sampler of its unit in the same pass.
-            for (const SShaderParameterBinding& bias : biases)
-            {
-                for (std::size_t i = 0; i < finished.Bindings.size(); ++i)
-                {
-                    const SShaderParameterBinding& texture = finished.Bindings[i];
-                    const SShaderParameterDef& uniform = pass.Pass.Shader->getParameterDef(
-                        static_cast<core::u8>(texture.ShaderParameter >> 15),
-                        texture.ShaderParameter & 0x7FFF);
-                    if (uniform.Type == ESPT_TEXTURE && uniform.Index == bias.SourceParameter)
-                    {
-                        finished.Bindings.push_back(
-                            {bias.ShaderParameter, texture.SourceParameter});
-                        break;
-                    }
-                }
-            }
-            // Textures, their biases and lights are committed at every draw, after the plain
-            // values that only change with the material.
-            const auto perDraw = std::stable_partition(
-                finished.Bindings.begin(), finished.Bindings.end(),
-                [&](const SShaderParameterBinding& binding)
-                {
-                    const core::u16 type = parameters[binding.SourceParameter].Type;
-                    return type != ESPT_TEXTURE && type != ESPT_TEXTURE_BIAS && type != ESPT_LIGHT;
-                });
-            finished.MaterialBindingCount =
-                static_cast<core::u16>(perDraw - finished.Bindings.begin());
-            finished.DrawBindingCount = static_cast<core::u16>(finished.Bindings.end() - perDraw);
-            finished.Bindings.insert(finished.Bindings.end(), globalBindings.begin(),
-                                     globalBindings.end());
-            out.Passes.push_back(std::move(finished));
+            out.Passes.push_back(finishPass(pass, parameters));
         }
     }
 
