@@ -4,9 +4,8 @@
 #include <cstring>
 #include <new>
 
-// Integers travel big-endian; the float is the one field sent least significant byte first,
-// as the lobby server reads it. Reads never pass the message length, so a declared length that
-// runs past the received bytes fails the field instead of reading beyond them.
+// The lobby's own field kinds and header. Reads never pass the message length, so a declared
+// length that runs past the received bytes fails the field instead of reading beyond them.
 
 namespace
 {
@@ -17,7 +16,7 @@ constexpr int HEADER_SECOND = 2;
 constexpr std::size_t MAX_CAPACITY = 1U << 20;
 }  // namespace
 
-DataPacketLobby::DataPacketLobby() : m_buffer(INITIAL_CAPACITY, 0) {}
+DataPacketLobby::DataPacketLobby() : DataPacket(2), m_buffer(INITIAL_CAPACITY, 0) {}
 
 bool DataPacketLobby::Reserve(std::size_t count)
 {
@@ -34,109 +33,6 @@ bool DataPacketLobby::Reserve(std::size_t count)
     {
         m_buffer.resize(capacity, 0);
     }
-    return true;
-}
-
-bool DataPacketLobby::Write(const void* bytes, std::size_t count)
-{
-    if (!Reserve(count))
-    {
-        return false;
-    }
-    if (count > 0)
-    {
-        std::memcpy(m_buffer.data() + m_cursor, bytes, count);
-    }
-    m_cursor += static_cast<int>(count);
-    return true;
-}
-
-bool DataPacketLobby::Read(void* out, std::size_t count)
-{
-    if (Remaining() < 0 || static_cast<std::size_t>(Remaining()) < count)
-    {
-        return false;
-    }
-    std::memcpy(out, m_buffer.data() + m_cursor, count);
-    m_cursor += static_cast<int>(count);
-    return true;
-}
-
-bool DataPacketLobby::addByte(std::uint8_t value)
-{
-    return Write(&value, 1);
-}
-
-bool DataPacketLobby::getByte(std::uint8_t& value)
-{
-    value = 0;
-    return Read(&value, 1);
-}
-
-bool DataPacketLobby::addShort(std::int16_t value)
-{
-    const auto bits = static_cast<std::uint16_t>(value);
-    const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(bits >> 8),
-                                   static_cast<std::uint8_t>(bits)};
-    return Write(bytes, 2);
-}
-
-bool DataPacketLobby::getShort(std::int16_t& value)
-{
-    std::uint8_t bytes[2] = {};
-    value = 0;
-    if (!Read(bytes, 2))
-    {
-        return false;
-    }
-    value = static_cast<std::int16_t>((bytes[0] << 8) | bytes[1]);
-    return true;
-}
-
-bool DataPacketLobby::addInt(std::int32_t value)
-{
-    const auto bits = static_cast<std::uint32_t>(value);
-    const std::uint8_t bytes[4] = {
-        static_cast<std::uint8_t>(bits >> 24), static_cast<std::uint8_t>(bits >> 16),
-        static_cast<std::uint8_t>(bits >> 8), static_cast<std::uint8_t>(bits)};
-    return Write(bytes, 4);
-}
-
-bool DataPacketLobby::getInt(std::int32_t& value)
-{
-    std::uint8_t bytes[4] = {};
-    value = 0;
-    if (!Read(bytes, 4))
-    {
-        return false;
-    }
-    value = static_cast<std::int32_t>((std::uint32_t{bytes[0]} << 24) |
-                                      (std::uint32_t{bytes[1]} << 16) |
-                                      (std::uint32_t{bytes[2]} << 8) | bytes[3]);
-    return true;
-}
-
-bool DataPacketLobby::addFloat(float value)
-{
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &value, 4);
-    const std::uint8_t bytes[4] = {
-        static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
-        static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)};
-    return Write(bytes, 4);
-}
-
-bool DataPacketLobby::getFloat(float& value)
-{
-    std::uint8_t bytes[4] = {};
-    value = 0.0F;
-    if (!Read(bytes, 4))
-    {
-        return false;
-    }
-    const std::uint32_t bits = (std::uint32_t{bytes[3]} << 24) | (std::uint32_t{bytes[2]} << 16) |
-                               (std::uint32_t{bytes[1]} << 8) | bytes[0];
-    std::memcpy(&value, &bits, 4);
     return true;
 }
 
@@ -216,39 +112,6 @@ bool DataPacketLobby::getBlob(std::unique_ptr<char[]>& bytes, std::int16_t& n)
     return true;
 }
 
-bool DataPacketLobby::addPacket(const DataPacket& other)
-{
-    const int length = other.getMessageLen();
-    if (length < 0 || length > UINT16_MAX || !Reserve(2 + static_cast<std::size_t>(length)))
-    {
-        OB_DEBUG_OUT("addPacket failed : memory leak\n");
-        return false;
-    }
-    const std::uint8_t prefix[2] = {static_cast<std::uint8_t>(length >> 8),
-                                    static_cast<std::uint8_t>(length)};
-    return Write(prefix, 2) && Write(other.getMessageBody(), static_cast<std::size_t>(length));
-}
-
-bool DataPacketLobby::getPacket(std::unique_ptr<DataPacket>& out)
-{
-    out.reset();
-    std::uint8_t prefix[2] = {};
-    if (!Read(prefix, 2))
-    {
-        return false;
-    }
-    const int length = (prefix[0] << 8) | prefix[1];
-    if (Remaining() < length)
-    {
-        return false;
-    }
-    auto packet = std::make_unique<DataPacketLobby>();
-    packet->setMessageBody(m_buffer.data() + m_cursor, length);
-    m_cursor += length;
-    out = std::move(packet);
-    return true;
-}
-
 bool DataPacketLobby::packMessage()
 {
     const int body = m_cursor - 2;
@@ -282,29 +145,6 @@ void DataPacketLobby::setMessageBody(const std::uint8_t* bytes, int n)
     m_cursor = 0;
 }
 
-void DataPacketLobby::Packet2String(std::vector<std::uint8_t>& out) const
-{
-    out.clear();
-    out.push_back(static_cast<std::uint8_t>(m_messageLength >> 8));
-    out.push_back(static_cast<std::uint8_t>(m_messageLength));
-    out.insert(out.end(), m_buffer.begin(), m_buffer.begin() + m_messageLength);
-}
-
-int DataPacketLobby::String2Packet(const std::uint8_t* in, int size)
-{
-    if (in == nullptr || size < 2)
-    {
-        return -1;
-    }
-    const int length = (in[0] << 8) | in[1];
-    if (length + 2 > size)
-    {
-        return -1;
-    }
-    setMessageBody(in + 2, length);
-    return length + 2;
-}
-
 void DataPacketLobby::InitMessage(std::int32_t type)
 {
     static_cast<void>(addByte(HEADER_FIRST) && addByte(HEADER_SECOND) && addInt(type));
@@ -327,4 +167,9 @@ std::int16_t DataPacketLobby::GetMMOMessageType()
     std::int16_t type = 0;
     static_cast<void>(getShort(type));
     return type;
+}
+
+std::unique_ptr<DataPacket> DataPacketLobby::MakeEmpty() const
+{
+    return std::make_unique<DataPacketLobby>();
 }

@@ -2,6 +2,7 @@
 #include "Orbnet/CLobbyParameterAndQuery.h"
 
 #include "Orbnet/OrbnetSettings.h"
+#include "support/PacketHex.h"
 
 #include <gtest/gtest.h>
 
@@ -30,18 +31,6 @@ protected:
 
     OrbnetSettings settings;
 };
-
-std::string Hex(const std::vector<std::uint8_t>& bytes)
-{
-    std::string text;
-    char digits[3] = {};
-    for (const std::uint8_t byte : bytes)
-    {
-        std::snprintf(digits, sizeof digits, "%02x", byte);
-        text += digits;
-    }
-    return text;
-}
 
 TEST_F(CLobbyParameterAndQueryTest, PacksTheSetEntriesUnderTheirTypes)
 {

@@ -4,32 +4,15 @@
 #include "Orbnet/DataPacket.h"
 #include "Orbnet/OrbnetSettings.h"
 #include "support/LobbyReferenceEncodings.h"
+#include "support/PacketHex.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <map>
 #include <string>
 
 namespace
 {
-
-std::string Hex(const std::uint8_t* bytes, int count)
-{
-    std::string text;
-    char digits[3] = {};
-    for (int i = 0; i < count; ++i)
-    {
-        std::snprintf(digits, sizeof digits, "%02x", bytes[i]);
-        text += digits;
-    }
-    return text;
-}
-
-std::string Hex(const DataPacket& packet)
-{
-    return Hex(packet.getMessageBody(), packet.getMessageLen());
-}
 
 /// A message of type with fields written by fill, packed.
 template <typename Fill>
