@@ -1,5 +1,6 @@
-// The peer hub as a process of its own, for runs of the whole game: starts the hub, writes the
-// path of its socket and a newline on standard output, and serves until standard input closes.
+// The peer hub as a program of its own, the radio between the games of one machine: starts the
+// hub, writes the path of its socket and a newline on standard output, and serves until
+// standard input closes (Ctrl+D in a terminal).
 #include "platform/PeerHub.h"
 
 #include <cstdio>
