@@ -196,7 +196,7 @@ std::vector<int> ShownButtonNumbers(const MenuBase& menu, const char* prefix, in
         if (button != nullptr && button->get_visible() &&
             button->get_member(quire::qu_stringi(member), &number) && number.is_number())
         {
-            numbers.push_back(static_cast<int>(number.to_number()));
+            numbers.push_back(quire::to_int32(number.to_number()));
         }
     }
     return numbers;
@@ -222,7 +222,7 @@ std::string ShopSummary(const MenuBase& shop)
     Character* merchant =
         clip != nullptr && clip->get_member(quire::qu_stringi("merchantNumber"), &number)
             ? NativeMerchant(MenuText(shop, "merchantName").c_str(),
-                             static_cast<int>(number.to_number()))
+                             quire::to_int32(number.to_number()))
             : nullptr;
     if (merchant == nullptr)
     {
