@@ -14,6 +14,9 @@
 #include "Game/Menus/MenuBase.h"
 #include "Game/Menus/MenuCharacterSelect.h"
 #include "Game/Menus/MenuManager.h"
+#include "Game/Menus/MenuMerchant.h"
+#include "Game/Menus/MenuWorldMap.h"
+#include "Game/Menus/NativeItems.h"
 #include "Game/Multiplayer/OnlineGameState.h"
 #include "Game/Multiplayer/OnlineSingleton.h"
 #include "Game/Objects/Characters/Character.h"
@@ -28,8 +31,11 @@
 #include "Netlink/CNetPlayerManager.h"
 #include "Netlink/COnline.h"
 #include "ferrix/IDevice.h"
+#include "folio/Folio.h"
+#include "quire/character.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace
 {
@@ -175,6 +181,88 @@ std::string MinimapSummary(const Application& application)
     return ", map floors " + std::to_string(shown) + " of " + std::to_string(floors);
 }
 
+/// The number the movie gave member of each shown button prefix0, prefix1, ... of menu, top to
+/// bottom (a button the movie hid, or without a number, is left out).
+std::vector<int> ShownButtonNumbers(const MenuBase& menu, const char* prefix, int buttons,
+                                    const char* member)
+{
+    std::vector<int> numbers;
+    Folio* movie = menu.GetMovie();
+    for (int at = 0; movie != nullptr && at < buttons; ++at)
+    {
+        const std::string name = prefix + std::to_string(at);
+        quire::character* button = movie->Find(name.c_str(), menu.GetCurrentMenuContext());
+        quire::as_value number;
+        if (button != nullptr && button->get_visible() &&
+            button->get_member(quire::qu_stringi(member), &number) && number.is_number())
+        {
+            numbers.push_back(quire::to_int32(number.to_number()));
+        }
+    }
+    return numbers;
+}
+
+/// A text member of menu's clip ("" without one).
+std::string MenuText(const MenuBase& menu, const char* member)
+{
+    quire::character* clip = menu.GetCurrentMenuContext();
+    quire::as_value value;
+    quire::qu_string buffer;
+    return clip != nullptr && clip->get_member(quire::qu_stringi(member), &value)
+               ? std::string(value.to_string(&buffer).c_str())
+               : std::string();
+}
+
+/// The shop's part: the wares its buttons show, top to bottom, each as its row name and what the
+/// merchant asks for it, "back" after one the hero sold him.
+std::string ShopSummary(const MenuBase& shop)
+{
+    quire::character* clip = shop.GetCurrentMenuContext();
+    quire::as_value number;
+    Character* merchant =
+        clip != nullptr && clip->get_member(quire::qu_stringi("merchantNumber"), &number)
+            ? NativeMerchant(MenuText(shop, "merchantName").c_str(),
+                             quire::to_int32(number.to_number()))
+            : nullptr;
+    if (merchant == nullptr)
+    {
+        return "";
+    }
+    std::string wares;
+    for (const int index : ShownButtonNumbers(shop, "btn_ware", MenuMerchant::WARE_BUTTONS,
+                                              "itemIndex"))
+    {
+        const ItemInstance* ware = merchant->GetInventory().GetItem(index);
+        if (ware != nullptr)
+        {
+            wares += std::string(wares.empty() ? "" : ",") + " " + ItemRowName(*ware) + " " +
+                     std::to_string(MerchantBuyPrice(*ware, merchant)) +
+                     (ware->m_sold ? " back" : "");
+        }
+    }
+    return ", wares" + (wares.empty() ? std::string(" none") : wares);
+}
+
+/// The world map's part: the places its buttons show, top to bottom, each as its row of the
+/// fast-travel list, "found" after one the hero has found.
+std::string WorldMapSummary(const MenuBase& map, const Application& application)
+{
+    const Character* hero = LocalPlayerCharacter(application.m_playerManager, true);
+    std::string places;
+    for (const int row : ShownButtonNumbers(map, "btn_location", MenuWorldMap::PLACE_BUTTONS,
+                                            "place"))
+    {
+        if (row >= 0 && static_cast<std::uint32_t>(row) < Arrays::FastTravelList::size)
+        {
+            places += std::string(places.empty() ? "" : ",") + " " +
+                      Arrays::FastTravelList::m_memberNames[row] +
+                      (hero != nullptr && hero->SG_GetFastTravelIdUnlocked(row, -1) ? " found"
+                                                                                   : "");
+        }
+    }
+    return ", places" + (places.empty() ? std::string(" none") : places);
+}
+
 }  // namespace
 
 std::string TopStateName(const Application& application)
@@ -233,6 +321,14 @@ std::string TopStateName(const Application& application)
         if (const auto* classes = dynamic_cast<const MenuCharacterSelect*>(shown))
         {
             name += std::string(", class ") + classes->GetSelectedClassName();
+        }
+        if (shown != nullptr && shown->GetName() == MenuMerchant::NAME)
+        {
+            name += ShopSummary(*shown);
+        }
+        if (shown != nullptr && shown->GetName() == MenuWorldMap::NAME)
+        {
+            name += WorldMapSummary(*shown, application);
         }
         // Over a running level (the character menu, the shop) the hero's part shows what the
         // menu changed of it.

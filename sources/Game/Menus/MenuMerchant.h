@@ -15,6 +15,8 @@ class MenuMerchant : public MenuBase
 {
 public:
     static constexpr const char* NAME = "menu_Merchant";
+    /// The movie's ware buttons, "btn_ware0" to "btn_ware5".
+    static constexpr int WARE_BUTTONS = 6;
 
     /// The singleton, built and registered with the menu manager on the first call.
     static MenuMerchant* GetInstance();

@@ -25,6 +25,8 @@ class MenuWorldMap : public MenuBase
 public:
     static constexpr const char* NAME = "menu_FastTravel";
     static constexpr int MAP_LEVELS = 4;
+    /// The movie's place buttons, "btn_location0" to "btn_location3".
+    static constexpr int PLACE_BUTTONS = 4;
     static constexpr float MIN_ZOOM = 0.7f;
     static constexpr float MAX_ZOOM = 1.5f;
     /// Zoom change per pixel of pinch.

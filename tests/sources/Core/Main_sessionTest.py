@@ -4,15 +4,18 @@ seeded and stepped frame by frame (--fixed-step) through --control, as a player 
   first process: "New hero" on the main menu makes a named hero of the class, who starts in the
     outskirts and walks into their exit; a tap on the exit's prompt leads to the village. There
     the hero kills the goblin scout, picks up the items it dropped and trades with the merchant:
-    a bag item sold (the gold goes up, the weapon in hand stays), a ware bought (the gold goes
-    down), the wares in the picture. The shop's "Back" saves the hero, and that save fails (a
-    folder stands where the slot's temporary file goes): the HUD's status line tells the player,
-    in the picture, and play goes on. The folder removed, the hero talks to the elder (his quest
-    pays its gold; with --elder-first the hero talks to him before the trade and then walks on
-    to the merchant) and walks into the village's exit to the crypt, the next save point: its
-    prompt's tap writes the slot with the hero's gold and takes the hero to the crypt, at the
-    stairs. There the hero kills a skeleton of the watch, walks into the corridor's checkpoint
-    (the level's checkpoint then holds it dead) and quits.
+    a bag item sold (the gold goes up by a quarter of its value, the weapon in hand stays), a
+    ware the hero can afford bought at its price (the merchant always keeps a cheap one), the
+    wares in the picture. The shop's "Back" saves the hero, and that save fails (a folder stands
+    where the slot's temporary file goes): the HUD's status line tells the player, in the
+    picture, and play goes on. The folder removed, the hero talks to the elder (his quest pays
+    its gold; with --elder-first the hero talks to him before the trade and then walks on to the
+    merchant) and walks into the village's exit to the crypt, which finds the crypt's stairs for
+    the world map. The character menu's world map then shows them found, on the state line and
+    in the picture (their label without "not found yet"); a tap on them, the next save point,
+    writes the slot with the hero's gold and takes the hero to the crypt, at the stairs. There
+    the hero kills a skeleton of the watch, walks into the corridor's checkpoint (the level's
+    checkpoint then holds it dead) and quits.
   the slot then holds the class, the name, the crypt and its entry point, the quest's and the
     trade's gold, and a save date of the session's time (read by tools/read_player_save.py).
   second process: "Load" on the main menu continues the hero in the crypt, come in by the
@@ -24,6 +27,8 @@ seeded and stepped frame by frame (--fixed-step) through --control, as a player 
                       [--elder-first] [--screenshot SHOT.tga] [--log FILE]
 """
 
+import json
+import math
 import pathlib
 import re
 import struct
@@ -33,15 +38,17 @@ import time
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "Game" / "SaveGames"))
 
-from controlled_game import MAIN_MENU, ControlledGame  # noqa: E402
+from controlled_game import MAIN_MENU, STATE, ControlledGame  # noqa: E402
 from Main_combatTest import bright_share  # noqa: E402
 from Main_exitTest import PROMPT_TAP  # noqa: E402
 from Main_inGameMenusTest import MERCHANT, SHOP, text_pixels, use_character  # noqa: E402
 from Main_lootTest import drops, walk_onto  # noqa: E402
-from MainTest import (ATTACK_KEY, BACK_BUTTON, FIXED_STEP, MOST_FRAMES, POTION_KEY,  # noqa: E402
-                      RUNNING, TOOLS, design_row, hero, in_level, level_runs,
-                      new_hero_failure, play, program_command, program_environment, read_tga,
-                      run_arguments, tap_toward)
+from Main_inGameMenusTest import showing  # noqa: E402
+from MainTest import (ATTACK_KEY, BACK_BUTTON, BAG_SHEET, CHARACTER_MENU_BUTTON,  # noqa: E402
+                      FIXED_STEP, MOST_FRAMES, PYDATA, POTION_KEY, RUNNING, TOOLS, Hero,
+                      design_row, hero,
+                      in_level, level_runs, new_hero_failure, play, program_command,
+                      program_environment, read_tga, run_arguments, tap_toward)
 from PlayerSave_runTest import pack, read, sections  # noqa: E402
 from SaveSlots_runTest import monster_dead  # noqa: E402
 
@@ -60,6 +67,8 @@ WALK_FRAMES = 1500
 FIGHT_FRAMES = 4000
 # How near (floor units) the hero must come to a spot to count as there.
 NEAR = 40.0
+# Taps lead the hero at least this far (floor units).
+LEAD = 80.0
 # The places of the sample world (data/levels/*.json): the outskirts' exit to the village; the
 # village's goblin scout, elder and exit to the crypt; the crypt's stairs (entry point
 # 0), the watch's post in the hall and the way into the corridor's checkpoint.
@@ -77,11 +86,29 @@ MELEE_ENGAGE = 250.0
 # A fight ends once the hero has killed and has not been hurt for this many frames.
 QUIET_FRAMES = 60
 # The shop (data/menus/cfcharmenu.json), in points of the 480 x 320 view: the bag's second item
-# (the first is the weapon in hand), the merchant's second ware (the first is what was sold,
-# bought back first), the wares' column.
+# (the first is the weapon in hand), the first ware button and the step to the next, the wares'
+# column. The state line names the wares the buttons show, top to bottom, each with its price,
+# "back" after one the hero sold: ", wares Gloves_Leather 10, Shield_Wood 7 back".
 SECOND_BAG_ITEM = (405, 95)
-SECOND_WARE = (260, 95)
+FIRST_WARE = (260, 63)
+WARE_STEP = 32
 WARES = (190, 50, 330, 240)
+WARES_LINE = re.compile(r", wares (.*?)(?:, health |$)")
+# The merchant asks the whole value of his own wares (data/pydata/loot_table.json,
+# Village_Merchant's SellMultiplier; his stock has no powers that would add to it).
+# The character menu's world-map tab (data/menus/cfcharmenu.json) and its place buttons, one a
+# row of the fast-travel list top to bottom (data/pydata/levels.json), in points: the first
+# button's box and the step to the next. The state line names the places the buttons show,
+# "found" after one the hero has found: ", places FT_Outskirts_Gate, FT_Village_Gate found".
+WORLD_TAB = (374, 10)
+WORLD_MAP = "menu_FastTravel"
+FIRST_PLACE = (130, 50, 280, 76)
+PLACE_STEP = 40
+PLACES_LINE = re.compile(r", places (.*?)(?:, health |$)")
+CRYPT_PLACE = "FT_Crypt_Stairs"
+# A place's label takes one line ("Crypt stairs"), and a second when it says "not found yet":
+# the button's lower part, below this share of its height, holds the second line.
+SECOND_LINE = 0.8
 # The HUD's status line (data/menus/cfhud.json): a dark bar with light text, each message shown
 # a second; the failed save's text fills more than half of it ("Gold" of a pickup a tenth).
 STATUS_LINE = (92, 282, 388, 303)
@@ -111,8 +138,22 @@ def level_row(game):
     return int(found.group(1)) if found and game.state().startswith(RUNNING) else -1
 
 
+def loading_row(game):
+    """The row of the level the game holds, loading or running; -1 without one."""
+    found = ROW.search(game.state())
+    return int(found.group(1)) if found and game.state().startswith("GSLevel") else -1
+
+
 def shoots(now):
     return now.attack.startswith("ranged")
+
+
+def past(now, spot):
+    """spot, or a point on the way there from the hero now at least LEAD units away: a tap
+    that near the hero's feet lands on the hero itself."""
+    dx, dy = spot[0] - now.x, spot[1] - now.y
+    scale = max(1.0, LEAD / max(math.hypot(dx, dy), 1.0))
+    return (now.x + dx * scale, now.y + dy * scale)
 
 
 def walk(game, spots):
@@ -120,21 +161,18 @@ def walk(game, spots):
     for spot in spots:
         failure, _ = play(game, WALK_FRAMES,
                           lambda now, spot=spot: now.distance(spot) <= NEAR or
-                          tap_toward(game, now, spot))
+                          tap_toward(game, now, past(now, spot)))
         if failure:
             return "the hero does not reach %.0f %.0f: %s" % (spot + (failure,))
     return None
 
 
-def travel(game, row):
-    """Taps the exit's prompt until the level of row runs with the hero: the failure, or None."""
-    left = level_row(game)
-    if not game.tap_until(PROMPT_TAP, lambda: level_row(game) != left):
-        return "a tap on the exit's prompt does not leave the level (%s)" % game.state()
-    failure = level_runs(game, LOAD_FRAMES)
-    if failure is None and level_row(game) != row:
-        failure = "the exit leads to level row %d, not %d" % (level_row(game), row)
-    return failure
+def travel(game, row, button=PROMPT_TAP):
+    """Taps button (the exit's prompt) until the level of row runs with the hero: the failure,
+    or None."""
+    if not game.tap_until(button, lambda: loading_row(game) == row):
+        return "a tap at %s does not lead to level row %d (%s)" % (button, row, game.state())
+    return level_runs(game, LOAD_FRAMES)
 
 
 def fight(game, foe):
@@ -171,19 +209,35 @@ def shot(game, args):
     return args.screenshot
 
 
+def box_pixels(path, box):
+    """The columns and the rows of box (view points) in the picture at path."""
+    width, height, rows = read_tga(path)
+    sx, sy = width / 480.0, height / 320.0
+    left, top, right, bottom = box
+    return (range(int(left * sx), int(right * sx)),
+            [rows[y] for y in range(int(top * sy), int(bottom * sy))])
+
+
+def light_reach(columns, lines):
+    """How far right (a share of the box's width) the box's light pixels reach."""
+    lit = [x for x in columns if any(min(row[x]) >= LIGHT for row in lines)]
+    return (max(lit) - columns.start) / len(columns) if lit else 0.0
+
+
+def light_depth(columns, lines):
+    """How far down (a share of the box's height) the box's light pixels reach."""
+    lit = [y for y, row in enumerate(lines) if any(min(row[x]) >= LIGHT for x in columns)]
+    return (max(lit) + 1) / len(lines) if lit else 0.0
+
+
 def status_text_reach(path):
     """How far right (a share of its width) the light text of the HUD's status line reaches in
     the picture at path; 0 when the line is not shown (its dark bar missing)."""
-    width, height, rows = read_tga(path)
-    sx, sy = width / 480.0, height / 320.0
-    left, top, right, bottom = STATUS_LINE
-    columns = range(int(left * sx), int(right * sx))
-    lines = [rows[y] for y in range(int(top * sy), int(bottom * sy))]
+    columns, lines = box_pixels(path, STATUS_LINE)
     dark = sum(1 for row in lines for x in columns if max(row[x]) < DARK)
     if dark * 2 < len(columns) * len(lines):
         return 0.0
-    lit = [x for x in columns if any(min(row[x]) >= LIGHT for row in lines)]
-    return (max(lit) - columns.start) / len(columns) if lit else 0.0
+    return light_reach(columns, lines)
 
 
 def status_told(game, args):
@@ -241,39 +295,93 @@ def goblin(game):
             expect(failure is None, failure or "the hero picks up the %s it dropped" % item)
 
 
+def listed(line, state):
+    """The entries of a list of the state line (", wares ..." or ", places ..."), each split into
+    its words; [] without the list."""
+    found = line.search(state)
+    if not found or found.group(1) == "none":
+        return []
+    return [entry.split(" ") for entry in found.group(1).split(", ")]
+
+
+def wares_of(state):
+    """The wares the shop shows in state, top to bottom: (row, price, bought back) each."""
+    return [(words[0], int(words[1]), words[2:] == ["back"])
+            for words in listed(WARES_LINE, state)]
+
+
+def wares(game):
+    return wares_of(game.state())
+
+
+def item_value(row):
+    """The value of the item table's row named row (data/pydata/loot_table.json)."""
+    items = json.loads((PYDATA / "loot_table.json").read_text(encoding="utf-8"))
+    fields = next(item["fields"] for item in items["tables"]["ItemTable"] if item["name"] == row)
+    return fields["Value"] * fields["GoldValueMultiplier"]
+
+
+def first_state(game, since, condition):
+    """The first of the state lines the game wrote after its first since lines whose hero meets
+    condition, as a Hero and the line (a trade's frame: gold a drop brings later is not in it)."""
+    for line in list(game.lines)[since:]:
+        if line.startswith(STATE) and condition(Hero(line)):
+            return Hero(line), line[len(STATE):]
+    return Hero(""), ""
+
+
 def trade(game, args, saves):
     """A sale and a purchase in the shop; its closing save fails and is told."""
     failure = use_character(game, MERCHANT, lambda: game.state().startswith(SHOP))
     expect(failure is None, "using the merchant opens his shop (%s)" % failure)
     before = hero(game)
+    offered = wares(game)
+    since = len(game.lines)
     sold = lambda: len(hero(game).items) < len(before.items)  # noqa: E731
-    expect(game.tap_until(SECOND_BAG_ITEM, sold) and hero(game).gold > before.gold and
-           hero(game).weapon == before.weapon,
-           "the bag's second item sells: gold %d -> %d, bag %s -> %s, in hand %s"
-           % (before.gold, hero(game).gold, before.items, hero(game).items, hero(game).weapon))
-    after_sale = hero(game)
-    bought = lambda: len(hero(game).items) > len(after_sale.items)  # noqa: E731
-    expect(game.tap_until(SECOND_WARE, bought) and hero(game).gold < after_sale.gold,
-           "the second ware is bought: gold %d -> %d, bag %s"
-           % (after_sale.gold, hero(game).gold, hero(game).items))
-    traded = hero(game).gold
+    expect(game.tap_until(SECOND_BAG_ITEM, sold), "a tap on the bag's second item sells it (%s)"
+           % game.state())
+    after_sale, line = first_state(game, since, lambda now: len(now.items) < len(before.items))
+    paid = after_sale.gold - before.gold
+    back = [(row, price) for row, price, again in wares_of(line) if again]
+    expect(paid > 0 and after_sale.weapon == before.weapon and len(back) == 1 and
+           back[0][1] == paid and len(wares_of(line)) == len(offered) + 1,
+           "the sale pays %d gold (bag %s -> %s, in hand %s), and the merchant offers the item "
+           "back at that price (%s)" % (paid, before.items, after_sale.items, after_sale.weapon,
+                                         back))
+
+    # The first ware the hero can afford, which is not the one it sold.
+    ready = hero(game)
+    offered = wares(game)
+    affordable = [(at, row, price) for at, (row, price, again) in enumerate(offered)
+                  if not again and price <= ready.gold]
+    expect(bool(affordable), "the hero can afford a ware: %d gold, %s" % (ready.gold, offered))
+    at, row, price = affordable[0]
+    button = (FIRST_WARE[0], FIRST_WARE[1] + at * WARE_STEP)
+    since = len(game.lines)
+    grown = lambda now: len(now.items) > len(ready.items)  # noqa: E731
+    expect(game.tap_until(button, lambda: grown(hero(game))), "a tap on the ware %s buys it (%s)"
+           % (row, game.state()))
+    bought, _ = first_state(game, since, grown)
+    expect(price == item_value(row) and row in bought.items and
+           bought.gold == ready.gold - price,
+           "the ware %s costs its price, %d, its whole value (%d): gold %d -> %d, bag %s"
+           % (row, price, item_value(row), ready.gold, bought.gold, bought.items))
     game.step(10)
-    wares = text_pixels(shot(game, args), WARES)
-    expect(wares > 0, "the shop's wares are in the picture (%d bright pixels)" % wares)
+    shown = text_pixels(shot(game, args), WARES)
+    expect(shown > 0, "the shop's wares are in the picture (%d bright pixels)" % shown)
 
     # The shop's closing save cannot write the slot.
     blocker = saves / (SLOT + ".tmp")
     blocker.mkdir()
-    written = (saves / SLOT).stat().st_ino
+    written = (saves / SLOT).stat().st_ino, (saves / SLOT).read_bytes()
     expect(game.tap_until(BACK_BUTTON, lambda: in_level(game)), "\"Back\" closes the shop")
     expect(game.wait(lambda: game.logged(NOT_SAVED)), "the failed save is told (%s)"
            % game.state())
     reach = status_told(game, args)
     expect(reach >= LONG_LINE, "the HUD's status line shows it (its text reaches %.2f of the "
            "line)" % reach)
-    expect((saves / SLOT).stat().st_ino == written and slot_gold(saves) != traded,
-           "the slot file is the one written before, with the older gold (%d, not %d)"
-           % (slot_gold(saves), traded))
+    expect(((saves / SLOT).stat().st_ino, (saves / SLOT).read_bytes()) == written,
+           "the slot file is the one written before, unchanged")
     blocker.rmdir()
 
 
@@ -285,11 +393,47 @@ def elder(game):
            % (before.gold, hero(game).gold, failure))
 
 
-def crypt(game, saves, crypt_row):
-    """The exit to the crypt, a skeleton killed, the checkpoint: the monster killed."""
+def places(game):
+    """The places the world map shows, top to bottom: (row, found) each."""
+    return [(words[0], words[1:] == ["found"]) for words in listed(PLACES_LINE, game.state())]
+
+
+def place_box(at):
+    left, top, right, bottom = FIRST_PLACE
+    return (left, top + at * PLACE_STEP, right, bottom + at * PLACE_STEP)
+
+
+def world_map(game, args, crypt_row):
+    """The world map from the character menu, the crypt's stairs found on it, and a tap on them
+    leads there."""
+    expect(game.tap_until(CHARACTER_MENU_BUTTON, lambda: showing(game, BAG_SHEET)),
+           "the HUD's button opens the character menu (%s)" % game.state())
+    expect(game.tap_until(WORLD_TAB, lambda: showing(game, WORLD_MAP) and places(game)),
+           "its tab shows the world map (%s)" % game.state())
+    shown = places(game)
+    rows = [row for row, _ in shown]
+    expect(CRYPT_PLACE in rows and dict(shown)[CRYPT_PLACE],
+           "the world map shows the crypt's stairs found (%s)" % shown)
+    at = rows.index(CRYPT_PLACE)
+    game.step(10)
+    path = shot(game, args)
+    depths = [light_depth(*box_pixels(path, place_box(where))) for where in range(len(shown))]
+    missing = [depths[where] for where, (_, found) in enumerate(shown) if not found]
+    expect(0 < depths[at] < SECOND_LINE and all(depth > SECOND_LINE for depth in missing),
+           "in the picture the stairs' label takes one line, without \"not found yet\" that the "
+           "places not found show on a second (their labels reach down %s of their buttons)"
+           % ["%.2f" % depth for depth in depths])
+    place = place_box(at)
+    button = ((place[0] + place[2]) // 2, (place[1] + place[3]) // 2)
+    expect(travel(game, crypt_row, button) is None, "a tap on them takes the hero to the crypt "
+           "(%s)" % game.state())
+
+
+def crypt(game, args, saves, crypt_row):
+    """The exit to the crypt (it finds the crypt for the world map), the world map's travel there,
+    a skeleton killed, the checkpoint: the monster killed."""
     expect(walk(game, [CRYPT_EXIT]) is None, "the hero walks into the village's exit to the crypt")
-    expect(travel(game, crypt_row) is None, "its prompt takes the hero to the crypt (%s)"
-           % game.state())
+    world_map(game, args, crypt_row)
     expect(hero(game).distance(STAIRS) <= NEAR, "the hero stands on the stairs (%.0f %.0f)"
            % (hero(game).x, hero(game).y))
     gold = hero(game).gold
@@ -326,7 +470,7 @@ def first_process(args, saves, class_row_name, name):
         expect(walk(game, [OUTSKIRTS_EXIT]) is None, "the hero walks into the outskirts' exit")
         expect(travel(game, village_row) is None, "its prompt takes the hero to the village")
         village(game, args, saves)
-        monster = crypt(game, saves, crypt_row)
+        monster = crypt(game, args, saves, crypt_row)
         last = hero(game)
     finally:
         code, output = game.finish()

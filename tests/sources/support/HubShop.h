@@ -58,7 +58,6 @@ protected:
         ASSERT_NE(m_merchant, nullptr);
         ASSERT_TRUE(m_merchant->IsMerchant());
         EmptyBags();
-        UseMerchantRow("Armourer_Merchant");
         // The merchant's sheet allows it no potions of its own; the tests' stock has some.
         m_merchant->m_potionCap = -1;
     }
@@ -129,16 +128,6 @@ protected:
         m_hero->GetInventory().RemoveAllItems();
         m_merchant->GetInventory().RemoveAllItems();
     }
-    /// Makes the merchant use the merchant row named row.
-    void UseMerchantRow(const char* row)
-    {
-        SetCurrentValue(*m_merchant, LOOT_PROPERTY,
-                        Arrays::GetMemberIDByString<Arrays::MerchantTable>(row));
-    }
-
-    /// The property of a character's loot row (for a merchant, its merchant row).
-    static constexpr std::int32_t LOOT_PROPERTY = 9;
-
     /// Made before the game starts, so that the game's file system saves there.
     SaveFolder m_saves;
     MenuManager* m_menus = nullptr;

@@ -55,7 +55,7 @@ TEST_F(ItemInventory_lootTest, TheSkeletonsLootRowDropsTheGoldenListForAPinnedSe
               "seed 1\nGold x1 =10\n"
               "seed 2\nGold x1 =9\nDagger_Bone x1 =35\n"
               "seed 3\nGold x1 =19\n"
-              "seed 4\nGold x1 =13\nArmor_Leather x1 =1045 FireDamage\n"
+              "seed 4\nGold x1 =13\nArmor_Leather x1 =55 FireDamage\n"
               "seed 5\nGold x1 =19\n");
     // Every item is its own stack and gold stays an item.
     Random::s_seed = 1;
@@ -71,11 +71,11 @@ TEST_F(ItemInventory_lootTest, AskingForMorePowersThanTheListHoldsAddsTheWholeLi
 {
     ItemInventory reward;
     reward.AddLoot(LootRow("Quest_Reward"), 0, 0, 5, true);
-    // Knight's sword: value 150 x 1 plus the gold bonus of each power.
+    // Knight's sword: its value x 1 plus the gold bonus of each power (10 x 1).
     EXPECT_EQ(Listing(reward), "Sword_Knight x1 =" +
                                    std::to_string(reward.GetItem(0)->GetItem().Value *
                                                       reward.GetItem(0)->GetItem().GoldValueMultiplier +
-                                                  3 * 10 * 100) +
+                                                  3 * 10) +
                                    " HP FireDamage Strength\n");
 }
 

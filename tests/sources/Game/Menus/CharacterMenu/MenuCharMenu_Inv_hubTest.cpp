@@ -310,12 +310,13 @@ TEST_F(InGameMenusHubTest, TwoSellsInOneFrameMakeOneSaleAndTheNextFrameAllowsAno
     ASSERT_TRUE(m_movie->InvokeASCallback("menu_Merchant", "sell", args, 3));
     ASSERT_TRUE(m_movie->InvokeASCallback("menu_Merchant", "sell", args, 3));
     EXPECT_EQ(m_hero->GetInventory().GetItem(gem)->GetQty(), 2);
-    // The village merchant pays the whole value (its buy multiplier is 100 percent).
-    EXPECT_EQ(m_hero->GetInventory().GetGold(), gold + 10);
+    // The village merchant pays a quarter of the value (its buy multiplier is 25 percent):
+    // 2.5 gold, truncated.
+    EXPECT_EQ(m_hero->GetInventory().GetGold(), gold + 2);
     Frame();
     ASSERT_TRUE(m_movie->InvokeASCallback("menu_Merchant", "sell", args, 3));
     EXPECT_EQ(m_hero->GetInventory().GetItem(gem)->GetQty(), 1);
-    EXPECT_EQ(m_hero->GetInventory().GetGold(), gold + 20);
+    EXPECT_EQ(m_hero->GetInventory().GetGold(), gold + 4);
     m_menus->PopMenu(MenuMerchant::NAME);
 }
 
