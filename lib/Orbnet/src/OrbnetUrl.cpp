@@ -2,6 +2,8 @@
 
 #include "Orbnet/OrbnetSettings.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -71,6 +73,15 @@ bool SplitServiceUrl(std::string_view url, OrbnetUrlParts& parts)
         parts = OrbnetUrlParts{};
     }
     return valid;
+}
+
+bool IsServiceUrlOnHost(std::string_view url, std::string_view host)
+{
+    OrbnetUrlParts parts;
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return SplitServiceUrl(url, parts) && parts.host.size() == host.size() &&
+           std::equal(parts.host.begin(), parts.host.end(), host.begin(),
+                      [&](char a, char b) { return lower(a) == lower(b); });
 }
 
 std::string OrbnetConfigUrl(const std::string& host, std::uint16_t port)
