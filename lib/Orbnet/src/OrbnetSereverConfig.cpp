@@ -177,9 +177,10 @@ bool OrbnetSereverConfig::NamesOnlyTheServiceHost() const
                                            ADDRESS_SUFFIX.size(), ADDRESS_SUFFIX) == 0;
         if (isAddress && !IsServiceUrlOnHost(value, m_settings.configHost))
         {
-            OB_DEBUG_OUT("[OrbnetSereverConfig] configuration refused: %s is not on the service "
-                         "host \n",
-                         key.c_str());
+            OB_DEBUG_OUT(
+                "[OrbnetSereverConfig] configuration refused: %s is not on the service "
+                "host \n",
+                key.c_str());
             return false;
         }
     }

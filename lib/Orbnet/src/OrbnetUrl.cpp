@@ -2,7 +2,7 @@
 
 #include "Orbnet/OrbnetSettings.h"
 
-#include <algorithm>
+#include <strings.h>
 
 namespace
 {
@@ -75,13 +75,10 @@ bool SplitServiceUrl(std::string_view url, OrbnetUrlParts& parts)
     return valid;
 }
 
-bool IsServiceUrlOnHost(std::string_view url, std::string_view host)
+bool IsServiceUrlOnHost(std::string_view url, const std::string& host)
 {
     OrbnetUrlParts parts;
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return SplitServiceUrl(url, parts) && parts.host.size() == host.size() &&
-           std::equal(parts.host.begin(), parts.host.end(), host.begin(),
-                      [&](char a, char b) { return lower(a) == lower(b); });
+    return SplitServiceUrl(url, parts) && strcasecmp(parts.host.c_str(), host.c_str()) == 0;
 }
 
 std::string OrbnetConfigUrl(const std::string& host, std::uint16_t port)

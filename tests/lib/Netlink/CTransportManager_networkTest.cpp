@@ -4,6 +4,7 @@
 #include "Netlink/CConnectionManager.h"
 #include "Netlink/COnline.h"
 #include "Netlink/CTransportManager.h"
+#include "Netlink/LittleEndian.h"
 #include "support/BridgeHosts.h"
 #include "support/FrameLog.h"
 #include "support/HostChecks.h"
@@ -165,12 +166,11 @@ std::string FloodDatagram(int index, bool framed, tPACKET_TYPE type)
     std::string datagram(64 + index % 512, static_cast<char>(index));
     if (framed)
     {
-        const auto length = static_cast<std::uint16_t>(datagram.size());
-        const char header[CTransportManager::FRAME_HEADER_BYTES] = {
-            static_cast<char>(0xE5), static_cast<char>(0xBE), 0x00, static_cast<char>(0xB0),
-            static_cast<char>(length & 0xFF), static_cast<char>(length >> 8),
-            static_cast<char>(type), 0};
-        datagram.replace(0, sizeof(header), header, sizeof(header));
+        // The frame header: magic, length, type, padding.
+        WriteU32Le(datagram.data(), CTransportManager::FRAME_MAGIC);
+        WriteU16Le(datagram.data() + 4, static_cast<std::uint16_t>(datagram.size()));
+        datagram[6] = static_cast<char>(type);
+        datagram[7] = 0;
     }
     return datagram;
 }
@@ -201,8 +201,7 @@ TEST(TransportManagerNetworkTest, AFloodOfDatagramsNeverHoldsTheFrames)
                         const bool announcement = index % 2 == 1;
                         const std::string datagram = FloodDatagram(
                             index, announcement || index % 4 == 0,
-                            announcement ? PACKET_TYPE_MATCHING_BROADCAST
-                                         : PACKET_TYPE_PACKET);
+                            announcement ? PACKET_TYPE_MATCHING_BROADCAST : PACKET_TYPE_PACKET);
                         sockaddr_in to{};
                         to.sin_family = AF_INET;
                         to.sin_port = htons(ports[announcement ? 1 : 0]);

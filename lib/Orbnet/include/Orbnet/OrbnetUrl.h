@@ -21,7 +21,7 @@ struct OrbnetUrlParts
 /// Whether url is a service URL (SplitServiceUrl) whose host is host, letters compared without
 /// case: the host the configuration was asked from, so a configuration cannot send the client
 /// anywhere the command line did not name.
-[[nodiscard]] bool IsServiceUrlOnHost(std::string_view url, std::string_view host);
+[[nodiscard]] bool IsServiceUrlOnHost(std::string_view url, const std::string& host);
 /// The configuration service's URL on host and port: "http://host[:port]" and the configuration
 /// path, the port left out when it is the default one.
 [[nodiscard]] std::string OrbnetConfigUrl(const std::string& host, std::uint16_t port);
