@@ -18,7 +18,10 @@ by every client of the server.
 --fault picks a misbehaviour: split (every message in three segments with pauses), nocode (the
 login reply ends after its type), silence:N (only the first N requests are answered), length:N (after the establish
 reply, a message announcing N bytes of body), flood:N (N pushes at once after the establish
-reply), hostile:HEX (after the login reply, the given bytes as they stand).
+reply), unknown:N (N messages of a type the client does not know before the create reply),
+hostile:HEX (after the login reply, the given bytes as they stand), answer:HEX (the given
+bytes in place of the answer to the first request after the login), launched:HEX (the given
+bytes in place of the launch's push 50).
 
 --game-server HOST:TCP:UDP names the game server of push 50 (default 127.0.0.1:27015:27016).
 
@@ -102,6 +105,7 @@ class Lobby:
 
 class Handler(socketserver.BaseRequestHandler):
     def setup(self):
+        self.answered = False
         self.user = ""
         self.room = None
         self.requests = 0
@@ -161,6 +165,11 @@ class Handler(socketserver.BaseRequestHandler):
     def answer(self, msg_type, reader):
         fault = self.server.fault
         lobby = self.server.lobby
+        if fault.startswith("answer:") and self.user and msg_type not in (1, 5, 9) \
+                and not self.answered:
+            self.answered = True
+            self.request.sendall(bytes.fromhex(fault.split(":")[1]))
+            return
         if msg_type == 1:
             self.send(message(2))
             if fault.startswith("length:"):
@@ -193,6 +202,8 @@ class Handler(socketserver.BaseRequestHandler):
                 self.room = {"id": room_id, "name": name, "members": [self], "params": params,
                              "launched": False}
                 lobby.rooms[room_id] = self.room
+            if fault.startswith("unknown:"):
+                self.request.sendall(message(99, i32(0)) * int(fault.split(":")[1]))
             self.send(message(12, i32(0), i32(room_id)))
         elif msg_type == 15:
             room_id = reader.i32()
@@ -242,6 +253,9 @@ class Handler(socketserver.BaseRequestHandler):
             room["launched"] = True
             self.send(message(43, i32(0)))
             self.push_room(room, message(44), skip=self)
+            if fault.startswith("launched:"):
+                self.request.sendall(bytes.fromhex(fault.split(":")[1]))
+                return
             host, port, port2, tail = self.server.game_server
             self.push_room(room, message(50, sls(host), struct.pack(">HH", port, port2), i32(tail)))
         elif msg_type == 52:

@@ -6,8 +6,12 @@ decoded with the alphabet file given on the command line) and answers by the req
 
   /ope/ServerConfig.php   the server configuration (request 1); --config picks the variant:
                           ok, notype, e101, dup, long, silence, game (whose service
-                          address is /ws/game, for the game's own sign-in), and social and
-                          nochatroom (the social library's keys, all or without ChatRoomDomain)
+                          address is /ws/game, for the game's own sign-in), social and
+                          nochatroom (the social library's keys, all or without ChatRoomDomain),
+                          and the hostile nostatus (no status token), badstatus (ok's body
+                          under the status line "HTTP/1.1 abc"), offmachine (a service
+                          address on 10.1.2.3) and socialoffmachine (social's keys with an
+                          OrbnetDWURL on 10.1.2.3)
   /ws/echo                success with the request (GET query or POST form) as the server saw
                           it: "f|ID|r|s|VERSION|HEADER NAMES|TARGET FORM|" and the decoded text
   /ws/game                the game's requests by function id: login (15; password "secret",
@@ -288,8 +292,16 @@ class Handler(socketserver.BaseRequestHandler):
             "long": "f|1|r|s|" + url + "type|1|motd|" + "m" * 300 + "|OBPHPVerNo|7|",
             "social": "f|1|r|s|" + url + "type|1|OBPHPVerNo|7|" + chat + "ChatRoomDomain|rooms|",
             "nochatroom": "f|1|r|s|" + url + "type|1|OBPHPVerNo|7|" + chat,
+            "nostatus": "f|1|r|",
+            "badstatus": "f|1|r|s|" + url + "type|1|OBPHPVerNo|7|configured|1|",
+            "offmachine": "f|1|r|s|OrbnetURL|http://10.1.2.3/ws/echo|type|1|OBPHPVerNo|7|",
+            "socialoffmachine": "f|1|r|s|" + url + "OrbnetDWURL|http://10.1.2.3/dw|type|1|"
+                                "OBPHPVerNo|7|" + chat + "ChatRoomDomain|rooms|",
         }
-        self.send_and_hold(with_length(bodies[variant].encode()))
+        reply = with_length(bodies[variant].encode())
+        if variant == "badstatus":
+            reply = reply.replace(b"HTTP/1.1 200 OK", b"HTTP/1.1 abc", 1)
+        self.send_and_hold(reply)
 
     def fault(self, name):
         body = b"f|15|r|s|ab|"
@@ -355,7 +367,8 @@ def main():
                         help="file holding the encoder's 64-character alphabet")
     parser.add_argument("--config", default="ok",
                         choices=["ok", "notype", "e101", "dup", "long", "silence", "game",
-                                 "social", "nochatroom"],
+                                 "social", "nochatroom", "nostatus", "badstatus", "offmachine",
+                                 "socialoffmachine"],
                         help="the server-configuration reply")
     parser.add_argument("--lobby", default="127.0.0.1:7777",
                         help="the socket lobby's host:port that request 107 answers")

@@ -294,6 +294,7 @@ void CTransportManager::ReceiverThreadExecute()
         return;
     }
     CNetLock lock(m_mutex);
+    const CReceiveBudget budget;
     for (const auto& slot : m_transports)
     {
         if (m_stopReceiver)
@@ -302,7 +303,7 @@ void CTransportManager::ReceiverThreadExecute()
         }
         if (CTransport* transport = slot.load())
         {
-            transport->Receive();
+            transport->Receive(budget);
         }
     }
     if (CNetworkEmulation* emulation = CNetworkEmulation::Get())

@@ -41,7 +41,7 @@ bool Connection::connect()
     {
         m_connected = true;
         sendEstablishConnectionPackage();
-        receiveDataLen();
+        static_cast<void>(receiveDataLen());
         m_lastSendTimeMs = Now();
         m_connectState = CONNECT_CONNECTED;
         return true;

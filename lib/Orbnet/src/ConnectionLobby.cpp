@@ -117,11 +117,11 @@ void ConnectionLobby::sendData()
     }
 }
 
-void ConnectionLobby::receiveDataLen()
+bool ConnectionLobby::receiveDataLen()
 {
     if (!m_connected || m_socket == nullptr)
     {
-        return;
+        return false;
     }
     if (m_iRecvDataBufLen == 0)
     {
@@ -134,23 +134,23 @@ void ConnectionLobby::receiveDataLen()
     else if (m_iRecvStep != 1)
     {
         OB_DEBUG_OUT("ConnectionLobby::receiveDataLen-- error m_iRecvStep = %d\n", m_iRecvStep);
-        return;
+        return false;
     }
     if (m_socket->Select(false) <= 0)
     {
-        return;
+        return false;
     }
     const long received =
         m_socket->Recv(reinterpret_cast<char*>(m_receiveBuffer.data()) + m_iRecvDataBufLen,
                        static_cast<std::size_t>(m_iNeedRecvDataLen - m_iRecvDataBufLen));
     if (received < 0)
     {
-        return;
+        return false;
     }
     if (received == 0)
     {
         disconnect();
-        return;
+        return false;
     }
     m_iRecvDataBufLen += static_cast<int>(received);
     if (m_iRecvDataBufLen > m_iNeedRecvDataLen)
@@ -167,12 +167,13 @@ void ConnectionLobby::receiveDataLen()
                 m_iNeedRecvDataLen, m_iRecvDataBufLen);
         }
         disconnect();
-        return;
+        return false;
     }
     if (m_iRecvDataBufLen == m_iNeedRecvDataLen)
     {
         FinishReceiveStep();
     }
+    return true;
 }
 
 void ConnectionLobby::FinishReceiveStep()

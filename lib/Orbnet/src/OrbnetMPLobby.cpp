@@ -10,9 +10,12 @@
 
 #include <charconv>
 
-// One message is dispatched per Update, the oldest first. A reply is accepted only when its
-// type answers the pending request; everything the observer reads after the result code is
-// bounded by the message, so a short or lying reply fails a field, never reads past it.
+// Each Update reads and dispatches what has arrived, the oldest first, within a budget of reads
+// and time, so a server that floods delays the frame little and a reply behind the flood still
+// comes within its time-out. A reply is accepted only when its type answers the pending request;
+// the game's pushes only in the state they belong to; everything the observer reads after the
+// result code is bounded by the message, so a short or lying reply fails a field, never reads
+// past it.
 
 namespace
 {
@@ -219,7 +222,6 @@ void OrbnetMPLobby::Update()
     }
     // The rest of a partly sent message goes before anything new.
     m_connection->sendData();
-    m_connection->receiveDataLen();
     m_pingTime = m_ping != nullptr ? m_ping->GetLastEchoTime() : -1;
     const std::uint64_t now = OrbnetNowMs(m_settings.clock);
     if (m_waiting && OrbnetElapsedMs(m_connection->getRequestTime(), now) > REPLY_LIMIT_MS)
@@ -234,7 +236,22 @@ void OrbnetMPLobby::Update()
         m_LobbyStatus = PENDING_NONE;
         return;
     }
-    static_cast<void>(mpProcessIncomingMessages());
+    ReceiveAndDispatch(now);
+}
+
+void OrbnetMPLobby::ReceiveAndDispatch(std::uint64_t startMs)
+{
+    for (int step = 0; step < MAX_STEPS_PER_UPDATE &&
+                       OrbnetElapsedMs(startMs, OrbnetNowMs(m_settings.clock)) < UPDATE_BUDGET_MS;
+         ++step)
+    {
+        const bool received = m_connection->receiveDataLen();
+        const bool dispatched = mpProcessIncomingMessages();
+        if ((!received && !dispatched) || !m_connection->isConnected())
+        {
+            return;
+        }
+    }
 }
 
 void OrbnetMPLobby::mpSendDisconnect()
@@ -497,6 +514,23 @@ bool OrbnetMPLobby::AcceptReply(std::int32_t type, const char* functionName)
     return true;
 }
 
+bool OrbnetMPLobby::PushBelongsHere(std::int32_t type) const
+{
+    // The game starts only in a room, and its server is named only once this room's game is
+    // launched: a server naming one at any other time would have the game dial where it says.
+    if (type == PUSH_GAME_STARTING && m_lobbyState < LOBBY_IN_ROOM)
+    {
+        OB_DEBUG_OUT("[OrbnetMPLobby] game-start push outside a room refused\n");
+        return false;
+    }
+    if (type == PUSH_GAME_SERVER && m_lobbyState < LOBBY_IN_GAME)
+    {
+        OB_DEBUG_OUT("[OrbnetMPLobby] game-server push before this room's launch refused\n");
+        return false;
+    }
+    return true;
+}
+
 void OrbnetMPLobby::Dispatch(std::int32_t type)
 {
     DataPacket* packet = m_heldPacket.get();
@@ -544,6 +578,10 @@ void OrbnetMPLobby::Dispatch(std::int32_t type)
         {
             m_observer->OnMPJoinPreDefinedRoomSessionSuccess(packet);
         }
+        return;
+    }
+    if (!PushBelongsHere(type))
+    {
         return;
     }
     if (IsPlainPush(type) || type == PUSH_GAME_STARTING || type == PUSH_GAME_SERVER)

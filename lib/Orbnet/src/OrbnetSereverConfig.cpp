@@ -167,6 +167,26 @@ void OrbnetSereverConfig::Store(const std::string& key, const std::string& value
     s_urlMap.emplace(key, value);
 }
 
+bool OrbnetSereverConfig::NamesOnlyTheServiceHost() const
+{
+    constexpr std::string_view ADDRESS_SUFFIX = "URL";
+    for (const auto& [key, value] : s_urlMap)
+    {
+        const bool isAddress = key.size() >= ADDRESS_SUFFIX.size() &&
+                               key.compare(key.size() - ADDRESS_SUFFIX.size(),
+                                           ADDRESS_SUFFIX.size(), ADDRESS_SUFFIX) == 0;
+        if (isAddress && !IsServiceUrlOnHost(value, m_settings.configHost))
+        {
+            OB_DEBUG_OUT(
+                "[OrbnetSereverConfig] configuration refused: %s is not on the service "
+                "host \n",
+                key.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 bool OrbnetSereverConfig::HasRequiredKeys()
 {
     for (const char* key : REQUIRED_KEYS)
@@ -205,12 +225,16 @@ int OrbnetSereverConfig::OnUpdateSuccess(int functionId)
         return OrbnetWebComponent::OnUpdateSuccess(functionId);
     }
     ReadPairs(true);
+    if (!NamesOnlyTheServiceHost())
+    {
+        // Nothing of it is used or cached.
+        s_urlMap.clear();
+        ReportFailure(CONFIG_FUNCTION_ID, MISSING_FIELDS_CODE);
+        return 1;
+    }
     if (!HasRequiredKeys())
     {
-        if (m_observer != nullptr)
-        {
-            m_observer->OnRequestFailure(CONFIG_FUNCTION_ID, MISSING_FIELDS_CODE);
-        }
+        ReportFailure(CONFIG_FUNCTION_ID, MISSING_FIELDS_CODE);
         return 1;
     }
     s_isLoadConfig = true;

@@ -2,6 +2,8 @@
 
 #include "Orbnet/OrbnetSettings.h"
 
+#include <strings.h>
+
 namespace
 {
 
@@ -71,6 +73,12 @@ bool SplitServiceUrl(std::string_view url, OrbnetUrlParts& parts)
         parts = OrbnetUrlParts{};
     }
     return valid;
+}
+
+bool IsServiceUrlOnHost(std::string_view url, const std::string& host)
+{
+    OrbnetUrlParts parts;
+    return SplitServiceUrl(url, parts) && strcasecmp(parts.host.c_str(), host.c_str()) == 0;
 }
 
 std::string OrbnetConfigUrl(const std::string& host, std::uint16_t port)

@@ -1,5 +1,7 @@
 // The request cycle of every component. Replies are read by length, never past their end, and
-// the encoded request is percent-encoded before it reaches the query.
+// the encoded request is percent-encoded before it reaches the query. Only a reply with a 2xx
+// status whose body names itself and says "s" or "e" is an answer; anything else fails its
+// request with one log line, so no caller waits for an answer that will never come.
 #include "Orbnet/OrbnetWebComponent.h"
 
 #include "Orbnet/OrbnetClock.h"
@@ -153,6 +155,14 @@ OrbnetWebComponent::RequestEnd OrbnetWebComponent::AdvanceRequest(int& functionI
         Cancel();
         return RequestEnd::NETWORK_ERROR;
     }
+    const int status = m_http->GetStatusCode();
+    if (status < FIRST_SUCCESS_STATUS || status > LAST_SUCCESS_STATUS)
+    {
+        OB_DEBUG_OUT("[OrbnetWebComponent] reply %d refused: HTTP status %d \n", functionId,
+                     status);
+        Cancel();
+        return RequestEnd::NETWORK_ERROR;
+    }
     OnUpdateParse();
     return RequestEnd::NONE;
 }
@@ -204,6 +214,8 @@ int OrbnetWebComponent::OnUpdateParse()
     const int id = GetNextResponseIntToken();
     if (!knownMarker || IsNextResponseStringToken("r") == 0)
     {
+        OB_DEBUG_OUT("[OrbnetWebComponent] reply %d refused: no reply header \n",
+                     m_pendingFunctionId);
         ReportEnd(RequestEnd::NETWORK_ERROR, -1);
         return 1;
     }
@@ -216,6 +228,11 @@ int OrbnetWebComponent::OnUpdateParse()
     else if (token == "e")
     {
         OnUpdateFailure(functionId);
+    }
+    else
+    {
+        OB_DEBUG_OUT("[OrbnetWebComponent] reply %d refused: no status \n", functionId);
+        ReportFailure(functionId, MISSING_FIELDS_CODE);
     }
     return 1;
 }

@@ -39,6 +39,14 @@ const std::pair<const char*, std::string*> KEYS[] = {
     {"ChatRoomDomain", &OrbnetSereverConfig::m_webConfig_ChatRoomDomain},
 };
 
+void ClearKeys()
+{
+    for (const auto& [key, value] : KEYS)
+    {
+        value->clear();
+    }
+}
+
 std::string CacheLine(const char* key, const std::string& value)
 {
     return std::string(key) + ": " + value + "\r\n";
@@ -85,10 +93,7 @@ int OrbnetSereverConfig::OnUpdateSuccess(int functionId)
     {
         return OrbnetWebComponent::OnUpdateSuccess(functionId);
     }
-    for (const auto& [key, value] : KEYS)
-    {
-        value->clear();
-    }
+    ClearKeys();
     std::string key;
     std::string value;
     while (!std::string(GetNextResponseToken(key)).empty())
@@ -107,6 +112,18 @@ int OrbnetSereverConfig::OnUpdateSuccess(int functionId)
         if (target->empty() && target != &m_webConfig_OrbnetDWURL)
         {
             OB_DEBUG_OUT("[OrbnetSereverConfig] configuration without %s \n", name);
+            ReportFailure(CONFIG_FUNCTION_ID, MISSING_FIELDS_CODE);
+            return 1;
+        }
+    }
+    for (const std::string* address : {&m_webConfig_OrbnetURL, &m_webConfig_OrbnetDWURL})
+    {
+        if (!address->empty() && !IsServiceUrlOnHost(*address, m_settings.configHost))
+        {
+            OB_DEBUG_OUT(
+                "[OrbnetSereverConfig] configuration refused: a service address is not "
+                "on the service host \n");
+            ClearKeys();
             ReportFailure(CONFIG_FUNCTION_ID, MISSING_FIELDS_CODE);
             return 1;
         }

@@ -4,6 +4,7 @@
 #include "Netlink/CConnectionManager.h"
 #include "Netlink/COnline.h"
 #include "Netlink/CTransportManager.h"
+#include "Netlink/LittleEndian.h"
 #include "support/BridgeHosts.h"
 #include "support/FrameLog.h"
 #include "support/HostChecks.h"
@@ -13,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <netinet/in.h>
@@ -153,6 +156,88 @@ TEST(TransportManagerNetworkTest, AcceptedConnectionsThatEndOrStayUnclaimedAreCl
 
             CConnectionManager::Terminate();
             GetOnline()->SetClock(nullptr);
+            return check.Result();
+        }));
+}
+
+/// One datagram of a flood: a well-framed frame of type with a payload of junk, or plain junk.
+std::string FloodDatagram(int index, bool framed, tPACKET_TYPE type)
+{
+    std::string datagram(64 + index % 512, static_cast<char>(index));
+    if (framed)
+    {
+        // The frame header: magic, length, type, padding.
+        WriteU32Le(datagram.data(), CTransportManager::FRAME_MAGIC);
+        WriteU16Le(datagram.data() + 4, static_cast<std::uint16_t>(datagram.size()));
+        datagram[6] = static_cast<char>(type);
+        datagram[7] = 0;
+    }
+    return datagram;
+}
+
+// Datagrams arriving back to back, junk at the device's own port and forged announcements at the
+// broadcast port, never keep the game thread out of the transport manager: the receiver reads a
+// bounded share each pass and never waits on a socket while it holds the manager.
+TEST(TransportManagerNetworkTest, AFloodOfDatagramsNeverHoldsTheFrames)
+{
+    ExpectHostsSucceeded(RunInNetworkNamespace(
+        []
+        {
+            Checks check;
+            TestMemberDirectory directory(0, 0, TRANSPORT_UDP, TRANSPORT_TCP);
+            check(CConnectionManager::Initialize() == 0, "started");
+            CConnectionManager* connections = GetConnectionMgr();
+            const std::uint16_t ports[] = {
+                GetTransportMgr()->GetListenNetworkId(TRANSPORT_UDP).m_udpPort,
+                CNetworkId::BROADCAST_PORT};
+            std::atomic<bool> flooding{true};
+            std::atomic<long> sent{0};
+            std::thread flooder(
+                [&]
+                {
+                    const int sender = socket(AF_INET, SOCK_DGRAM, 0);
+                    for (int index = 0; flooding; ++index)
+                    {
+                        const bool announcement = index % 2 == 1;
+                        const std::string datagram = FloodDatagram(
+                            index, announcement || index % 4 == 0,
+                            announcement ? PACKET_TYPE_MATCHING_BROADCAST : PACKET_TYPE_PACKET);
+                        sockaddr_in to{};
+                        to.sin_family = AF_INET;
+                        to.sin_port = htons(ports[announcement ? 1 : 0]);
+                        to.sin_addr.s_addr = LOOPBACK;
+                        if (sendto(sender, datagram.data(), datagram.size(), 0,
+                                   reinterpret_cast<const sockaddr*>(&to), sizeof(to)) > 0)
+                        {
+                            ++sent;
+                        }
+                    }
+                    close(sender);
+                });
+
+            using Clock = std::chrono::steady_clock;
+            const Clock::time_point start = Clock::now();
+            Clock::time_point last = start;
+            Clock::duration longest{};
+            long frames = 0;
+            while (Clock::now() - start < std::chrono::seconds(3))
+            {
+                static_cast<void>(connections->Update());
+                const Clock::time_point now = Clock::now();
+                longest = std::max(longest, now - last);
+                last = now;
+                ++frames;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            flooding = false;
+            flooder.join();
+            const auto longestMs =
+                std::chrono::duration_cast<std::chrono::milliseconds>(longest).count();
+            std::printf("flood: %ld datagrams, %ld frames, longest gap %lld ms\n", sent.load(),
+                        frames, static_cast<long long>(longestMs));
+            check(sent > 10000, "the flood ran");
+            check(longestMs < 200, "no frame waits 200 ms for the transport manager");
+            CConnectionManager::Terminate();
             return check.Result();
         }));
 }

@@ -108,11 +108,17 @@ TEST(ConnectionLobbyTest, FloodingServerIsDisconnected)
     EXPECT_EQ(connection.getNextIncomingPacket(), nullptr);
 }
 
-/// Logs in to a server that sends hostile after its login reply, makes the request whose
-/// reply the bytes pose as, and returns the observer's calls after that.
+/// Logs in to a server that sends hostile after its login reply, or in place of the answer to
+/// the request whose reply the bytes pose as, or for PENDING_LAUNCH in place of the push 50 that
+/// follows the launch reply; returns the observer's first call after the request (every call
+/// after the launch).
 std::string RunHostile(const std::string& hostile, int request)
 {
-    TestServerProcess server(LOBBY_SCRIPT, {"--port", "0", "--fault", "hostile:" + hostile});
+    const char* form = request == OrbnetMPLobby::PENDING_LAUNCH ? "launched:"
+                       : request == OrbnetMPLobby::PENDING_NONE ? "hostile:"
+                                                                : "answer:";
+    const std::string fault = form + hostile;
+    TestServerProcess server(LOBBY_SCRIPT, {"--port", "0", "--fault", fault});
     if (server.Port() == 0)
     {
         return "no server";
@@ -141,12 +147,25 @@ std::string RunHostile(const std::string& hostile, int request)
     {
         lobby.mpSendJoinLobby(9, 0, nullptr, 0);
     }
+    else if (request == OrbnetMPLobby::PENDING_LAUNCH)
+    {
+        lobby.mpSendCreateLobby("hall", 1, 2, 3, "at", 2, nullptr, 0, nullptr);
+        if (!PumpUntil([&] { lobby.Update(); }, [&] { return !lobby.IsWaiting(); }))
+        {
+            return "no room";
+        }
+        observer.calls.clear();
+        lobby.mpSendLaunchLobbyGame();
+    }
     for (int frame = 0; frame < 100; ++frame)
     {
         lobby.Update();
         usleep(1000);
     }
-    // Only the first call: the server's true answer may follow.
+    if (request == OrbnetMPLobby::PENDING_LAUNCH)
+    {
+        return observer.calls;
+    }
     return observer.calls.substr(0, observer.calls.find('\n') + 1);
 }
 
@@ -208,7 +227,27 @@ TEST(ConnectionLobbyTest, HostileRepliesFailTheirFieldsUnderAMemoryLimit)
          "000b"
          "010200000032"
          "0009313237",
-         OrbnetMPLobby::PENDING_NONE, "push 50 !\n"},
+         OrbnetMPLobby::PENDING_LAUNCH, "launched\npush 50 !\n"},
+        // A game server is named only once this room's game is launched: right after the login
+        // it is refused, and so is a game start outside a room that would make way for it.
+        {"game-server push right after the login",
+         "0018"
+         "010200000032"
+         "0008"
+         "31302e392e382e37"
+         "69876988"
+         "00000007",
+         OrbnetMPLobby::PENDING_NONE, ""},
+        {"game start and game-server push outside a room",
+         "0006"
+         "01020000002c"
+         "0018"
+         "010200000032"
+         "0008"
+         "31302e392e382e37"
+         "69876988"
+         "00000007",
+         OrbnetMPLobby::PENDING_NONE, ""},
         {"empty body", "0000", OrbnetMPLobby::PENDING_NONE, ""},
         {"header cut short",
          "0003"

@@ -215,7 +215,7 @@ TEST_F(OrbnetMPLobbyTest, TimeOutsStartAfter18Seconds)
     }
 }
 
-TEST_F(OrbnetMPLobbyTest, OnlyTheAwaitedReplyIsTakenOneMessagePerUpdate)
+TEST_F(OrbnetMPLobbyTest, OnlyTheAwaitedReplyIsTakenAndWhatArrivedGoesInOneUpdate)
 {
     Start("silence:2");
     Login();
@@ -230,18 +230,41 @@ TEST_F(OrbnetMPLobbyTest, OnlyTheAwaitedReplyIsTakenOneMessagePerUpdate)
     EXPECT_TRUE(lobby->IsWaiting());
     EXPECT_EQ(lobby->GetPendingKind(), OrbnetMPLobby::PENDING_JOIN);
 
-    // Two queued messages reach the observer in two frames, the older first.
+    // Queued messages reach the observer in one frame, the older first; a game start outside a
+    // room is refused.
     ASSERT_TRUE(connection.addIncomingPacket(Incoming(21, false)));
     ASSERT_TRUE(connection.addIncomingPacket(Incoming(44, false)));
+    ASSERT_TRUE(connection.addIncomingPacket(Incoming(38, false)));
     lobby->Update();
-    EXPECT_EQ(observer.calls, "push 21\n");
-    lobby->Update();
-    EXPECT_EQ(observer.calls, "push 21\npush 44\n");
-    EXPECT_TRUE(lobby->mpIsInGame());
+    EXPECT_EQ(observer.calls, "push 21\npush 38\n");
+    EXPECT_FALSE(lobby->mpIsInGame());
 
     clock.nowMs = sentAt + 18001;
     lobby->Update();
-    EXPECT_EQ(observer.calls, "push 21\npush 44\nnetwork-error 16434\n");
+    EXPECT_EQ(observer.calls, "push 21\npush 38\nnetwork-error 16434\n");
+}
+
+// 20,000 messages of an unknown type ahead of the create reply: each frame takes its share of
+// what arrived, so the reply comes long before its time-out on a clock of 60 frames a second.
+TEST_F(OrbnetMPLobbyTest, AFloodAheadOfAReplyIsWorkedThroughWithinItsTimeOut)
+{
+    Start("unknown:20000");
+    Login();
+    observer.calls.clear();
+    testing::internal::CaptureStderr();
+    lobby->mpSendCreateLobby("hall", 1, 2, 3, "at", 2, nullptr, 0, nullptr);
+    const std::uint32_t sentAt = clock.nowMs.load();
+    const bool ended = PumpUntil(
+        [&]
+        {
+            clock.nowMs += 16;
+            lobby->Update();
+        },
+        [&] { return !observer.calls.empty(); }, 20000);
+    static_cast<void>(testing::internal::GetCapturedStderr());
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(observer.calls.substr(0, 8), "created ") << observer.calls;
+    EXPECT_LT(clock.nowMs.load() - sentAt, OrbnetMPLobby::REPLY_LIMIT_MS / 2);
 }
 
 TEST_F(OrbnetMPLobbyTest, KeepAliveAfterTenSecondsOfSilence)

@@ -142,6 +142,43 @@ TEST_F(OrbnetSereverConfigTest, RepliesWithoutTypeOrWithError101AreFailures)
     }
 }
 
+// What is not a whole answer from the service the game was pointed at ends the request with one
+// line, leaves nothing to use and nothing in the cache.
+TEST_F(OrbnetSereverConfigTest, HostileRepliesFailWithOneLineAndAreNeverCached)
+{
+    struct Case
+    {
+        const char* variant;
+        const char* calls;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"nostatus", "failure 1 40\n", "[OrbnetWebComponent] reply 1 refused: no status \n"},
+        // Like an unreachable service, it lets a cache stand in; there is none here.
+        {"badstatus", "network error\n",
+         "[OrbnetWebComponent] reply 1 refused: HTTP status 0 \n"
+         "[OrbnetSereverConfig] loadConfigFromLocal - serverConfig.sav not found \n"},
+        {"offmachine", "failure 1 40\n",
+         "[OrbnetSereverConfig] configuration refused: OrbnetURL is not on the service host \n"},
+    };
+    for (const Case& c : cases)
+    {
+        WebServiceProcess server(ORBNET_DEFAULT_ALPHABET, c.variant);
+        ASSERT_TRUE(server.IsRunning());
+        AimAt(server);
+        EXPECT_EQ(InChild(
+                      [&]
+                      {
+                          testing::internal::CaptureStderr();
+                          std::string text = RequestOnce();
+                          return text + testing::internal::GetCapturedStderr();
+                      }),
+                  std::string("sent 1 result 0\n") + c.calls + "loaded 0 url \n" + c.line)
+            << c.variant;
+        EXPECT_FALSE(std::filesystem::exists(root / "save" / "serverConfig.sav")) << c.variant;
+    }
+}
+
 TEST_F(OrbnetSereverConfigTest, ADuplicateKeyKeepsItsFirstValue)
 {
     WebServiceProcess server(ORBNET_DEFAULT_ALPHABET, "dup");

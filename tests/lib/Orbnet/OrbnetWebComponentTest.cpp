@@ -49,7 +49,9 @@ TEST_F(OrbnetWebComponentTest, RepliesFollowTheGrammar)
         {"g|15|r|s|", "success 515 [] 0\n"},
         {"x|15|r|s|", "network error\n"},
         {"f|15|q|s|", "network error\n"},
-        {"f|15|r|z|", ""},
+        // Without a known status the request still ends, as a failure.
+        {"f|15|r|z|", "failure 15 40\n"},
+        {"f|15|r|", "failure 15 40\n"},
         {"f|61|r|e|7|", "failure 61 7\n"},
         {"f|61|r|e|", "failure 61 0\n"},
         {"f|61|r|e|x|", "failure 61 0\n"},

@@ -24,6 +24,8 @@ TEST(TavlinkOrbnetSereverConfigTest, AConfigurationNeedsTheChatKeys)
         {"social", "success 1 [] 0\n", true},
         {"nochatroom", "failure 1 40\n", false},
         {"ok", "failure 1 40\n", false},
+        // A service address off the host the configuration came from is refused whole.
+        {"socialoffmachine", "failure 1 40\n", false},
     };
     for (const Case& c : cases)
     {

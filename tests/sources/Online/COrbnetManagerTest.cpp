@@ -339,6 +339,26 @@ TEST_F(COrbnetManagerTest, AnUploadLogsInWithTheStoredSocialLogin)
     }
 }
 
+// A configuration reply that says neither success nor error ends the wait for it: the services
+// are marked failed instead of waiting for a configuration that never comes.
+TEST_F(COrbnetManagerTest, AConfigurationReplyWithoutAStatusEndsTheWait)
+{
+    WebServiceProcess hostile{ORBNET_DEFAULT_ALPHABET, "nostatus"};
+    ASSERT_TRUE(hostile.IsRunning());
+    settings.configPort = hostile.Port();
+    glue.SetSettings(settings);
+    EXPECT_EQ(InChild(
+                  [&]
+                  {
+                      glue.Init();
+                      const bool failed = UpdateUntilState(COrbnetManager::STATE_FAILED);
+                      return "failed " + std::to_string(failed) + " state " +
+                             std::to_string(glue.GetState());
+                  }),
+              "failed 1 state " + std::to_string(COrbnetManager::STATE_FAILED));
+    EXPECT_FALSE(std::filesystem::exists(root / "save" / "serverConfig.sav"));
+}
+
 TEST_F(COrbnetManagerTest, WithoutAGameIdNothingIsAsked)
 {
     ASSERT_TRUE(server.IsRunning());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Netlink/CNetworkId.h"
+#include "Netlink/CReceiveBudget.h"
 #include "Netlink/allocHooks.h"
 
 #include <cstdint>
@@ -63,8 +64,9 @@ public:
     [[nodiscard]] virtual int Connect(CNetworkId&) { return 0; }
     /// Sends length bytes of one frame to the peer; the count sent or -1.
     [[nodiscard]] virtual int Send(CNetworkId& to, const void* data, int length) = 0;
-    /// Reads what is available and hands it to CTransportManager::ReceiverCallback.
-    virtual int Receive() = 0;
+    /// Reads what has already arrived, within the pass's budget and never waiting, and hands it
+    /// to CTransportManager::ReceiverCallback.
+    virtual int Receive(const CReceiveBudget& budget) = 0;
     virtual int Disconnect() { return 0; }
     /// This transport's own address.
     [[nodiscard]] virtual CNetworkId GetLocalNetworkId() = 0;

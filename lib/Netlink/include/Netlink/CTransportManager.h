@@ -96,8 +96,8 @@ public:
     /// Starts broadcasting on the first transport whose own address matches id.
     void EnableBroadcast(CNetworkId id);
 
-    /// One pass of the receiver thread: every transport's Receive, then held frames that are
-    /// due.
+    /// One pass of the receiver thread, under m_mutex: every transport's Receive within one
+    /// CReceiveBudget, then held frames that are due.
     void ReceiverThreadExecute();
     /// The transport in a slot (0 to MAX_TRANSPORTS - 1), null when free or out of range. Not
     /// owned.

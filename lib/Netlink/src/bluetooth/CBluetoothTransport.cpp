@@ -52,7 +52,7 @@ int CBluetoothTransport::Send(CNetworkId& to, const void* data, int length)
     return m_btSocket.SendTo(PeerOf(to), data, length);
 }
 
-int CBluetoothTransport::Receive()
+int CBluetoothTransport::Receive(const CReceiveBudget& budget)
 {
     if (!m_active)
     {
@@ -70,8 +70,13 @@ int CBluetoothTransport::Receive()
     CNetworkId from = IdOf(peer);
     char buffer[CTransportManager::MAX_FRAME_BYTES];
     int length = 0;
-    while ((length = m_btSocket.ReceiveFrom(peer, buffer, sizeof(buffer))) > 0)
+    for (int reads = 0; budget.MayRead(reads); ++reads)
     {
+        length = m_btSocket.ReceiveFrom(peer, buffer, sizeof(buffer));
+        if (length <= 0)
+        {
+            break;
+        }
         CTransportManager::ReceiverCallback(this, from, buffer, length);
     }
     return length;

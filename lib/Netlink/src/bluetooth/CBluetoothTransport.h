@@ -27,7 +27,7 @@ public:
     [[nodiscard]] int Send(CNetworkId& to, const void* data, int length) override;
     /// Hands every frame waiting from the connected peer to the transport manager; the last
     /// read's result (0 when the queue ran empty, -1 without a connected peer).
-    int Receive() override;
+    int Receive(const CReceiveBudget& budget) override;
     int Disconnect() override;
     [[nodiscard]] CNetworkId GetLocalNetworkId() override;
     [[nodiscard]] CNetworkId GetPeerNetworkId() override;

@@ -1,5 +1,6 @@
-// Waits use poll rather than select: select cannot take descriptors past FD_SETSIZE, and a game
-// that has opened many files would otherwise write past the descriptor set.
+// Readiness is asked with poll rather than select: select cannot take descriptors past
+// FD_SETSIZE, and a game that has opened many files would otherwise write past the descriptor set.
+// Nothing here waits: the receiver thread reads under the transport manager's lock.
 #include "transports/CSocket.h"
 
 #include "Netlink/CNetLog.h"
@@ -18,7 +19,6 @@ namespace
 {
 
 constexpr int LISTEN_BACKLOG = 10;
-constexpr int RECEIVE_WAIT_US = 1000;
 constexpr int ERROR_TEXT_BYTES = 256;
 constexpr int HOST_TEXT_BYTES = 1025;
 
@@ -39,10 +39,11 @@ bool QueryName(Query query, int descriptor, sockaddr_in& address)
     return query(descriptor, reinterpret_cast<sockaddr*>(&address), &length) == 0;
 }
 
-bool PollFor(int descriptor, short events, int timeoutMs)
+/// The descriptor is ready for events now; never waits.
+bool ReadyFor(int descriptor, short events)
 {
     pollfd entry{descriptor, events, 0};
-    return poll(&entry, 1, timeoutMs) > 0 && (entry.revents & events) != 0;
+    return poll(&entry, 1, 0) > 0 && (entry.revents & events) != 0;
 }
 
 }  // namespace
@@ -222,7 +223,7 @@ int CSocket::Listen()
 
 int CSocket::Accept(in_addr& address, std::uint16_t& port)
 {
-    if (!DataAvailable(0))
+    if (!DataAvailable())
     {
         return 0;
     }
@@ -316,10 +317,6 @@ int CSocket::ReceiveFrom(in_addr& address, std::uint16_t& port, char* buffer, in
     }
     address.s_addr = 0;
     port = 0;
-    if (!DataAvailable(RECEIVE_WAIT_US))
-    {
-        return 0;
-    }
     sockaddr_in peer{};
     socklen_t length = sizeof(peer);
     const auto result = static_cast<int>(recvfrom(m_socket, buffer, static_cast<std::size_t>(size),
@@ -340,7 +337,7 @@ int CSocket::ReceiveFrom(in_addr& address, std::uint16_t& port, char* buffer, in
 
 bool CSocket::IsConnected()
 {
-    if (PollFor(m_socket, POLLOUT, 0))
+    if (ReadyFor(m_socket, POLLOUT))
     {
         return true;
     }
@@ -348,9 +345,9 @@ bool CSocket::IsConnected()
     return QueryName(getpeername, m_socket, peer);
 }
 
-bool CSocket::DataAvailable(int timeoutUs)
+bool CSocket::DataAvailable()
 {
-    return PollFor(m_socket, POLLIN, (timeoutUs + 999) / 1000);
+    return ReadyFor(m_socket, POLLIN);
 }
 
 std::uint16_t CSocket::GetLocalPort()

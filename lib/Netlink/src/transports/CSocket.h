@@ -26,7 +26,7 @@ public:
     /// recv of a connected socket; 0 when it would block. A stream the peer closed (recv of 0
     /// bytes) or that failed sets HasEnded.
     int Receive(char* buffer, int size) override;
-    /// One datagram, waiting at most 1 ms; 0 when none.
+    /// One datagram that has already arrived; 0 when none.
     int ReceiveFrom(in_addr& address, std::uint16_t& port, char* buffer, int size) override;
     int Connect(const in_addr& address, std::uint16_t port) override;
     /// listen with a backlog of 10, once.
@@ -39,8 +39,8 @@ public:
     [[nodiscard]] std::uint16_t GetPeerPort() override;
     [[nodiscard]] std::uint32_t GetPeerAddress() override;
 
-    /// The socket is readable within timeoutUs microseconds.
-    [[nodiscard]] bool DataAvailable(int timeoutUs);
+    /// The socket is readable now.
+    [[nodiscard]] bool DataAvailable();
     /// A stream socket whose peer closed it or that failed: nothing more will come. Set by the
     /// thread that receives, read by any.
     [[nodiscard]] bool HasEnded() const { return m_ended; }

@@ -18,7 +18,6 @@ bool CTcp::s_initialized = false;
 namespace
 {
 
-constexpr int MAX_READS_PER_PASS = 21;
 constexpr unsigned ACCEPTED_OPTIONS = 4;
 constexpr unsigned STREAM_OPTIONS = 6;
 
@@ -142,7 +141,7 @@ int CTcp::Send(CNetworkId& to, const void* data, int length)
 
 // ---- Receiving ----
 
-int CTcp::Receive()
+int CTcp::Receive(const CReceiveBudget& budget)
 {
     if (!m_socket.IsOpen() || m_socket.HasEnded())
     {
@@ -156,7 +155,7 @@ int CTcp::Receive()
         CNetLock lock(m_sendMutex);
         static_cast<void>(FlushQueued());
     }
-    return ReceivePackets();
+    return ReceivePackets(budget);
 }
 
 int CTcp::AcceptConnections()
@@ -220,9 +219,9 @@ void CTcp::DeliverFrames()
     }
 }
 
-int CTcp::ReceivePackets()
+int CTcp::ReceivePackets(const CReceiveBudget& budget)
 {
-    for (int read = 0; read < MAX_READS_PER_PASS; ++read)
+    for (int reads = 0; budget.MayRead(reads); ++reads)
     {
         const int room = CTransportManager::MAX_FRAME_BYTES;
         const int count = m_socket.Receive(m_received + m_receivedLength, room);

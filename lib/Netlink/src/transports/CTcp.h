@@ -33,12 +33,12 @@ public:
     /// Sends or queues one whole frame; length when taken, -1 when not connected to the peer,
     /// the queue is full or the socket failed.
     [[nodiscard]] int Send(CNetworkId& to, const void* data, int length) override;
-    /// Accepts one connection (listener) or reads up to 21 buffers; finishes queued sends.
-    int Receive() override;
+    /// Accepts one connection (listener) or reads what the budget allows; finishes queued sends.
+    int Receive(const CReceiveBudget& budget) override;
     /// One accepted connection becomes a new transport handed to the transport manager.
     int AcceptConnections();
     /// Reads and routes every whole frame received.
-    int ReceivePackets();
+    int ReceivePackets(const CReceiveBudget& budget);
     [[nodiscard]] CNetworkId GetLocalNetworkId() override;
     [[nodiscard]] CNetworkId GetPeerNetworkId() override;
     [[nodiscard]] tTRANSPORT_TYPE GetType() override { return TRANSPORT_TCP; }

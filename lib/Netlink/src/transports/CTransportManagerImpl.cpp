@@ -11,7 +11,9 @@
 namespace
 {
 
-constexpr useconds_t RECEIVER_PAUSE_US = 10;
+// Between passes the receiver holds no lock, so the game thread's once-a-frame work gets the
+// manager however much arrives; what arrives meanwhile waits in the sockets.
+constexpr useconds_t RECEIVER_PAUSE_US = 1000;
 constexpr int HOST_NAME_BYTES = 1024;
 
 }  // namespace

@@ -50,25 +50,27 @@ int CUdp::Send(CNetworkId& to, const void* data, int length)
     return m_socket.SendTo(address, to.m_udpPort, data, length);
 }
 
-int CUdp::Receive()
+int CUdp::Receive(const CReceiveBudget& budget)
 {
     if (!m_socket.IsOpen())
     {
         return -1;
     }
     char buffer[CTransportManager::MAX_FRAME_BYTES];
-    for (;;)
+    int count = 0;
+    for (int reads = 0; budget.MayRead(reads); ++reads)
     {
         in_addr address{};
         std::uint16_t port = 0;
-        const int count = m_socket.ReceiveFrom(address, port, buffer, sizeof(buffer));
+        count = m_socket.ReceiveFrom(address, port, buffer, sizeof(buffer));
         if (count <= 0)
         {
-            return count;
+            break;
         }
         CNetworkId from = CNetworkId::Make(TRANSPORT_UDP, address.s_addr, port);
         CTransportManager::ReceiverCallback(this, from, buffer, count);
     }
+    return count;
 }
 
 CNetworkId CUdp::GetLocalNetworkId()

@@ -18,8 +18,9 @@ public:
     static int TerminateTransport();
 
     [[nodiscard]] int Send(CNetworkId& to, const void* data, int length) override;
-    /// Drains the socket into the transport manager's parser; the last read's count.
-    int Receive() override;
+    /// The datagrams waiting in the socket, as many as the budget allows, into the transport
+    /// manager's parser; the last read's count.
+    int Receive(const CReceiveBudget& budget) override;
     [[nodiscard]] CNetworkId GetLocalNetworkId() override;
     [[nodiscard]] CNetworkId GetPeerNetworkId() override { return {}; }
     [[nodiscard]] tTRANSPORT_TYPE GetType() override { return TRANSPORT_UDP; }

@@ -36,7 +36,8 @@ public:
     /// Sends what the outgoing queue holds, as far as the socket takes it.
     virtual void sendData() = 0;
     /// At most one socket read towards the next message; a complete one joins the incoming queue.
-    virtual void receiveDataLen() = 0;
+    /// Whether bytes were read.
+    virtual bool receiveDataLen() = 0;
     virtual void sendEstablishConnectionPackage() = 0;
     virtual void sendFinishConnectionPackage() = 0;
 

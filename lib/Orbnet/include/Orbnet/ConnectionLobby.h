@@ -22,7 +22,7 @@ public:
     /// Sends the queue's head; a partial send keeps the rest for the next call, a failed send
     /// disconnects.
     void sendData() override;
-    void receiveDataLen() override;
+    bool receiveDataLen() override;
     void sendEstablishConnectionPackage() override;
     void sendFinishConnectionPackage() override;
     /// Queues a keep-alive when nothing was sent for more than KEEP_ALIVE_MS; whether it did.

@@ -13,8 +13,9 @@ class ConnectionLobby;
 class OrbnetPing;
 
 /// The socket-lobby client: one pending request at a time with an 18-second time-out, the
-/// keep-alive while logged in, and one received message turned into one observer call per
-/// Update. Game thread only; the ping thread it starts only publishes its echo time.
+/// keep-alive while logged in, and each received message turned into one observer call, as many
+/// as arrived per Update within a budget. Game thread only; the ping thread it starts only
+/// publishes its echo time.
 class OrbnetMPLobby : public OrbnetMPBase
 {
 public:
@@ -46,6 +47,10 @@ public:
     };
     /// Time a request (or the connection) waits for its reply, in milliseconds.
     static constexpr std::uint32_t REPLY_LIMIT_MS = 18000;
+    /// What one Update may spend on what arrived: socket reads (a message is one or two), and
+    /// milliseconds of the client's clock; the rest waits for the next Update.
+    static constexpr int MAX_STEPS_PER_UPDATE = 512;
+    static constexpr std::uint64_t UPDATE_BUDGET_MS = 4;
 
     /// address is "socket://host:port", or null to read "OrbnetMPURL" from "oconf.bar";
     /// observer is not owned; settings give the clock and folders and must outlive the client.
@@ -110,7 +115,13 @@ private:
     /// Marks a request sent with its pending kind.
     void StartRequest(int kind);
     void FailConnection();
+    /// Reads and dispatches messages until nothing more has arrived or the budget from startMs
+    /// is spent.
+    void ReceiveAndDispatch(std::uint64_t startMs);
     void Dispatch(std::int32_t type);
+    /// A game-start or game-server push is taken only in the state it belongs to (one log line
+    /// otherwise); every other message passes.
+    [[nodiscard]] bool PushBelongsHere(std::int32_t type) const;
     /// Accepts a reply with a result code: clears the pending kind, reads the code; false after
     /// reporting a missing (40) or nonzero code.
     [[nodiscard]] bool AcceptReply(std::int32_t type, const char* functionName);

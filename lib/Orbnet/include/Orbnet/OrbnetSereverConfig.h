@@ -66,6 +66,9 @@ private:
     /// Adds a pair unless the key is there already or the pair could not be cached safely.
     static void Store(const std::string& key, const std::string& value);
     [[nodiscard]] static bool HasRequiredKeys();
+    /// Every stored address (a key ending in "URL") is a service URL on the configuration host;
+    /// one log line naming the first that is not.
+    [[nodiscard]] bool NamesOnlyTheServiceHost() const;
 
     static std::map<std::string, std::string> s_urlMap;
     static bool s_isLoadConfig;

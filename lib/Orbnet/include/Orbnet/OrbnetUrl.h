@@ -18,6 +18,10 @@ struct OrbnetUrlParts
 /// Splits url; false when it is not an "http://" URL with a host of letters,
 /// digits, '.' and '-' and an optional decimal port 1-65535. A URL without a port gets 80.
 [[nodiscard]] bool SplitServiceUrl(std::string_view url, OrbnetUrlParts& parts);
+/// Whether url is a service URL (SplitServiceUrl) whose host is host, letters compared without
+/// case: the host the configuration was asked from, so a configuration cannot send the client
+/// anywhere the command line did not name.
+[[nodiscard]] bool IsServiceUrlOnHost(std::string_view url, const std::string& host);
 /// The configuration service's URL on host and port: "http://host[:port]" and the configuration
 /// path, the port left out when it is the default one.
 [[nodiscard]] std::string OrbnetConfigUrl(const std::string& host, std::uint16_t port);

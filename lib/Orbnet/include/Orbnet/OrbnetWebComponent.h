@@ -18,10 +18,13 @@ class OrbnetRequestText;
 class OrbnetWebComponent : public OrbnetComponent
 {
 public:
-    /// The code of a request refused before sending, and of a success reply without the fields
-    /// the component needs.
+    /// The code of a request refused before sending, and of a reply without the fields the
+    /// component needs (its status among them).
     static constexpr int REFUSED_CODE = -100;
     static constexpr int MISSING_FIELDS_CODE = 40;
+    /// The HTTP statuses of a reply that is read at all.
+    static constexpr int FIRST_SUCCESS_STATUS = 200;
+    static constexpr int LAST_SUCCESS_STATUS = 299;
 
     /// Settings are copied; a derived constructor calls LoadConfig and then CreateHttp.
     explicit OrbnetWebComponent(const OrbnetSettings& settings);

@@ -34,7 +34,7 @@ public:
         m_sent.push_back({to, std::vector<char>(bytes, bytes + length)});
         return length;
     }
-    int Receive() override { return 0; }
+    int Receive(const CReceiveBudget&) override { return 0; }
     CNetworkId GetLocalNetworkId() override { return m_local; }
     CNetworkId GetPeerNetworkId() override { return m_peer; }
     tTRANSPORT_TYPE GetType() override { return m_type; }

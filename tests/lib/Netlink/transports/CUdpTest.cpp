@@ -54,7 +54,7 @@ TEST(UdpTransportTest, TakenPortLeavesATransportThatFailsQuietly)
     CUdp* second = CUdp::CreateByPort(port, TRANSPORT_FLAG_RECEIVE_ONLY);
     CNetworkId to = CNetworkId::Make(TRANSPORT_UDP, 0x0100007F, port);
     EXPECT_EQ(second->Send(to, "x", 1), -1);
-    EXPECT_EQ(second->Receive(), -1);
+    EXPECT_EQ(second->Receive(CReceiveBudget()), -1);
     EXPECT_TRUE(first->IsConnectedTo(to));
     EXPECT_FALSE(second->IsConnectedTo(to)) << "a receive-only transport never sends";
     CNetworkId tcpOnly;

@@ -1,0 +1,12 @@
+#include "Netlink/CReceiveBudget.h"
+
+#include "Netlink/COnline.h"
+
+CReceiveBudget::CReceiveBudget() : m_startMs(GetOnline()->GetAbsoluteTime()) {}
+
+bool CReceiveBudget::MayRead(int reads) const
+{
+    // Only the low 32 bits of the library clock count.
+    const auto elapsed = static_cast<std::uint32_t>(GetOnline()->GetAbsoluteTime() - m_startMs);
+    return reads < MAX_READS && elapsed < PASS_MS;
+}
