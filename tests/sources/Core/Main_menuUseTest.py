@@ -2,11 +2,12 @@
 fixed frames on a fixed step from a fresh save folder and judged by its last picture, its
 summary line and its exit: every button shows its label, in the new language after a language
 step too, and the HUD's skill slots their skills' names; a tap where a covered menu's button
-shows through does nothing; with no hero "Load" and "Erase hero" say there is nothing, and
-erasing the only hero leaves the swamp empty; the quit's "Yes" ends the program; the sound
-effects' toggle shows its state and mutes them; "Online" without an online service says so;
-the name entry's caret blinks after the typed name; the options' gem follows the finger and,
-let go, goes back to its place, showing in its slot when let go there.
+shows through does nothing; with no hero "Load" and "Erase hero" say there is nothing, on one
+line of the main menu's notice band (in English and French), and erasing the only hero leaves
+the swamp empty; the quit's "Yes" ends the program; the sound effects' toggle shows its state
+and mutes them; "Online" without an online service says so; the name entry's caret blinks
+after the typed name; the options' gem follows the finger and, let go, goes back to its place,
+showing in its slot when let go there.
 
   Main_menuUseTest.py --program CRAGFALL --data BUNDLE --out-dir DIR [--xvfb-run XVFB_RUN]
                       [--only INDEX...]
@@ -77,6 +78,11 @@ OPTIONS_BACK_LABEL = (8200, 9400, 400, 800)
 EFFECTS_LABEL = (5400, 9000, 2480, 2880)
 GEM_LABEL = (600, 5600, 3100, 3500)
 NOTICE_LINE = (600, 9000, 1700, 2160)
+# Under the notice line: a notice that ran onto a second line would show there.
+UNDER_NOTICE = (600, 9000, 2160, 2500)
+# A point of the main menu's notice band left of its text, and the band's colour there.
+NOTICE_BAND = (700, 1930)
+BAND = (26, 27, 42)
 MULTIPLAYER_NOTICE = (600, 9000, 4800, 5260)
 TOGGLE_LABEL = (4000, 5200, 2460, 2800)
 # A corner of the toggle's face (twips of the movie), away from its label.
@@ -115,11 +121,11 @@ def showing(menu):
 # A run: its name, the class of a hero saved before it or None, further options, taps, frames
 # (None: until the taps' end, or beyond it by SPARE_FRAMES when the run ends itself), the
 # summary's state as a pattern, labels as (name, box, ink, face or None), places as (name,
-# point in twips, colour), saved options as {name: value}, and whether the run ends itself
-# before its frames.
+# point in twips, colour), saved options as {name: value}, whether the run ends itself
+# before its frames, and boxes that show no ink as (name, box, ink).
 Run = collections.namedtuple(
-    "Run", "name hero options taps frames state labels places settings ends",
-    defaults=(None, (), (), None, MAIN_MENU, (), (), None, False))
+    "Run", "name hero options taps frames state labels places settings ends clear",
+    defaults=(None, (), (), None, MAIN_MENU, (), (), None, False, ()))
 OPTIONS_ROAD = (OPTIONS, NEXT_LANGUAGE, OPTIONS_BACK)
 RUNS = [
     Run("a language step relabels the main menu", taps=OPTIONS_ROAD,
@@ -143,7 +149,13 @@ RUNS = [
         labels=[("first skill", SKILL_LABEL, WHITE, SLOT_FACE)]),
     Run("taps reach the top menu only", taps=(NEW_HERO, OPTIONS, MULTIPLAYER),
         state=showing("menu_SelectClass")),
-    Run("Load without a hero", taps=(LOAD,), labels=[("notice", NOTICE_LINE, NOTICE, None)]),
+    Run("Load without a hero", taps=(LOAD,), labels=[("notice", NOTICE_LINE, NOTICE, None)],
+        places=[("the notice's band", NOTICE_BAND, BAND)],
+        clear=[("a second notice line", UNDER_NOTICE, NOTICE)]),
+    Run("and in French", taps=OPTIONS_ROAD + (LOAD,),
+        labels=[("notice", NOTICE_LINE, NOTICE, None)],
+        places=[("the notice's band", NOTICE_BAND, BAND)],
+        clear=[("a second notice line", UNDER_NOTICE, NOTICE)]),
     Run("Erase hero without a hero", taps=(ERASE,),
         labels=[("notice", NOTICE_LINE, NOTICE, None)]),
     Run("erasing the only hero", hero="KnightPlayerBase", taps=(ERASE, YES),
@@ -229,6 +241,10 @@ def run(args, case, out):
         if found < LEAST_INK:
             problems.append("%s: %s shows %d pixels of its text, expected %d or more"
                             % (name, label, found, LEAST_INK))
+    for label, box, colour in case.clear:
+        found = ink(rows, width, height, box, colour, None)
+        if found:
+            problems.append("%s: %s shows %d pixels of text" % (name, label, found))
     for place, (x, y), colour in case.places:
         pixel = rows[y * height // MOVIE_H][x * width // MOVIE_W]
         if any(abs(a - b) > TOLERANCE for a, b in zip(pixel, colour)):
