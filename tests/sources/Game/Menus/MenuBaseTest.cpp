@@ -34,6 +34,9 @@
 #include "folio/Folio.h"
 #include "quire/as_value.h"
 #include "quire/edit_text_character.h"
+#include "quire/glyph_provider.h"
+#include "quire/player.h"
+#include "quire/player_context.h"
 #include "quire/sprite_instance.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +48,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -833,6 +837,26 @@ TEST_F(MenuBaseTest, TheMainMenuNamesEachReturnReasonWithItsTextAndNoneForTheQui
     }
 }
 
+TEST_F(MenuBaseTest, TheMoviesFontIsTheFaceOfTheLanguageSet)
+{
+    // Every movie font other than the device fonts, "Symbol" and "Arial" is drawn with the one
+    // face of an Asian language, and with its own file in the others.
+    quire::glyph_provider* glyphs =
+        m_menus.GetRoot()->GetPlayer()->get_context()->get_glyph_provider();
+    ASSERT_NE(glyphs, nullptr);
+    for (const auto& [language, file] :
+         {std::pair{4, "data/japanese.ttf"}, std::pair{5, "data/nanumgothic.ttf"},
+          std::pair{6, "data/wqy-zenhei.ttf"}, std::pair{1, "data/fontin smallcaps.ttf"}})
+    {
+        ASSERT_TRUE(m_settings.setLanguage(language));
+        m_menus.ResetFonts();
+        const quire::face_entity* face = glyphs->get_face_entity("fontin smallcaps", false, false);
+        ASSERT_NE(face, nullptr) << language;
+        EXPECT_TRUE(std::string_view(face->get_file_name().c_str()).ends_with(file))
+            << language << ": " << face->get_file_name().c_str();
+    }
+}
+
 TEST_F(MenuBaseTest, EveryMainMenuNoticeFitsOnItsOneLineInEveryLanguage)
 {
     // The notice line stands over the menu's mountain, on a band of its own that shows only
@@ -846,7 +870,9 @@ TEST_F(MenuBaseTest, EveryMainMenuNoticeFitsOnItsOneLineInEveryLanguage)
     EXPECT_FALSE(band->get_visible()) << "no notice yet";
     for (std::int32_t language = 0; language < GAME_LANGUAGE_COUNT; ++language)
     {
+        // As the options' language step does.
         ASSERT_TRUE(m_settings.setLanguage(language));
+        m_menus.ResetFonts();
         std::vector<std::pair<std::string, quire::as_value>> notices;
         // Every return reason's text, up to the first reason without one.
         for (std::int32_t reason = 1;; ++reason)
