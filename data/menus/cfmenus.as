@@ -345,6 +345,8 @@ apply:
   pop
 }
 setmember
+; While the options show, a finger that holds a clip keeps it: the focus does not follow the
+; finger onto what it slides over (a gem dragged across the other would stop there and stay).
 push "menu_options"
 getvariable
 push "onPush"
@@ -354,6 +356,16 @@ function () {
   call showPlacedGem(false)
   pop
   call showEffects()
+  pop
+  call NativeChangeRolloverInputBehavior(2, false)
+  pop
+}
+setmember
+push "menu_options"
+getvariable
+push "onPop"
+function () {
+  call NativeChangeRolloverInputBehavior(2, true)
   pop
 }
 setmember
@@ -492,13 +504,24 @@ function openOptions() {
 ; continues the chosen save slot, else the newest of slots 1 to 4, and says there is none
 ; without one. Each show of the main menu stands the hero of that slot in its 3D scene (none
 ; without a save), and the game's return reasons arrive through MainMenuError; the notice line
-; shows them until the menu is shown again.
+; shows them until the menu is shown again, on a dark band that shows only under a notice.
 function MainMenuError(text) {
   push "_root"
   getvariable
   push "lastMenuError"
   push "text"
   getvariable
+  setmember
+  push "menu_MainMenu"
+  getvariable
+  push "notice_plate"
+  getmember
+  push "_visible"
+  push "text"
+  getvariable
+  push ""
+  stringequals
+  not
   setmember
   push "text"
   getvariable

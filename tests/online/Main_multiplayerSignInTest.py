@@ -56,9 +56,9 @@ LOADING_SCREEN = "menu_Loading"
 START = (390, 301)
 # The games' line when the game server the lobby named does not answer.
 UNREACHABLE = "online lobby: the game server %s named by the lobby cannot be reached"
-# The main menu's notice of an unreachable game server fills its first line (about 1,900 pixels
-# of ink in 960 x 640); the shorter notice of a lost connection leaves about 1,100.
-UNREACHABLE_NOTICE_INK = 1400
+# The main menu's notice of an unreachable game server (42 characters) leaves about 600 pixels
+# of ink on its band in 960 x 640; the notice of a lost connection (24) proportionally less.
+UNREACHABLE_NOTICE_INK = 450
 PASSWORD = "secret"
 PROFILE_HEADER = b"_Tavlink_Profile_Head_V_0.0.0.1\0"
 PROFILE_TEXT_BYTES = 16

@@ -15,6 +15,7 @@
 #include "Game/Menus/MenuMultiplayerLobbyMulti.h"
 #include "Game/Menus/MenuWorldMap.h"
 #include "Game/Menus/QuireUtils.h"
+#include "Game/SaveGames/SavegameManager.h"
 #include "Utils/Singleton.h"
 
 #include "ferrix/IDevice.h"
@@ -67,6 +68,13 @@ MenuManager::MenuManager()
     {
         (void)MenuFileSystem::SetRoot(app.m_bundleFolder);
     }
+    // The movies' fonts map to the faces of the language the settings hold at the time.
+    MenuFileSystem::SetLanguageSource(
+        []
+        {
+            const SavegameManager* settings = Singleton<Application>::s_inst.m_settings;
+            return settings != nullptr ? settings->getLanguage() : 0;
+        });
     Vellum::InitializationParameters params;
     params.driver = app.m_device != nullptr ? app.m_device->getVideoDriver() : nullptr;
     params.textureLoader = &QuireUtils::SwfTextureLoader;

@@ -322,6 +322,10 @@ TEST(edit_text_character, LinesBreakAtNewlinesAndAtTheRightEdge)
         {680, "AB\r\rCD", "AB||CD"},
         {680, "AB CD EF", "AB|CD|EF"},   // the word moves, the space is dropped
         {680, "ABCDEFGH", "ABCD|EFGH"},  // the crossing character starts the next line
+        // After a line broken at a space, a word longer than a line breaks at each line's own
+        // edge, and a later space breaks the line it is on.
+        {680, "AB CDEFGHIJK", "AB|CDEF|GHIJ|K"},
+        {680, "AB CDEFGH IJ", "AB|CDEF|GH|IJ"},
         {100, "AB", "|A|B"},             // narrower than the gap: the first line stays empty
         {680,
          "AB\x11"

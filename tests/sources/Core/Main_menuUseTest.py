@@ -2,16 +2,19 @@
 fixed frames on a fixed step from a fresh save folder and judged by its last picture, its
 summary line and its exit: every button shows its label, in the new language after a language
 step too, and the HUD's skill slots their skills' names; a tap where a covered menu's button
-shows through does nothing; with no hero "Load" and "Erase hero" say there is nothing, and
-erasing the only hero leaves the swamp empty; the quit's "Yes" ends the program; the sound
-effects' toggle shows its state and mutes them; "Online" without an online service says so;
-the name entry's caret blinks after the typed name.
+shows through does nothing; with no hero "Load" and "Erase hero" say there is nothing, on one
+line of the main menu's notice band (in English and French), and erasing the only hero leaves
+the swamp empty; the quit's "Yes" ends the program; the sound effects' toggle shows its state
+and mutes them; "Online" without an online service says so; the name entry's caret blinks
+after the typed name; the options' gem follows the finger and, let go, goes back to its place,
+showing in its slot when let go there.
 
   Main_menuUseTest.py --program CRAGFALL --data BUNDLE --out-dir DIR [--xvfb-run XVFB_RUN]
                       [--only INDEX...]
 """
 
 import collections
+import math
 import pathlib
 import re
 import struct
@@ -75,6 +78,11 @@ OPTIONS_BACK_LABEL = (8200, 9400, 400, 800)
 EFFECTS_LABEL = (5400, 9000, 2480, 2880)
 GEM_LABEL = (600, 5600, 3100, 3500)
 NOTICE_LINE = (600, 9000, 1700, 2160)
+# Under the notice line: a notice that ran onto a second line would show there.
+UNDER_NOTICE = (600, 9000, 2160, 2500)
+# A point of the main menu's notice band left of its text, and the band's colour there.
+NOTICE_BAND = (700, 1930)
+BAND = (26, 27, 42)
 MULTIPLAYER_NOTICE = (600, 9000, 4800, 5260)
 TOGGLE_LABEL = (4000, 5200, 2460, 2800)
 # A corner of the toggle's face (twips of the movie), away from its label.
@@ -113,11 +121,11 @@ def showing(menu):
 # A run: its name, the class of a hero saved before it or None, further options, taps, frames
 # (None: until the taps' end, or beyond it by SPARE_FRAMES when the run ends itself), the
 # summary's state as a pattern, labels as (name, box, ink, face or None), places as (name,
-# point in twips, colour), saved options as {name: value}, and whether the run ends itself
-# before its frames.
+# point in twips, colour), saved options as {name: value}, whether the run ends itself
+# before its frames, and boxes that show no ink as (name, box, ink).
 Run = collections.namedtuple(
-    "Run", "name hero options taps frames state labels places settings ends",
-    defaults=(None, (), (), None, MAIN_MENU, (), (), None, False))
+    "Run", "name hero options taps frames state labels places settings ends clear",
+    defaults=(None, (), (), None, MAIN_MENU, (), (), None, False, ()))
 OPTIONS_ROAD = (OPTIONS, NEXT_LANGUAGE, OPTIONS_BACK)
 RUNS = [
     Run("a language step relabels the main menu", taps=OPTIONS_ROAD,
@@ -141,7 +149,13 @@ RUNS = [
         labels=[("first skill", SKILL_LABEL, WHITE, SLOT_FACE)]),
     Run("taps reach the top menu only", taps=(NEW_HERO, OPTIONS, MULTIPLAYER),
         state=showing("menu_SelectClass")),
-    Run("Load without a hero", taps=(LOAD,), labels=[("notice", NOTICE_LINE, NOTICE, None)]),
+    Run("Load without a hero", taps=(LOAD,), labels=[("notice", NOTICE_LINE, NOTICE, None)],
+        places=[("the notice's band", NOTICE_BAND, BAND)],
+        clear=[("a second notice line", UNDER_NOTICE, NOTICE)]),
+    Run("and in French", taps=OPTIONS_ROAD + (LOAD,),
+        labels=[("notice", NOTICE_LINE, NOTICE, None)],
+        places=[("the notice's band", NOTICE_BAND, BAND)],
+        clear=[("a second notice line", UNDER_NOTICE, NOTICE)]),
     Run("Erase hero without a hero", taps=(ERASE,),
         labels=[("notice", NOTICE_LINE, NOTICE, None)]),
     Run("erasing the only hero", hero="KnightPlayerBase", taps=(ERASE, YES),
@@ -227,6 +241,10 @@ def run(args, case, out):
         if found < LEAST_INK:
             problems.append("%s: %s shows %d pixels of its text, expected %d or more"
                             % (name, label, found, LEAST_INK))
+    for label, box, colour in case.clear:
+        found = ink(rows, width, height, box, colour, None)
+        if found:
+            problems.append("%s: %s shows %d pixels of text" % (name, label, found))
     for place, (x, y), colour in case.places:
         pixel = rows[y * height // MOVIE_H][x * width // MOVIE_W]
         if any(abs(a - b) > TOLERANCE for a, b in zip(pixel, colour)):
@@ -311,17 +329,86 @@ def caret_problems(args, out_dir):
     return problems
 
 
+# The options' gem: its place, a point on the way to its slot where a drag lets it go, and
+# the slot's middle (view points); the gem's colour and the empty slot's. A drag's finger
+# slides DRAG_STEP view points a frame after the frame it goes down in.
+GEM = (45, 195)
+HALFWAY = (185, 195)
+GEM_SLOT = (325, 195)
+GEM_COLOUR, EMPTY_SLOT = (230, 200, 40), (90, 90, 100)
+DRAG_STEP = 8
+# Frames a drag's end and the gem's return are given before a picture.
+SETTLE = 10
+
+
+def drag_frames(start, end):
+    """The frame of a drag from start to end in which its finger reaches end, counted from the
+    frame it goes down in."""
+    return math.ceil(math.dist(start, end) / DRAG_STEP)
+
+
+def gem_drag_problems(args, out_dir):
+    """The gem dragged halfway to its slot, held there and let go, then dragged onto its slot:
+    held, it stands under the finger; let go halfway it is back in its place and the slot stays
+    empty; dropped on the slot it is back in its place and the slot shows it."""
+    out = pathlib.Path(out_dir) / "window_menu_use_gem.tga"
+    out.unlink(missing_ok=True)
+    pictures = {}
+    with tempfile.TemporaryDirectory() as save_dir:
+        game = ControlledGame(program_command(args, save_dir, FIRST_TAP + 1000,
+                                              FIXED_STEP + ["--screenshot", str(out)]),
+                              env=program_environment())
+        try:
+            game.step(0)
+            game.step(FIRST_TAP)
+            game.send("tap %d %d" % OPTIONS)
+            game.step(TAP_GAP)
+            for name, end, held in (("held", HALFWAY, True), ("let go halfway", HALFWAY, False),
+                                    ("dropped on its slot", GEM_SLOT, False)):
+                game.send("drag %d %d %d %d" % (GEM + end))
+                # The picture of a held gem is of the frame its finger reaches end in.
+                game.step(drag_frames(GEM, end) if held else drag_frames(GEM, end) + SETTLE)
+                if not game.shot(str(out.with_suffix(".%d.tga" % len(pictures)))):
+                    break
+                pictures[name] = read_tga(out.with_suffix(".%d.tga" % len(pictures)))
+                game.step(SETTLE)
+        finally:
+            code, output = game.finish()
+    if len(pictures) < 3 or code != 0:
+        return ["the gem drag run failed (%d, %d pictures):\n%s"
+                % (code, len(pictures), output[-3000:])]
+    if "showing menu_options" not in game.state():
+        return ["the gem drag run left the options: %s" % game.state()]
+    expected = [("held", "its place", GEM, OPTIONS_FACE),
+                ("held", "the finger", HALFWAY, GEM_COLOUR),
+                ("let go halfway", "its place", GEM, GEM_COLOUR),
+                ("let go halfway", "where it was let go", HALFWAY, OPTIONS_FACE),
+                ("let go halfway", "the slot", GEM_SLOT, EMPTY_SLOT),
+                ("dropped on its slot", "its place", GEM, GEM_COLOUR),
+                ("dropped on its slot", "the slot", GEM_SLOT, GEM_COLOUR)]
+    problems = []
+    for name, place, (x, y), colour in expected:
+        width, height, rows = pictures[name]
+        pixel = rows[y * 20 * height // MOVIE_H][x * 20 * width // MOVIE_W]
+        if any(abs(a - b) > TOLERANCE for a, b in zip(pixel, colour)):
+            problems.append("the gem %s: %s shows %s, not %s" % (name, place, pixel, colour))
+    return problems
+
+
 def main(argv=None):
     parser = run_arguments(__doc__, window=True)
     parser.add_argument("--out-dir", required=True)
     parser.add_argument("--only", type=int, nargs="*",
-                        help="run only these runs (their indices; %d: the caret)" % len(RUNS))
+                        help="run only these runs (their indices; %d: the caret, %d: the gem)"
+                        % (len(RUNS), len(RUNS) + 1))
     args = parser.parse_args(argv)
-    chosen = range(len(RUNS) + 1) if args.only is None else args.only
+    chosen = range(len(RUNS) + 2) if args.only is None else args.only
 
     def one(index):
         if index == len(RUNS):
             return caret_problems(args, args.out_dir)
+        if index == len(RUNS) + 1:
+            return gem_drag_problems(args, args.out_dir)
         out = pathlib.Path(args.out_dir) / ("window_menu_use_%d.tga" % index)
         out.unlink(missing_ok=True)
         return run(args, RUNS[index], out)
@@ -333,7 +420,7 @@ def main(argv=None):
         print(problem, file=sys.stderr)
     if not problems:
         print("the menus showed every label and state, took taps on the top menu only, said "
-              "what they could not do, blinked the caret and quit")
+              "what they could not do, blinked the caret, took the gem back or into its slot and quit")
     return 1 if problems else 0
 
 

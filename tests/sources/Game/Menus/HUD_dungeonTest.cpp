@@ -480,9 +480,10 @@ TEST_F(HUDDungeonTest, ASkillInUseGreysItsButtonAndItsCoolDownRunsDown)
         Frame();
     }
     ASSERT_GT(script->GetCooldown(), 0.0f) << "the skill's script starts its cool-down";
-    // The movie turns its list: btn_pre0 now shows slot 0, and a "SlotId" outside 0..2 on
-    // btn_0 reads slot 0 as well.
-    for (const auto& [button, slot] : {std::pair{"btn_pre0", 0.0}, {"btn_0", 7.0}})
+    // The movie turns its list: btn_pre0 now shows slot 0; a "SlotId" of 3, one past the last
+    // slot, on btn_0 reads slot 0 as well, and 2.9 on btn_post0 is cut to slot 2.
+    for (const auto& [button, slot] :
+         {std::pair{"btn_pre0", 0.0}, {"btn_0", 3.0}, {"btn_post0", 2.9}})
     {
         quire::character* clip = Clip((std::string(LIST) + button).c_str());
         ASSERT_NE(clip, nullptr);

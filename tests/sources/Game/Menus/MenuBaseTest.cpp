@@ -4,6 +4,7 @@
 #include "Game/Menus/MenuBase.h"
 
 #include "Core/Application/Application.h"
+#include "Core/Device/DeviceLanguage.h"
 #include "Core/EventManager/InputEvents.h"
 #include "Core/IO/IOEvents.h"
 #include "Core/PlayerManager/PlayerManager.h"
@@ -33,6 +34,9 @@
 #include "folio/Folio.h"
 #include "quire/as_value.h"
 #include "quire/edit_text_character.h"
+#include "quire/glyph_provider.h"
+#include "quire/player.h"
+#include "quire/player_context.h"
 #include "quire/sprite_instance.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +46,10 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace
@@ -828,6 +835,86 @@ TEST_F(MenuBaseTest, TheMainMenuNamesEachReturnReasonWithItsTextAndNoneForTheQui
         const char* expected = c.index >= 0 ? m_strings.getStringIdx(28, c.index) : "";
         EXPECT_STREQ(text, expected != nullptr ? expected : "");
     }
+}
+
+TEST_F(MenuBaseTest, TheMoviesFontIsTheFaceOfTheLanguageSet)
+{
+    // Every movie font other than the device fonts, "Symbol" and "Arial" is drawn with the one
+    // face of an Asian language, and with its own file in the others.
+    quire::glyph_provider* glyphs =
+        m_menus.GetRoot()->GetPlayer()->get_context()->get_glyph_provider();
+    ASSERT_NE(glyphs, nullptr);
+    for (const auto& [language, file] :
+         {std::pair{4, "data/japanese.ttf"}, std::pair{5, "data/nanumgothic.ttf"},
+          std::pair{6, "data/wqy-zenhei.ttf"}, std::pair{1, "data/fontin smallcaps.ttf"}})
+    {
+        ASSERT_TRUE(m_settings.setLanguage(language));
+        m_menus.ResetFonts();
+        const quire::face_entity* face = glyphs->get_face_entity("fontin smallcaps", false, false);
+        ASSERT_NE(face, nullptr) << language;
+        EXPECT_TRUE(std::string_view(face->get_file_name().c_str()).ends_with(file))
+            << language << ": " << face->get_file_name().c_str();
+    }
+}
+
+TEST_F(MenuBaseTest, EveryMainMenuNoticeFitsOnItsOneLineInEveryLanguage)
+{
+    // The notice line stands over the menu's mountain, on a band of its own that shows only
+    // under a notice: a text that ran on would cover the mountain.
+    Folio* movie = m_menus.GetRoot();
+    auto* notice =
+        quire::cast_to<quire::edit_text_character>(movie->Find("menu_MainMenu.notice"));
+    const quire::character* band = movie->Find("menu_MainMenu.notice_plate");
+    ASSERT_NE(notice, nullptr);
+    ASSERT_NE(band, nullptr);
+    EXPECT_FALSE(band->get_visible()) << "no notice yet";
+    for (std::int32_t language = 0; language < GAME_LANGUAGE_COUNT; ++language)
+    {
+        // As the options' language step does.
+        ASSERT_TRUE(m_settings.setLanguage(language));
+        m_menus.ResetFonts();
+        std::vector<std::pair<std::string, quire::as_value>> notices;
+        // Every return reason's text, up to the first reason without one.
+        for (std::int32_t reason = 1;; ++reason)
+        {
+            const char* text = MenuMainMenu::ReasonText(reason);
+            if (text != nullptr && *text == '\0')
+            {
+                break;
+            }
+            if (text != nullptr)
+            {
+                notices.emplace_back("MainMenuError", quire::as_value(text));
+            }
+        }
+        for (const char* symbol : {"MENUS_NOTHING_TO_LOAD", "MENUS_NOTHING_TO_ERASE"})
+        {
+            notices.emplace_back("showNotice", quire::as_value(symbol));
+        }
+        for (const auto& [function, argument] : notices)
+        {
+            ASSERT_TRUE(movie->InvokeASCallback("_root", function.c_str(), &argument, 1));
+            const std::string shown = notice->get_text_value().c_str();
+            SCOPED_TRACE(std::to_string(language) + ": " + shown);
+            ASSERT_FALSE(shown.empty());
+            std::set<float> baselines;
+            float width = 0.0f;
+            for (const quire::text_glyph_record& record : notice->get_glyph_records())
+            {
+                baselines.insert(record.m_style.m_y_offset);
+                for (const quire::glyph& g : record.m_glyphs)
+                {
+                    width += g.m_advance;
+                }
+            }
+            EXPECT_EQ(baselines.size(), 1u) << "the notice runs onto a second line";
+            EXPECT_GT(width, 0.0f) << "laid out with the font's advances";
+            EXPECT_TRUE(band->get_visible());
+        }
+    }
+    const quire::as_value none("");
+    ASSERT_TRUE(movie->InvokeASCallback("_root", "MainMenuError", &none, 1));
+    EXPECT_FALSE(band->get_visible()) << "the notice is cleared";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "Data/PyData/PyDataTables.h"
 #include "Game/Lights/LightPoint.h"
 #include "Game/Menus/MenuCharacterSelect.h"
+#include "Game/Menus/MenuManager.h"
 #include "Game/Menus/MenuScenes.h"
 #include "Game/Multiplayer/GCSingleton.h"
 #include "Game/Multiplayer/GameCenter.h"
@@ -149,6 +150,28 @@ protected:
         return std::fabs(camera->getAbsolutePosition().x - node->getAbsolutePosition().x);
     }
 
+    /// A click on the class selection's arrow clip as the movie sends one, shown or hidden.
+    static void ClickArrow(MenuCharacterSelect& classes, const char* arrow)
+    {
+        quire::character* clip = MenuManager::GetInstance()->GetRoot()->Find(
+            (std::string(MenuCharacterSelect::NAME) + "." + arrow).c_str());
+        ASSERT_NE(clip, nullptr) << arrow;
+        Vellum::Event click(Vellum::EVENT_CLICKED, clip, 0);
+        classes.OnEvent(click);
+    }
+    /// The arrow and a swipe that would step past the end of the classes leave the class shown.
+    void RefusedPastTheEnd(MenuCharacterSelect& classes, const char* arrow, float swipePx,
+                           const char* shown)
+    {
+        const int before = classes.GetCurrentClass();
+        ClickArrow(classes, arrow);
+        Frame();
+        Swipe(PANE[0], PANE[1], swipePx);
+        ASSERT_TRUE(ClassSettled(classes));
+        EXPECT_EQ(classes.GetCurrentClass(), before) << arrow;
+        EXPECT_EQ(RootText("currentClass"), shown) << arrow;
+    }
+
     testing_support::SaveFolder m_saves;
 };
 
@@ -174,6 +197,7 @@ TEST_F(MenuMainMenuTest, ANewHeroIsChosenNamedAndPlayedThenContinuedFromTheMainM
     EXPECT_EQ(RootText("currentClass"), "KnightPlayerBase");
     EXPECT_EQ(classes.GetCurrentClass(), 0);
     EXPECT_LT(CameraOffsetFrom(classes, "dummy_Warrior"), 1.0f) << "the camera faces the class";
+    RefusedPastTheEnd(classes, "btn_left", SWIPE_PX, "KnightPlayerBase");
     // The stage's own light stands as the level light of slot 0 of the first light set.
     auto* stageLight = dynamic_cast<LightPoint*>(
         App().m_objectManager->GetObjectByName("charselectLight", -1, false).GetObject());
@@ -203,6 +227,7 @@ TEST_F(MenuMainMenuTest, ANewHeroIsChosenNamedAndPlayedThenContinuedFromTheMainM
     ASSERT_TRUE(ClassSettled(classes));
     EXPECT_EQ(RootText("currentClass"), "MagePlayerBase");
     EXPECT_LT(CameraOffsetFrom(classes, "dummy_Mage"), 1.0f);
+    RefusedPastTheEnd(classes, "btn_right", -SWIPE_PX, "MagePlayerBase");
     Tap(LEFT_ARROW[0], LEFT_ARROW[1]);
     ASSERT_TRUE(ClassSettled(classes));
     EXPECT_EQ(RootText("currentClass"), "RoguePlayerBase");

@@ -1,7 +1,8 @@
 // The main menu's texts drawn by the menu manager on a headless OpenGL ES 2.0 context: the
 // sample bundle's menu movies, their edit-text fields in the menus' face from the bundle's font
 // mapping, the glyph atlas and the engine renderer. Pixel probes only: where the text's ink lies,
-// never the glyphs' exact pixels, which differ between FreeType versions.
+// never the glyphs' exact pixels, which differ between FreeType versions. The HUD's texts lie
+// beneath its fade to black.
 #include "Game/Menus/MenuFileSystem.h"
 #include "Game/Menus/MenuManager.h"
 #include "GameTestPaths.h"
@@ -14,6 +15,7 @@
 #include "quire/glyph_provider.h"
 #include "quire/player.h"
 #include "quire/player_context.h"
+#include "quire/sprite_instance.h"
 #include "quire/texture_cache.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +118,36 @@ TEST_F(MenuManagerTextTest, TheMainMenuShowsItsTitleAndButtonLabelsInTheirBoxes)
     ASSERT_TRUE(emptied);
     EXPECT_EQ(InkIn(*emptied, title, titleInk), 0);
     EXPECT_GT(InkIn(*emptied, newHero, labelInk), 60);
+}
+
+TEST_F(MenuManagerTextTest, TheHudsTextsLieUnderItsFadeToBlackAsTheirDepthsSay)
+{
+    // The HUD alone (the main menu would cover it), its status line showing a text: the line of
+    // data/menus/cfhud.json and its text's colour.
+    menus->PopMenu("menu_MainMenu");
+    Folio* hud = menus->GetHUDRoot();
+    ASSERT_NE(hud, nullptr);
+    const Box statusText{1800, 7800, 5600, 6100};
+    const int statusInk[3] = {240, 240, 230};
+    // A first frame runs the movie's first actions, which hide the line.
+    ASSERT_TRUE(DrawFrame());
+    hud->SetVisible("status_line", true);
+    hud->SetText("status_line.status_text", "Gold found", false);
+    const boost::intrusive_ptr<ferrix::video::CImage> shown = DrawFrame();
+    ASSERT_TRUE(shown);
+    EXPECT_GT(InkIn(*shown, statusText, statusInk), 40);
+
+    // The fade, black in the frames before its "hide" (the last of which tells the game), is
+    // black over everything beneath it, the status line's text too.
+    menus->PushMenu("menu_FadeToBlackScreen");
+    auto* fade = quire::cast_to<quire::sprite_instance>(hud->Find("menu_FadeToBlackScreen"));
+    ASSERT_NE(fade, nullptr);
+    ASSERT_TRUE(fade->get_visible());
+    ASSERT_TRUE(hud->GotoFrame(fade, "hide", false));
+    hud->GotoFrame(fade, fade->get_current_frame() - 2, false);
+    const boost::intrusive_ptr<ferrix::video::CImage> faded = DrawFrame();
+    ASSERT_TRUE(faded);
+    EXPECT_EQ(InkIn(*faded, statusText, statusInk), 0);
 }
 
 TEST_F(MenuManagerTextTest, TheStartUpDrawsThePreloadFontsGlyphsIntoTheAtlasBeforeAnyFrame)
