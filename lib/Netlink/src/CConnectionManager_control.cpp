@@ -1,9 +1,8 @@
 // Connection control messages and pings, on the receiver thread with m_connections_mutex held.
 // Any device on the network can send these frames, and a source address can be forged, so
 // every message that changes an existing connection (a response, a finalize, a disconnect
-// notice, a removal, a request for a member that has a connection) is obeyed only when it
-// comes over that connection and carries its secret (the identity table,
-// CConnectionManager_identity). A response counts only on a connection this side dialled, and
+// notice, a removal) is obeyed only as the sender table allows (SenderRules: over that
+// connection, with its secret), and a request only as MayClaimMember allows. A response
 // assigns a member id only to a device that has none, from the server it is joining.
 #include "ConnectionMessages.h"
 #include "Netlink/CConnection.h"
@@ -12,6 +11,7 @@
 #include "Netlink/CNetLog.h"
 #include "Netlink/CTransportManager.h"
 #include "Netlink/LittleEndian.h"
+#include "SenderRules.h"
 
 void CConnectionManager::PacketReceiverCallback(CNetworkId& from, char* data, int length)
 {
@@ -30,8 +30,9 @@ void CConnectionManager::PacketReceiverCallback(CNetworkId& from, char* data, in
             break;
         case CONNECTION_MSG_FINALIZE:
         {
-            CConnection* connection = ProvenConnection(from, message.m_memberId, message.m_secret);
-            if (connection != nullptr && !connection->m_dialled)
+            CConnection* connection = FindByNetworkId(from);
+            if (MaySend(tSent::HANDSHAKE_FINALIZE,
+                        {connection, message.m_memberId, message.m_secret}))
             {
                 connection->ProcessConnectFinalize(from);
             }
@@ -88,8 +89,8 @@ void CConnectionManager::ProcessConnectRequest(CNetworkId& from, const tConnecti
 void CConnectionManager::ProcessConnectResponse(CNetworkId& from, const tConnectionMsg& message)
 {
     const int senderId = message.m_memberId;
-    CConnection* connection = ProvenConnection(from, senderId, message.m_secret);
-    if (connection == nullptr || !connection->m_dialled)
+    CConnection* connection = FindByNetworkId(from);
+    if (!MaySend(tSent::HANDSHAKE_RESPONSE, {connection, senderId, message.m_secret}))
     {
         return;
     }
@@ -107,14 +108,8 @@ void CConnectionManager::ProcessConnectResponse(CNetworkId& from, const tConnect
 
 void CConnectionManager::ProcessDisconnectMember(CNetworkId& from, const tConnectionMsg& message)
 {
-    // Only the server removes members; a server hears of removals from no one.
-    CMemberDirectory* directory = CMemberDirectory::Get();
-    CConnection* sender = directory != nullptr ? ProvenConnection(from,
-                                                                  directory->GetServerMemberId(),
-                                                                  message.m_secret)
-                                               : nullptr;
-    const bool fromServer = sender != nullptr && !directory->IsServer() &&
-                            sender->m_state == CConnection::CONNECTION_STATE_CONNECTED;
+    const bool fromServer =
+        MaySend(tSent::MEMBER_REMOVAL, {FindByNetworkId(from), -1, message.m_secret});
     if (!fromServer && !IsOvertakenKick(from, message))
     {
         return;
@@ -135,8 +130,8 @@ bool CConnectionManager::IsOvertakenKick(const CNetworkId& from,
 void CConnectionManager::ProcessDisconnectPeer(CNetworkId& from, const tConnectionMsg& message)
 {
     const int memberId = message.m_memberId;
-    CConnection* connection = ProvenConnection(from, memberId, message.m_secret);
-    if (connection == nullptr || connection->m_state != CConnection::CONNECTION_STATE_CONNECTED)
+    CConnection* connection = FindByNetworkId(from);
+    if (!MaySend(tSent::CLOSING_NOTICE, {connection, memberId, message.m_secret}))
     {
         return;
     }
@@ -223,9 +218,8 @@ void CConnectionManager::PingReceiverCallback(CNetworkId& from, char* data, int 
         }
         return;
     }
-    // A reply counts only for the connection it came over, and only when it names that member.
-    CConnection* connection = ConnectionOf(from, ping.memberId);
-    if (connection != nullptr)
+    CConnection* connection = FindByNetworkId(from);
+    if (MaySend(tSent::PING_REPLY, {connection, ping.memberId, 0}))
     {
         connection->ProcessPing(ping, m_lastPingSequence);
     }

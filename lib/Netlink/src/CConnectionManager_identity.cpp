@@ -1,8 +1,7 @@
 // Who is who: each open connection ties a member id to the addresses its peer was heard from
 // and to the secret its dial drew. Any device on the network can send frames, and from any
-// source address, so every rule of who may send what (handshake answers, removals, notices,
-// change-server claims, message senders, packet senders) asks these few questions instead of
-// trusting an id written inside a frame.
+// source address: the sender table (SenderRules) judges frames by the connection these
+// questions find, never by an id written inside a frame.
 #include "Netlink/CConnection.h"
 #include "Netlink/CConnectionManager.h"
 #include "Netlink/CMemberDirectory.h"
@@ -28,19 +27,6 @@ CConnection* CConnectionManager::FindByNetworkId(const CNetworkId& from) const
         }
     }
     return nullptr;
-}
-
-CConnection* CConnectionManager::ConnectionOf(const CNetworkId& from, int memberId) const
-{
-    CConnection* connection = FindByNetworkId(from);
-    return connection != nullptr && connection->m_memberId == memberId ? connection : nullptr;
-}
-
-CConnection* CConnectionManager::ProvenConnection(const CNetworkId& from, int memberId,
-                                                  std::uint64_t secret) const
-{
-    CConnection* connection = ConnectionOf(from, memberId);
-    return connection != nullptr && connection->m_secret == secret ? connection : nullptr;
 }
 
 int CConnectionManager::MemberOfSecret(std::uint64_t secret) const

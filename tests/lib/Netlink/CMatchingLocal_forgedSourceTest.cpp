@@ -129,7 +129,9 @@ int RunServer(int toParent, int fromParent)
     std::vector<std::pair<int, int>> notes;
     check(HoldsUntil(device, fromParent, 'D', GUEST, SERVER_NOTE, notes),
           "the guest stays connected through the attack");
+    // The guest checks the room while the notes go on.
     notes.clear();
+    int frame = 0;
     check(device.RunUntil(
               [&]
               {
@@ -137,9 +139,13 @@ int RunServer(int toParent, int fromParent)
                   {
                       notes.push_back(taken);
                   }
-                  return Has(notes, GUEST_NOTE, GUEST);
+                  if (++frame % 20 == 0)
+                  {
+                      MatchingDevice::SendNote(SERVER_NOTE, GUEST);
+                  }
+                  return Has(notes, GUEST_NOTE, GUEST) && Await(fromParent, 'C', 0);
               },
-              10000),
+              30000),
           "the guest's notes still arrive as its own");
     check(device.m_matching->IsServer() && GetConnectionMgr()->IsConnected(GUEST),
           "still the server, connected to the guest");
@@ -312,6 +318,7 @@ int RunForgedRoom()
     Report(guest.commands, 'D');
     Report(server.commands, 'D');
     check(Await(guest.reports, 'F', 30000), "the guest checked the room");
+    Report(server.commands, 'C');
     check(Await(server.reports, 'F', 30000), "the server checked the room");
     const char* const names[] = {"server", "guest", "forger"};
     for (std::size_t i = 0; i < hosts.size(); ++i)

@@ -174,19 +174,12 @@ private:
     /// The first open connection (started, not closed) whose peer id matches from; null when
     /// none. Mutex held.
     [[nodiscard]] CConnection* FindByNetworkId(const CNetworkId& from) const;
-    /// The open connection that from is a transport of, when it is member memberId's; null
-    /// otherwise. Every control frame that speaks for a member is checked here. Mutex held.
-    [[nodiscard]] CConnection* ConnectionOf(const CNetworkId& from, int memberId) const;
     [[nodiscard]] CConnection* FindByMember(int memberId) const;
     /// Creates the slot's connection when missing; null when the member has no slot.
     [[nodiscard]] CConnection* ObtainConnection(int memberId);
 
     void PacketReceiverCallback(CNetworkId& from, char* data, int length);
     void PingReceiverCallback(CNetworkId& from, char* data, int length);
-    /// The open connection that from is a transport of, when it is member memberId's and the
-    /// message carries its secret; null otherwise. Mutex held.
-    [[nodiscard]] CConnection* ProvenConnection(const CNetworkId& from, int memberId,
-                                                std::uint64_t secret) const;
     /// The member whose open connection this side accepted from a dial that drew secret; -1
     /// when none. Mutex held.
     [[nodiscard]] int MemberOfSecret(std::uint64_t secret) const;
