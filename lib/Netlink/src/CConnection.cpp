@@ -6,8 +6,8 @@
 #include "ConnectionMessages.h"
 #include "Netlink/CConnectionManager.h"
 #include "Netlink/CMemberDirectory.h"
-#include "Netlink/COnline.h"
 #include "Netlink/CNetLog.h"
+#include "Netlink/COnline.h"
 #include "Netlink/CTransportManager.h"
 
 #include <sys/random.h>

@@ -108,7 +108,7 @@ bool Allowed(tSent what, int sender, const CConnection* over, int named, std::ui
     const bool isNamed = sender == named;
     const bool senderHolds = rule->m_sender == tSender::NAMED    ? isNamed
                              : rule->m_sender == tSender::SERVER ? server
-                                                                  : isNamed || server;
+                                                                 : isNamed || server;
     return senderHolds && OverHolds(*rule, over, secret) &&
            (!rule->m_toClient || !directory->IsServer());
 }
@@ -118,10 +118,9 @@ const CConnection* OpenConnectionOf(int memberId)
 {
     CConnectionManager* connections = GetConnectionMgr();
     CMemberDirectory* directory = CMemberDirectory::Get();
-    const CConnection* over =
-        connections != nullptr && directory != nullptr
-            ? connections->GetConnection(directory->GetMemberIndex(memberId))
-            : nullptr;
+    const CConnection* over = connections != nullptr && directory != nullptr
+                                  ? connections->GetConnection(directory->GetMemberIndex(memberId))
+                                  : nullptr;
     const bool open = over != nullptr && over->m_memberId == memberId &&
                       over->m_state != CConnection::CONNECTION_STATE_NONE &&
                       over->m_state != CConnection::CONNECTION_STATE_DISCONNECTED;

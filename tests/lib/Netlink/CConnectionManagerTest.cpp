@@ -58,8 +58,9 @@ TEST_F(ConnectionManagerTest, MessagesHaveTheirFixedLittleEndianLayout)
               std::string("\x00\xff\xff\xff\xff\x00\x00\x00\x00\x01\x02\x03\x04\x05\x06\x07\x08"
                           "\x11\x12\x13\x14\x15\x16\x17\x18",
                           25));
-    EXPECT_EQ(Encode(0x2827262524232221ull, CONNECTION_MSG_DISCONNECT_MEMBER, 0x0102, 0, 0, true),
-              std::string("\x03\x02\x01\x00\x00\x01\x00\x00\x00\x21\x22\x23\x24\x25\x26\x27\x28", 17));
+    EXPECT_EQ(
+        Encode(0x2827262524232221ull, CONNECTION_MSG_DISCONNECT_MEMBER, 0x0102, 0, 0, true),
+        std::string("\x03\x02\x01\x00\x00\x01\x00\x00\x00\x21\x22\x23\x24\x25\x26\x27\x28", 17));
     EXPECT_EQ(Encode(0x3837363534333231ull, CONNECTION_MSG_DISCONNECT_PEER, 5),
               std::string("\x04\x05\x00\x00\x00\x31\x32\x33\x34\x35\x36\x37\x38", 13));
     struct Short
@@ -348,7 +349,8 @@ TEST_F(ConnectionManagerTest, RemovalsAndNoticesAreObeyedOnlyFromTheirOwnConnect
     int member = -1;
     EXPECT_FALSE(TakeEvent(CConnectionManager::CONNECTION_EVENT_MEMBER_KICKED, member));
 
-    Deliver(PACKET_TYPE_CONNECTION, fromOther, Encode(SecretOf(3), CONNECTION_MSG_DISCONNECT_PEER, 3));
+    Deliver(PACKET_TYPE_CONNECTION, fromOther,
+            Encode(SecretOf(3), CONNECTION_MSG_DISCONNECT_PEER, 3));
     EXPECT_FALSE(manager->IsConnected(3)) << "a peer may close its own connection";
     Deliver(PACKET_TYPE_CONNECTION, fromServer,
             Encode(SecretOf(0), CONNECTION_MSG_DISCONNECT_MEMBER, 2, 0, 0, true));
@@ -373,7 +375,8 @@ TEST_F(ConnectionManagerTest, AKickOvertakenByTheServersClosingNoticeIsStillBeli
     const CNetworkId fromServer = OneTransport(TRANSPORT_BT_UNRELIABLE, SERVER_PEER);
     const CNetworkId fromOther = OneTransport(TRANSPORT_BT_UNRELIABLE, OTHER_PEER);
     // The server kicks this member: its closing notice arrives before the kick.
-    Deliver(PACKET_TYPE_CONNECTION, fromServer, Encode(SecretOf(0), CONNECTION_MSG_DISCONNECT_PEER, 0));
+    Deliver(PACKET_TYPE_CONNECTION, fromServer,
+            Encode(SecretOf(0), CONNECTION_MSG_DISCONNECT_PEER, 0));
     EXPECT_FALSE(manager->IsConnected(0));
     int member = -1;
     const struct
@@ -498,12 +501,16 @@ TEST_F(ConnectionManagerTest, AnAcceptedMemberCannotSpeakForAnotherOrRenameTheSe
         const char* m_what;
         std::string m_message;
     } cases[] = {
-        {"a response assigning the server an id", Encode(SecretOf(ATTACKER), CONNECTION_MSG_RESPONSE, ATTACKER, 9)},
-        {"a response in the server's name", Encode(SecretOf(ATTACKER), CONNECTION_MSG_RESPONSE, 0, 9)},
+        {"a response assigning the server an id",
+         Encode(SecretOf(ATTACKER), CONNECTION_MSG_RESPONSE, ATTACKER, 9)},
+        {"a response in the server's name",
+         Encode(SecretOf(ATTACKER), CONNECTION_MSG_RESPONSE, 0, 9)},
         {"a request in the honest member's name",
          Encode(SecretOf(ATTACKER), CONNECTION_MSG_REQUEST, HONEST, 0, HONEST_KEY)},
-        {"a request in the server's own name", Encode(SecretOf(ATTACKER), CONNECTION_MSG_REQUEST, 0, 0, 5)},
-        {"a finalize for the honest member", Encode(SecretOf(ATTACKER), CONNECTION_MSG_FINALIZE, HONEST)},
+        {"a request in the server's own name",
+         Encode(SecretOf(ATTACKER), CONNECTION_MSG_REQUEST, 0, 0, 5)},
+        {"a finalize for the honest member",
+         Encode(SecretOf(ATTACKER), CONNECTION_MSG_FINALIZE, HONEST)},
         {"a removal of the honest member",
          Encode(SecretOf(ATTACKER), CONNECTION_MSG_DISCONNECT_MEMBER, HONEST, 0, 0, true)},
         {"a leave notice in the honest member's name",

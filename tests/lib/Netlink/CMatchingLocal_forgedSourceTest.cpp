@@ -59,25 +59,14 @@ std::uint16_t AwaitPort(int pipe, char what, int timeoutMs)
         return 0;
     }
     unsigned char bytes[2] = {};
-    return read(pipe, bytes, sizeof(bytes)) == 2 ? static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8)
-                                                 : 0;
+    return read(pipe, bytes, sizeof(bytes)) == 2
+               ? static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8)
+               : 0;
 }
 
 std::uint16_t UdpListenPort()
 {
     return GetTransportMgr()->GetListenNetworkId(TRANSPORT_UDP).m_udpPort;
-}
-
-bool Has(const std::vector<std::pair<int, int>>& notes, int value, int sender)
-{
-    for (const auto& note : notes)
-    {
-        if (note.first == value && note.second == sender)
-        {
-            return true;
-        }
-    }
-    return false;
 }
 
 /// The connection to the member is there and not closed (a repeated handshake frame of the
@@ -143,7 +132,8 @@ int RunServer(int toParent, int fromParent)
                   {
                       MatchingDevice::SendNote(SERVER_NOTE, GUEST);
                   }
-                  return Has(notes, GUEST_NOTE, GUEST) && Await(fromParent, 'C', 0);
+                  return MatchingDevice::HasNote(notes, GUEST_NOTE, GUEST) &&
+                         Await(fromParent, 'C', 0);
               },
               30000),
           "the guest's notes still arrive as its own");
@@ -160,15 +150,20 @@ int RunGuest(int toParent, int fromParent)
     BridgeDevice device(check, GUEST_HOST, MAX_MEMBERS);
     check(Await(fromParent, 'G', 20000), "the room exists");
     check(device.Join(GAME_MODE, BridgeAddress(SERVER_HOST), 1), "the room is listed");
-    check(device.RunUntil([&] { return GetConnectionMgr()->IsConnected(SERVER_MEMBER) &&
-                                       device.m_matching->GetMemberId() == GUEST; },
-                          15000),
+    check(device.RunUntil(
+              [&]
+              {
+                  return GetConnectionMgr()->IsConnected(SERVER_MEMBER) &&
+                         device.m_matching->GetMemberId() == GUEST;
+              },
+              15000),
           "joined as member 17");
     ReportPort(toParent, 'J', UdpListenPort());
     std::vector<std::pair<int, int>> notes;
     check(HoldsUntil(device, fromParent, 'D', SERVER_MEMBER, GUEST_NOTE, notes),
           "the server stays connected through the attack");
-    check(GetConnectionMgr()->GetConnection(device.m_matching->GetMemberIndex(SERVER_MEMBER))
+    check(GetConnectionMgr()
+              ->GetConnection(device.m_matching->GetMemberIndex(SERVER_MEMBER))
               ->m_dialled,
           "the connection to the server is still the one dialled");
     notes.clear();
@@ -180,7 +175,7 @@ int RunGuest(int toParent, int fromParent)
                       notes.push_back(taken);
                   }
                   MatchingDevice::SendNote(GUEST_NOTE, SERVER_MEMBER);
-                  return Has(notes, SERVER_NOTE, SERVER_MEMBER);
+                  return MatchingDevice::HasNote(notes, SERVER_NOTE, SERVER_MEMBER);
               },
               10000),
           "the server's notes still arrive as its own");
@@ -320,17 +315,7 @@ int RunForgedRoom()
     check(Await(guest.reports, 'F', 30000), "the guest checked the room");
     Report(server.commands, 'C');
     check(Await(server.reports, 'F', 30000), "the server checked the room");
-    const char* const names[] = {"server", "guest", "forger"};
-    for (std::size_t i = 0; i < hosts.size(); ++i)
-    {
-        Report(hosts[i].commands, 'Q');
-        const int result = WaitForChild(hosts[i].pid);
-        if (result != 0)
-        {
-            std::fprintf(stderr, "the %s failed check %d\n", names[i], result);
-        }
-        check(result == 0, "every device passed its checks");
-    }
+    check(EndBridgeHosts(hosts, {"server", "guest", "forger"}), "every device passed its checks");
     return check.Result();
 }
 

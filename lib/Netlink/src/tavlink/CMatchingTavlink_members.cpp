@@ -7,7 +7,6 @@
 #include "Netlink/CMatchingTavlinkLobbyObserver.h"
 #include "Netlink/CNetLog.h"
 #include "Netlink/LittleEndian.h"
-
 #include "SenderRules.h"
 
 #include "Orbnet/DataPacket.h"
