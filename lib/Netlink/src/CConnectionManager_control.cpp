@@ -77,7 +77,7 @@ void CConnectionManager::ProcessConnectRequest(CNetworkId& from, const tConnecti
     {
         return;  // The room has no id left for a newcomer.
     }
-    if (!MayClaimMember(memberId, from, message.m_secret))
+    if (!MayClaimMember(memberId, from, message.m_initiatorKey, message.m_secret))
     {
         CNetLog::Warning("connection manager: a request for member %d from elsewhere refused",
                          memberId);

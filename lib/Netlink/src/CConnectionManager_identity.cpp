@@ -41,7 +41,8 @@ int CConnectionManager::MemberOfSecret(std::uint64_t secret) const
     return -1;
 }
 
-bool CConnectionManager::MayClaimMember(int memberId, const CNetworkId& from, std::uint64_t secret)
+bool CConnectionManager::MayClaimMember(int memberId, const CNetworkId& from, std::uint64_t key,
+                                        std::uint64_t secret)
 {
     CMemberDirectory* directory = CMemberDirectory::Get();
     if (directory != nullptr && memberId == directory->GetMemberId())
@@ -69,8 +70,11 @@ bool CConnectionManager::MayClaimMember(int memberId, const CNetworkId& from, st
         // port of its own.
         return connection->m_secret == secret && connection->m_networkId.SharesHostWith(from);
     }
+    // The member dialled back: the key of its dial is the key of the listening id this side
+    // dialled, so a request that would win the tie-break with another key is not its own.
+    const CNetworkId& dialled = connection->m_networkId;
     return connection->m_state == CConnection::CONNECTION_STATE_CONNECTING &&
-           connection->m_networkId.Matches(from);
+           dialled.Matches(from) && key == dialled.GetKey(dialled.m_transportMask);
 }
 
 bool CConnectionManager::IsClaimed(const CNetworkId& peer)

@@ -218,12 +218,20 @@ TEST_F(ConnectionManagerTest, OfTwoCrossedDialsTheLowerKeyStandsAndTheOtherAnswe
     EXPECT_EQ(connection->m_networkId.GetKey(connection->m_networkId.m_transportMask),
               dialled.GetKey(dialled.m_transportMask));
 
-    // The lower key wins: this side answers and waits for that peer's finalizes.
+    // The lower key wins: this side answers and waits for that peer's finalizes. The key of a
+    // crossing dial is the key of the address dialled: from there, key 0 is somebody else's.
     CNetworkId second = PeerId(SERVER_PEER);
+    const std::uint64_t secondKey = second.GetKey(second.m_transportMask);
+    ASSERT_LT(secondKey, ownKey);
     ASSERT_EQ(manager->Connect(3, second), 0);
     connection = manager->GetConnection(3);
     Deliver(PACKET_TYPE_CONNECTION, OneTransport(TRANSPORT_BT_UNRELIABLE, SERVER_PEER),
-            Encode(SECOND_SECRET, CONNECTION_MSG_REQUEST, 3, 1, ownKey - 1));
+            Encode(SECOND_SECRET ^ 1, CONNECTION_MSG_REQUEST, 3, 1, 0));
+    EXPECT_TRUE(TakeFrames(PACKET_TYPE_CONNECTION).empty());
+    EXPECT_TRUE(connection->m_dialled);
+    EXPECT_EQ(connection->m_state, CConnection::CONNECTION_STATE_CONNECTING);
+    Deliver(PACKET_TYPE_CONNECTION, OneTransport(TRANSPORT_BT_UNRELIABLE, SERVER_PEER),
+            Encode(SECOND_SECRET, CONNECTION_MSG_REQUEST, 3, 1, secondKey));
     const auto responses = TakeFrames(PACKET_TYPE_CONNECTION);
     ASSERT_EQ(responses.size(), 1u) << "answered on the transport the request came over";
     EXPECT_EQ(Decode(responses[0].m_payload).m_kind, CONNECTION_MSG_RESPONSE);

@@ -145,10 +145,11 @@ public:
     /// connection; or the connection this side accepted from the member, and the request
     /// carries its secret from the same device (a repeat, or a further transport of the same
     /// dial); or this side's own dial to the member, still unanswered, gives way to the
-    /// member's crossing dial heard from the very address dialled. A dial of this side that
-    /// was answered is never taken over, and the local member id is never claimable.
-    /// m_connections_mutex held or any thread.
-    [[nodiscard]] bool MayClaimMember(int memberId, const CNetworkId& from, std::uint64_t secret);
+    /// member's crossing dial heard from the very address dialled, whose initiator key is the
+    /// key of that address. A dial of this side that was answered is never taken over, and the
+    /// local member id is never claimable. m_connections_mutex held or any thread.
+    [[nodiscard]] bool MayClaimMember(int memberId, const CNetworkId& from, std::uint64_t key,
+                                      std::uint64_t secret);
     /// An open connection sends over the transport whose peer is peer. Any thread.
     [[nodiscard]] bool IsClaimed(const CNetworkId& peer);
 
