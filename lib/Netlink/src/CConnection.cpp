@@ -6,8 +6,11 @@
 #include "ConnectionMessages.h"
 #include "Netlink/CConnectionManager.h"
 #include "Netlink/CMemberDirectory.h"
+#include "Netlink/CNetLog.h"
 #include "Netlink/COnline.h"
 #include "Netlink/CTransportManager.h"
+
+#include <sys/random.h>
 
 namespace
 {
@@ -46,6 +49,21 @@ void MergeInto(CNetworkId& target, const CNetworkId& from)
     }
 }
 
+/// A connection secret from the kernel's generator: never 0; 0 when the generator fails.
+std::uint64_t DrawSecret()
+{
+    std::uint64_t secret = 0;
+    while (secret == 0)
+    {
+        if (getrandom(&secret, sizeof(secret), 0) != static_cast<ssize_t>(sizeof(secret)))
+        {
+            CNetLog::Error("connection: no random secret for a dial");
+            return 0;
+        }
+    }
+    return secret;
+}
+
 void RaiseEvent(CConnectionManager::EVENTS event, int memberId)
 {
     if (CConnectionManager* manager = GetConnectionMgr())
@@ -74,9 +92,15 @@ int CConnection::Connect(int memberId, CNetworkId& id)
     {
         return -1;
     }
+    const std::uint64_t secret = DrawSecret();
+    if (secret == 0)
+    {
+        return -1;
+    }
     const std::uint32_t now = Now();
     {
         CNetLock lock(CConnectionManager::m_connections_mutex);
+        m_secret = secret;
         m_memberId = memberId;
         m_networkId = id;
         m_confirmedNetworkId = CNetworkId();
@@ -91,7 +115,8 @@ int CConnection::Connect(int memberId, CNetworkId& id)
     return transports->Connect(peer);
 }
 
-int CConnection::Accept(int memberId, CNetworkId& id, std::uint64_t initiatorKey)
+int CConnection::Accept(int memberId, CNetworkId& id, std::uint64_t initiatorKey,
+                        std::uint64_t secret)
 {
     CTransportManager* transports = GetTransportMgr();
     if (transports == nullptr)
@@ -109,6 +134,7 @@ int CConnection::Accept(int memberId, CNetworkId& id, std::uint64_t initiatorKey
             m_dialled = false;
         }
         m_memberId = memberId;
+        m_secret = secret;
         MergeInto(m_networkId, id);
         m_state = CONNECTION_STATE_ACCEPTING;
     }
@@ -149,6 +175,7 @@ void CConnection::SendHandshake(std::uint8_t kind)
     message.m_memberId = LocalMemberId();
     message.m_peerMemberId = m_memberId;
     message.m_initiatorKey = m_initiatorKey;
+    message.m_secret = m_secret;
     char bytes[CONNECTION_MSG_MAX_BYTES];
     const int length = WriteConnectionMsg(message, bytes);
     CTransportManager* transports = GetTransportMgr();
@@ -274,6 +301,14 @@ int CConnection::Send(tPACKET_TYPE type, void* data, int length)
     return result;
 }
 
+int CConnection::SendControl(tConnectionMsg message)
+{
+    message.m_secret = m_secret;
+    char bytes[CONNECTION_MSG_MAX_BYTES];
+    const int length = WriteConnectionMsg(message, bytes);
+    return length > 0 ? Send(PACKET_TYPE_CONNECTION, bytes, length) : -1;
+}
+
 int CConnection::Disconnect()
 {
     if (m_state == CONNECTION_STATE_DISCONNECTED)
@@ -284,6 +319,7 @@ int CConnection::Disconnect()
     tConnectionMsg notice;
     notice.m_kind = CONNECTION_MSG_DISCONNECT_PEER;
     notice.m_memberId = LocalMemberId();
+    notice.m_secret = m_secret;
     char bytes[CONNECTION_MSG_MAX_BYTES];
     const int length = WriteConnectionMsg(notice, bytes);
     CTransportManager* transports = GetTransportMgr();

@@ -251,10 +251,11 @@ int CConnectionManager::Connect(int memberId, CNetworkId& id)
     return connection->Connect(memberId, id);
 }
 
-int CConnectionManager::Accept(int memberId, CNetworkId& id, std::uint64_t initiatorKey)
+int CConnectionManager::Accept(int memberId, CNetworkId& id, std::uint64_t initiatorKey,
+                               std::uint64_t secret)
 {
     CConnection* connection = ObtainConnection(memberId);
-    return connection != nullptr ? connection->Accept(memberId, id, initiatorKey) : -1;
+    return connection != nullptr ? connection->Accept(memberId, id, initiatorKey, secret) : -1;
 }
 
 int CConnectionManager::DisconnectAll()

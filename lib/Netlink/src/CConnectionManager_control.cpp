@@ -1,10 +1,9 @@
 // Connection control messages and pings, on the receiver thread with m_connections_mutex held.
-// Any device on the network can send these frames, so every message that changes an existing
-// connection (a response, a finalize, a disconnect notice, a removal) is obeyed only when it
-// comes from the peer of that connection (the identity table, CConnectionManager_identity).
-// A response counts only on a connection this side dialled, and assigns a member id only to a
-// device that has none, from the server it is joining; a request may not take over the
-// connection of a member that was heard from elsewhere.
+// Any device on the network can send these frames, and a source address can be forged, so
+// every message that changes an existing connection (a response, a finalize, a disconnect
+// notice, a removal) is obeyed only as the sender table allows (SenderRules: over that
+// connection, with its secret), and a request only as MayClaimMember allows. A response
+// assigns a member id only to a device that has none, from the server it is joining.
 #include "ConnectionMessages.h"
 #include "Netlink/CConnection.h"
 #include "Netlink/CConnectionManager.h"
@@ -12,6 +11,7 @@
 #include "Netlink/CNetLog.h"
 #include "Netlink/CTransportManager.h"
 #include "Netlink/LittleEndian.h"
+#include "SenderRules.h"
 
 void CConnectionManager::PacketReceiverCallback(CNetworkId& from, char* data, int length)
 {
@@ -23,47 +23,40 @@ void CConnectionManager::PacketReceiverCallback(CNetworkId& from, char* data, in
     switch (message.m_kind)
     {
         case CONNECTION_MSG_REQUEST:
-            ProcessConnectRequest(from, message.m_memberId, message.m_initiatorKey);
+            ProcessConnectRequest(from, message);
             break;
         case CONNECTION_MSG_RESPONSE:
-            ProcessConnectResponse(from, message.m_memberId, message.m_peerMemberId);
+            ProcessConnectResponse(from, message);
             break;
         case CONNECTION_MSG_FINALIZE:
         {
-            CConnection* connection = ConnectionOf(from, message.m_memberId);
-            if (connection != nullptr && !connection->m_dialled)
+            CConnection* connection = FindByNetworkId(from);
+            if (MaySend(tSent::HANDSHAKE_FINALIZE,
+                        {connection, message.m_memberId, message.m_secret}))
             {
                 connection->ProcessConnectFinalize(from);
             }
             break;
         }
         case CONNECTION_MSG_DISCONNECT_MEMBER:
-            ProcessDisconnectMember(from, message.m_memberId, message.m_kicked != 0);
+            ProcessDisconnectMember(from, message);
             break;
         case CONNECTION_MSG_DISCONNECT_PEER:
-            ProcessDisconnectPeer(from, message.m_memberId);
+            ProcessDisconnectPeer(from, message);
             break;
         default:
             break;
     }
 }
 
-void CConnectionManager::ProcessConnectRequest(CNetworkId& from, int senderId, std::uint64_t key)
+void CConnectionManager::ProcessConnectRequest(CNetworkId& from, const tConnectionMsg& message)
 {
-    int memberId = senderId;
+    int memberId = message.m_memberId;
+    CMemberDirectory* directory = CMemberDirectory::Get();
     if (memberId < 0)
     {
         // A client without an id asks again until it hears back: it keeps the id it was given.
-        memberId = -1;
-        for (CConnection* connection : m_connections)
-        {
-            if (connection != nullptr && connection->m_initiatorKey == key)
-            {
-                memberId = connection->m_memberId;
-                break;
-            }
-        }
-        CMemberDirectory* directory = CMemberDirectory::Get();
+        memberId = MemberOfSecret(message.m_secret);
         if (memberId < 0 && directory != nullptr)
         {
             memberId = directory->GenerateNewMemberId();
@@ -73,10 +66,9 @@ void CConnectionManager::ProcessConnectRequest(CNetworkId& from, int senderId, s
     {
         // Two members that learn of each other at once both dial: one dial must give way, or
         // each side ends up sending over the stream it opened and reading the other's.
-        CMemberDirectory* directory = CMemberDirectory::Get();
         const CConnection* dialled = FindByMember(memberId);
         if (directory != nullptr && dialled != nullptr &&
-            dialled->KeepsOwnDial(directory->GetMemberId(), memberId, key))
+            dialled->KeepsOwnDial(directory->GetMemberId(), memberId, message.m_initiatorKey))
         {
             return;
         }
@@ -85,19 +77,20 @@ void CConnectionManager::ProcessConnectRequest(CNetworkId& from, int senderId, s
     {
         return;  // The room has no id left for a newcomer.
     }
-    if (!MayClaimMember(memberId, from, key))
+    if (!MayClaimMember(memberId, from, message.m_initiatorKey, message.m_secret))
     {
         CNetLog::Warning("connection manager: a request for member %d from elsewhere refused",
                          memberId);
         return;
     }
-    static_cast<void>(Accept(memberId, from, key));
+    static_cast<void>(Accept(memberId, from, message.m_initiatorKey, message.m_secret));
 }
 
-void CConnectionManager::ProcessConnectResponse(CNetworkId& from, int senderId, int assignedId)
+void CConnectionManager::ProcessConnectResponse(CNetworkId& from, const tConnectionMsg& message)
 {
-    CConnection* connection = ConnectionOf(from, senderId);
-    if (connection == nullptr || !connection->m_dialled)
+    const int senderId = message.m_memberId;
+    CConnection* connection = FindByNetworkId(from);
+    if (!MaySend(tSent::HANDSHAKE_RESPONSE, {connection, senderId, message.m_secret}))
     {
         return;
     }
@@ -107,39 +100,38 @@ void CConnectionManager::ProcessConnectResponse(CNetworkId& from, int senderId, 
     CMemberDirectory* directory = CMemberDirectory::Get();
     if (connecting && directory != nullptr && !directory->IsServer() &&
         directory->GetMemberId() < 0 && senderId == directory->GetServerMemberId() &&
-        assignedId >= 0)
+        message.m_peerMemberId >= 0)
     {
-        directory->SetMemberId(assignedId);
+        directory->SetMemberId(message.m_peerMemberId);
     }
 }
 
-void CConnectionManager::ProcessDisconnectMember(CNetworkId& from, int memberId, bool kicked)
+void CConnectionManager::ProcessDisconnectMember(CNetworkId& from, const tConnectionMsg& message)
 {
-    // Only the server removes members; a server hears of removals from no one.
-    CMemberDirectory* directory = CMemberDirectory::Get();
-    CConnection* sender =
-        directory != nullptr ? ConnectionOf(from, directory->GetServerMemberId()) : nullptr;
-    const bool fromServer = sender != nullptr && !directory->IsServer() &&
-                            sender->m_state == CConnection::CONNECTION_STATE_CONNECTED;
-    if (!fromServer && !IsOvertakenKick(from, memberId, kicked))
+    const bool fromServer =
+        MaySend(tSent::MEMBER_REMOVAL, {FindByNetworkId(from), -1, message.m_secret});
+    if (!fromServer && !IsOvertakenKick(from, message))
     {
         return;
     }
     m_closedServerMemberId = -1;
-    static_cast<void>(Disconnect(memberId, kicked));
+    static_cast<void>(Disconnect(message.m_memberId, message.m_kicked != 0));
 }
 
-bool CConnectionManager::IsOvertakenKick(const CNetworkId& from, int memberId, bool kicked) const
+bool CConnectionManager::IsOvertakenKick(const CNetworkId& from,
+                                         const tConnectionMsg& message) const
 {
     CMemberDirectory* directory = CMemberDirectory::Get();
-    return kicked && directory != nullptr && memberId == directory->GetMemberId() &&
-           m_closedServerMemberId >= 0 && m_closedServerNetworkId.Matches(from);
+    return message.m_kicked != 0 && directory != nullptr &&
+           message.m_memberId == directory->GetMemberId() && m_closedServerMemberId >= 0 &&
+           m_closedServerSecret == message.m_secret && m_closedServerNetworkId.Matches(from);
 }
 
-void CConnectionManager::ProcessDisconnectPeer(CNetworkId& from, int memberId)
+void CConnectionManager::ProcessDisconnectPeer(CNetworkId& from, const tConnectionMsg& message)
 {
-    CConnection* connection = ConnectionOf(from, memberId);
-    if (connection == nullptr || connection->m_state != CConnection::CONNECTION_STATE_CONNECTED)
+    const int memberId = message.m_memberId;
+    CConnection* connection = FindByNetworkId(from);
+    if (!MaySend(tSent::CLOSING_NOTICE, {connection, memberId, message.m_secret}))
     {
         return;
     }
@@ -153,6 +145,7 @@ void CConnectionManager::ProcessDisconnectPeer(CNetworkId& from, int memberId)
     {
         m_closedServerNetworkId = connection->m_networkId;
         m_closedServerMemberId = memberId;
+        m_closedServerSecret = connection->m_secret;
     }
     static_cast<void>(connection->Disconnect());
 }
@@ -170,11 +163,12 @@ int CConnectionManager::Disconnect(int memberId, bool kicked)
         removal.m_kind = CONNECTION_MSG_DISCONNECT_MEMBER;
         removal.m_memberId = memberId;
         removal.m_kicked = kicked ? 1 : 0;
-        char bytes[CONNECTION_MSG_MAX_BYTES];
-        const int length = WriteConnectionMsg(removal, bytes);
-        if (length > 0)
+        for (CConnection* member : m_connections)
         {
-            static_cast<void>(SendToAll(PACKET_TYPE_CONNECTION, bytes, length));
+            if (member != nullptr && member->m_state == CConnection::CONNECTION_STATE_CONNECTED)
+            {
+                static_cast<void>(member->SendControl(removal));
+            }
         }
     }
     const int localId = directory != nullptr ? directory->GetMemberId() : -1;
@@ -224,9 +218,8 @@ void CConnectionManager::PingReceiverCallback(CNetworkId& from, char* data, int 
         }
         return;
     }
-    // A reply counts only for the connection it came over, and only when it names that member.
-    CConnection* connection = ConnectionOf(from, ping.memberId);
-    if (connection != nullptr)
+    CConnection* connection = FindByNetworkId(from);
+    if (MaySend(tSent::PING_REPLY, {connection, ping.memberId, 0}))
     {
         connection->ProcessPing(ping, m_lastPingSequence);
     }

@@ -4,8 +4,8 @@
 // Only the server writes the room state and the succession list; each member is the only
 // writer of its own member-table entry. When the server is gone, the first member of the
 // succession list that is still reachable takes over and names itself to everybody; a claim
-// is believed only from the member it names (the member the frame's connection belongs to),
-// never by a server, and only once the old server is out of reach (a claim heard earlier is
+// is believed as the sender table says (from the member it names, never by a server), and
+// only once the old server is out of reach (a claim heard earlier is
 // kept until the succession walk leads to its sender).
 #include "Netlink/CConnection.h"
 #include "Netlink/CConnectionManager.h"
@@ -14,6 +14,7 @@
 #include "Netlink/CTransportManager.h"
 #include "Netlink/LittleEndian.h"
 #include "Netlink/NetBitStream.h"
+#include "SenderRules.h"
 
 namespace
 {
@@ -217,7 +218,7 @@ void CMatchingLocal::PacketReceiverCallback(int memberId, char* data, int length
     }
     const auto named = static_cast<int>(ReadU32Le(data + 1));
     // The server stays server until it leaves: a member claiming its room is not believed.
-    if (named != memberId || IsServer())
+    if (!MaySendAs(tSent::SERVER_CLAIM, memberId, named))
     {
         CNetLog::Warning("matching: member %d named member %d server; ignored", memberId, named);
         return;

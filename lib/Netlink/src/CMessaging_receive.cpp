@@ -7,6 +7,7 @@
 #include "Netlink/CMessaging.h"
 #include "Netlink/CNetLog.h"
 #include "Netlink/NetBitStream.h"
+#include "SenderRules.h"
 
 #include <algorithm>
 #include <utility>
@@ -39,28 +40,25 @@ void CMessaging::ReadPacketData(int fromMember, NetBitStream& stream)
     }
 }
 
-// The header's sender is the writer's word only. A client hears only from the server, which
-// forwards the messages of others; the server hears every member directly, so a message's
-// sender is the member its packet came from.
+// The header's sender is the writer's word only (the sender table says whom to believe): a
+// client hears only from the server, which forwards the messages of others; the server hears
+// every member directly, so there a message's sender is the member its packet came from.
 bool CMessaging::TakeSenderFromPacket(CMessage& message, int fromMember)
 {
-    if (IsLocalServer())
+    if (MaySendAs(tSent::MESSAGE, fromMember, message.senderMemberId))
     {
-        if (message.senderMemberId != fromMember)
-        {
-            CNetLog::Warning("messaging: member %d sent a message as member %d; sender corrected",
-                             fromMember, message.senderMemberId);
-            message.senderMemberId = fromMember;
-        }
         return true;
     }
-    if (fromMember != ServerMemberId() && message.senderMemberId != fromMember)
+    if (IsLocalServer())
     {
-        CNetLog::Warning("messaging: member %d sent a message as member %d; dropped", fromMember,
-                         message.senderMemberId);
-        return false;
+        CNetLog::Warning("messaging: member %d sent a message as member %d; sender corrected",
+                         fromMember, message.senderMemberId);
+        message.senderMemberId = fromMember;
+        return true;
     }
-    return true;
+    CNetLog::Warning("messaging: member %d sent a message as member %d; dropped", fromMember,
+                     message.senderMemberId);
+    return false;
 }
 
 void CMessaging::ReceiveMessage(OwnedMessage message)

@@ -1,5 +1,5 @@
-// Receiving side of the packet manager. Packets come from the network: the header's sender
-// must be the member the connection manager routed the packet from, a truncated header or a
+// Receiving side of the packet manager. Packets come from the network: the sender table must
+// allow the packet (a connected member, named as the header's sender), a truncated header or a
 // section read past the packet's end drops the packet, and the acknowledgement bits cover the
 // whole 32-sequence accept window, so a duplicate inside the window is always recognised and
 // never applied twice.
@@ -7,6 +7,7 @@
 #include "Netlink/CMemberDirectory.h"
 #include "Netlink/CPacketManager.h"
 #include "Netlink/NetBitStream.h"
+#include "SenderRules.h"
 
 #include <algorithm>
 
@@ -33,14 +34,22 @@ void CPacketManager::sPacketReceiverCallback(int memberId, char* data, int lengt
 {
     CPacketManager* manager = s_packetManager;
     CConnectionManager* connections = GetConnectionMgr();
-    if (manager == nullptr || connections == nullptr || data == nullptr || length <= 0 ||
-        !connections->IsConnected(memberId))
+    if (manager == nullptr || connections == nullptr || data == nullptr || length <= 0)
     {
         return;
     }
     auto stream =
         std::make_unique<NetBitStream>(static_cast<std::uint32_t>(std::max(STREAM_BYTES, length)));
     if (!stream->SetBuffer(data, static_cast<std::uint32_t>(length)))
+    {
+        return;
+    }
+    // The header is read again when the packet is processed.
+    tPacketMgrHeader header;
+    stream->SetRevertPoint();
+    const bool whole = ReadHeader(*stream, header);
+    stream->Revert();
+    if (!whole || !MaySendAs(tSent::PACKET, memberId, static_cast<int>(header.fromMemberId)))
     {
         return;
     }
@@ -90,8 +99,7 @@ void CPacketManager::ReceivePackets()
 bool CPacketManager::ProcessPacket(int routedMemberId, NetBitStream& stream)
 {
     tPacketMgrHeader header;
-    if (!ReadHeader(stream, header) ||
-        header.fromMemberId != (static_cast<std::uint32_t>(routedMemberId) & MEMBER_ID_MASK))
+    if (!ReadHeader(stream, header))
     {
         return true;
     }

@@ -7,9 +7,9 @@
 namespace
 {
 
-constexpr int HANDSHAKE_BYTES = 17;
-constexpr int DISCONNECT_MEMBER_BYTES = 9;
-constexpr int DISCONNECT_PEER_BYTES = 5;
+constexpr int HANDSHAKE_BYTES = 25;
+constexpr int DISCONNECT_MEMBER_BYTES = 17;
+constexpr int DISCONNECT_PEER_BYTES = 13;
 // Room to spare: the stream writes a byte only with more than a byte free.
 constexpr std::uint32_t STREAM_BYTES = 64;
 
@@ -53,6 +53,8 @@ int WriteConnectionMsg(const tConnectionMsg& message, char* out)
         stream.WriteU32(message.m_kicked, 8);
         stream.WriteU32(0, 24);
     }
+    stream.WriteU32(static_cast<std::uint32_t>(message.m_secret), 32);
+    stream.WriteU32(static_cast<std::uint32_t>(message.m_secret >> 32), 32);
     return stream.GetErrorFlags() == 0 ? stream.GetBuffer(out, CONNECTION_MSG_MAX_BYTES) : -1;
 }
 
@@ -85,6 +87,9 @@ bool ReadConnectionMsg(const char* data, int length, tConnectionMsg& message)
     else if (bytes == DISCONNECT_MEMBER_BYTES)
     {
         message.m_kicked = static_cast<std::uint8_t>(stream.ReadU32(8));
+        static_cast<void>(stream.ReadU32(24));
     }
-    return stream.GetErrorFlags() == 0;
+    const std::uint64_t secretLow = stream.ReadU32(32);
+    message.m_secret = secretLow | std::uint64_t{stream.ReadU32(32)} << 32;
+    return stream.GetErrorFlags() == 0 && message.m_secret != 0;
 }

@@ -3,7 +3,8 @@
 #include <cstdint>
 
 // The connection control messages carried by frame type 5: a kind byte, then the kind's fields
-// as their little-endian images.
+// as their little-endian images, ending with the connection's secret. A message whose secret is
+// 0 is refused: the dialler draws a secret that is never 0.
 
 enum : std::uint8_t
 {
@@ -25,12 +26,15 @@ struct tConnectionMsg
     std::int32_t m_peerMemberId = 0;
     std::uint64_t m_initiatorKey = 0;
     std::uint8_t m_kicked = 0;
+    /// The secret of the connection the message belongs to (CConnection::m_secret).
+    std::uint64_t m_secret = 0;
 };
 
 /// Largest encoded message.
-inline constexpr int CONNECTION_MSG_MAX_BYTES = 17;
+inline constexpr int CONNECTION_MSG_MAX_BYTES = 25;
 
 /// Encodes message into out (CONNECTION_MSG_MAX_BYTES); its length, -1 for an unknown kind.
 [[nodiscard]] int WriteConnectionMsg(const tConnectionMsg& message, char* out);
-/// Decodes length bytes; false for an unknown kind or a message shorter than its kind's size.
+/// Decodes length bytes; false for an unknown kind, a message shorter than its kind's size or
+/// a secret of 0.
 [[nodiscard]] bool ReadConnectionMsg(const char* data, int length, tConnectionMsg& message);

@@ -11,10 +11,12 @@
 namespace
 {
 
-std::string Encode(std::uint8_t kind, int memberId, int peerMemberId = 0, std::uint64_t key = 0,
-                   bool kicked = false)
+/// A control message of the connection whose dial drew secret.
+std::string Encode(std::uint64_t secret, std::uint8_t kind, int memberId, int peerMemberId = 0,
+                   std::uint64_t key = 0, bool kicked = false)
 {
     tConnectionMsg message;
+    message.m_secret = secret;
     message.m_kind = kind;
     message.m_memberId = memberId;
     message.m_peerMemberId = peerMemberId;
@@ -52,12 +54,15 @@ using ConnectionManagerTest = RecordedDeviceTest;
 
 TEST_F(ConnectionManagerTest, MessagesHaveTheirFixedLittleEndianLayout)
 {
+    EXPECT_EQ(Encode(0x1817161514131211ull, CONNECTION_MSG_REQUEST, -1, 0, 0x0807060504030201ull),
+              std::string("\x00\xff\xff\xff\xff\x00\x00\x00\x00\x01\x02\x03\x04\x05\x06\x07\x08"
+                          "\x11\x12\x13\x14\x15\x16\x17\x18",
+                          25));
     EXPECT_EQ(
-        Encode(CONNECTION_MSG_REQUEST, -1, 0, 0x0807060504030201ull),
-        std::string("\x00\xff\xff\xff\xff\x00\x00\x00\x00\x01\x02\x03\x04\x05\x06\x07\x08", 17));
-    EXPECT_EQ(Encode(CONNECTION_MSG_DISCONNECT_MEMBER, 0x0102, 0, 0, true),
-              std::string("\x03\x02\x01\x00\x00\x01\x00\x00\x00", 9));
-    EXPECT_EQ(Encode(CONNECTION_MSG_DISCONNECT_PEER, 5), std::string("\x04\x05\x00\x00\x00", 5));
+        Encode(0x2827262524232221ull, CONNECTION_MSG_DISCONNECT_MEMBER, 0x0102, 0, 0, true),
+        std::string("\x03\x02\x01\x00\x00\x01\x00\x00\x00\x21\x22\x23\x24\x25\x26\x27\x28", 17));
+    EXPECT_EQ(Encode(0x3837363534333231ull, CONNECTION_MSG_DISCONNECT_PEER, 5),
+              std::string("\x04\x05\x00\x00\x00\x31\x32\x33\x34\x35\x36\x37\x38", 13));
     struct Short
     {
         const char* m_bytes;
@@ -70,6 +75,9 @@ TEST_F(ConnectionManagerTest, MessagesHaveTheirFixedLittleEndianLayout)
         EXPECT_FALSE(ReadConnectionMsg(message.m_bytes, message.m_length, decoded))
             << "kind " << int{message.m_bytes[0]} << ", " << message.m_length << " bytes";
     }
+    const std::string noSecret("\x04\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00", 13);
+    tConnectionMsg decoded;
+    EXPECT_FALSE(ReadConnectionMsg(noSecret.data(), 13, decoded)) << "a secret of 0 is refused";
 }
 
 TEST_F(ConnectionManagerTest, InitiatorConnectsOnlyOnceEveryTransportAnswered)
@@ -90,18 +98,23 @@ TEST_F(ConnectionManagerTest, InitiatorConnectsOnlyOnceEveryTransportAnswered)
     EXPECT_EQ(request.m_peerMemberId, 0);
     const CNetworkId own = GetTransportMgr()->GetListenNetworkId(TRANSPORT_NONE);
     EXPECT_EQ(request.m_initiatorKey, own.GetKey(own.m_transportMask));
+    const std::uint64_t dialSecret = request.m_secret;
+    EXPECT_EQ(Decode(requests[1].m_payload).m_secret, dialSecret) << "one secret per dial";
 
     // A stranger's response neither advances the handshake nor gives this device an id.
     Deliver(PACKET_TYPE_CONNECTION, OneTransport(TRANSPORT_BT_UNRELIABLE, OTHER_PEER),
-            Encode(CONNECTION_MSG_RESPONSE, 0, 9));
-    // Nor does one naming another member as its sender.
+            Encode(dialSecret, CONNECTION_MSG_RESPONSE, 0, 9));
+    // Nor does one naming another member as its sender, or one from the server's address
+    // without the dial's secret.
     Deliver(PACKET_TYPE_CONNECTION, OneTransport(TRANSPORT_BT_UNRELIABLE, SERVER_PEER),
-            Encode(CONNECTION_MSG_RESPONSE, 3, 9));
+            Encode(dialSecret, CONNECTION_MSG_RESPONSE, 3, 9));
+    Deliver(PACKET_TYPE_CONNECTION, OneTransport(TRANSPORT_BT_UNRELIABLE, SERVER_PEER),
+            Encode(dialSecret ^ 1, CONNECTION_MSG_RESPONSE, 0, 9));
     EXPECT_EQ(m_directory.GetMemberId(), -1);
     EXPECT_TRUE(TakeFrames(PACKET_TYPE_CONNECTION).empty());
 
     Deliver(PACKET_TYPE_CONNECTION, OneTransport(TRANSPORT_BT_UNRELIABLE, SERVER_PEER),
-            Encode(CONNECTION_MSG_RESPONSE, 0, 5));
+            Encode(dialSecret, CONNECTION_MSG_RESPONSE, 0, 5));
     EXPECT_EQ(m_directory.GetMemberId(), 5) << "the server's response assigns the id";
     const auto finalizes = TakeFrames(PACKET_TYPE_CONNECTION);
     ASSERT_EQ(finalizes.size(), 2u);
@@ -110,7 +123,7 @@ TEST_F(ConnectionManagerTest, InitiatorConnectsOnlyOnceEveryTransportAnswered)
     EXPECT_FALSE(manager->IsConnected(0)) << "the second transport is not confirmed yet";
 
     Deliver(PACKET_TYPE_CONNECTION, OneTransport(TRANSPORT_BT_RELIABLE, SERVER_PEER),
-            Encode(CONNECTION_MSG_RESPONSE, 0, 5));
+            Encode(dialSecret, CONNECTION_MSG_RESPONSE, 0, 5));
     manager->Update();
     EXPECT_TRUE(manager->IsConnected(0));
     int member = -1;
@@ -124,18 +137,19 @@ TEST_F(ConnectionManagerTest, ResponderKeepsTheIdOfARepeatedRequestAndWaitsForBo
     m_directory.m_nextId = 7;
     CConnectionManager* manager = GetConnectionMgr();
     const std::uint64_t key = 0xABCDEF;
+    constexpr std::uint64_t SECRET = 0x5EC2E7;
     Deliver(PACKET_TYPE_CONNECTION, OneTransport(TRANSPORT_BT_UNRELIABLE, OTHER_PEER),
-            Encode(CONNECTION_MSG_REQUEST, -1, 0, key));
+            Encode(SECRET, CONNECTION_MSG_REQUEST, -1, 0, key));
     auto responses = TakeFrames(PACKET_TYPE_CONNECTION);
     ASSERT_EQ(responses.size(), 1u) << "answered at once on the transport it came over";
     EXPECT_EQ(Decode(responses[0].m_payload).m_kind, CONNECTION_MSG_RESPONSE);
     EXPECT_EQ(Decode(responses[0].m_payload).m_peerMemberId, 7);
 
     Deliver(PACKET_TYPE_CONNECTION, OneTransport(TRANSPORT_BT_RELIABLE, OTHER_PEER),
-            Encode(CONNECTION_MSG_REQUEST, -1, 0, key));
+            Encode(SECRET, CONNECTION_MSG_REQUEST, -1, 0, key));
     responses = TakeFrames(PACKET_TYPE_CONNECTION);
     ASSERT_EQ(responses.size(), 2u);
-    EXPECT_EQ(Decode(responses[1].m_payload).m_peerMemberId, 7) << "same key, same id";
+    EXPECT_EQ(Decode(responses[1].m_payload).m_peerMemberId, 7) << "same dial, same id";
     EXPECT_EQ(manager->GetConnectionCount(false), 1);
 
     // Responses repeat at every update once 50 ms have passed.
@@ -146,11 +160,11 @@ TEST_F(ConnectionManagerTest, ResponderKeepsTheIdOfARepeatedRequestAndWaitsForBo
     EXPECT_EQ(TakeFrames(PACKET_TYPE_CONNECTION).size(), 2u);
 
     Deliver(PACKET_TYPE_CONNECTION, OneTransport(TRANSPORT_BT_UNRELIABLE, OTHER_PEER),
-            Encode(CONNECTION_MSG_FINALIZE, 7));
+            Encode(SECRET, CONNECTION_MSG_FINALIZE, 7));
     manager->Update();
     EXPECT_FALSE(manager->IsConnected(7));
     Deliver(PACKET_TYPE_CONNECTION, OneTransport(TRANSPORT_BT_RELIABLE, OTHER_PEER),
-            Encode(CONNECTION_MSG_FINALIZE, 7));
+            Encode(SECRET, CONNECTION_MSG_FINALIZE, 7));
     manager->Update();
     EXPECT_TRUE(manager->IsConnected(7));
     EXPECT_EQ(manager->GetConnMemberIdList(false), std::vector<int>{7});
@@ -165,10 +179,12 @@ TEST_F(ConnectionManagerTest, OfTwoCrossedDialsTheLowerKeyStandsAndTheOtherAnswe
     CConnectionManager* manager = GetConnectionMgr();
     const CNetworkId own = GetTransportMgr()->GetListenNetworkId(TRANSPORT_NONE);
     const std::uint64_t ownKey = own.GetKey(own.m_transportMask);
+    constexpr std::uint64_t PEER_SECRET = 0x2222;
+    constexpr std::uint64_t SECOND_SECRET = 0x3333;
     const auto request = [&](std::uint64_t key)
     {
         Deliver(PACKET_TYPE_CONNECTION, OneTransport(TRANSPORT_BT_UNRELIABLE, OTHER_PEER),
-                Encode(CONNECTION_MSG_REQUEST, 2, 1, key));
+                Encode(PEER_SECRET, CONNECTION_MSG_REQUEST, 2, 1, key));
     };
     CNetworkId peer = PeerId(OTHER_PEER);
     ASSERT_EQ(manager->Connect(2, peer), 0);
@@ -180,9 +196,9 @@ TEST_F(ConnectionManagerTest, OfTwoCrossedDialsTheLowerKeyStandsAndTheOtherAnswe
 
     // Once the own dial is through, a late copy of that request changes nothing either.
     Deliver(PACKET_TYPE_CONNECTION, OneTransport(TRANSPORT_BT_UNRELIABLE, OTHER_PEER),
-            Encode(CONNECTION_MSG_RESPONSE, 2, 1));
+            Encode(connection->m_secret, CONNECTION_MSG_RESPONSE, 2, 1));
     Deliver(PACKET_TYPE_CONNECTION, OneTransport(TRANSPORT_BT_RELIABLE, OTHER_PEER),
-            Encode(CONNECTION_MSG_RESPONSE, 2, 1));
+            Encode(connection->m_secret, CONNECTION_MSG_RESPONSE, 2, 1));
     manager->Update();
     ASSERT_TRUE(manager->IsConnected(2));
     static_cast<void>(TakeFrames(PACKET_TYPE_CONNECTION));
@@ -191,13 +207,31 @@ TEST_F(ConnectionManagerTest, OfTwoCrossedDialsTheLowerKeyStandsAndTheOtherAnswe
     EXPECT_TRUE(manager->IsConnected(2));
     manager->Update();
     EXPECT_TRUE(manager->IsConnected(2));
+    // An answered dial is never given up, even for a request from the peer's own address with
+    // the key that wins every tie-break: anyone can send that.
+    const CNetworkId dialled = connection->m_networkId;
+    request(0);
+    manager->Update();
+    EXPECT_TRUE(TakeFrames(PACKET_TYPE_CONNECTION).empty());
+    EXPECT_TRUE(manager->IsConnected(2));
+    EXPECT_TRUE(connection->m_dialled);
+    EXPECT_EQ(connection->m_networkId.GetKey(connection->m_networkId.m_transportMask),
+              dialled.GetKey(dialled.m_transportMask));
 
-    // The lower key wins: this side answers and waits for that peer's finalizes.
+    // The lower key wins: this side answers and waits for that peer's finalizes. The key of a
+    // crossing dial is the key of the address dialled: from there, key 0 is somebody else's.
     CNetworkId second = PeerId(SERVER_PEER);
+    const std::uint64_t secondKey = second.GetKey(second.m_transportMask);
+    ASSERT_LT(secondKey, ownKey);
     ASSERT_EQ(manager->Connect(3, second), 0);
     connection = manager->GetConnection(3);
     Deliver(PACKET_TYPE_CONNECTION, OneTransport(TRANSPORT_BT_UNRELIABLE, SERVER_PEER),
-            Encode(CONNECTION_MSG_REQUEST, 3, 1, ownKey - 1));
+            Encode(SECOND_SECRET ^ 1, CONNECTION_MSG_REQUEST, 3, 1, 0));
+    EXPECT_TRUE(TakeFrames(PACKET_TYPE_CONNECTION).empty());
+    EXPECT_TRUE(connection->m_dialled);
+    EXPECT_EQ(connection->m_state, CConnection::CONNECTION_STATE_CONNECTING);
+    Deliver(PACKET_TYPE_CONNECTION, OneTransport(TRANSPORT_BT_UNRELIABLE, SERVER_PEER),
+            Encode(SECOND_SECRET, CONNECTION_MSG_REQUEST, 3, 1, secondKey));
     const auto responses = TakeFrames(PACKET_TYPE_CONNECTION);
     ASSERT_EQ(responses.size(), 1u) << "answered on the transport the request came over";
     EXPECT_EQ(Decode(responses[0].m_payload).m_kind, CONNECTION_MSG_RESPONSE);
@@ -205,7 +239,7 @@ TEST_F(ConnectionManagerTest, OfTwoCrossedDialsTheLowerKeyStandsAndTheOtherAnswe
     EXPECT_EQ(connection->m_networkId.m_transportMask,
               OneTransport(TRANSPORT_BT_UNRELIABLE, SERVER_PEER).m_transportMask);
     Deliver(PACKET_TYPE_CONNECTION, OneTransport(TRANSPORT_BT_UNRELIABLE, SERVER_PEER),
-            Encode(CONNECTION_MSG_FINALIZE, 3));
+            Encode(SECOND_SECRET, CONNECTION_MSG_FINALIZE, 3));
     manager->Update();
     EXPECT_TRUE(manager->IsConnected(3)) << "nothing left of the given-up dial to confirm";
 }
@@ -294,18 +328,40 @@ TEST_F(ConnectionManagerTest, RemovalsAndNoticesAreObeyedOnlyFromTheirOwnConnect
     const CNetworkId fromOther = OneTransport(TRANSPORT_BT_UNRELIABLE, OTHER_PEER);
     const CNetworkId fromStranger = OneTransport(TRANSPORT_BT_UNRELIABLE, 0x33);
 
-    Deliver(PACKET_TYPE_CONNECTION, fromOther,
-            Encode(CONNECTION_MSG_DISCONNECT_MEMBER, 2, 0, 0, true));
-    Deliver(PACKET_TYPE_CONNECTION, fromStranger, Encode(CONNECTION_MSG_DISCONNECT_PEER, 0));
-    Deliver(PACKET_TYPE_CONNECTION, fromOther, Encode(CONNECTION_MSG_DISCONNECT_PEER, 0));
-    EXPECT_EQ(manager->GetConnectionCount(true), 2) << "only the server removes members";
+    // Source addresses can be forged: a notice or removal from a member's address without its
+    // connection's secret is refused like one from the wrong address.
+    const struct
+    {
+        const char* m_what;
+        const CNetworkId& m_from;
+        std::string m_message;
+    } refused[] = {
+        {"a removal from another member", fromOther,
+         Encode(SecretOf(3), CONNECTION_MSG_DISCONNECT_MEMBER, 2, 0, 0, true)},
+        {"the server's notice from a stranger", fromStranger,
+         Encode(SecretOf(0), CONNECTION_MSG_DISCONNECT_PEER, 0)},
+        {"the server's notice from another member", fromOther,
+         Encode(SecretOf(0), CONNECTION_MSG_DISCONNECT_PEER, 0)},
+        {"a removal from the server's address without its secret", fromServer,
+         Encode(SecretOf(3), CONNECTION_MSG_DISCONNECT_MEMBER, 2, 0, 0, true)},
+        {"the server's notice from its address without its secret", fromServer,
+         Encode(SecretOf(0) ^ 1, CONNECTION_MSG_DISCONNECT_PEER, 0)},
+        {"a member's notice from its address without its secret", fromOther,
+         Encode(SecretOf(0), CONNECTION_MSG_DISCONNECT_PEER, 3)},
+    };
+    for (const auto& c : refused)
+    {
+        Deliver(PACKET_TYPE_CONNECTION, c.m_from, c.m_message);
+        EXPECT_EQ(manager->GetConnectionCount(true), 2) << c.m_what;
+    }
     int member = -1;
     EXPECT_FALSE(TakeEvent(CConnectionManager::CONNECTION_EVENT_MEMBER_KICKED, member));
 
-    Deliver(PACKET_TYPE_CONNECTION, fromOther, Encode(CONNECTION_MSG_DISCONNECT_PEER, 3));
+    Deliver(PACKET_TYPE_CONNECTION, fromOther,
+            Encode(SecretOf(3), CONNECTION_MSG_DISCONNECT_PEER, 3));
     EXPECT_FALSE(manager->IsConnected(3)) << "a peer may close its own connection";
     Deliver(PACKET_TYPE_CONNECTION, fromServer,
-            Encode(CONNECTION_MSG_DISCONNECT_MEMBER, 2, 0, 0, true));
+            Encode(SecretOf(0), CONNECTION_MSG_DISCONNECT_MEMBER, 2, 0, 0, true));
     EXPECT_FALSE(manager->IsConnected(0)) << "kicked by the server: every connection closes";
     EXPECT_TRUE(TakeEvent(CConnectionManager::CONNECTION_EVENT_MEMBER_KICKED, member));
     EXPECT_EQ(member, 2);
@@ -327,7 +383,8 @@ TEST_F(ConnectionManagerTest, AKickOvertakenByTheServersClosingNoticeIsStillBeli
     const CNetworkId fromServer = OneTransport(TRANSPORT_BT_UNRELIABLE, SERVER_PEER);
     const CNetworkId fromOther = OneTransport(TRANSPORT_BT_UNRELIABLE, OTHER_PEER);
     // The server kicks this member: its closing notice arrives before the kick.
-    Deliver(PACKET_TYPE_CONNECTION, fromServer, Encode(CONNECTION_MSG_DISCONNECT_PEER, 0));
+    Deliver(PACKET_TYPE_CONNECTION, fromServer,
+            Encode(SecretOf(0), CONNECTION_MSG_DISCONNECT_PEER, 0));
     EXPECT_FALSE(manager->IsConnected(0));
     int member = -1;
     const struct
@@ -336,28 +393,31 @@ TEST_F(ConnectionManagerTest, AKickOvertakenByTheServersClosingNoticeIsStillBeli
         const CNetworkId& from;
         int memberId;
         bool kicked;
+        std::uint64_t secret;
     } ignored[] = {
-        {"another member's claim", fromOther, 2, true},
-        {"a removal that is no kick", fromServer, 2, false},
-        {"another member's kick", fromServer, 3, true},
+        {"another member's claim", fromOther, 2, true, SecretOf(0)},
+        {"a removal that is no kick", fromServer, 2, false, SecretOf(0)},
+        {"another member's kick", fromServer, 3, true, SecretOf(0)},
+        {"a kick without the closed connection's secret", fromServer, 2, true, SecretOf(3)},
     };
     for (const auto& removal : ignored)
     {
         Deliver(PACKET_TYPE_CONNECTION, removal.from,
-                Encode(CONNECTION_MSG_DISCONNECT_MEMBER, removal.memberId, 0, 0, removal.kicked));
+                Encode(removal.secret, CONNECTION_MSG_DISCONNECT_MEMBER, removal.memberId, 0, 0,
+                       removal.kicked));
         EXPECT_FALSE(TakeEvent(CConnectionManager::CONNECTION_EVENT_MEMBER_KICKED, member))
             << removal.what;
     }
     EXPECT_TRUE(manager->IsConnected(3));
     Deliver(PACKET_TYPE_CONNECTION, fromServer,
-            Encode(CONNECTION_MSG_DISCONNECT_MEMBER, 2, 0, 0, true));
+            Encode(SecretOf(0), CONNECTION_MSG_DISCONNECT_MEMBER, 2, 0, 0, true));
     EXPECT_TRUE(TakeEvent(CConnectionManager::CONNECTION_EVENT_MEMBER_KICKED, member));
     EXPECT_EQ(member, 2);
     EXPECT_FALSE(manager->IsConnected(3)) << "kicked: every connection closes";
 
     // Believed once: the same kick again is not.
     Deliver(PACKET_TYPE_CONNECTION, fromServer,
-            Encode(CONNECTION_MSG_DISCONNECT_MEMBER, 2, 0, 0, true));
+            Encode(SecretOf(0), CONNECTION_MSG_DISCONNECT_MEMBER, 2, 0, 0, true));
     EXPECT_FALSE(TakeEvent(CConnectionManager::CONNECTION_EVENT_MEMBER_KICKED, member));
 }
 
@@ -370,14 +430,19 @@ TEST_F(ConnectionManagerTest, ServerRemovingAMemberTellsEveryConnectedMember)
     TakeFrames(PACKET_TYPE_CONNECTION);
     EXPECT_EQ(manager->Disconnect(1, true), 0);
     const auto frames = TakeFrames(PACKET_TYPE_CONNECTION);
-    int removals = 0;
+    std::vector<std::uint64_t> secrets;
     for (const Frame& frame : frames)
     {
         const tConnectionMsg message = Decode(frame.m_payload);
-        removals += message.m_kind == CONNECTION_MSG_DISCONNECT_MEMBER && message.m_memberId == 1 &&
-                    message.m_kicked == 1;
+        if (message.m_kind == CONNECTION_MSG_DISCONNECT_MEMBER && message.m_memberId == 1 &&
+            message.m_kicked == 1)
+        {
+            secrets.push_back(message.m_secret);
+        }
     }
-    EXPECT_EQ(removals, 2) << "one removal to each member, sent on the unreliable kind";
+    std::sort(secrets.begin(), secrets.end());
+    EXPECT_EQ(secrets, (std::vector<std::uint64_t>{SecretOf(1), SecretOf(2)}))
+        << "one removal to each member, with its connection's secret, on the unreliable kind";
     EXPECT_FALSE(manager->IsConnected(1));
     EXPECT_TRUE(manager->IsConnected(2));
     EXPECT_EQ(manager->GetConnMemberIdList(false), (std::vector<int>{1, 2}));
@@ -422,7 +487,8 @@ TEST_F(ConnectionManagerTest, PingsAreAnsweredAndStaleRepliesAddNoSample)
 }
 
 // A member the server has accepted speaks for itself only: every control frame it sends in
-// another's name, or that would change who the server is, is refused and the room goes on.
+// another's name, or that would change who the server is, is refused and the room goes on,
+// whether it comes from the member's own address or with the honest member's address forged.
 TEST_F(ConnectionManagerTest, AnAcceptedMemberCannotSpeakForAnotherOrRenameTheServer)
 {
     constexpr int HONEST = 3;
@@ -437,42 +503,65 @@ TEST_F(ConnectionManagerTest, AnAcceptedMemberCannotSpeakForAnotherOrRenameTheSe
     ConnectedMember(ATTACKER, ATTACKER_PEER);
     TakeFrames(PACKET_TYPE_CONNECTION);
     const CNetworkId fromAttacker = OneTransport(TRANSPORT_BT_UNRELIABLE, ATTACKER_PEER);
+    const CNetworkId forged = OneTransport(TRANSPORT_BT_UNRELIABLE, OTHER_PEER);
     const struct
     {
         const char* m_what;
         std::string m_message;
     } cases[] = {
-        {"a response assigning the server an id", Encode(CONNECTION_MSG_RESPONSE, ATTACKER, 9)},
-        {"a response in the server's name", Encode(CONNECTION_MSG_RESPONSE, 0, 9)},
+        {"a response assigning the server an id",
+         Encode(SecretOf(ATTACKER), CONNECTION_MSG_RESPONSE, ATTACKER, 9)},
+        {"a response in the server's name",
+         Encode(SecretOf(ATTACKER), CONNECTION_MSG_RESPONSE, 0, 9)},
         {"a request in the honest member's name",
-         Encode(CONNECTION_MSG_REQUEST, HONEST, 0, HONEST_KEY)},
-        {"a repeated join with the honest member's key",
-         Encode(CONNECTION_MSG_REQUEST, -1, 0, HONEST_KEY)},
-        {"a request in the server's own name", Encode(CONNECTION_MSG_REQUEST, 0, 0, 5)},
-        {"a finalize for the honest member", Encode(CONNECTION_MSG_FINALIZE, HONEST)},
+         Encode(SecretOf(ATTACKER), CONNECTION_MSG_REQUEST, HONEST, 0, HONEST_KEY)},
+        {"a request in the server's own name",
+         Encode(SecretOf(ATTACKER), CONNECTION_MSG_REQUEST, 0, 0, 5)},
+        {"a finalize for the honest member",
+         Encode(SecretOf(ATTACKER), CONNECTION_MSG_FINALIZE, HONEST)},
         {"a removal of the honest member",
-         Encode(CONNECTION_MSG_DISCONNECT_MEMBER, HONEST, 0, 0, true)},
+         Encode(SecretOf(ATTACKER), CONNECTION_MSG_DISCONNECT_MEMBER, HONEST, 0, 0, true)},
         {"a leave notice in the honest member's name",
-         Encode(CONNECTION_MSG_DISCONNECT_PEER, HONEST)},
+         Encode(SecretOf(ATTACKER), CONNECTION_MSG_DISCONNECT_PEER, HONEST)},
     };
-    for (const auto& c : cases)
+    for (const bool forgedSource : {false, true})
     {
-        Deliver(PACKET_TYPE_CONNECTION, fromAttacker, c.m_message);
-        manager->Update();
-        EXPECT_EQ(m_directory.GetMemberId(), 0) << c.m_what;
-        EXPECT_TRUE(manager->IsConnected(HONEST)) << c.m_what;
-        EXPECT_EQ(honest->m_networkId.GetKey(honest->m_networkId.m_transportMask),
-                  honestId.GetKey(honestId.m_transportMask))
-            << c.m_what;
-        EXPECT_EQ(manager->GetConnection(0), nullptr) << c.m_what;
-        EXPECT_EQ(manager->GetConnectionCount(true), 2) << c.m_what;
-        EXPECT_TRUE(TakeFrames(PACKET_TYPE_CONNECTION).empty()) << c.m_what << " is answered";
+        const CNetworkId& from = forgedSource ? forged : fromAttacker;
+        for (const auto& c : cases)
+        {
+            const std::string what =
+                std::string(c.m_what) + (forgedSource ? ", forged" : ", own address");
+            Deliver(PACKET_TYPE_CONNECTION, from, c.m_message);
+            manager->Update();
+            EXPECT_EQ(m_directory.GetMemberId(), 0) << what;
+            EXPECT_TRUE(manager->IsConnected(HONEST)) << what;
+            EXPECT_EQ(honest->m_networkId.GetKey(honest->m_networkId.m_transportMask),
+                      honestId.GetKey(honestId.m_transportMask))
+                << what;
+            EXPECT_EQ(manager->GetConnection(0), nullptr) << what;
+            EXPECT_EQ(manager->GetConnectionCount(true), 2) << what;
+            EXPECT_TRUE(TakeFrames(PACKET_TYPE_CONNECTION).empty()) << what << " is answered";
+        }
     }
+
+    // The attacker's own dial repeated with the honest member's address forged joins nothing.
+    Deliver(PACKET_TYPE_CONNECTION, forged,
+            Encode(SecretOf(ATTACKER), CONNECTION_MSG_REQUEST, -1, 0, HONEST_KEY));
+    EXPECT_TRUE(TakeFrames(PACKET_TYPE_CONNECTION).empty());
+    // The initiator key is no identity: a join with the honest member's key is a newcomer's.
+    m_directory.m_nextId = 9;
+    Deliver(PACKET_TYPE_CONNECTION, OneTransport(TRANSPORT_BT_UNRELIABLE, 0x44),
+            Encode(0x44, CONNECTION_MSG_REQUEST, -1, 0, HONEST_KEY));
+    const auto answers = TakeFrames(PACKET_TYPE_CONNECTION);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(Decode(answers[0].m_payload).m_peerMemberId, 9);
 
     // The honest member's own further transport still joins its connection.
     Deliver(PACKET_TYPE_CONNECTION, OneTransport(TRANSPORT_BT_RELIABLE, OTHER_PEER),
-            Encode(CONNECTION_MSG_REQUEST, HONEST, 0, HONEST_KEY));
+            Encode(SecretOf(HONEST), CONNECTION_MSG_REQUEST, HONEST, 0, HONEST_KEY));
     EXPECT_EQ(TakeFrames(PACKET_TYPE_CONNECTION).size(), 2u) << "answered on both transports";
+    manager->Update();
+    EXPECT_TRUE(manager->IsConnected(HONEST));
 }
 
 // A response counts only on a connection this side dialled and is still dialling: a device
@@ -481,11 +570,11 @@ TEST_F(ConnectionManagerTest, AResponseOnAnAcceptedConnectionAssignsNothing)
 {
     CConnectionManager* manager = GetConnectionMgr();
     Deliver(PACKET_TYPE_CONNECTION, OneTransport(TRANSPORT_BT_UNRELIABLE, SERVER_PEER),
-            Encode(CONNECTION_MSG_REQUEST, 0, -1, 0x77));
+            Encode(0x77, CONNECTION_MSG_REQUEST, 0, -1, 0x77));
     ASSERT_NE(manager->GetConnection(0), nullptr);
     TakeFrames(PACKET_TYPE_CONNECTION);
     Deliver(PACKET_TYPE_CONNECTION, OneTransport(TRANSPORT_BT_UNRELIABLE, SERVER_PEER),
-            Encode(CONNECTION_MSG_RESPONSE, 0, 5));
+            Encode(0x77, CONNECTION_MSG_RESPONSE, 0, 5));
     EXPECT_EQ(m_directory.GetMemberId(), -1);
     EXPECT_TRUE(TakeFrames(PACKET_TYPE_CONNECTION).empty()) << "no finalize for a response";
 }

@@ -57,18 +57,6 @@ bool FramesUntil(MatchingDevice& device, int commands, char command, int timeout
         timeoutMs);
 }
 
-bool Contains(const std::vector<std::pair<int, int>>& notes, int value, int sender)
-{
-    for (const auto& note : notes)
-    {
-        if (note.first == value && note.second == sender)
-        {
-            return true;
-        }
-    }
-    return false;
-}
-
 // ---- Server and honest member ----
 
 int RunServer(int toParent, int fromParent)
@@ -99,8 +87,10 @@ int RunServer(int toParent, int fromParent)
     check(device.m_matching->IsServer() && device.m_matching->GetMemberId() == SERVER_MEMBER,
           "the server is still member 1 and server");
     check(!device.Saw(CMatching::MATCHING_EVENT_SERVER_CHANGED), "no change of server");
-    check(Contains(notes, HONEST_NOTE, HONEST), "the honest member's notes arrive as its own");
-    check(!Contains(notes, FORGED_NOTE, SERVER_MEMBER) && !Contains(notes, FORGED_NOTE, HONEST),
+    check(MatchingDevice::HasNote(notes, HONEST_NOTE, HONEST),
+          "the honest member's notes arrive as its own");
+    check(!MatchingDevice::HasNote(notes, FORGED_NOTE, SERVER_MEMBER) &&
+              !MatchingDevice::HasNote(notes, FORGED_NOTE, HONEST),
           "the forged note carries no other member's name");
     check(GetConnectionMgr()->IsConnected(HONEST), "the honest member is still connected");
     return check.Result();
@@ -130,13 +120,14 @@ int RunHonest(int toParent, int fromParent)
         }
     };
     check(FramesUntil(device, fromParent, 'D', 180000, exchange), "the attack is over");
-    check(!Contains(notes, FORGED_NOTE, SERVER_MEMBER), "no forged note as the server's");
+    check(!MatchingDevice::HasNote(notes, FORGED_NOTE, SERVER_MEMBER),
+          "no forged note as the server's");
     notes.clear();
     check(device.RunUntil(
               [&]
               {
                   exchange();
-                  return Contains(notes, SERVER_NOTE, SERVER_MEMBER);
+                  return MatchingDevice::HasNote(notes, SERVER_NOTE, SERVER_MEMBER);
               },
               10000),
           "the server's notes still arrive");
@@ -320,17 +311,8 @@ int RunHostileRoom()
     Report(hosts[1].commands, 'D');
     check(Await(hosts[1].reports, 'F', 30000), "the honest member checked the room");
     // The server checks the room before the others leave it.
-    const char* const names[] = {"server", "honest member", "attacker"};
-    for (std::size_t i = 0; i < hosts.size(); ++i)
-    {
-        Report(hosts[i].commands, 'Q');
-        const int result = WaitForChild(hosts[i].pid);
-        if (result != 0)
-        {
-            std::fprintf(stderr, "the %s failed check %d\n", names[i], result);
-        }
-        check(result == 0, "every device passed its checks");
-    }
+    check(EndBridgeHosts(hosts, {"server", "honest member", "attacker"}),
+          "every device passed its checks");
     return check.Result();
 }
 

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+struct tConnectionMsg;
+
 /// The round-trip ping record, payload of frame type 0.
 struct tMsgPing
 {
@@ -45,15 +47,19 @@ public:
     /// Starts the handshake towards the member at id (requests go out from Update); the
     /// transport manager's result of opening the transports, -1 on failure.
     virtual int Connect(int memberId, CNetworkId& id);
-    /// Accepts a request from the member at id and answers at once; the transport manager's
-    /// result, -1 on failure.
-    virtual int Accept(int memberId, CNetworkId& id, std::uint64_t initiatorKey);
+    /// Accepts a request from the member at id, taking the dial's secret, and answers at once;
+    /// the transport manager's result, -1 on failure.
+    virtual int Accept(int memberId, CNetworkId& id, std::uint64_t initiatorKey,
+                       std::uint64_t secret);
     /// Closes the connection and tells the peer; nothing when already closed. Returns 0.
     virtual int Disconnect();
     /// Handshake sends, completion, stall and drop detection; once a frame. Returns 0.
     virtual int Update();
     /// Sends one frame to the peer; 0 when closed, else the transport manager's result.
     virtual int Send(tPACKET_TYPE type, void* data, int length);
+    /// Sends a control message of this connection (its secret written in) on the unreliable
+    /// kind; the result of Send, -1 when it cannot be encoded.
+    int SendControl(tConnectionMsg message);
 
     /// Sends a keep-alive when the peer or this side has been quiet for over a second.
     void SendKeepAlive(std::uint32_t nowMs);
@@ -88,6 +94,10 @@ public:
     std::uint64_t m_initiatorKey = 0;
     /// This side sent the requests (Connect), not the peer.
     bool m_dialled = false;
+    /// Known to the two ends only: drawn by the dialler, carried by its requests and by every
+    /// control message of the connection since. An address can be forged, the secret cannot:
+    /// a control message without it does not speak for the peer.
+    std::uint64_t m_secret = 0;
 
 private:
     /// Sends a handshake message of kind (request, response, finalize) on every transport.

@@ -9,6 +9,7 @@
 #include <vector>
 
 class CConnection;
+struct tConnectionMsg;
 
 /// Delivery classes of the frame types.
 enum tPROTOCOL_TYPE : std::uint32_t
@@ -100,8 +101,8 @@ public:
 
     /// Starts a handshake with the member at id; -1 when the member has no slot.
     int Connect(int memberId, CNetworkId& id);
-    /// Accepts the member's request; -1 when the member has no slot.
-    int Accept(int memberId, CNetworkId& id, std::uint64_t initiatorKey);
+    /// Accepts the member's request, whose dial drew secret; -1 when the member has no slot.
+    int Accept(int memberId, CNetworkId& id, std::uint64_t initiatorKey, std::uint64_t secret);
     /// Removes a member (the server tells every member, kicked or not); on a client, its own
     /// id closes every connection. Returns 0.
     int Disconnect(int memberId, bool kicked);
@@ -139,11 +140,16 @@ public:
 
     // ---- Identity ----
 
-    /// A handshake request from may speak for the member: the member has no open connection,
-    /// from is one of its known transports, or from is another transport of the same device
-    /// (same host, and the connection's initiator key or this side's own dial). The local
-    /// member id is never claimable. m_connections_mutex held or any thread.
-    [[nodiscard]] bool MayClaimMember(int memberId, const CNetworkId& from, std::uint64_t key);
+    /// A handshake request from, of a dial that drew secret, may speak for the member: from is
+    /// no transport of another member's connection, and the member's slot holds no open
+    /// connection; or the connection this side accepted from the member, and the request
+    /// carries its secret from the same device (a repeat, or a further transport of the same
+    /// dial); or this side's own dial to the member, still unanswered, gives way to the
+    /// member's crossing dial heard from the very address dialled, whose initiator key is the
+    /// key of that address. A dial of this side that was answered is never taken over, and the
+    /// local member id is never claimable. m_connections_mutex held or any thread.
+    [[nodiscard]] bool MayClaimMember(int memberId, const CNetworkId& from, std::uint64_t key,
+                                      std::uint64_t secret);
     /// An open connection sends over the transport whose peer is peer. Any thread.
     [[nodiscard]] bool IsClaimed(const CNetworkId& peer);
 
@@ -169,22 +175,22 @@ private:
     /// The first open connection (started, not closed) whose peer id matches from; null when
     /// none. Mutex held.
     [[nodiscard]] CConnection* FindByNetworkId(const CNetworkId& from) const;
-    /// The open connection that from is a transport of, when it is member memberId's; null
-    /// otherwise. Every control frame that speaks for a member is checked here. Mutex held.
-    [[nodiscard]] CConnection* ConnectionOf(const CNetworkId& from, int memberId) const;
     [[nodiscard]] CConnection* FindByMember(int memberId) const;
     /// Creates the slot's connection when missing; null when the member has no slot.
     [[nodiscard]] CConnection* ObtainConnection(int memberId);
 
     void PacketReceiverCallback(CNetworkId& from, char* data, int length);
     void PingReceiverCallback(CNetworkId& from, char* data, int length);
-    void ProcessConnectRequest(CNetworkId& from, int senderId, std::uint64_t key);
-    void ProcessConnectResponse(CNetworkId& from, int senderId, int assignedId);
-    void ProcessDisconnectMember(CNetworkId& from, int memberId, bool kicked);
-    void ProcessDisconnectPeer(CNetworkId& from, int memberId);
+    /// The member whose open connection this side accepted from a dial that drew secret; -1
+    /// when none. Mutex held.
+    [[nodiscard]] int MemberOfSecret(std::uint64_t secret) const;
+    void ProcessConnectRequest(CNetworkId& from, const tConnectionMsg& message);
+    void ProcessConnectResponse(CNetworkId& from, const tConnectionMsg& message);
+    void ProcessDisconnectMember(CNetworkId& from, const tConnectionMsg& message);
+    void ProcessDisconnectPeer(CNetworkId& from, const tConnectionMsg& message);
     /// A kick of this client from the server whose connection a closing notice closed before
-    /// the kick came.
-    [[nodiscard]] bool IsOvertakenKick(const CNetworkId& from, int memberId, bool kicked) const;
+    /// the kick came, carrying that connection's secret.
+    [[nodiscard]] bool IsOvertakenKick(const CNetworkId& from, const tConnectionMsg& message) const;
 
     /// The newest accepted ping sequence, shared by every connection.
     std::int32_t m_lastPingSequence = 0;
@@ -193,6 +199,7 @@ private:
     /// still believed from there. Forgotten at the next dial. Mutex held.
     CNetworkId m_closedServerNetworkId;
     int m_closedServerMemberId = -1;
+    std::uint64_t m_closedServerSecret = 0;
 };
 
 /// The connection manager; null when none exists.

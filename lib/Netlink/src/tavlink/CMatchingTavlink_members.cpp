@@ -7,6 +7,7 @@
 #include "Netlink/CMatchingTavlinkLobbyObserver.h"
 #include "Netlink/CNetLog.h"
 #include "Netlink/LittleEndian.h"
+#include "SenderRules.h"
 
 #include "Orbnet/DataPacket.h"
 #include "Orbnet/OrbnetMPLobby.h"
@@ -242,8 +243,8 @@ void CMatchingTavlink::sPacketReceiverCallback(int memberId, char* data, int len
 void CMatchingTavlink::PacketReceiverCallback(int memberId, const char* data, int length)
 {
     // Member lists, server changes and room states speak for the room: only the game server
-    // may send them, never another member that has a connection.
-    if (data == nullptr || length < 1 || memberId != m_serverMemberId)
+    // may send them (the sender table), never another member that has a connection.
+    if (data == nullptr || length < 1 || !MaySendAs(tSent::ROOM_NOTICE, memberId, memberId))
     {
         return;
     }

@@ -5,6 +5,7 @@
 
 #include "support/NetNamespace.h"
 
+#include <cstdio>
 #include <string>
 #include <unistd.h>
 
@@ -50,6 +51,23 @@ bool StartBridgeHosts(const std::vector<BridgeBody>& bodies, std::vector<BridgeH
         ReleaseHost(host.release);
     }
     return true;
+}
+
+bool EndBridgeHosts(const std::vector<BridgeHost>& hosts, const std::vector<const char*>& names)
+{
+    bool passed = true;
+    for (std::size_t i = 0; i < hosts.size(); ++i)
+    {
+        Report(hosts[i].commands, 'Q');
+        const int result = WaitForChild(hosts[i].pid);
+        if (result != 0)
+        {
+            std::fprintf(stderr, "the %s failed check %d\n", i < names.size() ? names[i] : "host",
+                         result);
+            passed = false;
+        }
+    }
+    return passed;
 }
 
 bool JoinBridge(int host)

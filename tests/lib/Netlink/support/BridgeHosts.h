@@ -27,6 +27,10 @@ using BridgeBody = std::function<int(int toParent, int fromParent)>;
 /// then lets them all run. False when the network cannot be made.
 bool StartBridgeHosts(const std::vector<BridgeBody>& bodies, std::vector<BridgeHost>& hosts);
 
+/// Tells each host in turn to end ('Q') and waits for it; a host that failed is printed with its
+/// name (names[i] for hosts[i]) and the check it failed. True when every host passed.
+bool EndBridgeHosts(const std::vector<BridgeHost>& hosts, const std::vector<const char*>& names);
+
 /// In device n's namespace: brings its link up as 10.77.0.<n> with the default route on it.
 bool JoinBridge(int host);
 

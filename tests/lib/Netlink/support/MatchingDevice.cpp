@@ -131,3 +131,8 @@ std::vector<std::pair<int, int>> MatchingDevice::TakeNotes()
     }
     return notes;
 }
+
+bool MatchingDevice::HasNote(const std::vector<std::pair<int, int>>& notes, int value, int sender)
+{
+    return std::find(notes.begin(), notes.end(), std::pair{value, sender}) != notes.end();
+}

@@ -46,6 +46,8 @@ public:
     static void SendNote(int value, int member);
     /// The values of the notes that arrived, each with its sender (own notes included).
     std::vector<std::pair<int, int>> TakeNotes();
+    /// Among notes taken, one of value from sender.
+    static bool HasNote(const std::vector<std::pair<int, int>>& notes, int value, int sender);
 
     CMatching* m_matching = nullptr;
     /// The clock of UseManualClock; null before.

@@ -87,11 +87,18 @@ protected:
         return frames;
     }
 
-    /// A connected member at peer, as a finished handshake leaves it.
+    /// The secret of the dial a test's peer made to be member memberId.
+    static constexpr std::uint64_t SecretOf(int memberId)
+    {
+        return 0x5EC2E700ull + static_cast<std::uint64_t>(memberId);
+    }
+
+    /// A connected member at peer, as a finished handshake leaves it; the member dialled with
+    /// SecretOf(memberId).
     CConnection* ConnectedMember(int memberId, std::uint32_t peer)
     {
         CNetworkId id = PeerId(peer);
-        EXPECT_EQ(GetConnectionMgr()->Accept(memberId, id, 0), 0);
+        EXPECT_EQ(GetConnectionMgr()->Accept(memberId, id, 0, SecretOf(memberId)), 0);
         CConnection* connection = GetConnectionMgr()->GetConnection(memberId);
         connection->m_confirmedNetworkId = id;
         connection->m_state = CConnection::CONNECTION_STATE_CONNECTED;
