@@ -31,9 +31,8 @@ protected:
                                  int previousHub = -1)
     {
         PlayerSavegame::s_newGameClass = heroClass;
-        m_loaded = withSave
-                       ? std::make_unique<Level>(file, 0, 0, 0, 0, true, false, previousHub, 0)
-                       : std::make_unique<Level>();
+        m_loaded = withSave ? std::make_unique<Level>(file, 0, 0, 0, 0, true, false, previousHub, 0)
+                            : std::make_unique<Level>();
         m_loaded->m_fileOpener = &OpenBundleFile;
         m_loaded->m_name = file;
         GSLevel::s_level = m_loaded.get();

@@ -110,7 +110,8 @@ public:
     void Wait(double seconds) const
     {
         const std::uintmax_t target =
-            BytesWritten(m_file) + static_cast<std::uintmax_t>(seconds * Capture::OUTPUT_RATE_HZ) * 4U;
+            BytesWritten(m_file) +
+            static_cast<std::uintmax_t>(seconds * Capture::OUTPUT_RATE_HZ) * 4U;
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (BytesWritten(m_file) < target && std::chrono::steady_clock::now() < giveUp)
         {

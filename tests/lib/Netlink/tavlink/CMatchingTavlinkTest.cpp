@@ -346,10 +346,10 @@ TEST_F(CMatchingTavlinkTest, OnlyRoomsMeetingTheSearchListAndEachArrivedListIsTo
 {
     auto device = Device("ann");
     constexpr int CHANGED = CMatching::MATCHING_EVENT_ROOM_LIST_CHANGED;
-    const auto told = [&] {
-        return std::count(device->Events().begin(), device->Events().end(), CHANGED);
-    };
-    const auto params = [](int magic, int level) {
+    const auto told = [&]
+    { return std::count(device->Events().begin(), device->Events().end(), CHANGED); };
+    const auto params = [](int magic, int level)
+    {
         CRoomAttributes attributes;
         attributes.SetAttributeInt(0, magic);
         attributes.SetAttributeInt(1, level);
@@ -373,9 +373,8 @@ TEST_F(CMatchingTavlinkTest, OnlyRoomsMeetingTheSearchListAndEachArrivedListIsTo
     // The list as the lobby sends it: only the room of the game at the level searched for.
     LobbyMessage list(true);
     list.Int(3);
-    const auto room = [&](int id, const std::string& name, const std::string& blob) {
-        list.Int(id).Text(name).Text("x").Byte(1).Byte(4).Byte(0).Byte(0).Int(1).Int(0).Blob(blob);
-    };
+    const auto room = [&](int id, const std::string& name, const std::string& blob)
+    { list.Int(id).Text(name).Text("x").Byte(1).Byte(4).Byte(0).Byte(0).Int(1).Int(0).Blob(blob); };
     room(100, "hall", params(CMatching::GAME_MAGIC, 2));
     room(101, "yard", params(CMatching::GAME_MAGIC, 3));
     room(102, "cellar", params(CMatching::GAME_MAGIC + 1, 2));
