@@ -25,11 +25,13 @@ protected:
     }
 
     /// Loads file (a bundle path) to its last step; withSave: as a level of the level list in
-    /// slot 0, with its level save restored. False when a step fails.
-    [[nodiscard]] bool LoadLevel(const char* file, const char* heroClass, bool withSave = false)
+    /// slot 0, with its level save restored, entered from a level of hub previousHub (-1: from
+    /// no level). False when a step fails.
+    [[nodiscard]] bool LoadLevel(const char* file, const char* heroClass, bool withSave = false,
+                                 int previousHub = -1)
     {
         PlayerSavegame::s_newGameClass = heroClass;
-        m_loaded = withSave ? std::make_unique<Level>(file, 0, 0, 0, 0, true, false, -1, 0)
+        m_loaded = withSave ? std::make_unique<Level>(file, 0, 0, 0, 0, true, false, previousHub, 0)
                             : std::make_unique<Level>();
         m_loaded->m_fileOpener = &OpenBundleFile;
         m_loaded->m_name = file;

@@ -3,6 +3,8 @@
 #include "Core/ZELLSoundManager/ZellSoundManager.h"
 #include "GameTestPaths.h"
 
+#include "zell/ZellTime.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -73,12 +75,15 @@ public:
     {
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", m_file.c_str(), 1);
+        s_clockFile = m_file;
+        zell::SetZellClock(&AudioClock);
         const std::string resources = std::string(SAMPLE_BUNDLE_DIR) + "/data/";
         ZellSoundManager::CreateInstance(resources.c_str());
     }
     ~SoundOutput()
     {
         ZellSoundManager::DeleteInstance();
+        zell::SetZellClock(nullptr);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         unsetenv("SDL_DISKAUDIOFILE");
         std::error_code ignored;
@@ -104,21 +109,32 @@ public:
     /// written rather than by the wall clock, so a loaded machine cannot cut the sound short.
     void Wait(double seconds) const
     {
-        const auto bytesNow = [this]
-        {
-            std::error_code error;
-            const auto size = std::filesystem::file_size(m_file, error);
-            return error ? std::uintmax_t{0} : size;
-        };
         const std::uintmax_t target =
-            bytesNow() + static_cast<std::uintmax_t>(seconds * Capture::OUTPUT_RATE_HZ) * 4U;
+            BytesWritten(m_file) +
+            static_cast<std::uintmax_t>(seconds * Capture::OUTPUT_RATE_HZ) * 4U;
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (bytesNow() < target && std::chrono::steady_clock::now() < giveUp)
+        while (BytesWritten(m_file) < target && std::chrono::steady_clock::now() < giveUp)
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
 
 private:
+    static std::uintmax_t BytesWritten(const std::string& file)
+    {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(file, error);
+        return error ? std::uintmax_t{0} : size;
+    }
+    /// The sound engine's clock while an output lives: the seconds of audio written, so that
+    /// fades and timed changes advance with what the output plays, however a loaded machine
+    /// holds back the thread that writes it.
+    static double AudioClock()
+    {
+        return static_cast<double>(BytesWritten(s_clockFile) / 4U) / Capture::OUTPUT_RATE_HZ;
+    }
+
+    /// Set before the engine starts and cleared after it ends, read only by its threads.
+    static inline std::string s_clockFile;
     std::string m_file;
 };

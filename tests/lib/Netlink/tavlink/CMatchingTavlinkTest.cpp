@@ -342,6 +342,50 @@ TEST_F(CMatchingTavlinkTest, RoomListsKeepTheLaterOfTwoNamesAndCountZeroEmpties)
     EXPECT_EQ(Lobby().m_lobbyState, CMatchingTavlinkLobbyObserver::STATE_ROOM_LIST);
 }
 
+TEST_F(CMatchingTavlinkTest, OnlyRoomsMeetingTheSearchListAndEachArrivedListIsToldOnce)
+{
+    auto device = Device("ann");
+    constexpr int CHANGED = CMatching::MATCHING_EVENT_ROOM_LIST_CHANGED;
+    const auto told = [&]
+    { return std::count(device->Events().begin(), device->Events().end(), CHANGED); };
+    const auto params = [](int magic, int level)
+    {
+        CRoomAttributes attributes;
+        attributes.SetAttributeInt(0, magic);
+        attributes.SetAttributeInt(1, level);
+        char blob[CMatchingTavlink::GAME_PARAMETER_BYTES] = {};
+        EXPECT_GT(attributes.Serialize(blob, sizeof(blob), 15), 0);
+        return std::string(blob, sizeof(blob));
+    };
+    CRoomSearchFilter filter;
+    filter.SetSearchAttributeInt(1, CRoomSearchFilter::OPERATOR_EQUAL, 2);
+    for (int search = 1; search <= 2; ++search)
+    {
+        device->m_provider->SearchRoom(filter, false, 8);
+        ASSERT_TRUE(device->RunUntil([&] { return told() == search; })) << "search " << search;
+        for (int frame = 0; frame < 10; ++frame)
+        {
+            device->Frame();
+        }
+        EXPECT_EQ(told(), search) << "once per arrived list, not on later updates";
+    }
+
+    // The list as the lobby sends it: only the room of the game at the level searched for.
+    LobbyMessage list(true);
+    list.Int(3);
+    const auto room = [&](int id, const std::string& name, const std::string& blob)
+    { list.Int(id).Text(name).Text("x").Byte(1).Byte(4).Byte(0).Byte(0).Int(1).Int(0).Blob(blob); };
+    room(100, "hall", params(CMatching::GAME_MAGIC, 2));
+    room(101, "yard", params(CMatching::GAME_MAGIC, 3));
+    room(102, "cellar", params(CMatching::GAME_MAGIC + 1, 2));
+    Lobby().OnMPListSessionSuccess(list.Received());
+    ASSERT_EQ(Lobby().m_roomList.size(), 1u);
+    EXPECT_EQ(Lobby().m_roomList[0].name, "hall");
+    const std::vector<tRoomInfo> rooms = device->m_provider->GetRoomList();
+    ASSERT_EQ(rooms.size(), 1u);
+    EXPECT_EQ(rooms[0].roomId, 100u);
+}
+
 TEST_F(CMatchingTavlinkTest, MemberPushesKeepTheListBoundedAndNumbered)
 {
     auto device = Device("ann");

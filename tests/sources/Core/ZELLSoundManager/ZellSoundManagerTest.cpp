@@ -73,10 +73,10 @@ protected:
     }
     void Wait(double seconds) const { m_output.Wait(seconds); }
     /// Lets the output play until the engine lists count voices of sound (it takes voices in on
-    /// its own thread, which a loaded machine may hold back), for 2 s of audio at most.
+    /// its own thread, which a loaded machine may hold back), for 20 s of audio at most.
     void WaitForVoices(std::int32_t sound, std::size_t count)
     {
-        for (int tries = 0; tries < 40 && m_sound->EmittersOf(sound).size() < count; ++tries)
+        for (int tries = 0; tries < 400 && m_sound->EmittersOf(sound).size() < count; ++tries)
         {
             Wait(0.05);
         }
@@ -201,7 +201,8 @@ TEST_F(ZellSoundManagerTest, AStateSetAsTheMusicStartsReachesItsVoice)
 
 TEST_F(ZellSoundManagerTest, StopReachesEveryCopyAndRowsOutsideTheTablesPlayNothing)
 {
-    const std::int32_t row = Row("sfx_barrel_break");
+    // A looping sound: no copy ends on its own before all are counted.
+    const std::int32_t row = Row("amb_waterfall");
     const std::int32_t sound = Arrays::Sounds::members[row].Id;
     for (int i = 0; i < 14; ++i)
     {
@@ -240,7 +241,8 @@ zell::ZellEngine& Engine()
 
 TEST_F(ZellSoundManagerTest, Stop3DStopsOnlyTheCopiesFartherThanTheDistance)
 {
-    const std::int32_t row = Row("sfx_hit_flesh");
+    // A looping sound: no copy ends on its own before all are counted.
+    const std::int32_t row = Row("amb_waterfall");
     m_sound->SetListenerPos({0, 0, 0}, {0, 0, 1}, {0, 1, 0}, 100, 5000, 1.0f);
     const struct
     {
@@ -255,11 +257,8 @@ TEST_F(ZellSoundManagerTest, Stop3DStopsOnlyTheCopiesFartherThanTheDistance)
     {
         m_sound->Play3D(row, copy.at, false, 0, -1.0f, -1.0f);
     }
-    for (int tries = 0; tries < 40 && m_sound->EmittersOf(SoundOf(row)).size() < 5U; ++tries)
-    {
-        Wait(0.02);
-    }
-    // Held still, so no copy can end on its own while the stops are read.
+    WaitForVoices(SoundOf(row), std::size(copies));
+    // Held still while the stops are read.
     Engine().SuspendEngine();
     m_sound->Stop3D(row, 0, {0, 0, 0}, 2500.0f);
     std::vector<zell::EmitterHandle> voices = m_sound->EmittersOf(SoundOf(row));
@@ -285,10 +284,7 @@ TEST_F(ZellSoundManagerTest, PlayingTheCurrentTrackKeepsOneCopyAndResumesItWhenP
     for (const bool paused : {false, true})
     {
         m_sound->PlayMusic(theme, true, false, 0);
-        for (int tries = 0; tries < 40 && m_sound->EmittersOf(SoundOf(theme)).empty(); ++tries)
-        {
-            Wait(0.02);
-        }
+        WaitForVoices(SoundOf(theme), 1);
         if (paused)
         {
             m_sound->PauseMusic();
@@ -324,12 +320,8 @@ TEST_F(ZellSoundManagerTest, StoppingAllMusicFadesOverSecondsAndAllSoundsOverMil
     for (const auto& c : cases)
     {
         m_sound->PlayMusic(theme, true, false, 0);
-        std::vector<zell::EmitterHandle> voices;
-        for (int tries = 0; tries < 40 && voices.empty(); ++tries)
-        {
-            Wait(0.02);
-            voices = m_sound->EmittersOf(SoundOf(theme));
-        }
+        WaitForVoices(SoundOf(theme), 1);
+        std::vector<zell::EmitterHandle> voices = m_sound->EmittersOf(SoundOf(theme));
         ASSERT_EQ(voices.size(), 1U) << c.what;
         if (c.music)
         {
@@ -339,8 +331,7 @@ TEST_F(ZellSoundManagerTest, StoppingAllMusicFadesOverSecondsAndAllSoundsOverMil
         {
             m_sound->StopAllSounds(2);
         }
-        // The fade runs on the engine's clock, the wait on the audio written: a loaded machine
-        // writes late, so the first look comes early in the 2 s.
+        // The fade runs on the engine's clock, which is the audio written, as the wait is.
         Wait(0.3);
         EXPECT_EQ(Engine().IsPlaying(voices.front()), c.playingAfterAMoment) << c.what;
         Wait(2.2);

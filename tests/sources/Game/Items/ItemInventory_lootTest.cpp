@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 namespace
@@ -77,6 +78,37 @@ TEST_F(ItemInventory_lootTest, AskingForMorePowersThanTheListHoldsAddsTheWholeLi
                                                       reward.GetItem(0)->GetItem().GoldValueMultiplier +
                                                   3 * 10) +
                                    " HP FireDamage Strength\n");
+}
+
+TEST_F(ItemInventory_lootTest, RolledPowersNeverGrantOneAttributeTwice)
+{
+    // Two of the reward's three powers: strength with either health or fire damage, never two
+    // powers of one exclusion list, whatever the draw.
+    std::set<std::string> pairs;
+    for (std::uint32_t seed = 0; seed < 200; ++seed)
+    {
+        Random::s_seed = seed;
+        ItemInventory reward;
+        reward.AddLoot(LootRow("Quest_Reward"), 0, 0, 2, true);
+        ASSERT_EQ(reward.GetNumItems(), 1);
+        const ItemInstance& item = *reward.GetItem(0);
+        std::string names;
+        std::set<std::int32_t> attributes;
+        for (int p = 0; p < item.GetNumPowers(); ++p)
+        {
+            const Structs::ItemPowerRef& power =
+                *Arrays::RowAt<Arrays::ItemPowerTable>(item.GetPowerId(p));
+            names += std::string(" ") + Arrays::ItemPowerTable::m_memberNames[item.GetPowerId(p)];
+            for (std::uint32_t i = 0; i < power.AttrBonusListSize; ++i)
+            {
+                EXPECT_TRUE(attributes.insert(power.AttrBonusList[i].Attr).second)
+                    << "seed " << seed << ":" << names;
+            }
+        }
+        EXPECT_EQ(item.GetNumPowers(), 2) << "seed " << seed << ":" << names;
+        pairs.insert(names);
+    }
+    EXPECT_EQ(pairs, (std::set<std::string>{" HP Strength", " FireDamage Strength"}));
 }
 
 TEST_F(ItemInventory_lootTest, GoldIsDrawnBetweenItsBoundsAndScaledByTheBonus)

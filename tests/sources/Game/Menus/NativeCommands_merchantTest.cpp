@@ -13,6 +13,8 @@ namespace
 
 using testing_support::AddStack;
 
+constexpr std::int32_t STAT_STRENGTH = 149;
+
 class NativeCommandsMerchantTest : public testing_support::HubShop
 {
 protected:
@@ -114,14 +116,24 @@ TEST_F(NativeCommandsMerchantTest, TheShopBuysAndSellsWithTheGoldChangingAndBuys
     EXPECT_EQ(Bag().GetItem(ruby)->GetQty(), 2);
     EXPECT_FALSE(Bag().GetItem(ruby)->m_sold);
 
-    // Selling the worn sword takes it off the hero's hand.
+    // Selling the worn sword takes it off the hero's hand, and its bonuses off the hero.
+    const std::int32_t strength = m_hero->PROPS_Get(STAT_STRENGTH);
+    const std::int32_t damage = m_hero->PROPS_Get(PROP_DAMAGE_MAX_MAIN);
+    ASSERT_TRUE(Bag().GetItem(0)->AddPower(
+        Arrays::GetMemberIDByString<Arrays::ItemPowerTable>("Strength"), -1));
     Call("NativeInvEquipItem", {quire::as_value(0), quire::as_value(1), quire::as_value(0)});
     ASSERT_NE(Bag().GetEquippedItem(ItemInventory::SLOT_MAIN_HAND), nullptr);
     Frame();
+    EXPECT_EQ(m_hero->PROPS_Get(STAT_STRENGTH), strength + 2 * 256) << "the power, worn";
+    EXPECT_NE(m_hero->PROPS_Get(PROP_DAMAGE_MAX_MAIN), damage) << "the blade, worn";
     Sell(0);
     EXPECT_EQ(Bag().GetEquippedItem(ItemInventory::SLOT_MAIN_HAND), nullptr);
     EXPECT_EQ(m_hero->GetVisualObject()->GetWeapon(ItemInventory::SLOT_MAIN_HAND), nullptr);
     EXPECT_EQ(Bag().GetGold(), 70);
+    EXPECT_EQ(m_hero->PROPS_Get(STAT_STRENGTH), strength);
+    EXPECT_EQ(m_hero->PROPS_Get(PROP_DAMAGE_MAX_MAIN), damage);
+    Frame();
+    EXPECT_EQ(m_hero->PROPS_Get(STAT_STRENGTH), strength) << "and after the next update";
 }
 
 TEST_F(NativeCommandsMerchantTest, TalkingToTheMerchantStocksItsWaresOnceAndOpensItsShop)

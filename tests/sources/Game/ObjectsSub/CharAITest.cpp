@@ -5,6 +5,7 @@
 
 #include "Game/Controllers/v2Controller.h"
 #include "Game/Objects/Characters/Character.h"
+#include "support/CharacterRows.h"
 #include "support/CharacterWorld.h"
 #include "support/RecordingAIScript.h"
 
@@ -226,6 +227,60 @@ TEST_F(CharAITest, FactionsPlayersAndAggroMirrors)
     RemoveDeleted({mage});
     EXPECT_EQ(goblin->AI_GetAggroCount(), 0);
     EXPECT_FALSE(goblin->AI_IsInCombat());
+}
+
+TEST_F(CharAITest, ARangedFighterReachesOnlyTargetsBetweenItsMinimumAndMaximumDistances)
+{
+    Character* archer = Loaded("archer", "Goblin");
+    Character* target = Loaded("target", "Goblin");
+    constexpr std::int32_t RANGE_MIN = 30;
+    constexpr std::int32_t RANGE_MAX = 31;
+    constexpr std::int32_t RANGE_PROJECTILE = 32;
+    SetCurrentValue(*archer, RANGE_PROJECTILE, 0);
+    SetCurrentValue(*archer, RANGE_MIN, 100 << 8);
+    SetCurrentValue(*archer, RANGE_MAX, 300 << 8);
+    archer->SetPosition({0, 0, 0}, true);
+    struct Case
+    {
+        float distance;
+        bool inRange;
+    };
+    for (const Case& c : {Case{0, false}, Case{99, false}, Case{100, true}, Case{200, true},
+                          Case{300, true}, Case{301, false}})
+    {
+        target->SetPosition({c.distance, 0, 0}, true);
+        EXPECT_EQ(archer->AI_IsInRange(target), c.inRange) << c.distance;
+    }
+}
+
+TEST_F(CharAITest, TheHitCountChainsOnOneTargetAndStartsAgainOnAMissOrAnotherTarget)
+{
+    Character* goblin = Loaded("goblin", "Goblin");
+    Character* hero = Loaded("hero", "KnightPlayerBase");
+    Character* mage = Loaded("mage", "MagePlayerBase");
+    const auto strike = [&](Character* defender, std::uint32_t results)
+    {
+        Character::AttackResult r;
+        r.damage = results == 0 ? 256 : -1;
+        r.results = results;
+        Character::F_ApplyResult(r, goblin, defender, false);
+        return goblin->m_consecutiveHits;
+    };
+    goblin->AI_SetTarget(hero, false);
+    EXPECT_EQ(strike(hero, 0), 1);
+    EXPECT_EQ(strike(hero, 0), 2);
+    EXPECT_EQ(strike(hero, Character::RESULT_DODGE), 0) << "a dodge breaks the chain";
+    EXPECT_EQ(strike(hero, 0), 1);
+    EXPECT_EQ(strike(hero, Character::RESULT_MISS), 0) << "so does a miss";
+    EXPECT_EQ(strike(hero, 0), 1);
+    EXPECT_EQ(strike(hero, 0), 2);
+    goblin->AI_SetTarget(hero, false);
+    EXPECT_EQ(goblin->m_consecutiveHits, 2) << "the same target again keeps the chain";
+    goblin->AI_SetTarget(mage, false);
+    EXPECT_EQ(goblin->m_consecutiveHits, 0) << "another target starts it again";
+    EXPECT_EQ(strike(mage, 0), 1);
+    goblin->AI_SetTarget(nullptr, false);
+    EXPECT_EQ(goblin->m_consecutiveHits, 0) << "and so does no target";
 }
 
 }  // namespace

@@ -131,6 +131,7 @@ TEST_F(QuestSavegameTest, AHostileQuestSynchronisationIsRefusedWholeWithOneLine)
         {"count 3", with(0, 3), true, false},
         {"count 0xFFFFFFFF", with(0, 0xFFFFFFFFu), true, false},
         {"rows swapped", with(4, 1), true, false},
+        {"state 13, the last", with(8, 13), true, true},
         {"state 14", with(8, 14), true, false},
         {"a complete flag of 2", flag, true, false},
         {"a count past 32 bits signed", with(15, 0x80000000u), true, false},

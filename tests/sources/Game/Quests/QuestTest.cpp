@@ -171,6 +171,42 @@ TEST_F(QuestTest, AQuestLoadedInAVolatileStateEntersItAgainWithoutSaving)
     EXPECT_EQ(quest.GetState(), Quest::Active);
 }
 
+TEST_F(QuestTest, AStatePastTheLastIsRefusedWhetherSetOrLoaded)
+{
+    QuestRow row;
+    row.objectives = {Unanswered()};
+    Quest& quest = Build(row);
+    struct Case
+    {
+        int state;
+        int set;
+        int loaded;
+    };
+    // The last state is taken; the first value past it, and below the first, are not: a set
+    // leaves the state as it was, a load reads Locked.
+    for (const Case& c : {Case{Quest::PostClosed, Quest::PostClosed, Quest::PostClosed},
+                          Case{Quest::STATE_COUNT, Quest::Active, Quest::Locked},
+                          Case{-1, Quest::Active, Quest::Locked}})
+    {
+        quest.SetState(Quest::Active);
+        quest.SetState(c.state);
+        EXPECT_EQ(quest.GetState(), c.set) << "set " << c.state;
+        StreamBuffer saved;
+        const std::uint32_t state = static_cast<std::uint32_t>(c.state);
+        for (int i = 0; i < 4; ++i)
+        {
+            const auto byte = static_cast<std::uint8_t>(state >> (8 * i));
+            (void)saved.write(&byte, 1);
+        }
+        for (const std::uint8_t byte : {1, 1, 0, 0, 0, 0, 0})
+        {
+            (void)saved.write(&byte, 1);
+        }
+        quest._loadQuestData(&saved, false);
+        EXPECT_EQ(quest.GetState(), c.loaded) << "loaded " << c.state;
+    }
+}
+
 TEST_F(QuestTest, LostPrerequisitesLockAnAvailableQuestAndAFailStartsOnFailed)
 {
     QuestRow row;

@@ -35,4 +35,30 @@ TEST_F(LevelSavegame_sampleLevelTest, TheDungeonComesBackAsItWasLeft)
     EXPECT_FALSE(barrel->IsVisible()) << "restored from the level save";
 }
 
+TEST_F(LevelSavegame_sampleLevelTest, EnteringTheDungeonAgainAfterLeavingItSavesItsCheckpointAgain)
+{
+    struct Case
+    {
+        const char* how;
+        bool fromALevel;
+        int checkpoints;
+    };
+    // The first load finds no checkpoint and saves one; one entered from a level saves its own
+    // although the last one is valid; a game continued from the save keeps it.
+    int hub = -1;
+    for (const Case& c : {Case{"the first load", false, 1}, Case{"entered again", true, 1},
+                          Case{"entered once more", true, 1}, Case{"continued", false, 0}})
+    {
+        ASSERT_TRUE(LoadLevel("data/scene/dungeon_crypt.mlx", "", true, c.fromALevel ? hub : -1))
+            << c.how;
+        testing_support::SaveFolder::RunQueue();
+        EXPECT_EQ(m_loaded->m_checkpointSaves, c.checkpoints) << c.how;
+        hub = m_loaded->m_hub;
+        m_loaded->Unload();
+        m_loaded.reset();
+        m_players.GetLocalPlayer(0, false).m_character = nullptr;
+        m_manager.Flush();
+    }
+}
+
 }  // namespace

@@ -30,11 +30,18 @@ protected:
         EXPECT_EQ(Arrays::GetMemberIDByString<Arrays::Sounds>("amb_waterfall"), AMB_WATERFALL);
         m_level.m_safeZoneMusicId = Arrays::GetMemberIDByString<Arrays::Sounds>("music_safezone");
     }
-    /// Whether row sounds within three seconds (the engine takes plays in on its own thread,
-    /// which a loaded machine slows down).
-    bool SoundsSoon(std::int32_t row = SFX_LEVER) { return Within(row, true); }
-    /// Whether row has fallen silent within three seconds.
-    bool FallsSilent(std::int32_t row = SFX_LEVER) { return !Within(row, false); }
+    /// Whether the looping row sounds: the engine takes plays in on its own thread, which a
+    /// loaded machine holds back, so this waits until it does (a minute at most). The row
+    /// loops, so a voice cannot end before it is seen.
+    bool SoundsSoon(std::int32_t row = AMB_WATERFALL) { return Within(row, true); }
+    /// Whether row has fallen silent, waiting as long.
+    bool FallsSilent(std::int32_t row = AMB_WATERFALL) { return !Within(row, false); }
+    /// Whether row is silent after half a second of output.
+    bool StaysSilent(std::int32_t row = AMB_WATERFALL)
+    {
+        m_output.Wait(0.5);
+        return m_sounds->EmittersOf(Arrays::Sounds::members[row].Id).empty();
+    }
 
     const SoundOutput m_output;
     ZellSoundManager* m_sounds;
@@ -44,7 +51,7 @@ private:
     {
         const std::int32_t pack = Arrays::Sounds::members[row].Id;
         bool sounds = !m_sounds->EmittersOf(pack).empty();
-        for (int tries = 0; tries < 150 && sounds != sounding; ++tries)
+        for (int tries = 0; tries < 3000 && sounds != sounding; ++tries)
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             sounds = !m_sounds->EmittersOf(pack).empty();
@@ -62,8 +69,10 @@ TEST_F(ScriptCmdSoundTest, ASkippedCutSceneChangesTheMusicButPlaysNoSoundEffect)
         ASSERT_TRUE(FallsSilent());
         EXPECT_FALSE(RunCase("SfxAndMusic", skip));
         EXPECT_EQ(m_sounds->GetCurrentMusic(), MUSIC_COMBAT) << skip;
-        EXPECT_EQ(SoundsSoon(), !skip) << skip;
+        EXPECT_TRUE(skip ? StaysSilent() : SoundsSoon()) << skip;
     }
+    m_sounds->StopAllSounds(0);
+    ASSERT_TRUE(FallsSilent());
     EXPECT_FALSE(RunCase("LoopSfx"));
     ASSERT_TRUE(SoundsSoon(AMB_WATERFALL));
     EXPECT_FALSE(RunCase("StopSfx", true));

@@ -47,22 +47,49 @@ TEST(RootSceneNodeTest, TheGameFactoryBuildsTheGameClasses)
 }
 
 /// A game object of a 2 x 2 x 2 box that the character's root node shows, seen by an enlarged
-/// camera at the origin looking along z.
+/// camera at the origin looking along z with a new camera's lens. The enlarged camera is the
+/// process's (a running game copies its own into it): it is given back as it was found.
 class RootSceneNodeCullingTest : public ::testing::Test
 {
 protected:
+    /// A camera's place, aim and lens.
+    struct View
+    {
+        ferrix::core::vector3df position, target, up;
+        float nearValue, farValue, aspect, fov;
+    };
+
     void SetUp() override
     {
         ASSERT_NE(character.root, nullptr);
         object.SetRelativeAABB({-1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f}, false);
         character.root->SetGameObject(&object);
-        ferrix::scene::CCameraSceneNode& camera = RootSceneNode::s_enlargedCamera;
-        camera.setPosition({0.0f, 0.0f, 0.0f});
-        camera.updateAbsolutePosition(false);
-        camera.setTarget({0.0f, 0.0f, 100.0f});
-        camera.recalculateMatrices();
+        const ferrix::scene::CCameraSceneNode fresh(-1, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 100.0f},
+                                                   false);
+        Look(Of(fresh));
         // The first step shows the node and counts as full.
         Step();
+    }
+    void TearDown() override { Look(m_found); }
+
+    static View Of(const ferrix::scene::ICameraSceneNode& camera)
+    {
+        return {camera.getPosition(),   camera.getTarget(),   camera.getUpVector(),
+                camera.getNearValue(),  camera.getFarValue(), camera.getAspectRatio(),
+                camera.getFOV()};
+    }
+    static void Look(const View& view)
+    {
+        ferrix::scene::CCameraSceneNode& camera = RootSceneNode::s_enlargedCamera;
+        camera.setPosition(view.position);
+        camera.updateAbsolutePosition(false);
+        camera.setTarget(view.target);
+        camera.setUpVector(view.up);
+        camera.setNearValue(view.nearValue);
+        camera.setFarValue(view.farValue);
+        camera.setAspectRatio(view.aspect);
+        camera.setFOV(view.fov);
+        camera.recalculateMatrices();
     }
 
     /// One animation step; the full and cheap steps it made as "F" or "C".
@@ -84,6 +111,7 @@ protected:
         return steps;
     }
 
+    const View m_found = Of(RootSceneNode::s_enlargedCamera);
     SampleCharacter character;
     GameObject object{ObjectBase::GO_OTHER};
     ferrix::core::u32 clock = 0;

@@ -31,6 +31,7 @@ constexpr std::int32_t ELEMENT_TYPE = 97;
 constexpr std::int32_t DOT_MIN = 123;
 constexpr std::int32_t DOT_MAX = 124;
 constexpr std::int32_t DOT_DURATION = 125;
+constexpr std::int32_t BLOCK_MITIGATION = 121;
 constexpr std::int32_t LEECH_HP = 132;
 constexpr std::int32_t BONUS_COMBO = 94;
 constexpr std::int32_t FIRE = 0;
@@ -132,9 +133,11 @@ TEST_F(CharacterCombatTest, WeaponDamageBonusesArmourFloorResistanceAndLeech)
         const char* name;
         std::int32_t min, max, armour, combo, hits, fireMin, fireMax, resist, leech;
         std::int32_t damage;
+        std::int32_t mitigation = -1;  // the share a block lets through; -1: no block
     };
     // Damage draws nothing with min = max; armour takes 25/256 of its value; a blow at 0 or
-    // below becomes 1 point; fire adds its range times the share the resistance lets through.
+    // below becomes 1 point; fire adds its range times the share the resistance lets through,
+    // the resistance held within 0 and 100 percent; a block lets through its mitigation.
     const Case cases[] = {
         {"flat", 10 * 256, 10 * 256, 0, 0, 0, -1, -1, 0, 0, 10 * 256},
         {"combo", 10 * 256, 10 * 256, 0, 256, 3, -1, -1, 0, 0, 13 * 256},
@@ -143,6 +146,13 @@ TEST_F(CharacterCombatTest, WeaponDamageBonusesArmourFloorResistanceAndLeech)
         {"fire, 50 %", 10 * 256, 10 * 256, 0, 0, 0, 8 * 256, 8 * 256, 50 * 256, 0, 14 * 256},
         {"fire, 99 %", 10 * 256, 10 * 256, 0, 0, 0, 800 * 256, 800 * 256, 99 * 256, 0, 18 * 256},
         {"fire, 100 %", 10 * 256, 10 * 256, 0, 0, 0, 8 * 256, 8 * 256, 100 * 256, 0, 10 * 256},
+        {"fire, 150 % heals nothing", 10 * 256, 10 * 256, 0, 0, 0, 8 * 256, 8 * 256, 150 * 256, 0,
+         10 * 256},
+        {"fire, -50 % adds no more", 10 * 256, 10 * 256, 0, 0, 0, 8 * 256, 8 * 256, -50 * 256, 0,
+         18 * 256},
+        {"blocked, a quarter through", 12 * 256, 12 * 256, 0, 0, 0, -1, -1, 0, 0, 3 * 256, 64},
+        {"blocked, all through", 12 * 256, 12 * 256, 0, 0, 0, -1, -1, 0, 0, 12 * 256, 256},
+        {"blocked, then fire", 12 * 256, 12 * 256, 0, 0, 0, 8 * 256, 8 * 256, 0, 0, 14 * 256, 128},
         {"leech 50 %", 10 * 256, 10 * 256, 0, 0, 0, -1, -1, 0, 50 * 256, 10 * 256},
     };
     for (const Case& c : cases)
@@ -157,14 +167,19 @@ TEST_F(CharacterCombatTest, WeaponDamageBonusesArmourFloorResistanceAndLeech)
                                    {ELEMENT_MIN, c.fireMin},
                                    {ELEMENT_MAX, c.fireMax},
                                    {LEECH_HP, c.leech}});
-        Character* goblin =
-            Fighter("goblin", "Goblin", {{PHYSICAL_ARMOR, c.armour}, {RESIST_FIRE, c.resist}});
+        const bool block = c.mitigation >= 0;
+        Character* goblin = Fighter("goblin", "Goblin",
+                                    {{PHYSICAL_ARMOR, c.armour},
+                                     {RESIST_FIRE, c.resist},
+                                     {RATING_BLOCK, block ? 1000 * 256 : 0},
+                                     {BLOCK_MITIGATION, block ? c.mitigation : 0}});
         hero->m_consecutiveHits = static_cast<std::uint16_t>(c.hits);
         Character::AttackResult r;
         // Without a damage range to draw: to-hit, dodge, block, critical, push, stun, fear and
         // slow (the hurt test reuses the critical roll).
         EXPECT_EQ(Blow(hero, goblin, 10, r), 8u) << c.name;
         ASSERT_FALSE(r.Has(Character::RESULT_MISS)) << c.name;
+        EXPECT_EQ(r.Has(Character::RESULT_BLOCK), block) << c.name;
         EXPECT_EQ(r.damage, c.damage) << c.name;
         EXPECT_EQ(r.element, fire ? FIRE : -1) << c.name;
         EXPECT_EQ(r.leechHP, (c.damage * c.leech >> 8) / 100) << c.name;

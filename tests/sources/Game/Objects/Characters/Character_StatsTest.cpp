@@ -7,6 +7,7 @@
 #include "Game/Objects/Characters/Character.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Game/SaveGames/SavegameManager.h"
+#include "support/CharacterRows.h"
 #include "support/CharacterWorld.h"
 #include "support/FakeDevicePlatform.h"
 #include "support/RecordingCharacterHooks.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <set>
@@ -311,6 +313,55 @@ TEST_F(Character_StatsTest, AKillIsSharedBetweenThePlayersNearTheKiller)
         RemoveDeleted(heroes);
     }
     m_players.RemoveAllPlayers();
+}
+
+TEST_F(Character_StatsTest, AKillsExperienceScalesWithTheLevelDifference)
+{
+    // A skeleton worth 20 points; 10 percent more per level above the hero, 20 less per level
+    // below, the difference counted up to maxDiff levels, the percentage held within 20 and
+    // maxPct; the integer part plus one.
+    Structs::DesignSettings& design = Arrays::DesignSettingsTable::members[0];
+    const std::array<float*, 5> fields = {
+        &design.XP_LevelBonusScaleFactorPerLevelPct, &design.XP_LevelMalusScaleFactorPerLevelPct,
+        &design.XP_LevelScaleFactorMinPct, &design.XP_LevelScaleFactorMaxPct,
+        &design.XP_LevelScaleMaxLevelDiff};
+    std::array<float, 5> kept{};
+    std::transform(fields.begin(), fields.end(), kept.begin(), [](float* f) { return *f; });
+    design.XP_LevelBonusScaleFactorPerLevelPct = 10;
+    design.XP_LevelMalusScaleFactorPerLevelPct = 20;
+    design.XP_LevelScaleFactorMinPct = 20;
+    struct Case
+    {
+        const char* name;
+        std::int32_t hero, monster;
+        float maxDiff, maxPct;
+        std::int32_t points;
+    };
+    const Case cases[] = {
+        {"the same level", 2, 2, 5, 150, 21},
+        {"one level above", 1, 2, 5, 150, 23},
+        {"three levels above", 1, 4, 5, 150, 27},
+        {"two levels below", 4, 2, 5, 150, 13},
+        {"far below: the least share", 12, 2, 5, 150, 5},
+        {"far above: the difference counted up to its cap", 1, 9, 3, 150, 27},
+        {"far above: the percentage held", 1, 9, 5, 125, 26},
+    };
+    Character* skeleton = MakeCharacter("skeleton", "Skeleton");
+    for (const Case& c : cases)
+    {
+        design.XP_LevelScaleMaxLevelDiff = c.maxDiff;
+        design.XP_LevelScaleFactorMaxPct = c.maxPct;
+        SetCurrentValue(*m_hero, STATS_LEVEL, c.hero << 8);
+        m_hero->PROPS_Set(XP, 0);
+        SetCurrentValue(*skeleton, STATS_LEVEL, c.monster << 8);
+        Character::DistributeXP(m_hero, skeleton);
+        EXPECT_EQ(Points(*m_hero), c.points) << c.name;
+        EXPECT_EQ(m_hero->GetLevel(), c.hero) << c.name;
+    }
+    for (std::size_t i = 0; i < fields.size(); ++i)
+    {
+        *fields[i] = kept[i];
+    }
 }
 
 class Character_StatsDungeonTest : public SampleLevelWorld
