@@ -68,20 +68,13 @@ inline void writeWord(u8* p, u32 value)
     {
         const auto word = static_cast<std::conditional_t<Bytes == 2, u16, u32>>(value);
         std::memcpy(p, &word, Bytes);
-        return;
     }
-    p[0] = static_cast<u8>(value);
-    if constexpr (Bytes >= 2)
+    else
     {
-        p[1] = static_cast<u8>(value >> 8);
-    }
-    if constexpr (Bytes >= 3)
-    {
-        p[2] = static_cast<u8>(value >> 16);
-    }
-    if constexpr (Bytes >= 4)
-    {
-        p[3] = static_cast<u8>(value >> 24);
+        for (u32 i = 0; i < Bytes; ++i)
+        {
+            p[i] = static_cast<u8>(value >> (8 * i));
+        }
     }
 }
 
