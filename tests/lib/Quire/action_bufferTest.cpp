@@ -2,6 +2,7 @@
 // functions with registers, and tables of action blocks with the stacks they leave.
 #include "quire/action_buffer.h"
 
+#include "quire/action_run.h"
 #include "quire/as_environment.h"
 #include "quire/fscommand.h"
 #include "quire/player.h"
@@ -178,6 +179,31 @@ TEST(action_buffer, Function2RegistersBeyondTheCountAreRefused)
     run("8E 09 00 66 00 00 00 02 00 00 1C 00 " + body + " 96 08 00 07 00 00 00 00 00 66 00 3D");
     EXPECT_EQ(StackText(run.env), "n:5");
     EXPECT_EQ(log.Errors().size(), 2u) << "one store and one push refused";
+}
+
+TEST(action_buffer, EachOpcodeIsOfferedToTheOneGroupThatRunsIt)
+{
+    // Every group other than the one the table names answers false for the code, so the one
+    // look-up runs what offering the record to every group in turn ran.
+    const quire::action_group groups[] = {quire::run_arithmetic_action, quire::run_string_action,
+                                          quire::run_timeline_action,   quire::run_variable_action,
+                                          quire::run_call_action,       quire::run_data_action,
+                                          quire::run_control_action};
+    BlockRunner runner;
+    const quire::action_buffer actions = ActionsFromHex("00");
+    const quire::array<quire::with_stack_entry> withStack;
+    quire::action_run run(actions, &runner.env, nullptr, withStack, -1);
+    for (int code = 0; code < 256; ++code)
+    {
+        const auto opcode = static_cast<std::uint8_t>(code);
+        for (const quire::action_group group : groups)
+        {
+            if (group != quire::action_group_of(opcode))
+            {
+                EXPECT_FALSE(group(run, opcode)) << "opcode " << code;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // The loop that runs action records: the with blocks that expire, the action budget and the
-// nesting cap, and the dispatch to the opcode groups.
+// nesting cap, and the dispatch to the opcode groups, one table look-up by opcode.
 #include "action_run.h"
 
 #include "quire/fscommand.h"
 #include "quire/log.h"
 #include "quire/player.h"
+
+#include <array>
+#include <initializer_list>
 
 namespace quire
 {
@@ -17,24 +20,52 @@ constexpr std::uint8_t FIRST_ACTION_WITH_LENGTH = 0x80;
 
 fscommand_callback s_fscommand_callback = nullptr;
 
-bool is_todo_opcode(std::uint8_t code)
+/// The opcodes the player knows and does not run: each is logged.
+bool run_todo_action(action_run& /*run*/, std::uint8_t code)
 {
-    switch (code)
+    log_error("todo opcode: %02X\n", code);
+    return true;
+}
+
+/// Puts group at each of codes.
+constexpr void assign(std::array<action_group, 256>& groups, action_group group,
+                      std::initializer_list<std::uint8_t> codes)
+{
+    for (const std::uint8_t code : codes)
     {
-        case 0x08:
-        case 0x2A:
-        case 0x2C:
-        case 0x31:
-        case 0x35:
-        case 0x37:
-        case 0x45:
-            return true;
-        default:
-            return false;
+        groups[code] = group;
     }
 }
 
+/// The group that runs each opcode, null where none does: a record is offered to one group.
+constexpr std::array<action_group, 256> ACTION_GROUPS = []
+{
+    std::array<action_group, 256> groups{};
+    assign(groups, run_arithmetic_action,
+           {0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x10, 0x11, 0x12, 0x18, 0x2B, 0x3F, 0x47, 0x48,
+            0x49, 0x4A, 0x50, 0x51, 0x54, 0x60, 0x61, 0x62, 0x63, 0x64, 0x65, 0x66, 0x67});
+    assign(groups, run_string_action,
+           {0x13, 0x14, 0x15, 0x21, 0x29, 0x30, 0x32, 0x33, 0x34, 0x44, 0x4B, 0x68});
+    assign(groups, run_timeline_action,
+           {0x04, 0x05, 0x06, 0x07, 0x09, 0x20, 0x22, 0x23, 0x24, 0x25, 0x27, 0x28, 0x81, 0x8B,
+            0x8C, 0x8D, 0x9E, 0x9F});
+    assign(
+        groups, run_variable_action,
+        {0x17, 0x1C, 0x1D, 0x3A, 0x3B, 0x3C, 0x41, 0x42, 0x43, 0x46, 0x4C, 0x4D, 0x4E, 0x4F, 0x55});
+    assign(groups, run_call_action,
+           {0x26, 0x3D, 0x3E, 0x40, 0x52, 0x53, 0x69, 0x83, 0x8E, 0x9A, 0x9B});
+    assign(groups, run_data_action, {0x87, 0x88, 0x94, 0x96});
+    assign(groups, run_control_action, {0x99, 0x9D});
+    assign(groups, run_todo_action, {0x08, 0x2A, 0x2C, 0x31, 0x35, 0x37, 0x45});
+    return groups;
+}();
+
 }  // namespace
+
+action_group action_group_of(std::uint8_t code)
+{
+    return ACTION_GROUPS[code];
+}
 
 void register_fscommand_callback(fscommand_callback callback)
 {
@@ -157,15 +188,9 @@ bool action_run::run(int start, int end)
                 break;
             }
         }
-        if (is_todo_opcode(code))
+        if (const action_group group = ACTION_GROUPS[code])
         {
-            log_error("todo opcode: %02X\n", code);
-        }
-        else if (!run_arithmetic_action(*this, code) && !run_string_action(*this, code) &&
-                 !run_timeline_action(*this, code) && !run_variable_action(*this, code) &&
-                 !run_call_action(*this, code) && !run_data_action(*this, code))
-        {
-            (void)run_control_action(*this, code);
+            (void)group(*this, code);
         }
         if (m_returned)
         {

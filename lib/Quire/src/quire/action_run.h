@@ -53,6 +53,7 @@ public:
 };
 
 /// The opcode groups: each runs code and answers false for a code it does not know.
+using action_group = bool (*)(action_run& run, std::uint8_t code);
 bool run_arithmetic_action(action_run& run, std::uint8_t code);
 bool run_string_action(action_run& run, std::uint8_t code);
 bool run_timeline_action(action_run& run, std::uint8_t code);
@@ -60,6 +61,8 @@ bool run_variable_action(action_run& run, std::uint8_t code);
 bool run_call_action(action_run& run, std::uint8_t code);
 bool run_data_action(action_run& run, std::uint8_t code);
 bool run_control_action(action_run& run, std::uint8_t code);
+/// The one group the run offers code to; null for a code no group runs.
+action_group action_group_of(std::uint8_t code);
 
 /// strcmp of the non-converting texts of a and b.
 int compare_action_text(const as_value& a, const as_value& b);

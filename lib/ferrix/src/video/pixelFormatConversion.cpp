@@ -3,15 +3,21 @@
 #include "ferrix/os/Printer.h"
 #include "video/PVRTCDecompress.h"
 #include "video/SExcessProcessBuffer.h"
+#include "video/pixelFormatByRules.h"
 
+#include <bit>
 #include <cstring>
+#include <type_traits>
+#include <utility>
 
 // Design note. Every conversion between two different formats is a row routine (a function
 // converting one row of width pixels between two buffers that do not overlap) run by one driver
 // loop. The loop handles the three directions: forward, flipped, and in place, where each row
 // (or, when flipping, each pair of rows from the outside in) is first copied to scratch memory.
 // The routines are templates over the pixel word widths, and every shift, mask and widening
-// rule is worked out once per call, so the inner loops carry no format decisions.
+// rule is worked out once per call, so the inner loops carry no format decisions. The pairs the
+// image loaders and the texture manager convert most have rows of their own, compiled from the
+// same rules worked out at compile time: the compiler folds them into straight-line code.
 
 namespace ferrix::video::pixel_format
 {
@@ -29,7 +35,14 @@ using core::u8;
 template <u32 Bytes>
 inline u32 readWord(const u8* p)
 {
-    if constexpr (Bytes == 1)
+    if constexpr (std::endian::native == std::endian::little && (Bytes == 2 || Bytes == 4))
+    {
+        // One load the vectoriser can widen.
+        std::conditional_t<Bytes == 2, u16, u32> word;
+        std::memcpy(&word, p, Bytes);
+        return word;
+    }
+    else if constexpr (Bytes == 1)
     {
         return p[0];
     }
@@ -51,18 +64,17 @@ inline u32 readWord(const u8* p)
 template <u32 Bytes>
 inline void writeWord(u8* p, u32 value)
 {
-    p[0] = static_cast<u8>(value);
-    if constexpr (Bytes >= 2)
+    if constexpr (std::endian::native == std::endian::little && (Bytes == 2 || Bytes == 4))
     {
-        p[1] = static_cast<u8>(value >> 8);
+        const auto word = static_cast<std::conditional_t<Bytes == 2, u16, u32>>(value);
+        std::memcpy(p, &word, Bytes);
     }
-    if constexpr (Bytes >= 3)
+    else
     {
-        p[2] = static_cast<u8>(value >> 16);
-    }
-    if constexpr (Bytes >= 4)
-    {
-        p[3] = static_cast<u8>(value >> 24);
+        for (u32 i = 0; i < Bytes; ++i)
+        {
+            p[i] = static_cast<u8>(value >> (8 * i));
+        }
     }
 }
 
@@ -221,8 +233,8 @@ void swizzleRow(const SRowJob& job, const u8* source, u8* destination, u32 width
     }
 }
 
-bool prepareSwizzle(const SPixelFormatDesc& s, const SPixelFormatDesc& d, E_PIXEL_FORMAT source,
-                    E_PIXEL_FORMAT destination, SRowJob& job)
+constexpr bool prepareSwizzle(const SPixelFormatDesc& s, const SPixelFormatDesc& d,
+                              E_PIXEL_FORMAT source, E_PIXEL_FORMAT destination, SRowJob& job)
 {
     if (d.ComponentCount < 2)
     {
@@ -279,15 +291,18 @@ enum E_CHANNEL_MODE : u32
     ECM_REPEAT
 };
 
-inline u64 applyChannel(const SRowJob::SChannel& c, u32 pixel)
+/// The channel's value before its move to the destination position. Only the low 32 bits reach
+/// a destination pixel (every later step shifts left and masks), so 32-bit words suffice except
+/// where bits are repeated and then shifted right.
+constexpr u32 applyChannel(const SRowJob::SChannel& c, u32 pixel)
 {
-    const u64 field = (pixel & c.sourceMask) >> c.sourceShift;
+    const u32 field = (pixel & c.sourceMask) >> c.sourceShift;
     switch (c.mode)
     {
         case ECM_RAW_DOWN:
-            return static_cast<u64>(pixel) >> c.a;
+            return c.a < 32 ? pixel >> c.a : 0;
         case ECM_RAW_UP:
-            return (static_cast<u64>(pixel) >> c.sourceShift) << c.a;
+            return (pixel >> c.sourceShift) << c.a;
         case ECM_DOWN:
             return field >> c.a;
         case ECM_UP:
@@ -295,8 +310,8 @@ inline u64 applyChannel(const SRowJob::SChannel& c, u32 pixel)
         case ECM_REPLICATE:
             return (field << c.a) | (field >> c.b);
         case ECM_TABLE:
-            return c.b != 0 ? static_cast<u64>(c.widen[field]) << c.b
-                            : static_cast<u64>(c.widen[field]) >> c.a;
+            return c.b != 0 ? static_cast<u32>(c.widen[field]) << c.b
+                            : static_cast<u32>(c.widen[field]) >> c.a;
         default:
         {
             // a: destination bits, b: source bits.
@@ -307,12 +322,12 @@ inline u64 applyChannel(const SRowJob::SChannel& c, u32 pixel)
                 value = (value << c.b) | field;
                 bits += c.b;
             }
-            return value >> (bits - c.a);
+            return static_cast<u32>(value >> (bits - c.a));
         }
     }
 }
 
-const u16* widenTable(u32 bits)
+constexpr const u16* widenTable(u32 bits)
 {
     switch (bits)
     {
@@ -328,7 +343,7 @@ const u16* widenTable(u32 bits)
 }
 
 /// A field widened from s to d bits (d > s > 0) by repeating its bits.
-void setRepeat(SRowJob::SChannel& c, u32 s, u32 d, bool allowReplicate)
+constexpr void setRepeat(SRowJob::SChannel& c, u32 s, u32 d, bool allowReplicate)
 {
     if (allowReplicate && d <= 2 * s)
     {
@@ -357,7 +372,7 @@ enum E_WIDEN_CLASS
     EWC_TABLE
 };
 
-void setColourChannel(SRowJob::SChannel& c, u32 s, u32 d, E_WIDEN_CLASS widenClass)
+constexpr void setColourChannel(SRowJob::SChannel& c, u32 s, u32 d, E_WIDEN_CLASS widenClass)
 {
     if (widenClass == EWC_SHIFT || s == 0 || d == 0)
     {
@@ -387,7 +402,7 @@ void setColourChannel(SRowJob::SChannel& c, u32 s, u32 d, E_WIDEN_CLASS widenCla
     setRepeat(c, s, d, widenClass == EWC_REPLICATE || d <= 2 * s);
 }
 
-void setAlphaChannel(SRowJob::SChannel& c, u32 s, u32 d, E_WIDEN_CLASS widenClass)
+constexpr void setAlphaChannel(SRowJob::SChannel& c, u32 s, u32 d, E_WIDEN_CLASS widenClass)
 {
     if (d <= s || s == 0 || d == 0)
     {
@@ -408,6 +423,12 @@ void setAlphaChannel(SRowJob::SChannel& c, u32 s, u32 d, E_WIDEN_CLASS widenClas
     c.a = d - s;
 }
 
+/// The bits channel c contributes to the destination pixel.
+constexpr u32 channelBits(const SRowJob::SChannel& c, u32 pixel)
+{
+    return (applyChannel(c, pixel) << c.destinationShift) & c.destinationMask;
+}
+
 template <u32 SourceBytes, u32 DestinationBytes>
 void packedRow(const SRowJob& job, const u8* source, u8* destination, u32 width)
 {
@@ -417,9 +438,7 @@ void packedRow(const SRowJob& job, const u8* source, u8* destination, u32 width)
         u32 out = job.alphaFill;
         for (u32 k = 0; k < job.channelCount; ++k)
         {
-            const SRowJob::SChannel& c = job.channels[k];
-            out |= static_cast<u32>((applyChannel(c, pixel) << c.destinationShift) &
-                                    c.destinationMask);
+            out |= channelBits(job.channels[k], pixel);
         }
         writeWord<DestinationBytes>(destination, out);
         source += SourceBytes;
@@ -428,7 +447,8 @@ void packedRow(const SRowJob& job, const u8* source, u8* destination, u32 width)
 }
 
 template <u32 SourceBytes>
-auto selectPackedRow(u32 destinationBytes) -> void (*)(const SRowJob&, const u8*, u8*, u32)
+constexpr auto selectPackedRow(u32 destinationBytes)
+    -> void (*)(const SRowJob&, const u8*, u8*, u32)
 {
     switch (destinationBytes)
     {
@@ -446,7 +466,7 @@ auto selectPackedRow(u32 destinationBytes) -> void (*)(const SRowJob&, const u8*
 }
 
 /// The bytes of one pixel word of the packed conversion, or 0 when the format has none.
-u32 packedWordBytes(const SPixelFormatDesc& desc)
+constexpr u32 packedWordBytes(const SPixelFormatDesc& desc)
 {
     if (desc.Unit == EU_NONE || desc.Unit == EU_F16 || desc.Unit == EU_F32 ||
         (desc.Flags & (EPFF_FLOAT | EPFF_COMPRESSED)) != 0)
@@ -458,7 +478,7 @@ u32 packedWordBytes(const SPixelFormatDesc& desc)
     return desc.BytesPerPixel <= 4 ? desc.BytesPerPixel : 0;
 }
 
-bool preparePacked(const SPixelFormatDesc& s, const SPixelFormatDesc& d, SRowJob& job)
+constexpr bool preparePacked(const SPixelFormatDesc& s, const SPixelFormatDesc& d, SRowJob& job)
 {
     const u32 sourceBytes = packedWordBytes(s);
     const u32 destinationBytes = packedWordBytes(d);
@@ -517,7 +537,8 @@ bool preparePacked(const SPixelFormatDesc& s, const SPixelFormatDesc& d, SRowJob
             job.row = selectPackedRow<4>(destinationBytes);
             break;
     }
-    return job.row != nullptr;
+    // Words of 1 to 4 bytes, the only ones packedWordBytes answers, all have a row.
+    return true;
 }
 
 // ---- Luminance ----
@@ -605,6 +626,124 @@ bool prepareLuminance(const SPixelFormatDesc& s, const SPixelFormatDesc& d, SRow
     return true;
 }
 
+// ---- Rows fixed at compile time ----
+
+/// Whether convert swizzles components from s to d rather than running the packed conversion.
+constexpr bool swizzles(E_PIXEL_FORMAT source, E_PIXEL_FORMAT destination)
+{
+    const SPixelFormatDesc& s = getDesc(source);
+    const SPixelFormatDesc& d = getDesc(destination);
+    return s.Unit == d.Unit && ((s.Flags | d.Flags) & EPFF_PACKED) == 0 &&
+           ((d.Flags & EPFF_ALPHA) == 0 || (s.Flags & EPFF_ALPHA) != 0) && source != EPF_A8 &&
+           destination != EPF_A8;
+}
+
+/// The job convert prepares for the pair, worked out by the compiler; no row when it has none.
+template <E_PIXEL_FORMAT Source, E_PIXEL_FORMAT Destination>
+constexpr SRowJob FIXED_JOB = []
+{
+    SRowJob job;
+    const SPixelFormatDesc& s = getDesc(Source);
+    const SPixelFormatDesc& d = getDesc(Destination);
+    const bool prepared = swizzles(Source, Destination)
+                              ? prepareSwizzle(s, d, Source, Destination, job)
+                              : preparePacked(s, d, job);
+    return prepared ? job : SRowJob{};
+}();
+
+template <E_PIXEL_FORMAT Source, E_PIXEL_FORMAT Destination, std::size_t... K>
+void fixedRowOf(const u8* source, u8* destination, u32 width, std::index_sequence<K...>)
+{
+    constexpr const SRowJob& job = FIXED_JOB<Source, Destination>;
+    if constexpr (swizzles(Source, Destination))
+    {
+        constexpr u32 unit = getDesc(Source).Unit == EU_U8    ? 1
+                             : getDesc(Source).Unit == EU_U16 ? 2
+                             : getDesc(Source).Unit == EU_F16 ? 2
+                                                              : 4;
+        for (u32 x = 0; x < width; ++x)
+        {
+            (std::memcpy(destination + K * unit, source + job.table[K] * unit, unit), ...);
+            source += job.sourceStep;
+            destination += sizeof...(K) * unit;
+        }
+    }
+    else
+    {
+        constexpr u32 sourceBytes = packedWordBytes(getDesc(Source));
+        constexpr u32 destinationBytes = packedWordBytes(getDesc(Destination));
+        for (u32 x = 0; x < width; ++x)
+        {
+            const u32 pixel = readWord<sourceBytes>(source);
+            writeWord<destinationBytes>(
+                destination, (job.alphaFill | ... | channelBits(job.channels[K], pixel)));
+            source += sourceBytes;
+            destination += destinationBytes;
+        }
+    }
+}
+
+/// The row of the pair with every rule a constant.
+template <E_PIXEL_FORMAT Source, E_PIXEL_FORMAT Destination>
+void fixedRow(const SRowJob& /*job*/, const u8* source, u8* destination, u32 width)
+{
+    constexpr const SRowJob& job = FIXED_JOB<Source, Destination>;
+    constexpr u32 count =
+        swizzles(Source, Destination) ? job.destinationComponents : job.channelCount;
+    static_assert(count > 0, "a fixed row for a pair convert does not convert");
+    fixedRowOf<Source, Destination>(source, destination, width, std::make_index_sequence<count>());
+}
+
+struct SFixedRow
+{
+    E_PIXEL_FORMAT source;
+    E_PIXEL_FORMAT destination;
+    void (*row)(const SRowJob& job, const u8* source, u8* destination, u32 width);
+};
+
+template <E_PIXEL_FORMAT Source, E_PIXEL_FORMAT Destination>
+constexpr SFixedRow fixed()
+{
+    return {Source, Destination, fixedRow<Source, Destination>};
+}
+
+/// The conversions of image loading, texture creation (the GL driver's format table, 16-bit
+/// targets included) and image writing.
+constexpr SFixedRow FIXED_ROWS[] = {
+    fixed<EPF_B8G8R8, EPF_R5G6B5>(),
+    fixed<EPF_R8G8B8, EPF_R5G6B5>(),
+    fixed<EPF_R8G8B8A8, EPF_R4G4B4A4>(),
+    fixed<EPF_R8G8B8A8, EPF_R5G5B5A1>(),
+    fixed<EPF_B8G8R8A8, EPF_R5G5B5A1>(),
+    fixed<EPF_A1R5G5B5, EPF_R5G5B5A1>(),
+    fixed<EPF_A4R4G4B4, EPF_R4G4B4A4>(),
+    fixed<EPF_R8G8B8, EPF_R8G8B8A8>(),
+    fixed<EPF_B8G8R8, EPF_R8G8B8A8>(),
+    fixed<EPF_A2B10G10R10, EPF_R8G8B8A8>(),
+    fixed<EPF_L16, EPF_L8>(),
+    fixed<EPF_B8G8R8, EPF_R8G8B8>(),
+    fixed<EPF_R8G8B8, EPF_B8G8R8>(),
+    fixed<EPF_A8R8G8B8, EPF_R8G8B8A8>(),
+    fixed<EPF_B8G8R8A8, EPF_R8G8B8A8>(),
+    fixed<EPF_R8G8B8A8, EPF_B8G8R8A8>(),
+    fixed<EPF_A8B8G8R8, EPF_R8G8B8A8>(),
+    fixed<EPF_R8G8B8A8, EPF_R8G8B8>(),
+    fixed<EPF_A8L8, EPF_L8A8>(),
+};
+
+/// Puts the pair's fixed row in job when it has one.
+void useFixedRow(E_PIXEL_FORMAT source, E_PIXEL_FORMAT destination, SRowJob& job)
+{
+    for (const SFixedRow& entry : FIXED_ROWS)
+    {
+        if (entry.source == source && entry.destination == destination)
+        {
+            job.row = entry.row;
+            return;
+        }
+    }
+}
+
 // ---- Decompression ----
 
 bool decompress(E_PIXEL_FORMAT sourceFormat, const u8* source, u32 sourcePitch,
@@ -655,13 +794,10 @@ bool decompress(E_PIXEL_FORMAT sourceFormat, const u8* source, u32 sourcePitch,
                    destinationPitch, width, height, flip);
 }
 
-}  // namespace
-
-// ---- Entry points ----
-
-bool convert(E_PIXEL_FORMAT sourceFormat, const void* source, u32 sourcePitch,
-             E_PIXEL_FORMAT destinationFormat, void* destination, u32 destinationPitch, u32 width,
-             u32 height, bool flip)
+/// convert, with the fixed rows or only the rules worked out at run time.
+bool convertPixels(bool fixedRows, E_PIXEL_FORMAT sourceFormat, const void* source, u32 sourcePitch,
+                   E_PIXEL_FORMAT destinationFormat, void* destination, u32 destinationPitch,
+                   u32 width, u32 height, bool flip)
 {
     if (sourcePitch == 0)
     {
@@ -724,14 +860,15 @@ bool convert(E_PIXEL_FORMAT sourceFormat, const void* source, u32 sourcePitch,
         }
         return runRows(job, in, sourcePitch, out, destinationPitch, width, height, flip);
     }
-    const bool sourceAlpha = (s.Flags & EPFF_ALPHA) != 0;
-    const bool destinationAlpha = (d.Flags & EPFF_ALPHA) != 0;
-    if (s.Unit == d.Unit && ((s.Flags | d.Flags) & EPFF_PACKED) == 0 &&
-        (!destinationAlpha || sourceAlpha) && sourceFormat != EPF_A8 && destinationFormat != EPF_A8)
+    if (swizzles(sourceFormat, destinationFormat))
     {
         if (!prepareSwizzle(s, d, sourceFormat, destinationFormat, job))
         {
             return false;
+        }
+        if (fixedRows)
+        {
+            useFixedRow(sourceFormat, destinationFormat, job);
         }
         return runRows(job, in, sourcePitch, out, destinationPitch, width, height, flip);
     }
@@ -747,8 +884,37 @@ bool convert(E_PIXEL_FORMAT sourceFormat, const void* source, u32 sourcePitch,
     {
         return false;
     }
+    if (fixedRows)
+    {
+        useFixedRow(sourceFormat, destinationFormat, job);
+    }
     return runRows(job, in, sourcePitch, out, destinationPitch, width, height, flip);
 }
+
+}  // namespace
+
+// ---- Entry points ----
+
+bool convert(E_PIXEL_FORMAT sourceFormat, const void* source, u32 sourcePitch,
+             E_PIXEL_FORMAT destinationFormat, void* destination, u32 destinationPitch, u32 width,
+             u32 height, bool flip)
+{
+    return convertPixels(true, sourceFormat, source, sourcePitch, destinationFormat, destination,
+                         destinationPitch, width, height, flip);
+}
+
+namespace detail
+{
+
+bool convertByRules(E_PIXEL_FORMAT sourceFormat, const void* source, u32 sourcePitch,
+                    E_PIXEL_FORMAT destinationFormat, void* destination, u32 destinationPitch,
+                    u32 width, u32 height, bool flip)
+{
+    return convertPixels(false, sourceFormat, source, sourcePitch, destinationFormat, destination,
+                         destinationPitch, width, height, flip);
+}
+
+}  // namespace detail
 
 bool unpackPalettized(const void* source, u32 sourcePitch, u8 bitsPerIndex,
                       E_PIXEL_FORMAT paletteFormat, const void* palette, void* destination,

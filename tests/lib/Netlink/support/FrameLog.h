@@ -3,6 +3,8 @@
 #include "Netlink/CConnectionManager.h"
 
 #include <array>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -51,6 +53,14 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_frames.size();
     }
+    /// Blocks until the log holds at least count frames, woken by each arrival rather than by
+    /// polling; false after timeoutMs without them.
+    bool WaitForCount(std::size_t count, int timeoutMs)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_arrived.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                  [&] { return m_frames.size() >= count; });
+    }
 
 private:
     template <std::size_t... TYPES>
@@ -66,13 +76,17 @@ private:
     {
         if (s_current != nullptr)
         {
-            std::lock_guard<std::mutex> lock(s_current->m_mutex);
-            s_current->m_frames.push_back({TYPE, from, std::string(data, data + length)});
+            {
+                std::lock_guard<std::mutex> lock(s_current->m_mutex);
+                s_current->m_frames.push_back({TYPE, from, std::string(data, data + length)});
+            }
+            s_current->m_arrived.notify_all();
         }
     }
 
     std::vector<tPACKET_TYPE> m_types;
     std::mutex m_mutex;
+    std::condition_variable m_arrived;
     std::vector<Frame> m_frames;
     static inline FrameLog* s_current = nullptr;
 };

@@ -2,7 +2,6 @@
 
 #include "Netlink/CTransportManager.h"
 #include "support/FrameLog.h"
-#include "support/NetTestSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,7 +9,7 @@ namespace
 {
 
 // A transport ping from one UDP transport to another on the loopback address and its pong,
-// both handled by the receiver thread.
+// both handled by the receiver thread; the benchmark thread sleeps until the pong is handed over.
 void BM_LoopbackPingRoundTrip(benchmark::State& state)
 {
     if (CTransportManager::Initialize() < 0)
@@ -31,7 +30,7 @@ void BM_LoopbackPingRoundTrip(benchmark::State& state)
     {
         static_cast<void>(manager->Send(sender, to, PACKET_TYPE_TRANSPORT_PING, nullptr, 0));
         ++expected;
-        if (!WaitFor([&] { return pongs.Count() >= expected; }, 1000))
+        if (!pongs.WaitForCount(expected, 1000))
         {
             state.SkipWithError("a pong was lost");
             break;

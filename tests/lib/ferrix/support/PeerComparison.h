@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace testing_support
@@ -12,7 +12,9 @@ namespace testing_support
 
 /// Times one operation of ours and the same operation of a peer library alternately, so both
 /// see the same machine load and caches, and reports the median of each and their ratio
-/// ours / peer (lower is better).
+/// ours / peer (lower is better). The times are the process's CPU time (every thread, a
+/// driver's workers included): on a shared machine the wall clock also counts the time other
+/// processes hold the cores.
 class PeerComparison
 {
 public:
@@ -51,11 +53,17 @@ private:
     template <class Operation>
     static bool time(Operation& operation, std::vector<double>& into)
     {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = cpuMicroseconds();
         const bool ok = operation();
-        const auto end = std::chrono::steady_clock::now();
-        into.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+        into.push_back(cpuMicroseconds() - start);
         return ok;
+    }
+
+    static double cpuMicroseconds()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
     }
 
     static double median(std::vector<double> values)

@@ -1,4 +1,5 @@
-// Our TGA and PNG loaders against stb_image on the same files in memory, timed alternately.
+// Our TGA and PNG loaders against stb_image on the same files in memory, and our texture loading
+// and pixel conversions against the plain work they do, timed alternately.
 #include "ferrix/io/IReadFile.h"
 #include "ferrix/video/CImage.h"
 #include "ferrix/video/IImageLoader.h"
@@ -12,6 +13,8 @@
 #include <benchmark/benchmark.h>
 #include <stb_image.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -174,26 +177,27 @@ bool stbDecode(const std::string& bytes)
     return pixels != nullptr;
 }
 
-/// Times ours against stb_image decoding the PNG of the same picture.
-template <class Ours>
-void compareWithPngDecode(benchmark::State& state, const char* what, Ours&& ours)
+/// Times ours against the peer operation named peerName, alternately.
+template <class Ours, class Peer>
+void compareWith(benchmark::State& state, const char* what, Ours&& ours, const char* peerName,
+                 Peer&& peer)
 {
-    const std::string png = pngBytes(pixelsBGR());
     testing_support::PeerComparison comparison;
     for (auto _ : state)
     {
-        if (!comparison.round(ours, [&] { return stbDecode(png); }))
+        if (!comparison.round(ours, peer))
         {
             state.SkipWithError("an operation failed");
             return;
         }
     }
-    comparison.report(state, what, "stb_image PNG");
+    comparison.report(state, what, peerName);
 }
 
 void BM_PvrTexture(benchmark::State& state)
 {
-    // The picture as an R8G8B8 PVR file (pixel type 21), streamed into a texture.
+    // The picture as an R8G8B8 PVR file (pixel type 21), streamed into a texture, against
+    // copying the same pixel bytes into a new buffer: the work no loader can skip.
     std::string bytes(52, '\0');
     const core::u32 fields[] = {52, SIDE, SIDE, 0, 21, SIDE * SIDE * 3};
     for (std::size_t f = 0; f < 6; ++f)
@@ -207,7 +211,7 @@ void BM_PvrTexture(benchmark::State& state)
     bytes[48] = 1;
     bytes += pixelsBGR();
     const boost::intrusive_ptr<IImageLoader> loader = createImageLoaderPVR();
-    compareWithPngDecode(
+    compareWith(
         state, "PVR 2048x2048 R8G8B8 texture load",
         [&]
         {
@@ -218,34 +222,109 @@ void BM_PvrTexture(benchmark::State& state)
             const boost::intrusive_ptr<ITexture> texture = new ITexture("bench", nullptr, desc);
             ok = ok && loader->loadTextureData(file.get(), texture, desc);
             return ok;
+        },
+        "memcpy",
+        [&]
+        {
+            const std::size_t size = bytes.size() - 52;
+            const std::unique_ptr<char[]> copy(new char[size]);
+            std::memcpy(copy.get(), bytes.data() + 52, size);
+            benchmark::DoNotOptimize(copy.get());
+            return true;
         });
 }
 BENCHMARK(BM_PvrTexture)->Unit(benchmark::kMillisecond);
 
-void BM_ConvertRGBToR5G6B5(benchmark::State& state)
+/// A 2048x2048 conversion through pixel_format::convert against the plain loop a programmer
+/// would write for the pair; both outputs are compared once before timing.
+template <class Plain>
+void compareConversion(benchmark::State& state, const char* what, E_PIXEL_FORMAT from,
+                       E_PIXEL_FORMAT to, Plain&& plain)
 {
-    const std::string pixels = pixelsBGR();
-    std::string out(static_cast<std::size_t>(SIDE) * SIDE * 2, '\0');
-    compareWithPngDecode(state, "convert 2048x2048 B8G8R8 to R5G6B5",
-                         [&]
-                         {
-                             return pixel_format::convert(EPF_B8G8R8, pixels.data(), 0, EPF_R5G6B5,
-                                                          out.data(), 0, SIDE, SIDE, false);
-                         });
+    std::string pixels = pixelsBGR();
+    pixels.resize(static_cast<std::size_t>(SIDE) * SIDE * pixel_format::getBytesPerPixel(from),
+                  '\x5a');
+    const std::size_t outBytes =
+        static_cast<std::size_t>(SIDE) * SIDE * pixel_format::getBytesPerPixel(to);
+    std::string ours(outBytes, '\0');
+    std::string theirs(outBytes, '\1');
+    const auto convertOurs = [&] {
+        return pixel_format::convert(from, pixels.data(), 0, to, ours.data(), 0, SIDE, SIDE, false);
+    };
+    const auto convertPlain = [&]
+    {
+        plain(reinterpret_cast<const core::u8*>(pixels.data()),
+              reinterpret_cast<core::u8*>(theirs.data()), static_cast<std::size_t>(SIDE) * SIDE);
+        return true;
+    };
+    if (!convertOurs() || !convertPlain() || ours != theirs)
+    {
+        state.SkipWithError("the plain loop does not give the same pixels");
+        return;
+    }
+    compareWith(state, what, convertOurs, "plain loop", convertPlain);
 }
-BENCHMARK(BM_ConvertRGBToR5G6B5)->Unit(benchmark::kMillisecond);
+
+void BM_ConvertBGRToR5G6B5(benchmark::State& state)
+{
+    compareConversion(state, "convert 2048x2048 B8G8R8 to R5G6B5", EPF_B8G8R8, EPF_R5G6B5,
+                      [](const core::u8* in, core::u8* out, std::size_t count)
+                      {
+                          for (std::size_t i = 0; i < count; ++i, in += 3, out += 2)
+                          {
+                              const unsigned v =
+                                  (in[2] >> 3) << 11 | (in[1] >> 2) << 5 | in[0] >> 3;
+                              out[0] = static_cast<core::u8>(v);
+                              out[1] = static_cast<core::u8>(v >> 8);
+                          }
+                      });
+}
+BENCHMARK(BM_ConvertBGRToR5G6B5)->Unit(benchmark::kMillisecond);
+
+void BM_ConvertRGBAToR4G4B4A4(benchmark::State& state)
+{
+    compareConversion(state, "convert 2048x2048 R8G8B8A8 to R4G4B4A4", EPF_R8G8B8A8, EPF_R4G4B4A4,
+                      [](const core::u8* in, core::u8* out, std::size_t count)
+                      {
+                          for (std::size_t i = 0; i < count; ++i, in += 4, out += 2)
+                          {
+                              out[0] = static_cast<core::u8>((in[2] & 0xf0) | in[3] >> 4);
+                              out[1] = static_cast<core::u8>((in[0] & 0xf0) | in[1] >> 4);
+                          }
+                      });
+}
+BENCHMARK(BM_ConvertRGBAToR4G4B4A4)->Unit(benchmark::kMillisecond);
+
+void BM_ConvertBGRAToRGBA(benchmark::State& state)
+{
+    compareConversion(state, "convert 2048x2048 B8G8R8A8 to R8G8B8A8", EPF_B8G8R8A8, EPF_R8G8B8A8,
+                      [](const core::u8* in, core::u8* out, std::size_t count)
+                      {
+                          for (std::size_t i = 0; i < count; ++i, in += 4, out += 4)
+                          {
+                              out[0] = in[2];
+                              out[1] = in[1];
+                              out[2] = in[0];
+                              out[3] = in[3];
+                          }
+                      });
+}
+BENCHMARK(BM_ConvertBGRAToRGBA)->Unit(benchmark::kMillisecond);
 
 void BM_ConvertPVRTCToRGBA(benchmark::State& state)
 {
+    // No peer decodes PVRTC: stb_image decoding the PNG of the same picture gives the scale.
+    const std::string png = pngBytes(pixelsBGR());
     const std::string blocks = pixelsBGR().substr(0, static_cast<std::size_t>(SIDE) * SIDE / 2);
     std::string out(static_cast<std::size_t>(SIDE) * SIDE * 4, '\0');
-    compareWithPngDecode(state, "decode 2048x2048 PVRTC 4 bpp to R8G8B8A8",
-                         [&]
-                         {
-                             return pixel_format::convert(EPF_COMPRESSED_RGBA_PVRTC_4BPP,
-                                                          blocks.data(), 0, EPF_R8G8B8A8,
-                                                          out.data(), 0, SIDE, SIDE, false);
-                         });
+    compareWith(
+        state, "decode 2048x2048 PVRTC 4 bpp to R8G8B8A8, beside a PNG decode",
+        [&]
+        {
+            return pixel_format::convert(EPF_COMPRESSED_RGBA_PVRTC_4BPP, blocks.data(), 0,
+                                         EPF_R8G8B8A8, out.data(), 0, SIDE, SIDE, false);
+        },
+        "stb_image PNG decode", [&] { return stbDecode(png); });
 }
 BENCHMARK(BM_ConvertPVRTCToRGBA)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 #include "ferrix/video/pixelFormatConversion.h"
 
 #include "support/CapturingLogger.h"
+#include "video/pixelFormatByRules.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +147,63 @@ TEST(pixelFormatConversionTest, RowCopiesAndFlips)
     EXPECT_EQ(Bytes(16, 0xcd), Bytes(dxtOut.begin() + 16, dxtOut.end()));
     // Nothing to do.
     EXPECT_TRUE(convert(EPF_R8G8B8, nullptr, 0, EPF_L8, nullptr, 0, 0, 5, false));
+}
+
+/// count pixels of format: pseudo-random bytes, each value of the low byte in the first 256
+/// pixels, and the last two all clear and all set.
+Bytes pixelTable(E_PIXEL_FORMAT format, core::u32 count)
+{
+    const core::u32 bytes = pixel_format::getBytesPerPixel(format);
+    Bytes pixels(static_cast<std::size_t>(bytes) * count);
+    core::u32 state = 7;
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+    {
+        state = state * 1103515245u + 12345u;
+        pixels[i] =
+            static_cast<core::u8>(i % bytes == 0 && i / bytes < 256 ? i / bytes : state >> 16);
+    }
+    std::fill(pixels.end() - 2 * bytes, pixels.end() - bytes, 0x00);
+    std::fill(pixels.end() - bytes, pixels.end(), 0xff);
+    return pixels;
+}
+
+TEST(pixelFormatConversionTest, EveryPairMatchesTheRulesWorkedOutAtRunTime)
+{
+    // The rows compiled for the common pairs give the bytes the run-time rules give, between
+    // every two formats that are neither compressed nor floating point.
+    constexpr core::u32 WIDTH = 256;
+    constexpr core::u32 HEIGHT = 32;
+    const auto usable = [](core::u32 format)
+    { return (pixel_format::getDesc(format).Flags & (EPFF_COMPRESSED | EPFF_FLOAT)) == 0; };
+    testing_support::CapturingLogger logger;
+    for (core::u32 from = 0; from < EPF_UNKNOWN; ++from)
+    {
+        const auto sourceFormat = static_cast<E_PIXEL_FORMAT>(from);
+        if (!usable(from))
+        {
+            continue;
+        }
+        const Bytes source = pixelTable(sourceFormat, WIDTH * HEIGHT);
+        for (core::u32 to = 0; to < EPF_UNKNOWN; ++to)
+        {
+            const auto destinationFormat = static_cast<E_PIXEL_FORMAT>(to);
+            if (!usable(to))
+            {
+                continue;
+            }
+            SCOPED_TRACE(std::string(getPixelFormatName(from)) + " to " + getPixelFormatName(to));
+            const std::size_t size = static_cast<std::size_t>(HEIGHT) *
+                                     pixel_format::computePitch(destinationFormat, WIDTH);
+            Bytes byRules(size, 0xcd);
+            Bytes ours(size, 0xcd);
+            const bool converts = pixel_format::detail::convertByRules(
+                sourceFormat, source.data(), 0, destinationFormat, byRules.data(), 0, WIDTH, HEIGHT,
+                false);
+            ASSERT_EQ(converts, convert(sourceFormat, source.data(), 0, destinationFormat,
+                                        ours.data(), 0, WIDTH, HEIGHT, false));
+            ASSERT_TRUE(byRules == ours);
+        }
+    }
 }
 
 TEST(pixelFormatConversionTest, RefusalsAreLogged)

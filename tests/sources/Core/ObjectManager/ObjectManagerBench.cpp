@@ -18,17 +18,17 @@ namespace
 
 constexpr int OBJECT_COUNT = 1000;
 
-/// A manager installed in the application and filled with updating billboards (placed game
-/// objects that update: path, rotation, sub-objects and target position every pass).
+/// A manager installed in the application and filled with item drops, game objects that update
+/// every pass (the drift to their spot, then path, rotation, sub-objects and target position).
 class UpdatingLevel
 {
 public:
-    UpdatingLevel()
+    explicit UpdatingLevel(int count = OBJECT_COUNT)
     {
         Singleton<Application>::s_inst.m_objectManager = &m_manager;
-        for (int i = 0; i < OBJECT_COUNT; ++i)
+        for (int i = 0; i < count; ++i)
         {
-            m_handles.push_back(Spawn("billboard_" + std::to_string(i)));
+            m_handles.push_back(Spawn("item_" + std::to_string(i)));
         }
         m_manager.Update(1.0f);
     }
@@ -41,9 +41,7 @@ public:
 
     ObjectHandle Spawn(const std::string& name)
     {
-        const ObjectHandle handle = m_manager.Spawn("Billboard", name.c_str(), false, false);
-        handle.GetObject()->setUpdating(true);
-        return handle;
+        return m_manager.Spawn("Item", name.c_str(), false, false);
     }
     /// Deletes the object of handle at the next update.
     void Discard(const ObjectHandle& handle)
@@ -58,20 +56,22 @@ public:
     std::vector<ObjectHandle> m_handles;
 };
 
+/// One manager update over n updating objects.
 void BM_ObjectManagerUpdate(benchmark::State& state)
 {
-    UpdatingLevel level;
+    const auto count = static_cast<int>(state.range(0));
+    UpdatingLevel level(count);
     for (auto _ : state)
     {
         level.m_manager.Update(1.0f);
     }
-    if (level.m_manager.m_gameObjectsUpdated != OBJECT_COUNT)
+    if (level.m_manager.m_gameObjectsUpdated != count)
     {
         state.SkipWithError("not every object updated");
     }
-    state.SetItemsProcessed(state.iterations() * OBJECT_COUNT);
+    state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_ObjectManagerUpdate);
+BENCHMARK(BM_ObjectManagerUpdate)->Arg(1000)->Arg(10000);
 
 /// Every handle resolved once per update; with churn one object is replaced before each update
 /// (not timed), so every handle has to look its id up again.
