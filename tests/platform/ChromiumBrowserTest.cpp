@@ -336,6 +336,41 @@ TEST_F(ChromiumBrowserTest, ALocalFileIsRefusedLikeAnAddressOffThisMachine)
         << log.text();
 }
 
+TEST_F(ChromiumBrowserTest, APageGathersNoNetworkCandidatesForItsPeerConnections)
+{
+    ASSERT_TRUE(view->loadUrl(Address("/tavlink/")));
+    ASSERT_TRUE(Loads(1));
+    // STUN and TURN servers on addresses of other machines: gathering would send packets there
+    // and name this machine's own addresses (host, or mDNS names in their place).
+    (void)view->evaluate(
+        "(window.kinds = '', window.gathered = '',"
+        " window.pc = new RTCPeerConnection({iceServers: ["
+        "{urls: 'stun:192.0.2.1:3478'},"
+        "{urls: 'turn:192.0.2.2:3478', username: 'u', credential: 'c'}]}),"
+        " pc.onicecandidate = function(e) {"
+        "   if (e.candidate && e.candidate.candidate) { kinds += e.candidate.candidate + ';'; }"
+        "   else { gathered = 'done'; } },"
+        " pc.createDataChannel('d'),"
+        " pc.createOffer().then(function(o) { return pc.setLocalDescription(o); }),"
+        " 1)");
+    ASSERT_TRUE(PumpUntil([this] { return view->evaluate("window.gathered") == "done"; }))
+        << view->evaluate("window.kinds");
+    EXPECT_EQ(view->evaluate("window.kinds"), "");
+}
+
+TEST(ChromiumBrowserLaunchTest, TheBrowserKeepsItsSandboxUnlessTheProcessRunsAsRoot)
+{
+    const struct
+    {
+        uid_t uid;
+        std::vector<std::string> switches;
+    } cases[] = {{0, {"--no-sandbox"}}, {1, {}}, {1000, {}}, {65534, {}}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(platform::ChromiumSandboxSwitches(c.uid), c.switches) << c.uid;
+    }
+}
+
 TEST(ChromiumBrowserLaunchTest, AMissingBrowserGivesNoFactoryAndOneLogLine)
 {
     testing_support::CapturingLogger log;

@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <string>
+#include <sys/types.h>
+#include <vector>
 
 namespace platform
 {
@@ -27,6 +29,11 @@ struct ChromiumOptions
 /// line naming the program) when the browser cannot be started. The browser ends with the factory.
 /// Main thread only.
 [[nodiscard]] std::unique_ptr<WebViewFactory> LaunchChromium(const ChromiumOptions& options);
+
+/// The browser's sandbox switches for a process of effective user effectiveUid: none (the
+/// browser's own sandbox) unless it is root, whose browser refuses to start in the sandbox and
+/// runs with "--no-sandbox".
+[[nodiscard]] std::vector<std::string> ChromiumSandboxSwitches(uid_t effectiveUid);
 
 /// Whether url may be fetched by the browser: http(s) or ws(s) on a loopback address
 /// (127.0.0.0/8, localhost, [::1]), or an address without a network (about:, data:, blob:).
