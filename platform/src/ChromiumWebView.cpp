@@ -4,6 +4,7 @@
 #include "platform/ChromiumBrowser.h"
 
 #include "Orbnet/OrbnetBase64.h"
+#include "Orbnet/OrbnetUrl.h"
 #include "ferrix/os/Printer.h"
 
 namespace platform
@@ -17,6 +18,9 @@ constexpr const char* REFUSED = "Aborted";
 constexpr const char* OFF_MACHINE = "BlockedByClient";
 /// The address of the browser's error page.
 constexpr const char* ERROR_PAGE = "chrome-error:";
+/// How the browser reports, as a security message of the page, a page's load of a local file it
+/// refused by itself (before any request the delegate could see).
+constexpr const char* LOCAL_FILE_REFUSED = "Not allowed to load local resource: ";
 
 /// The text of a string member; "" when missing or not a string.
 std::string Text(const nlohmann::json& object, const char* name)
@@ -70,6 +74,7 @@ ChromiumWebView::ChromiumWebView(ChromiumConnection& connection, int widthPx, in
     const nlohmann::json metrics = {
         {"width", widthPx}, {"height", heightPx}, {"deviceScaleFactor", 1}, {"mobile", false}};
     if (!m_connection.Call("Page.enable", nlohmann::json::object(), sessionId, result) ||
+        !m_connection.Call("Log.enable", nlohmann::json::object(), sessionId, result) ||
         !m_connection.Call("Fetch.enable", everyRequest, sessionId, result) ||
         !m_connection.Call("Emulation.setDeviceMetricsOverride", metrics, sessionId, result))
     {
@@ -349,6 +354,10 @@ void ChromiumWebView::OnEvent(const std::string& method, const nlohmann::json& p
     {
         OnRequestPaused(params);
     }
+    else if (method == "Log.entryAdded")
+    {
+        OnLogEntry(params);
+    }
     else if (method == "Page.frameRequestedNavigation")
     {
         if (Text(params, "frameId") == m_targetId)
@@ -371,6 +380,22 @@ void ChromiumWebView::OnEvent(const std::string& method, const nlohmann::json& p
         // The browser's own error page after a failed load is not a page of the site.
         // Last: the delegate may close this page.
         m_delegate->didFinishLoad(*this);
+    }
+}
+
+void ChromiumWebView::OnLogEntry(const nlohmann::json& params)
+{
+    const auto entry = params.find("entry");
+    if (entry == params.end() || !entry->is_object() || Text(*entry, "source") != "security")
+    {
+        return;
+    }
+    const std::string text = Text(*entry, "text");
+    const std::string prefix = LOCAL_FILE_REFUSED;
+    if (text.rfind(prefix, 0) == 0)
+    {
+        ferrix::os::Printer::logf(ferrix::ELL_WARNING, "web view: refused a local file: %s",
+                                  OrbnetMaskSecrets(text.substr(prefix.size())).c_str());
     }
 }
 
@@ -472,7 +497,7 @@ void ChromiumWebView::OnRequestPaused(const nlohmann::json& params)
     {
         ferrix::os::Printer::logf(ferrix::ELL_WARNING,
                                   "web view: refused an address outside this machine: %s",
-                                  url.c_str());
+                                  OrbnetMaskSecrets(url).c_str());
         Continue(requestId, OFF_MACHINE);
         return;
     }

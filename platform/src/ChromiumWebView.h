@@ -51,6 +51,8 @@ public:
 
 private:
     void OnRequestPaused(const nlohmann::json& params);
+    /// A message of the page's log: a local file the browser refused by itself is logged.
+    void OnLogEntry(const nlohmann::json& params);
     /// The answer to the request for a picture of the tab.
     void OnPicture(const nlohmann::json& answer);
     /// Answers the paused request for url of the local site from its files.

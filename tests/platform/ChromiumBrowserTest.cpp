@@ -286,12 +286,14 @@ TEST_F(ChromiumBrowserTest, ALocalSiteIsAnsweredFromItsFilesOnlyWithinItsFolder)
 
 TEST_F(ChromiumBrowserTest, AddressesOffThisMachineAreRefusedBeforeTheDelegate)
 {
-    ASSERT_TRUE(view->loadUrl("http://192.0.2.1/tavlink/"));
+    ASSERT_TRUE(view->loadUrl("http://192.0.2.1/tavlink/?user=a&pass=secret&x=1"));
     ASSERT_TRUE(PumpUntil([this] { return delegate.failed > 0; })) << delegate.events;
     EXPECT_EQ(delegate.events.find("ask"), std::string::npos) << delegate.events;
-    EXPECT_NE(log.text().find("refused an address outside this machine: http://192.0.2.1/"),
+    EXPECT_NE(log.text().find("refused an address outside this machine: "
+                              "http://192.0.2.1/tavlink/?user=a&pass=***&x=1"),
               std::string::npos)
         << log.text();
+    EXPECT_EQ(log.text().find("secret"), std::string::npos) << log.text();
 }
 
 TEST_F(ChromiumBrowserTest, AFocusedTextFieldIsTextEntryAndOtherFocusedElementsAreNot)
@@ -334,6 +336,23 @@ TEST_F(ChromiumBrowserTest, ALocalFileIsRefusedLikeAnAddressOffThisMachine)
     EXPECT_NE(log.text().find("refused an address outside this machine: file://" + page),
               std::string::npos)
         << log.text();
+}
+
+TEST_F(ChromiumBrowserTest, ALocalFileAPageAsksForIsRefusedWithOneLineAndItsSecretsMasked)
+{
+    ASSERT_TRUE(view->loadUrl(Address("/tavlink/")));
+    ASSERT_TRUE(Loads(1));
+    const std::string page = folder.path + "/page.html";
+    std::ofstream(page) << "<title>Local</title>";
+    log.lines.clear();
+    (void)view->evaluate("location.href = 'file://" + page + "?key=secret'");
+    const std::string line = "web view: refused a local file: file://" + page + "?key=***";
+    EXPECT_TRUE(PumpUntil([&] { return log.text().find(line) != std::string::npos; }))
+        << log.text();
+    PumpFor(200);
+    EXPECT_EQ(log.lines.size(), 1u) << log.text();
+    EXPECT_EQ(log.text().find("secret"), std::string::npos) << log.text();
+    EXPECT_EQ(view->evaluate("document.title"), "Home");
 }
 
 TEST_F(ChromiumBrowserTest, APageGathersNoNetworkCandidatesForItsPeerConnections)
