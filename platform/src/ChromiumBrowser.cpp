@@ -49,7 +49,10 @@ constexpr int CLOSE_GRACE_MS = 2000;
 class ChromiumFactory : public WebViewFactory
 {
 public:
-    explicit ChromiumFactory(int commandTimeoutMs) : m_connection(m_pipe, commandTimeoutMs) {}
+    explicit ChromiumFactory(const ChromiumOptions& options)
+        : m_connection(m_pipe, options.commandTimeoutMs), m_maxPageBytes(options.maxPageBytes)
+    {
+    }
     ~ChromiumFactory() override
     {
         (void)m_connection.Post("Browser.close", nlohmann::json::object(), "", nullptr);
@@ -80,7 +83,8 @@ public:
 
     std::unique_ptr<WebView> createWebView(int widthPx, int heightPx) override
     {
-        auto view = std::make_unique<ChromiumWebView>(m_connection, widthPx, heightPx);
+        auto view =
+            std::make_unique<ChromiumWebView>(m_connection, widthPx, heightPx, m_maxPageBytes);
         if (!view->Ready())
         {
             ferrix::os::Printer::log("web view: the browser cannot open a page", ferrix::ELL_ERROR);
@@ -94,6 +98,7 @@ public:
 private:
     DevToolsPipe m_pipe;
     ChromiumConnection m_connection;
+    std::size_t m_maxPageBytes;
 };
 
 bool IsLoopbackIpv4(const std::string& host)
@@ -175,7 +180,7 @@ std::vector<std::string> ChromiumSandboxSwitches(uid_t effectiveUid)
 
 std::unique_ptr<WebViewFactory> LaunchChromium(const ChromiumOptions& options)
 {
-    auto factory = std::make_unique<ChromiumFactory>(options.commandTimeoutMs);
+    auto factory = std::make_unique<ChromiumFactory>(options);
     if (!factory->Start(options))
     {
         return nullptr;

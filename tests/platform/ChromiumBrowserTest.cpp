@@ -22,6 +22,8 @@ namespace
 using platform::NavigationType;
 
 constexpr int LINK_HEIGHT_PX = 40;
+/// The most bytes of one page in these tests' browsers.
+constexpr std::size_t PAGE_LIMIT = 1024 * 1024;
 
 /// The y of the middle of link index of the test portal's link column.
 int LinkY(int index)
@@ -72,7 +74,9 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(server.Port(), 0);
-        browser = platform::LaunchChromium(platform::ChromiumOptions());
+        platform::ChromiumOptions options;
+        options.maxPageBytes = PAGE_LIMIT;
+        browser = platform::LaunchChromium(options);
         ASSERT_NE(browser, nullptr) << log.text();
         view = browser->createWebView(320, 374);
         ASSERT_NE(view, nullptr) << log.text();
@@ -353,6 +357,27 @@ TEST_F(ChromiumBrowserTest, ALocalFileAPageAsksForIsRefusedWithOneLineAndItsSecr
     EXPECT_EQ(log.lines.size(), 1u) << log.text();
     EXPECT_EQ(log.text().find("secret"), std::string::npos) << log.text();
     EXPECT_EQ(view->evaluate("document.title"), "Home");
+}
+
+TEST_F(ChromiumBrowserTest, APageAboveItsByteLimitIsStoppedAndFailsWithOneLine)
+{
+    ASSERT_TRUE(view->loadUrl(Address("/tavlink/big/1000?pass=secret")));
+    ASSERT_TRUE(Loads(1)) << delegate.events << log.text();
+    EXPECT_EQ(view->evaluate("document.title"), "Big");
+    log.lines.clear();
+    ASSERT_TRUE(view->loadUrl(Address("/tavlink/big/3000000?pass=secret")));
+    ASSERT_TRUE(PumpUntil([this] { return delegate.failed > 0; })) << delegate.events;
+    PumpFor(500);
+    EXPECT_EQ(delegate.failed, 1) << delegate.events;
+    const std::string line =
+        "web view: stopped a page above 1048576 bytes: " + Address("/tavlink/big/3000000?pass=***");
+    EXPECT_NE(log.text().find(line), std::string::npos) << log.text();
+    EXPECT_EQ(log.text().find(line), log.text().rfind(line)) << log.text();
+    EXPECT_EQ(log.text().find("secret"), std::string::npos) << log.text();
+    // The next page has a limit of its own.
+    ASSERT_TRUE(view->loadUrl(Address("/tavlink/")));
+    ASSERT_TRUE(PumpUntil([this] { return view->evaluate("document.title") == "Home"; }))
+        << delegate.events << log.text();
 }
 
 TEST_F(ChromiumBrowserTest, APageGathersNoNetworkCandidatesForItsPeerConnections)

@@ -2,6 +2,7 @@
 
 #include "platform/WebView.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <sys/types.h>
@@ -20,6 +21,9 @@ struct ChromiumOptions
     /// The longest wait for a browser just started to answer its first command, in
     /// milliseconds: a cold start on a busy machine takes far longer than a command.
     int startTimeoutMs = 60000;
+    /// The most bytes one page (its document and everything it loads) may bring into a web
+    /// view; a page that passes it is stopped, fails its load and is logged once.
+    std::size_t maxPageBytes = 32u * 1024u * 1024u;
 };
 
 /// Starts headless Chromium for web views, driven over its DevTools pipe. The browser keeps off
