@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <unistd.h>
 
 namespace platform
 {
@@ -16,11 +17,11 @@ namespace
 {
 
 /// The browser's switches: headless, its debugging channel on descriptors 3 and 4, and nothing
-/// that talks to the outside on its own. No address but the loopback ones resolves.
+/// that talks to the outside on its own. No address but the loopback ones resolves, and WebRTC
+/// gathers no candidate of its own: no UDP but through a proxy (there is none), no mDNS names.
 const std::vector<std::string> BROWSER_SWITCHES = {
     "--headless",
     "--remote-debugging-pipe",
-    "--no-sandbox",
     "--no-first-run",
     "--no-default-browser-check",
     "--disable-background-networking",
@@ -31,21 +32,27 @@ const std::vector<std::string> BROWSER_SWITCHES = {
     "--disable-breakpad",
     "--disable-domain-reliability",
     "--disable-client-side-phishing-detection",
-    "--disable-features=Translate,OptimizationHints,MediaRouter,AutofillServerCommunication",
+    // The browser reads only the last of these switches: one list.
+    "--disable-features=Translate,OptimizationHints,MediaRouter,AutofillServerCommunication,"
+    "WebRtcHideLocalIpsWithMdns",
+    "--webrtc-ip-handling-policy=disable_non_proxied_udp",
     "--metrics-recording-only",
     "--no-pings",
     "--mute-audio",
     "--disable-gpu",
     "--hide-scrollbars",
     "--host-resolver-rules=MAP * ~NOTFOUND , EXCLUDE localhost , EXCLUDE 127.0.0.1 , EXCLUDE [::1]",
-    "about:blank",
 };
+constexpr const char* FIRST_PAGE = "about:blank";
 constexpr int CLOSE_GRACE_MS = 2000;
 
 class ChromiumFactory : public WebViewFactory
 {
 public:
-    explicit ChromiumFactory(int commandTimeoutMs) : m_connection(m_pipe, commandTimeoutMs) {}
+    explicit ChromiumFactory(const ChromiumOptions& options)
+        : m_connection(m_pipe, options.commandTimeoutMs), m_maxPageBytes(options.maxPageBytes)
+    {
+    }
     ~ChromiumFactory() override
     {
         (void)m_connection.Post("Browser.close", nlohmann::json::object(), "", nullptr);
@@ -56,15 +63,28 @@ public:
 
     bool Start(const ChromiumOptions& options)
     {
+        std::vector<std::string> switches = BROWSER_SWITCHES;
+        const std::vector<std::string> sandbox = ChromiumSandboxSwitches(geteuid());
+        switches.insert(switches.end(), sandbox.begin(), sandbox.end());
+        switches.emplace_back(FIRST_PAGE);
+        if (!m_pipe.Start(options.executable, switches))
+        {
+            return false;
+        }
+        ferrix::os::Printer::log(sandbox.empty()
+                                     ? "web view: the browser runs in its sandbox"
+                                     : "web view: the browser runs without its sandbox (this "
+                                       "process runs as root, which the sandbox refuses)",
+                                 ferrix::ELL_INFORMATION);
         nlohmann::json version;
-        return m_pipe.Start(options.executable, BROWSER_SWITCHES) &&
-               m_connection.Call("Browser.getVersion", nlohmann::json::object(), "", version,
+        return m_connection.Call("Browser.getVersion", nlohmann::json::object(), "", version,
                                  options.startTimeoutMs);
     }
 
     std::unique_ptr<WebView> createWebView(int widthPx, int heightPx) override
     {
-        auto view = std::make_unique<ChromiumWebView>(m_connection, widthPx, heightPx);
+        auto view =
+            std::make_unique<ChromiumWebView>(m_connection, widthPx, heightPx, m_maxPageBytes);
         if (!view->Ready())
         {
             ferrix::os::Printer::log("web view: the browser cannot open a page", ferrix::ELL_ERROR);
@@ -78,6 +98,7 @@ public:
 private:
     DevToolsPipe m_pipe;
     ChromiumConnection m_connection;
+    std::size_t m_maxPageBytes;
 };
 
 bool IsLoopbackIpv4(const std::string& host)
@@ -148,9 +169,18 @@ bool IsLoopbackAddress(const std::string& url)
     return host == "localhost" || host == "[::1]" || IsLoopbackIpv4(host);
 }
 
+std::vector<std::string> ChromiumSandboxSwitches(uid_t effectiveUid)
+{
+    if (effectiveUid == 0)
+    {
+        return {"--no-sandbox"};
+    }
+    return {};
+}
+
 std::unique_ptr<WebViewFactory> LaunchChromium(const ChromiumOptions& options)
 {
-    auto factory = std::make_unique<ChromiumFactory>(options.commandTimeoutMs);
+    auto factory = std::make_unique<ChromiumFactory>(options);
     if (!factory->Start(options))
     {
         return nullptr;

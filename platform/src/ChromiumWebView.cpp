@@ -4,6 +4,7 @@
 #include "platform/ChromiumBrowser.h"
 
 #include "Orbnet/OrbnetBase64.h"
+#include "Orbnet/OrbnetUrl.h"
 #include "ferrix/os/Printer.h"
 
 namespace platform
@@ -17,6 +18,9 @@ constexpr const char* REFUSED = "Aborted";
 constexpr const char* OFF_MACHINE = "BlockedByClient";
 /// The address of the browser's error page.
 constexpr const char* ERROR_PAGE = "chrome-error:";
+/// How the browser reports, as a security message of the page, a page's load of a local file it
+/// refused by itself (before any request the delegate could see).
+constexpr const char* LOCAL_FILE_REFUSED = "Not allowed to load local resource: ";
 
 /// The text of a string member; "" when missing or not a string.
 std::string Text(const nlohmann::json& object, const char* name)
@@ -45,8 +49,9 @@ NavigationType TypeOfReason(const std::string& reason)
 
 }  // namespace
 
-ChromiumWebView::ChromiumWebView(ChromiumConnection& connection, int widthPx, int heightPx)
-    : m_connection(connection)
+ChromiumWebView::ChromiumWebView(ChromiumConnection& connection, int widthPx, int heightPx,
+                                 std::size_t maxPageBytes)
+    : m_connection(connection), m_maxPageBytes(maxPageBytes)
 {
     nlohmann::json result;
     if (!m_connection.Call("Target.createTarget", {{"url", "about:blank"}}, "", result))
@@ -70,6 +75,11 @@ ChromiumWebView::ChromiumWebView(ChromiumConnection& connection, int widthPx, in
     const nlohmann::json metrics = {
         {"width", widthPx}, {"height", heightPx}, {"deviceScaleFactor", 1}, {"mobile", false}};
     if (!m_connection.Call("Page.enable", nlohmann::json::object(), sessionId, result) ||
+        !m_connection.Call("Log.enable", nlohmann::json::object(), sessionId, result) ||
+        // Only the sizes of what arrives: the browser keeps no bodies for this channel.
+        !m_connection.Call("Network.enable",
+                           {{"maxTotalBufferSize", 0}, {"maxResourceBufferSize", 0}}, sessionId,
+                           result) ||
         !m_connection.Call("Fetch.enable", everyRequest, sessionId, result) ||
         !m_connection.Call("Emulation.setDeviceMetricsOverride", metrics, sessionId, result))
     {
@@ -349,6 +359,14 @@ void ChromiumWebView::OnEvent(const std::string& method, const nlohmann::json& p
     {
         OnRequestPaused(params);
     }
+    else if (method == "Network.dataReceived")
+    {
+        OnDataReceived(params);
+    }
+    else if (method == "Log.entryAdded")
+    {
+        OnLogEntry(params);
+    }
     else if (method == "Page.frameRequestedNavigation")
     {
         if (Text(params, "frameId") == m_targetId)
@@ -371,6 +389,47 @@ void ChromiumWebView::OnEvent(const std::string& method, const nlohmann::json& p
         // The browser's own error page after a failed load is not a page of the site.
         // Last: the delegate may close this page.
         m_delegate->didFinishLoad(*this);
+    }
+}
+
+void ChromiumWebView::OnDataReceived(const nlohmann::json& params)
+{
+    const auto length = params.find("dataLength");
+    if (m_pageStopped || length == params.end() || !length->is_number_unsigned())
+    {
+        return;
+    }
+    // Until the page is stopped its bytes are at most the limit: no sum can wrap.
+    const std::size_t bytes = length->get<std::size_t>();
+    if (bytes <= m_maxPageBytes - m_pageBytes)
+    {
+        m_pageBytes += bytes;
+        return;
+    }
+    m_pageStopped = true;
+    ferrix::os::Printer::logf(ferrix::ELL_WARNING, "web view: stopped a page above %zu bytes: %s",
+                              m_maxPageBytes, OrbnetMaskSecrets(m_url).c_str());
+    (void)m_connection.Post("Page.stopLoading", nlohmann::json::object(), m_sessionId, nullptr);
+    if (m_delegate != nullptr)
+    {
+        // Last: the delegate may close this page.
+        m_delegate->didFailLoad(*this, "page too large");
+    }
+}
+
+void ChromiumWebView::OnLogEntry(const nlohmann::json& params)
+{
+    const auto entry = params.find("entry");
+    if (entry == params.end() || !entry->is_object() || Text(*entry, "source") != "security")
+    {
+        return;
+    }
+    const std::string text = Text(*entry, "text");
+    const std::string prefix = LOCAL_FILE_REFUSED;
+    if (text.rfind(prefix, 0) == 0)
+    {
+        ferrix::os::Printer::logf(ferrix::ELL_WARNING, "web view: refused a local file: %s",
+                                  OrbnetMaskSecrets(text.substr(prefix.size())).c_str());
     }
 }
 
@@ -422,6 +481,11 @@ void ChromiumWebView::OnPicture(const nlohmann::json& answer)
 void ChromiumWebView::Answer(const std::string& requestId, const std::string& url, bool local,
                              bool ownDocument)
 {
+    if (ownDocument)
+    {
+        m_pageBytes = 0;
+        m_pageStopped = false;
+    }
     if (local)
     {
         FulfilLocal(requestId, url);
@@ -472,7 +536,7 @@ void ChromiumWebView::OnRequestPaused(const nlohmann::json& params)
     {
         ferrix::os::Printer::logf(ferrix::ELL_WARNING,
                                   "web view: refused an address outside this machine: %s",
-                                  url.c_str());
+                                  OrbnetMaskSecrets(url).c_str());
         Continue(requestId, OFF_MACHINE);
         return;
     }

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <string>
 
 namespace platform
@@ -17,8 +18,10 @@ class ChromiumConnection;
 class ChromiumWebView : public WebView
 {
 public:
-    /// Opens a tab of widthPx x heightPx; check Ready. connection must outlive the view.
-    ChromiumWebView(ChromiumConnection& connection, int widthPx, int heightPx);
+    /// Opens a tab of widthPx x heightPx whose pages may bring at most maxPageBytes; check Ready.
+    /// connection must outlive the view.
+    ChromiumWebView(ChromiumConnection& connection, int widthPx, int heightPx,
+                    std::size_t maxPageBytes);
     /// Closes the tab.
     ~ChromiumWebView() override;
     ChromiumWebView(const ChromiumWebView&) = delete;
@@ -51,18 +54,26 @@ public:
 
 private:
     void OnRequestPaused(const nlohmann::json& params);
+    /// Bytes the page has received: a page past its limit is stopped.
+    void OnDataReceived(const nlohmann::json& params);
+    /// A message of the page's log: a local file the browser refused by itself is logged.
+    void OnLogEntry(const nlohmann::json& params);
     /// The answer to the request for a picture of the tab.
     void OnPicture(const nlohmann::json& answer);
     /// Answers the paused request for url of the local site from its files.
     void FulfilLocal(const std::string& requestId, const std::string& url);
     /// Lets the allowed paused request go on: to the network, or to the local site's files.
-    void Answer(const std::string& requestId, const std::string& url, bool local,
-                bool ownDocument);
+    void Answer(const std::string& requestId, const std::string& url, bool local, bool ownDocument);
     /// Lets the paused request go on (failure null) or fails it with that reason.
     void Continue(const std::string& requestId, const char* failure);
 
     ChromiumConnection& m_connection;
     WebViewDelegate* m_delegate = nullptr;
+    /// The most bytes of one page, the bytes the current page has brought, and whether it has
+    /// been stopped for them.
+    std::size_t m_maxPageBytes;
+    std::size_t m_pageBytes = 0;
+    bool m_pageStopped = false;
     std::string m_targetId;
     std::string m_sessionId;
     std::string m_url;

@@ -157,6 +157,9 @@ class PortalHandler(LoopbackHandler):
             )
         elif path == "/tavlink/script-login":
             body = self.page("Redirect", {}, "location.href = '/tavlink/login-done';")
+        elif len(parts) == 3 and parts[1] == "big" and parts[2].isdigit():
+            # A page of about that many bytes: its text padded by a comment.
+            body = self.page("Big", {}) + "<!--" + "x" * int(parts[2]) + "-->"
         elif len(parts) >= 2 and parts[1] == "account":
             body = self.page("Command", {})
         else:

@@ -22,6 +22,8 @@ namespace
 using platform::NavigationType;
 
 constexpr int LINK_HEIGHT_PX = 40;
+/// The most bytes of one page in these tests' browsers.
+constexpr std::size_t PAGE_LIMIT = 1024 * 1024;
 
 /// The y of the middle of link index of the test portal's link column.
 int LinkY(int index)
@@ -72,7 +74,9 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(server.Port(), 0);
-        browser = platform::LaunchChromium(platform::ChromiumOptions());
+        platform::ChromiumOptions options;
+        options.maxPageBytes = PAGE_LIMIT;
+        browser = platform::LaunchChromium(options);
         ASSERT_NE(browser, nullptr) << log.text();
         view = browser->createWebView(320, 374);
         ASSERT_NE(view, nullptr) << log.text();
@@ -286,12 +290,14 @@ TEST_F(ChromiumBrowserTest, ALocalSiteIsAnsweredFromItsFilesOnlyWithinItsFolder)
 
 TEST_F(ChromiumBrowserTest, AddressesOffThisMachineAreRefusedBeforeTheDelegate)
 {
-    ASSERT_TRUE(view->loadUrl("http://192.0.2.1/tavlink/"));
+    ASSERT_TRUE(view->loadUrl("http://192.0.2.1/tavlink/?user=a&pass=secret&x=1"));
     ASSERT_TRUE(PumpUntil([this] { return delegate.failed > 0; })) << delegate.events;
     EXPECT_EQ(delegate.events.find("ask"), std::string::npos) << delegate.events;
-    EXPECT_NE(log.text().find("refused an address outside this machine: http://192.0.2.1/"),
+    EXPECT_NE(log.text().find("refused an address outside this machine: "
+                              "http://192.0.2.1/tavlink/?user=a&pass=***&x=1"),
               std::string::npos)
         << log.text();
+    EXPECT_EQ(log.text().find("secret"), std::string::npos) << log.text();
 }
 
 TEST_F(ChromiumBrowserTest, AFocusedTextFieldIsTextEntryAndOtherFocusedElementsAreNot)
@@ -334,6 +340,79 @@ TEST_F(ChromiumBrowserTest, ALocalFileIsRefusedLikeAnAddressOffThisMachine)
     EXPECT_NE(log.text().find("refused an address outside this machine: file://" + page),
               std::string::npos)
         << log.text();
+}
+
+TEST_F(ChromiumBrowserTest, ALocalFileAPageAsksForIsRefusedWithOneLineAndItsSecretsMasked)
+{
+    ASSERT_TRUE(view->loadUrl(Address("/tavlink/")));
+    ASSERT_TRUE(Loads(1));
+    const std::string page = folder.path + "/page.html";
+    std::ofstream(page) << "<title>Local</title>";
+    log.lines.clear();
+    (void)view->evaluate("location.href = 'file://" + page + "?key=secret'");
+    const std::string line = "web view: refused a local file: file://" + page + "?key=***";
+    EXPECT_TRUE(PumpUntil([&] { return log.text().find(line) != std::string::npos; }))
+        << log.text();
+    PumpFor(200);
+    EXPECT_EQ(log.lines.size(), 1u) << log.text();
+    EXPECT_EQ(log.text().find("secret"), std::string::npos) << log.text();
+    EXPECT_EQ(view->evaluate("document.title"), "Home");
+}
+
+TEST_F(ChromiumBrowserTest, APageAboveItsByteLimitIsStoppedAndFailsWithOneLine)
+{
+    ASSERT_TRUE(view->loadUrl(Address("/tavlink/big/1000?pass=secret")));
+    ASSERT_TRUE(Loads(1)) << delegate.events << log.text();
+    EXPECT_EQ(view->evaluate("document.title"), "Big");
+    log.lines.clear();
+    ASSERT_TRUE(view->loadUrl(Address("/tavlink/big/3000000?pass=secret")));
+    ASSERT_TRUE(PumpUntil([this] { return delegate.failed > 0; })) << delegate.events;
+    PumpFor(500);
+    EXPECT_EQ(delegate.failed, 1) << delegate.events;
+    const std::string line =
+        "web view: stopped a page above 1048576 bytes: " + Address("/tavlink/big/3000000?pass=***");
+    EXPECT_NE(log.text().find(line), std::string::npos) << log.text();
+    EXPECT_EQ(log.text().find(line), log.text().rfind(line)) << log.text();
+    EXPECT_EQ(log.text().find("secret"), std::string::npos) << log.text();
+    // The next page has a limit of its own.
+    ASSERT_TRUE(view->loadUrl(Address("/tavlink/")));
+    ASSERT_TRUE(PumpUntil([this] { return view->evaluate("document.title") == "Home"; }))
+        << delegate.events << log.text();
+}
+
+TEST_F(ChromiumBrowserTest, APageGathersNoNetworkCandidatesForItsPeerConnections)
+{
+    ASSERT_TRUE(view->loadUrl(Address("/tavlink/")));
+    ASSERT_TRUE(Loads(1));
+    // STUN and TURN servers on addresses of other machines: gathering would send packets there
+    // and name this machine's own addresses (host, or mDNS names in their place).
+    (void)view->evaluate(
+        "(window.kinds = '', window.gathered = '',"
+        " window.pc = new RTCPeerConnection({iceServers: ["
+        "{urls: 'stun:192.0.2.1:3478'},"
+        "{urls: 'turn:192.0.2.2:3478', username: 'u', credential: 'c'}]}),"
+        " pc.onicecandidate = function(e) {"
+        "   if (e.candidate && e.candidate.candidate) { kinds += e.candidate.candidate + ';'; }"
+        "   else { gathered = 'done'; } },"
+        " pc.createDataChannel('d'),"
+        " pc.createOffer().then(function(o) { return pc.setLocalDescription(o); }),"
+        " 1)");
+    ASSERT_TRUE(PumpUntil([this] { return view->evaluate("window.gathered") == "done"; }))
+        << view->evaluate("window.kinds");
+    EXPECT_EQ(view->evaluate("window.kinds"), "");
+}
+
+TEST(ChromiumBrowserLaunchTest, TheBrowserKeepsItsSandboxUnlessTheProcessRunsAsRoot)
+{
+    const struct
+    {
+        uid_t uid;
+        std::vector<std::string> switches;
+    } cases[] = {{0, {"--no-sandbox"}}, {1, {}}, {1000, {}}, {65534, {}}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(platform::ChromiumSandboxSwitches(c.uid), c.switches) << c.uid;
+    }
 }
 
 TEST(ChromiumBrowserLaunchTest, AMissingBrowserGivesNoFactoryAndOneLogLine)

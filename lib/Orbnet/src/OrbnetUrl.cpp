@@ -123,3 +123,35 @@ std::string OrbnetPercentEncode(std::string_view text)
     }
     return out;
 }
+
+std::string OrbnetMaskSecrets(std::string_view url)
+{
+    constexpr std::string_view SECRET_NAMES[] = {"pass=", "password=", "key="};
+    std::string masked;
+    std::size_t at = 0;
+    while (at < url.size())
+    {
+        const char c = url[at];
+        masked += c;
+        ++at;
+        if (c != '?' && c != '&')
+        {
+            continue;
+        }
+        for (const std::string_view name : SECRET_NAMES)
+        {
+            if (url.substr(at, name.size()) == name)
+            {
+                masked += name;
+                masked += "***";
+                at += name.size();
+                while (at < url.size() && url[at] != '&' && url[at] != '#')
+                {
+                    ++at;
+                }
+                break;
+            }
+        }
+    }
+    return masked;
+}

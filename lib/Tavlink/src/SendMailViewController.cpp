@@ -99,7 +99,7 @@ bool SendMailViewController::shouldStartLoad(platform::WebView&,
     if (!own)
     {
         std::fprintf(stderr, "mail composer: the preview may not open %s\n",
-                     TavlinkMaskPassword(request.url).c_str());
+                     OrbnetMaskSecrets(request.url).c_str());
     }
     return own;
 }

@@ -171,35 +171,3 @@ std::string getTAVLINKLink(std::string_view pageTemplate, const TavlinkLinkValue
     }};
     return TavlinkFillTemplate(pageTemplate, placeholders);
 }
-
-std::string TavlinkMaskPassword(std::string_view url)
-{
-    constexpr std::string_view SECRET_NAMES[] = {"pass=", "password=", "key="};
-    std::string masked;
-    std::size_t at = 0;
-    while (at < url.size())
-    {
-        const char c = url[at];
-        masked += c;
-        ++at;
-        if (c != '?' && c != '&')
-        {
-            continue;
-        }
-        for (const std::string_view name : SECRET_NAMES)
-        {
-            if (url.substr(at, name.size()) == name)
-            {
-                masked += name;
-                masked += "***";
-                at += name.size();
-                while (at < url.size() && url[at] != '&' && url[at] != '#')
-                {
-                    ++at;
-                }
-                break;
-            }
-        }
-    }
-    return masked;
-}

@@ -236,6 +236,8 @@ void ZnpCatalogueStore::RunUpdate()
     {
         return;
     }
+    m_updateBytes = 0;
+    m_updateFull = false;
     std::string bundlePackage;
     (void)ZnpReadFile(BundlePackagePath(), bundlePackage);
     ZnpPackageLists bundleLists;
@@ -278,16 +280,18 @@ void ZnpCatalogueStore::RunUpdate()
     }
     if (readable)
     {
-        for (std::size_t paid = 0; paid + 1 < lists.paid.size() && b_znp_is_active; ++paid)
+        // The games after the update's limit wait for a later update.
+        const auto going = [this] { return b_znp_is_active && !m_updateFull; };
+        for (std::size_t paid = 0; paid + 1 < lists.paid.size() && going(); ++paid)
         {
             m_downloadedGameList += paid > 0 ? "," : "";
             downloadGamePaid(lists.paid[paid]);
         }
-        if (lists.free.size() > 1 && !m_downloadedGameList.empty() && b_znp_is_active)
+        if (lists.free.size() > 1 && !m_downloadedGameList.empty() && going())
         {
             m_downloadedGameList += ",";
         }
-        for (std::size_t free = 0; free + 1 < lists.free.size() && b_znp_is_active; ++free)
+        for (std::size_t free = 0; free + 1 < lists.free.size() && going(); ++free)
         {
             m_downloadedGameList += free > 0 ? "," : "";
             downloadGameFree(lists.free[free]);
@@ -376,10 +380,23 @@ void ZnpCatalogueStore::downloadGameFree(const std::string& code)
 
 bool ZnpCatalogueStore::downloadResFromURL(const std::string& url, const std::string& path)
 {
-    // Pictures and texts alike are kept as the bytes that came; an error page is no file.
+    // Pictures and texts alike are kept as the bytes that came; an error page is no file. An
+    // update's downloads together stay within its limit: what would pass it ends them.
+    if (m_updateFull)
+    {
+        return false;
+    }
     const ZnpReply reply = ZnpFetch(url, nullptr);
     const bool fetched =
         reply.received && reply.status >= STATUS_OK_FIRST && reply.status <= STATUS_OK_LAST;
+    if (fetched && reply.body.size() > m_setup.maxUpdateBytes - m_updateBytes)
+    {
+        m_updateFull = true;
+        ZnpLog("the catalogue update stopped at %s: its downloads would pass %zu bytes",
+               url.c_str(), m_setup.maxUpdateBytes);
+        return false;
+    }
+    m_updateBytes += fetched ? reply.body.size() : 0;
     const bool written = fetched && ZnpWriteFile(path, reply.body);
     networkAnswered = true;
     return written;

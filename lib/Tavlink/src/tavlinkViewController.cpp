@@ -10,6 +10,7 @@
 
 #include "tavlinkViewController_page.h"
 
+#include "Orbnet/OrbnetUrl.h"
 #include "Tavlink/GameCenterRegistration.h"
 #include "Tavlink/TavlinkStateTAVLINK.h"
 #include "Tavlink/TavlinkTexts.h"
@@ -102,7 +103,7 @@ void tavlinkViewController::startTAVLINK(int language, const char* deviceToken)
     BuildChrome();
     m_urlAddressTavlink = PageAddress(TavlinkPage::Home);
     std::fprintf(stderr, "social portal: opening %s\n",
-                 TavlinkMaskPassword(m_urlAddressTavlink).c_str());
+                 OrbnetMaskSecrets(m_urlAddressTavlink).c_str());
     std::unique_ptr<Page> first = MakePage(m_urlAddressTavlink, true);
     if (first == nullptr)
     {

@@ -4,6 +4,7 @@
 // action (a tap, a tab, a header button), never for a script or a form a page runs by itself.
 #include "tavlinkViewController_page.h"
 
+#include "Orbnet/OrbnetUrl.h"
 #include "Tavlink/TavlinkStateTAVLINK.h"
 #include "Tavlink/tavlinkViewController.h"
 
@@ -179,7 +180,7 @@ bool tavlinkViewController::shouldStartLoad(platform::WebView& view,
         if (!fromPlayer)
         {
             std::fprintf(stderr, "social portal: command without a tap refused: %s\n",
-                         TavlinkMaskPassword(url).c_str());
+                         OrbnetMaskSecrets(url).c_str());
         }
         else if (IsCommand(url, INVITE_MAIL_COMMAND))
         {
@@ -199,7 +200,7 @@ bool tavlinkViewController::shouldStartLoad(platform::WebView& view,
     view.setDelegate(nullptr);
     view.stopLoading();
     m_webPagesTitles.push_back(page.title);
-    std::fprintf(stderr, "social portal: opening %s\n", TavlinkMaskPassword(url).c_str());
+    std::fprintf(stderr, "social portal: opening %s\n", OrbnetMaskSecrets(url).c_str());
     std::unique_ptr<Page> pushed = MakePage(url, request.userGesture);
     if (pushed != nullptr)
     {
@@ -222,7 +223,7 @@ bool tavlinkViewController::RunCommand(const std::string& url, bool fromPlayer)
     if (!fromPlayer)
     {
         std::fprintf(stderr, "social portal: command without a tap refused: %s\n",
-                     TavlinkMaskPassword(url).c_str());
+                     OrbnetMaskSecrets(url).c_str());
         return true;
     }
     if (upload || download)

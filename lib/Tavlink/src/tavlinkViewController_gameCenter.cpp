@@ -6,6 +6,7 @@
 #include "tavlinkViewController_page.h"
 
 #include "Orbnet/OrbnetKeyValueFile.h"
+#include "Orbnet/OrbnetUrl.h"
 #include "Tavlink/GameCenterRegistration.h"
 #include "Tavlink/OrbnetSereverConfig.h"
 #include "Tavlink/TavlinkPaths.h"
@@ -208,7 +209,7 @@ void tavlinkViewController::processLogin(const char* deviceToken)
     values.country = m_setup.country;
     values.deviceToken = deviceToken != nullptr ? deviceToken : "";
     const std::string address = GameCenterRegistrationAddress(values);
-    std::fprintf(stderr, "social portal: address=%s\n", TavlinkMaskPassword(address).c_str());
+    std::fprintf(stderr, "social portal: address=%s\n", OrbnetMaskSecrets(address).c_str());
     if (m_registration == nullptr)
     {
         m_registration = std::make_unique<GameCenterRegistration>(

@@ -137,7 +137,7 @@ void tavlinkViewController::LoadInTopPage(const std::string& url)
     Page& top = *m_webViews.back();
     top.ownLoadPending = true;
     top.ownLoadByGesture = true;
-    std::fprintf(stderr, "social portal: opening %s\n", TavlinkMaskPassword(url).c_str());
+    std::fprintf(stderr, "social portal: opening %s\n", OrbnetMaskSecrets(url).c_str());
     if (!top.view->loadUrl(url))
     {
         top.ownLoadPending = false;

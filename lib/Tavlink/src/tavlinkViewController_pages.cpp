@@ -2,6 +2,7 @@
 // going back.
 #include "tavlinkViewController_page.h"
 
+#include "Orbnet/OrbnetUrl.h"
 #include "Tavlink/tavlinkViewController.h"
 
 #include <cstdio>
@@ -35,7 +36,7 @@ std::unique_ptr<tavlinkViewController::Page> tavlinkViewController::MakePage(con
         m_setup.webViews->createWebView(PAGE_WIDTH_PT, PAGE_HEIGHT_PT);
     if (view == nullptr)
     {
-        std::fprintf(stderr, "social portal: no page for %s\n", TavlinkMaskPassword(url).c_str());
+        std::fprintf(stderr, "social portal: no page for %s\n", OrbnetMaskSecrets(url).c_str());
         return nullptr;
     }
     auto page = std::make_unique<Page>();
@@ -61,7 +62,7 @@ void tavlinkViewController::gotoUrlAddress(bool clearStack)
         m_webPagesTitles.push_back(m_webViews.back()->title);
     }
     std::fprintf(stderr, "social portal: opening %s\n",
-                 TavlinkMaskPassword(m_urlAddressTavlink).c_str());
+                 OrbnetMaskSecrets(m_urlAddressTavlink).c_str());
     std::unique_ptr<Page> page = MakePage(m_urlAddressTavlink, true);
     if (clearStack && !m_webViews.empty())
     {

@@ -123,7 +123,7 @@ void tavlinkViewController::OpenScoresView(bool achievements, const char* device
     LayOutScoresView();
     m_scoresView->root = m_isPortrait ? ROOT_AT_CREATION : LANDSCAPE.root;
     m_scoresPage = m_setup.webViews->createWebView(m_scoresView->page.w, m_scoresView->page.h);
-    std::fprintf(stderr, "social portal: address = %s\n", TavlinkMaskPassword(url).c_str());
+    std::fprintf(stderr, "social portal: address = %s\n", OrbnetMaskSecrets(url).c_str());
     if (m_scoresPage == nullptr)
     {
         CloseScoresView();

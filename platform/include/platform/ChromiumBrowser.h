@@ -2,8 +2,11 @@
 
 #include "platform/WebView.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <sys/types.h>
+#include <vector>
 
 namespace platform
 {
@@ -18,6 +21,9 @@ struct ChromiumOptions
     /// The longest wait for a browser just started to answer its first command, in
     /// milliseconds: a cold start on a busy machine takes far longer than a command.
     int startTimeoutMs = 60000;
+    /// The most bytes one page (its document and everything it loads) may bring into a web
+    /// view; a page that passes it is stopped, fails its load and is logged once.
+    std::size_t maxPageBytes = 32u * 1024u * 1024u;
 };
 
 /// Starts headless Chromium for web views, driven over its DevTools pipe. The browser keeps off
@@ -27,6 +33,11 @@ struct ChromiumOptions
 /// line naming the program) when the browser cannot be started. The browser ends with the factory.
 /// Main thread only.
 [[nodiscard]] std::unique_ptr<WebViewFactory> LaunchChromium(const ChromiumOptions& options);
+
+/// The browser's sandbox switches for a process of effective user effectiveUid: none (the
+/// browser's own sandbox) unless it is root, whose browser refuses to start in the sandbox and
+/// runs with "--no-sandbox".
+[[nodiscard]] std::vector<std::string> ChromiumSandboxSwitches(uid_t effectiveUid);
 
 /// Whether url may be fetched by the browser: http(s) or ws(s) on a loopback address
 /// (127.0.0.0/8, localhost, [::1]), or an address without a network (about:, data:, blob:).

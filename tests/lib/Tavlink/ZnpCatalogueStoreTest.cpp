@@ -18,7 +18,8 @@ const std::string TAIL(90, '.');
 class ZnpCatalogueStoreTest : public testing::Test
 {
 protected:
-    void SetUp() override
+    void SetUp() override { Open(ZnpStoreSetup().maxUpdateBytes); }
+    void Open(std::size_t maxUpdateBytes)
     {
         ASSERT_NE(web.server.Port(), 0);
         PromotionSite::Write(web.bundleHtml + "/core/redir.htm", "redirect FROM");
@@ -38,6 +39,7 @@ protected:
         setup.values.device = "x86_64";
         setup.values.firmware = "6.1";
         setup.values.udid = "0123abcd";
+        setup.maxUpdateBytes = maxUpdateBytes;
         store = std::make_unique<ZnpCatalogueStore>(setup);
     }
 
@@ -130,6 +132,44 @@ TEST_F(ZnpCatalogueStoreTest, AnUpdateDownloadsTheGamesAndSwapsTheDesignBehindTh
     EXPECT_NE(web.Requests().find("BODY bundle=AAA,,FFF&downloaded=&v="), std::string::npos)
         << web.Requests();
     EXPECT_TRUE(store->networkAnswered);
+}
+
+TEST_F(ZnpCatalogueStoreTest, AnUpdatesDownloadsStopAtItsByteLimitWithOneLine)
+{
+    constexpr std::size_t FILE_BYTES = 100;
+    constexpr std::size_t LIMIT = 1000;
+    store.reset();
+    Open(LIMIT);
+    FirstRun(0);
+    Serve(";;index.htm;;\n##AAA##BBB##CCC##\n??FFF??\n<SEPARATOR>x<SEPARATOR>");
+    for (const char* game : {"AAA", "BBB", "CCC"})
+    {
+        for (const char* file :
+             {"gamedescription.txt", "icon.jpg", "scr0.jpg", "scr1.jpg", "scr2.jpg", "splash.jpg"})
+        {
+            PromotionSite::Write(web.site + "/packages/" + game + "/EN/" + file,
+                                 std::string(FILE_BYTES, 'x'));
+        }
+    }
+    PromotionSite::Write(web.site + "/packages/FREE/FFF_icon.jpg", std::string(FILE_BYTES, 'x'));
+    testing::internal::CaptureStderr();
+    (void)Update();
+    const std::string logged = testing::internal::GetCapturedStderr();
+    std::size_t written = 0;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(web.documents + "/html/core/RES"))
+    {
+        written += entry.is_regular_file() ? entry.file_size() : 0;
+    }
+    EXPECT_EQ(written, LIMIT);
+    EXPECT_EQ(Page("RES/BBB/EN/scr1.jpg").size(), FILE_BYTES);
+    EXPECT_EQ(Page("RES/BBB/EN/scr2.jpg"), "") << "the file that would pass the limit";
+    EXPECT_EQ(web.Requests().find("CCC/EN/icon.jpg"), std::string::npos) << web.Requests();
+    EXPECT_EQ(web.Requests().find("FFF_icon"), std::string::npos) << web.Requests();
+    EXPECT_EQ(PromotionSite::Read(web.documents + "/html/downloaded_EN.txt"), "AAA,BBB");
+    const std::string line = "the catalogue update stopped at";
+    ASSERT_NE(logged.find(line), std::string::npos) << logged;
+    EXPECT_EQ(logged.find(line), logged.rfind(line)) << logged;
 }
 
 TEST_F(ZnpCatalogueStoreTest, AReplyKeepsTheDesignOrIsNotUsedByItsStartAndStatus)

@@ -66,7 +66,3 @@ struct TavlinkPlaceholder
 /// Whether text is exactly one plain mail address: one "@" between a non-empty local part that
 /// does not start with "-" and a dotted domain, with no spaces, quotes, brackets or separators.
 [[nodiscard]] bool TavlinkIsOneMailAddress(std::string_view text);
-
-/// url with the value of every "pass", "password" and "key" query parameter replaced by "***",
-/// for logs.
-[[nodiscard]] std::string TavlinkMaskPassword(std::string_view url);

@@ -3,6 +3,7 @@
 #include "Tavlink/ZnpPackage.h"
 
 #include <atomic>
+#include <cstddef>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -20,6 +21,9 @@ struct ZnpStoreSetup
     std::string packageHost;
     /// The device's values (the language is set by each start).
     ZnpDeviceValues values;
+    /// The most bytes one update downloads into the documents folder; the files after the
+    /// first that would pass it are neither fetched nor written.
+    std::size_t maxUpdateBytes = 8u * 1024u * 1024u;
 };
 
 /// The cross-promotion catalogue in the documents folder: the first-run copy of the bundle's
@@ -109,4 +113,8 @@ private:
     std::thread m_copyThread;
     std::thread m_downloadThread;
     std::atomic<bool> m_updateRunning{false};
+    /// The bytes the running update has downloaded, and whether it has reached its limit
+    /// (update thread only).
+    std::size_t m_updateBytes = 0;
+    bool m_updateFull = false;
 };
