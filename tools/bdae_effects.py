@@ -120,6 +120,70 @@ class EffectError(Exception):
     """A description the compiler cannot write."""
 
 
+# The JSON type of each field an effect description may hold, by the kind of object holding
+# it; a list of objects names the kind of its items, a list of texts is "[text]".
+EFFECT_FIELDS = {
+    "effect": {"id": "text", "params": "param", "techniques": "technique"},
+    "param": {"name": "text", "type": "text", "semantic": "index"},
+    "technique": {"name": "text", "passes": "pass"},
+    "pass": {"blend": "[text]", "depth": "bool", "depth_write": "bool", "wireframe": "bool",
+             "cull": "bool", "cull_side": "text", "stencil": "stencil", "fog": "text",
+             "fixed": "fixed", "binds": "bind", "vertex": "text", "fragment": "text",
+             "defines": "[text]"},
+    "stencil": {"ref": "index", "mask": "index", "func": "text", "fail": "text",
+                "zfail": "text", "zpass": "text"},
+    "fixed": {"lights": "index", "units": "index", "texenv": "texenv", "color_material": "bool",
+              "normalize": "bool", "binds": "bind"},
+    "texenv": {"mode": "text", "rgb": "text", "alpha": "text", "rgb_sources": "[text]",
+               "alpha_sources": "[text]", "rgb_operands": "[text]", "alpha_operands": "[text]",
+               "rgb_scale": "number", "alpha_scale": "number"},
+    "bind": {"param": "index", "semantic": "text", "occurrence": "index", "symbol": "text"},
+}
+# Kinds of object held alone rather than in a list.
+SINGLE_OBJECTS = ("stencil", "fixed")
+
+
+def has_type(value, kind):
+    """Whether value is of the JSON type kind names (a whole number is no true or false)."""
+    if kind == "text":
+        return isinstance(value, str)
+    if kind == "bool":
+        return isinstance(value, bool)
+    if kind == "index":
+        return isinstance(value, int) and not isinstance(value, bool) and value >= 0
+    if kind == "number":
+        return isinstance(value, (int, float)) and not isinstance(value, bool)
+    if kind == "[text]":
+        return isinstance(value, list) and all(isinstance(item, str) for item in value)
+    return isinstance(value, dict if kind in SINGLE_OBJECTS else list)
+
+
+def check_fields(owner, kind, where):
+    """Raises EffectError naming the first field below owner, an object of kind, whose JSON
+    type is not the one the compiler reads."""
+    if not isinstance(owner, dict):
+        raise EffectError("%s is not an object" % where)
+    for key, expected in EFFECT_FIELDS[kind].items():
+        if key not in owner:
+            continue
+        value = owner[key]
+        if not has_type(value, expected):
+            raise EffectError("%s: %s %.40r is not %s" % (where, key, value, {
+                "text": "text", "bool": "true or false", "index": "a whole number of 0 or more",
+                "number": "a number", "[text]": "a list of texts"}.get(
+                    expected, "an object" if expected in SINGLE_OBJECTS else "a list")))
+        if expected in SINGLE_OBJECTS:
+            check_fields(value, expected, "%s %s" % (where, key))
+        elif expected in EFFECT_FIELDS:
+            for index, item in enumerate(value):
+                check_fields(item, expected, "%s %s %d" % (where, expected, index))
+    if kind == "param" and not (owner.get("name") and owner.get("type")):
+        raise EffectError("%s: parameter %.40r needs a name and a type" % (where, owner))
+    if kind == "param" and owner.get("type") == "light" and not isinstance(
+            owner.get("value", "#"), str):
+        raise EffectError("%s: value %.40r of a light is not text" % (where, owner["value"]))
+
+
 def render_states(description, where):
     """The 60-byte render-state block of a pass description."""
     blend = description.get("blend")
@@ -320,6 +384,8 @@ class EffectWriter:
     def effect(self, record, effect):
         """Writes the effect described by effect into the EFFECT_SIZE bytes at record."""
         w = self.w
+        check_fields(effect, "effect", "effect %s" % (effect.get("id")
+                                                     if isinstance(effect, dict) else None))
         effect_id = effect.get("id")
         if not effect_id:
             raise EffectError("an effect has no id")

@@ -149,9 +149,9 @@ def check_nodes(document):
                 raise CompileError("node %d has two parents: %d and %d"
                                    % (child, parents[child], n))
             parents[child] = n
-        for kind in ("mesh", "camera", "skin"):
-            if kind in node:
-                index(document, kind + ("es" if kind == "mesh" else "s"), node[kind], where)
+        for kind in ("meshes", "cameras", "skins"):
+            if SINGULAR[kind] in node:
+                index(document, kind, node[SINGULAR[kind]], where)
         numbers(node, "translation", 3, where)
         numbers(node, "rotation", 4, where)
         numbers(node, "scale", 3, where)

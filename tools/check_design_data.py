@@ -133,6 +133,73 @@ def read_names(data, pos):
 
 # ---- The bundle ----
 
+# ---- The reference declarations ----
+
+# The JSON type of each field of the declarations, by the list holding the object: "[text]" is
+# a list of texts, "[index]" of whole numbers of 0 or more, "{[index]}" an object of such lists,
+# "count" a [field, least, most or null] bound.
+REFERENCE_FIELDS = {
+    "declarations": {"comment": "[]", "links": "[]", "skip": "[]", "rows": "[]",
+                     "texts": "[]", "constantGroups": "[text]", "soundPack": "{}"},
+    "links": {"fields": "[text]", "table": "text", "text": "bool", "when": "{[index]}",
+              "property": "bool", "required": "bool", "script": "text", "rowName": "text",
+              "constantValue": "text", "scene": "bool"},
+    "skip": {"table": "text", "index": "index", "why": "text"},
+    "rows": {"table": "text", "index": "index", "name": "text", "names": "[text]",
+             "preceding": "index", "following": "index", "count": "count"},
+    "texts": {"sheet": "index", "indices": "[index]"},
+    "soundPack": {"table": "text", "file": "text"},
+}
+
+
+# The fields each object of the declarations must have.
+REQUIRED_REFERENCE_FIELDS = {"links": ("fields",), "skip": ("table", "index"),
+                             "rows": ("table",), "texts": ("sheet", "indices"),
+                             "soundPack": ("table", "file")}
+
+
+def is_index(value):
+    return isinstance(value, int) and not isinstance(value, bool) and value >= 0
+
+
+def has_type(value, kind):
+    """Whether value is of the JSON type kind names in REFERENCE_FIELDS."""
+    return {"[]": lambda: isinstance(value, list), "{}": lambda: isinstance(value, dict),
+            "text": lambda: isinstance(value, str), "bool": lambda: isinstance(value, bool),
+            "index": lambda: is_index(value),
+            "[text]": lambda: isinstance(value, list) and all(isinstance(v, str) for v in value),
+            "[index]": lambda: isinstance(value, list) and all(is_index(v) for v in value),
+            "{[index]}": lambda: isinstance(value, dict) and all(
+                isinstance(v, list) and all(is_index(i) for i in v) for v in value.values()),
+            "count": lambda: isinstance(value, list) and len(value) == 3 and isinstance(
+                value[0], str) and is_index(value[1]) and (value[2] is None or is_index(value[2])),
+            }[kind]()
+
+
+def check_fields(owner, kind, where):
+    """Raises DataError naming the first field of owner, an object of kind, of another type."""
+    if not isinstance(owner, dict):
+        raise DataError("%s is not an object" % where)
+    for key in REQUIRED_REFERENCE_FIELDS.get(kind, ()):
+        if key not in owner:
+            raise DataError("%s: %s missing" % (where, key))
+    for key, expected in REFERENCE_FIELDS[kind].items():
+        if key in owner and not has_type(owner[key], expected):
+            raise DataError("%s: %s %.40r is not of the type %s" % (where, key, owner[key],
+                                                                   expected))
+
+
+def check_references(references):
+    """Raises DataError naming the first field of the declarations whose JSON type is not the
+    one the checks read."""
+    check_fields(references, "declarations", "the declarations")
+    for kind in ("links", "skip", "rows", "texts"):
+        for index, item in enumerate(references.get(kind, [])):
+            check_fields(item, kind, "%s %d" % (kind, index))
+    if "soundPack" in references:
+        check_fields(references["soundPack"], "soundPack", "soundPack")
+
+
 class Bundle:
     """Everything of a built bundle that references point at, and the problems found."""
 
@@ -511,9 +578,14 @@ def run_check(tool, description, argv, problems_of, noun):
     args = parser.parse_args(argv)
     try:
         schema = pydata_schema.read_schema(args.schema)
-        references = json.loads(pathlib.Path(args.references).read_text(encoding="utf-8"))
+        try:
+            references = json.loads(pathlib.Path(args.references).read_text(encoding="utf-8"))
+            check_references(references)
+        except (DataError, ValueError) as error:
+            raise DataError("%s: %s" % (args.references, error)) from None
         problems = problems_of(Bundle(schema, references, args.bundle))
-    except (OSError, ValueError, KeyError, TypeError, pydata_schema.SchemaFileError) as error:
+    except (OSError, ValueError, KeyError, TypeError, DataError,
+            pydata_schema.SchemaFileError) as error:
         print("%s: %s" % (tool, error), file=sys.stderr)
         return 1
     for problem in problems:

@@ -56,8 +56,12 @@ class Texts:
     def __init__(self, folder):
         folder = pathlib.Path(folder)
         self.symbols = {}
-        for sheet, names in sheets_of(folder / (SYMBOL_PACK + ".json")).items():
+        symbol_path = folder / (SYMBOL_PACK + ".json")
+        for sheet, names in sheets_of(symbol_path).items():
             for index, name in enumerate(names):
+                if not isinstance(name, str):
+                    raise ValueError(f"{symbol_path}: sheet {sheet}: symbol {index} "
+                                     f"{name!r:.40} is not text")
                 self.symbols.setdefault(name, (sheet, index))
         self.prefixes = {sheet.upper() for sheet in sheets_of(folder / (SYMBOL_PACK + ".json"))}
         self.languages = {path.stem: sheets_of(path) for path in sorted(folder.glob("*.json"))
@@ -86,19 +90,26 @@ class Texts:
                 if not self.text(language, symbol)]
 
 
-def walk_tags(tags, fields, names, actions):
+def walk_tags(tags, fields, names, actions, where="tags"):
     """Collects the movie's fields ({id: authored text}), placed names as (name, id) and
-    assembly texts, sprites included."""
-    for tag in tags:
+    assembly texts, sprites included; a ValueError naming where a tag list or a character id
+    is not of its type."""
+    if not isinstance(tags, list):
+        raise ValueError(f"{where} {tags!r:.40} is not a list")
+    for index, tag in enumerate(tags):
         if not isinstance(tag, dict):
             continue
         kind = tag.get("tag")
+        character = tag.get("id")
+        if character is not None and (isinstance(character, bool)
+                                      or not isinstance(character, int)):
+            raise ValueError(f"{where} item {index}: id {character!r:.40} is not a number")
         if kind == "DefineEditText":
-            fields[tag.get("id")] = tag.get("text", "")
+            fields[character] = tag.get("text", "")
         elif kind == "PlaceObject2" and isinstance(tag.get("name"), str):
-            names.append((tag["name"], tag.get("id")))
+            names.append((tag["name"], character))
         elif kind == "DefineSprite":
-            walk_tags(tag.get("tags", []), fields, names, actions)
+            walk_tags(tag.get("tags", []), fields, names, actions, f"{where} item {index}: tags")
         if isinstance(tag.get("actions"), str):
             actions.append(tag["actions"])
         if isinstance(tag.get("actions_file"), str):
@@ -110,7 +121,11 @@ def check_movie(path, texts):
     path = pathlib.Path(path)
     movie = read_json(path)
     fields, names, actions = {}, [], []
-    walk_tags(movie.get("tags", []) if isinstance(movie, dict) else [], fields, names, actions)
+    try:
+        walk_tags(movie.get("tags", []) if isinstance(movie, dict) else [], fields, names,
+                  actions)
+    except ValueError as error:
+        raise ValueError(f"{path}: {error}") from None
     problems = []
     for name, character in names:
         symbol = texts.names_text(name)

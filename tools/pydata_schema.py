@@ -20,13 +20,24 @@ def family_files(main_path):
     return sorted((pathlib.Path(main_path).parent / "groups").glob("*.json"))
 
 
+def read_json(path):
+    """The parsed JSON of a schema file; SchemaFileError naming it when it is not JSON."""
+    try:
+        return json.loads(path.read_text(encoding="utf-8"))
+    except ValueError as error:
+        raise SchemaFileError("%s: %s" % (path.name, error)) from None
+
+
 def read_schema(main_path):
     """The merged schema as one dictionary, in the main file's form."""
     main_path = pathlib.Path(main_path)
-    data = json.loads(main_path.read_text(encoding="utf-8"))
-    groups = data.setdefault("groups", {})
+    data = read_json(main_path)
+    if not isinstance(data, dict) or not isinstance(data.setdefault("groups", {}), dict):
+        raise SchemaFileError("%s: expected an object whose \"groups\" is an object"
+                              % main_path.name)
+    groups = data["groups"]
     for path in family_files(main_path):
-        family = json.loads(path.read_text(encoding="utf-8"))
+        family = read_json(path)
         if not isinstance(family, dict) or not isinstance(family.get("groups"), dict):
             raise SchemaFileError("%s: expected an object with \"groups\"" % path.name)
         for group, types in family["groups"].items():

@@ -20,6 +20,7 @@ import json
 import sys
 
 from bdae_effects import EFFECT_SIZE, EffectError, EffectWriter
+from json_fields import field
 from write_bdae import ROOT_SIZE, VERSION, ImageWriter, Ref
 
 # Offsets in the root record; the size of a material record.
@@ -33,7 +34,8 @@ class EffectCompiler:
 
     def __init__(self, description, shader_dir, writer):
         self.description, self.w = description, writer
-        self.effects = EffectWriter(writer, shader_dir, description.get("fragment_prefix", ""))
+        prefix = field(description, "fragment_prefix", str, "", "the description")
+        self.effects = EffectWriter(writer, shader_dir, prefix)
 
     def compile(self):
         w = self.w
@@ -47,7 +49,7 @@ class EffectCompiler:
         first = w.library(root + ROOT_EFFECTS, effects, EFFECT_SIZE)
         for i, effect in enumerate(effects):
             self.effects.effect(first + EFFECT_SIZE * i, effect)
-        ids = [effect.get("id") for effect in effects]
+        ids = [effect["id"] for effect in effects]
         first = w.library(root + ROOT_MATERIALS, materials, MATERIAL_SIZE)
         for i, material in enumerate(materials):
             self.material(first + MATERIAL_SIZE * i, material, ids)
@@ -55,6 +57,9 @@ class EffectCompiler:
 
     def material(self, record, material, ids):
         w = self.w
+        for key in ("id", "effect_file", "effect_url", "effect"):
+            field(material, key, str, "", "material %s" % (
+                material.get("id") if isinstance(material, dict) else None))
         if not material.get("id"):
             raise EffectError("a material has no id")
         w.string_pointer(record, material["id"])

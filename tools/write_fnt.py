@@ -27,8 +27,14 @@ import pathlib
 import struct
 import sys
 
+from json_fields import field, whole
+
 HEADER_RESERVED = b"FNT\x00" + bytes(8)
 MAX_RUN = 128
+# The largest cell side, character code and header value a description may give.
+MAX_CELL = 1024
+MAX_CODE = 0x10FFFF
+MAX_WORD = 0xFFFFFFFF
 
 
 class FntError(Exception):
@@ -65,13 +71,19 @@ def encode_pixels(pixels):
 
 
 def _code(text):
-    text = str(text)
-    return int(text[2:], 16) if text.upper().startswith("U+") else int(text)
+    """The character code a glyph key names (decimal or U+XXXX)."""
+    try:
+        code = int(text[2:], 16) if text.upper().startswith("U+") else int(text)
+    except ValueError:
+        raise FntError(f"glyph {text!r}: not a character code") from None
+    if not 0 <= code <= MAX_CODE:
+        raise FntError(f"glyph {text!r}: code past {MAX_CODE:#x}")
+    return code
 
 
 def glyph_record(rows, palette, width, height):
     """One glyph's record: ink columns and encoded cell."""
-    if len(rows) != height or any(len(row) != width for row in rows):
+    if len(rows) != height or any(not isinstance(row, str) or len(row) != width for row in rows):
         raise FntError(f"a glyph is not {width} x {height}")
     pixels = []
     inked = []
@@ -89,26 +101,37 @@ def glyph_record(rows, palette, width, height):
 
 def write_font(description):
     """The bytes of the ".fnt" file the description gives."""
-    width, height = description["cell"]
-    if width <= 0 or height <= 0:
-        raise FntError("the cell must be at least 1 x 1")
-    line_height = description.get("line_height", height)
-    if line_height <= 0:
-        raise FntError("the line height must be above 0")
-    palette = {key: value for key, value in description["palette"].items()}
+    if not isinstance(description, dict):
+        raise FntError("the description is not an object")
+    cell = field(description, "cell", list, None, "the font")
+    if len(cell) != 2 or any(isinstance(v, bool) or not isinstance(v, int) for v in cell):
+        raise FntError(f"the font: cell {cell!r:.40} is not two whole numbers")
+    width, height = cell
+    if not 0 < width <= MAX_CELL or not 0 < height <= MAX_CELL:
+        raise FntError(f"the cell must be from 1 x 1 to {MAX_CELL} x {MAX_CELL}")
+    line_height = whole(description, "line_height", height, "the font", 1, MAX_WORD)
+    y_offset = whole(description, "y_offset", 0, "the font", 0, MAX_WORD)
+    spacing = whole(description, "spacing", 0, "the font", 0, MAX_WORD)
+    palette = field(description, "palette", dict, None, "the font")
     for key, colour in palette.items():
-        if len(key) != 1 or len(colour) != 4 or any(not 0 <= v <= 255 for v in colour):
+        if (len(key) != 1 or not isinstance(colour, list) or len(colour) != 4
+                or any(isinstance(v, bool) or not isinstance(v, int) or not 0 <= v <= 255
+                       for v in colour)):
             raise FntError(f"palette entry {key!r} is not one character and four bytes")
-    glyphs = {_code(code): rows for code, rows in description["glyphs"].items()}
-    first = description.get("first_code", min(glyphs) if glyphs else 0)
+    glyphs = {}
+    for code, rows in field(description, "glyphs", dict, None, "the font").items():
+        if not isinstance(rows, list):
+            raise FntError(f"glyph {code!r}: not a list of rows")
+        glyphs[_code(code)] = rows
+    first = whole(description, "first_code", min(glyphs) if glyphs else 0, "the font", 0,
+                  MAX_CODE)
     if any(code < first for code in glyphs):
         raise FntError("a glyph lies below the first code")
     count = (max(glyphs) - first + 1) if glyphs else 0
     records = [glyph_record(glyphs[first + i], palette, width, height)
                if first + i in glyphs else b"" for i in range(count)]
-    header = HEADER_RESERVED + struct.pack(
-        ">7I", count, width, height, description.get("y_offset", 0), line_height,
-        description.get("spacing", 0), first)
+    header = HEADER_RESERVED + struct.pack(">7I", count, width, height, y_offset, line_height,
+                                           spacing, first)
     offset = len(header) + 4 * (count + 1)
     offsets = []
     for record in records:

@@ -137,8 +137,8 @@ def main(argv=None):
     parser.add_argument("--cpp", type=pathlib.Path)
     args = parser.parse_args(argv)
     try:
-        data = write_bmp(render(expand(parse_glyphs(args.source.read_text()))))
-    except (OSError, FontError) as error:
+        data = write_bmp(render(expand(parse_glyphs(args.source.read_text(encoding="utf-8")))))
+    except (OSError, UnicodeDecodeError, FontError) as error:
         print(f"write_fontbmp: {args.source}: {error}", file=sys.stderr)
         return 1
     if args.bmp:

@@ -20,22 +20,11 @@ import sys
 import xml.etree.ElementTree as ElementTree
 
 import write_text_sheet
+from json_fields import field
 
 ROOTS = ("Level", "Module")
 REQUIRED = ("gametype", "name")
 ELEMENT_NAME = "Object"
-TYPE_NAMES = {dict: "an object", list: "a list", str: "text"}
-
-
-def field(owner, key, kind, default, where):
-    """owner[key] (default when absent), which must be of the type kind; a ValueError naming
-    where and key when owner is no object or the value has another type."""
-    if not isinstance(owner, dict):
-        raise ValueError("%s is not an object" % where)
-    value = owner.get(key, default)
-    if not isinstance(value, kind):
-        raise ValueError("%s: %s %.40r is not %s" % (where, key, value, TYPE_NAMES[kind]))
-    return value
 
 
 def property_text(key, value):

@@ -64,16 +64,27 @@ def _tokens(data, count, position):
     return values, position
 
 
+def _whole(token, what):
+    """The whole number a header or sample token spells."""
+    try:
+        return int(token)
+    except ValueError:
+        raise InputError(f"{what} {token[:20]!r} is not a whole number") from None
+
+
 def read_image(path):
     """(width, height, rows of (r, g, b, a) tuples, top row first) of a PPM or PAM file."""
     data = pathlib.Path(path).read_bytes()
     magic = data[:2]
     if magic in (b"P3", b"P6"):
         (width, height, maxval), position = _tokens(data, 3, 2)
-        width, height, maxval, depth = int(width), int(height), int(maxval), 3
+        width, height = _whole(width, "width"), _whole(height, "height")
+        maxval, depth = _whole(maxval, "maximum value"), 3
         if magic == b"P3":
             values, _ = _tokens(data, width * height * 3, position)
-            samples = [int(v) for v in values]
+            samples = [_whole(v, "sample") for v in values]
+            if any(not 0 <= v <= 255 for v in samples):
+                raise InputError("a sample is past 255")
         else:
             samples = list(data[position + 1:position + 1 + width * height * 3])
     elif magic == b"P7":
@@ -81,15 +92,19 @@ def read_image(path):
         if end < 0:
             raise InputError("PAM header has no ENDHDR")
         fields = {}
-        for line in data[3:end].decode("ascii").splitlines():
+        try:
+            header = data[3:end].decode("ascii")
+        except UnicodeDecodeError:
+            raise InputError("PAM header is not ASCII text") from None
+        for line in header.splitlines():
             parts = line.split()
             if len(parts) >= 2 and not parts[0].startswith("#"):
                 fields[parts[0]] = parts[1]
-        try:
-            width, height = int(fields["WIDTH"]), int(fields["HEIGHT"])
-            depth, maxval = int(fields["DEPTH"]), int(fields["MAXVAL"])
-        except (KeyError, ValueError) as error:
-            raise InputError(f"PAM header field missing or bad: {error}") from error
+        missing = [name for name in ("WIDTH", "HEIGHT", "DEPTH", "MAXVAL") if name not in fields]
+        if missing:
+            raise InputError(f"PAM header field {missing[0]} missing")
+        width, height = _whole(fields["WIDTH"], "WIDTH"), _whole(fields["HEIGHT"], "HEIGHT")
+        depth, maxval = _whole(fields["DEPTH"], "DEPTH"), _whole(fields["MAXVAL"], "MAXVAL")
         samples = list(data[end + 7:end + 7 + width * height * depth])
     else:
         raise InputError("not a PPM or PAM file")

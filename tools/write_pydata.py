@@ -31,6 +31,7 @@ import struct
 import sys
 
 import pydata_schema
+from json_fields import field, items
 
 SCALARS = {
     "int32": "<i", "uint32": "<I", "float": "<f", "value32": "<i", "int16": "<h",
@@ -101,6 +102,8 @@ class Writer:
         entry = self.types.get(type_name)
         if entry is None or entry.get("nameOnly") or entry.get("abstract"):
             raise DataError("%s: no stored record type %s in the schema" % (where, type_name))
+        if values is not None and not isinstance(values, dict):
+            raise DataError("%s: %.40r is not an object of fields" % (where, values))
         values = dict(values or {})
         out = bytearray()
         for field in self.fields(type_name):
@@ -108,9 +111,13 @@ class Writer:
             here = "%s.%s" % (where, name)
             value = values.pop(name, None)
             if kind == "string":
+                if value is not None and not isinstance(value, str):
+                    raise DataError("%s: %.40r is not text" % (here, value))
                 out += encode_string(value if value is not None else "")
             elif kind == "array":
                 items = value if value is not None else []
+                if not isinstance(items, list):
+                    raise DataError("%s: %.40r is not a list" % (here, items))
                 out += struct.pack("<I", len(items))
                 for index, item in enumerate(items):
                     item_where = "%s[%d]" % (here, index)
@@ -157,17 +164,45 @@ class Writer:
         return struct.pack("<I", len(names)) + b"".join(encode_string(n) for n in names)
 
 
+def named_pairs(pairs, where):
+    """The [name, value] pairs of a list, each checked to be a text and one value."""
+    if not isinstance(pairs, list) or not all(
+            isinstance(pair, list) and len(pair) == 2 and isinstance(pair[0], str)
+            for pair in pairs):
+        raise DataError("%s: %.40r is not a list of [name, value] pairs" % (where, pairs))
+    return pairs
+
+
 def constants_file(groups):
+    groups = named_pairs(groups, "constants")
     out = bytearray(struct.pack("<I", len(groups)))
     for group, constants in groups:
+        constants = named_pairs(constants, "constants of " + group)
         out += encode_string(group) + struct.pack("<I", len(constants))
         for name, value in constants:
             out += encode_string(name)
-            try:
-                out += struct.pack("<i", value)
-            except struct.error:
-                raise DataError("constant %s.%s: %r is not a 32-bit integer" % (group, name, value))
+            if isinstance(value, bool) or not isinstance(value, int) or not (
+                    -0x80000000 <= value <= 0x7FFFFFFF):
+                raise DataError("constant %s.%s: %.40r is not a 32-bit integer"
+                                % (group, name, value))
+            out += struct.pack("<i", value)
     return bytes(out)
+
+
+def check_content(content, where):
+    """Refuses (DataError naming where and the field) an input whose tables or rows are not
+    of the form the writer reads."""
+    if not isinstance(content, dict):
+        raise DataError("%s is not an object" % where)
+    try:
+        field(content, "data", str, "", where)
+        tables = field(content, "tables", dict, {}, where)
+        for table in tables:
+            for index, row in enumerate(items(tables, table, dict, None, where + ": tables")):
+                row_where = "%s: %s row %d" % (where, table, index)
+                field(row, "name", str, "", row_where)
+    except ValueError as error:
+        raise DataError(str(error)) from None
 
 
 def first_pack_sheet_names(inputs):
@@ -180,8 +215,9 @@ def first_pack_sheet_names(inputs):
     return []
 
 
-def write_all(schema, inputs, output_dir):
-    """Writes the files of every data name of inputs ({data name: parsed JSON})."""
+def write_all(schema, inputs, output_dir, sources=None):
+    """Writes the files of every data name of inputs ({data name: parsed JSON}); an error names
+    the data's source file ({data name: file name}, else the data name)."""
     row_names = {}
     for content in inputs.values():
         for table, rows in content.get("tables", {}).items():
@@ -189,16 +225,25 @@ def write_all(schema, inputs, output_dir):
     writer = Writer(schema, row_names, first_pack_sheet_names(inputs))
     output_dir.mkdir(parents=True, exist_ok=True)
     for data_name, content in sorted(inputs.items()):
-        if "tables" in content:
-            rows, names = writer.table_files(data_name, content["tables"])
-            (output_dir / (data_name + "_pyarray.bin")).write_bytes(rows)
-            (output_dir / (data_name + "_pyarraynames.bin")).write_bytes(names)
-            member_names = writer.struct_names_file(data_name)
-            if member_names is not None:
-                (output_dir / (data_name + "_pystructnames.bin")).write_bytes(member_names)
-        if "constants" in content:
-            (output_dir / (data_name + "_pycst.bin")).write_bytes(
-                constants_file(content["constants"]))
+        try:
+            write_data(writer, data_name, content, output_dir)
+        except (DataError, KeyError, TypeError, ValueError) as error:
+            raise DataError("%s: %s" % ((sources or {}).get(data_name, data_name), error)) \
+                from None
+
+
+def write_data(writer, data_name, content, output_dir):
+    """Writes the files of one data name."""
+    if "tables" in content:
+        rows, names = writer.table_files(data_name, content["tables"])
+        (output_dir / (data_name + "_pyarray.bin")).write_bytes(rows)
+        (output_dir / (data_name + "_pyarraynames.bin")).write_bytes(names)
+        member_names = writer.struct_names_file(data_name)
+        if member_names is not None:
+            (output_dir / (data_name + "_pystructnames.bin")).write_bytes(member_names)
+    if "constants" in content:
+        (output_dir / (data_name + "_pycst.bin")).write_bytes(
+            constants_file(content["constants"]))
 
 
 def main(argv=None):
@@ -209,14 +254,18 @@ def main(argv=None):
     args = parser.parse_args(argv)
     try:
         schema = pydata_schema.read_schema(args.schema)
-        inputs = {}
+        inputs, sources = {}, {}
         for path in sorted(pathlib.Path(args.input_dir).glob("*.json")):
-            content = json.loads(path.read_text(encoding="utf-8"))
+            try:
+                content = json.loads(path.read_text(encoding="utf-8"))
+            except ValueError as error:
+                raise DataError("%s: %s" % (path.name, error)) from None
+            check_content(content, path.name)
             data_name = content.get("data", path.stem)
             if data_name in inputs:
                 raise DataError("%s: data %s given twice" % (path.name, data_name))
-            inputs[data_name] = content
-        write_all(schema, inputs, pathlib.Path(args.output_dir))
+            inputs[data_name], sources[data_name] = content, path.name
+        write_all(schema, inputs, pathlib.Path(args.output_dir), sources)
     except (OSError, ValueError, KeyError, TypeError, DataError,
             pydata_schema.SchemaFileError) as error:
         print("write_pydata: %s" % error, file=sys.stderr)

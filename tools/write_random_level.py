@@ -35,6 +35,7 @@ import xml.etree.ElementTree as ElementTree
 
 import write_level_xml
 import write_text_sheet
+from json_fields import field
 
 RULE_KINDS = ("path", "forceblock", "endpath")
 
@@ -59,7 +60,7 @@ def rule_element(tag, rule):
         raise ValueError("every rule needs a name")
     element = ElementTree.Element(tag)
     set_attributes(element, {k: v for k, v in rule.items() if k not in ("kind", "children")})
-    for child in write_level_xml.field(rule, "children", list, [], "rule " + rule["name"]):
+    for child in field(rule, "children", list, [], "rule " + rule["name"]):
         kind = child.get("kind") if isinstance(child, dict) else None
         if kind not in RULE_KINDS:
             raise ValueError("rule kind must be one of %s, not %r" % (", ".join(RULE_KINDS), kind))
@@ -72,7 +73,6 @@ def encode_rule_file(description):
     if not isinstance(description, dict) or "root" not in description:
         raise ValueError("a rule file needs a root rule")
     rules = ElementTree.Element("rules")
-    field = write_level_xml.field
     set_attributes(rules, description.get("attributes", {}))
     for index, list_rule in enumerate(field(description, "lists", list, [], "the rule file")):
         where = "list %d" % index
@@ -96,7 +96,7 @@ def encode_rule_file(description):
 
 def pair(owner, key, default, where):
     """The two numbers of owner[key] (default when absent), named in the error otherwise."""
-    value = write_level_xml.field(owner, key, list, default, where)
+    value = field(owner, key, list, default, where)
     if len(value) != 2 or not all(isinstance(v, (int, float)) and not isinstance(v, bool)
                                   for v in value):
         raise ValueError("%s: %s %.40r is not two numbers" % (where, key, value))
@@ -109,7 +109,7 @@ def encode_block(unit, description, where):
     module = ElementTree.Element("Module")
     set_attributes(module, {"unit_width": unit[0], "unit_height": unit[1], "block_width": width,
                             "block_height": height})
-    for index, exit_ in enumerate(write_level_xml.field(description, "exits", list, [], where)):
+    for index, exit_ in enumerate(field(description, "exits", list, [], where)):
         if not isinstance(exit_, dict):
             raise ValueError("%s: exit %d is not an object" % (where, index))
         for key in ("direction", "position", "linktype"):
@@ -141,7 +141,7 @@ def folder_files(folder, description):
             raise ValueError("block name %r is not lower case" % name)
         files["%s/mgx/%s.mgx" % (folder, name)] = encode_block(unit, block, "block " + name)
         files["%s/mvx/%s.mvx" % (folder, name)] = encode_visual(
-            write_level_xml.field(block, "visual", dict, {}, "block " + name))
+            field(block, "visual", dict, {}, "block " + name))
     files["%s/mgx/mgxlist.txt" % folder] = "".join(
         "%s.mgx\r\n" % name for name in blocks).encode("utf-8")
     return files
@@ -151,9 +151,9 @@ def write_files(source, out_dir):
     """Writes every rule file and block folder of a parsed source; returns the paths written."""
     if not isinstance(source, dict):
         raise ValueError("the source must be a JSON object")
-    rule_files = write_level_xml.field(source, "rule_files", dict, {}, "the source")
+    rule_files = field(source, "rule_files", dict, {}, "the source")
     written = write_text_sheet.write_named_files(rule_files, out_dir, encode_rule_file)
-    folders = write_level_xml.field(source, "block_folders", dict, {}, "the source")
+    folders = field(source, "block_folders", dict, {}, "the source")
     for folder, description in folders.items():
         written += write_text_sheet.write_named_files(folder_files(folder, description), out_dir,
                                                       lambda data: data)

@@ -31,10 +31,14 @@ import xml.etree.ElementTree as ET
 import zipfile
 
 import write_zln
+from json_fields import field, items, whole
 
 EXTENSIONS = {"pcm": ".wav", "ogg": ".ogg", "mpc": ".mpc", "zln": ".zln"}
 RATE_HZ = "22050"
 MPC_RATE_HZ = "44100"
+# The range of the numbers of a description (the sound engine reads them as 32-bit integers).
+MIN_NUMBER = -0x80000000
+MAX_NUMBER = 0x7FFFFFFF
 
 
 class PackError(Exception):
@@ -43,14 +47,58 @@ class PackError(Exception):
 
 def sound_file_name(sound):
     """The pack member of a sound: its label and the extension of its format."""
-    fmt = sound.get("format")
+    return sound["label"] + EXTENSIONS[sound["format"]]
+
+
+def check_sound(sound, where):
+    """Refuses (ValueError naming where and the field) a sound whose fields the pack cannot
+    take: the label is a plain file name, the format known, the tone a list of texts."""
+    label = field(sound, "label", str, None, where)
+    if not label or "/" in label or label in (".", ".."):
+        raise ValueError(f"{where}: label {label!r:.40} is not a file name")
+    fmt = field(sound, "format", str, None, where)
     if fmt not in EXTENSIONS:
-        raise PackError(f"sound {sound.get('label')!r}: unknown format {fmt!r}")
-    return sound["label"] + EXTENSIONS[fmt]
+        raise ValueError(f"{where}: unknown format {fmt!r:.40}")
+    if fmt == "zln":
+        field(sound, "music", str, None, where)
+    else:
+        items(sound, "tone", str, None, where)
+    for key in ("group", "bank", "priority"):
+        whole(sound, key, 0, where, MIN_NUMBER, MAX_NUMBER)
+    field(sound, "loop", bool, False, where)
+    field(sound, "loading", str, "none", where)
+
+
+def check_pack(pack):
+    """Refuses a description whose lists or their items have fields of the wrong type."""
+    if not isinstance(pack, dict):
+        raise ValueError("the description is not an object")
+    for uid, sound in enumerate(items(pack, "sounds", dict, None, "the pack")):
+        check_sound(sound, f"sound {uid}")
+    for uid, group in enumerate(items(pack, "groups", dict, None, "the pack")):
+        for key in ("name", "bus", "pos3d"):
+            field(group, key, str, "", f"group {uid}")
+    for uid, mask in enumerate(items(pack, "groupmasks", dict, [], "the pack")):
+        field(mask, "label", str, None, f"group mask {uid}")
+        whole(mask, "mask", None, f"group mask {uid}", MIN_NUMBER, MAX_NUMBER)
+    for uid, bank in enumerate(items(pack, "banks", dict, None, "the pack")):
+        field(bank, "name", str, "", f"bank {uid}")
+        for key in ("maxplaybacks", "threshold"):
+            whole(bank, key, 0, f"bank {uid}", MIN_NUMBER, MAX_NUMBER)
+        field(bank, "behaviour", str, "", f"bank {uid}")
+    for uid, event in enumerate(items(pack, "events", dict, [], "the pack")):
+        where = f"event {uid}"
+        for key in ("label", "type"):
+            field(event, key, str, None, where)
+        field(event, "params", str, "", where)
+        for sound in field(event, "sounds", list, None, where):
+            if isinstance(sound, bool) or not isinstance(sound, int) or not (
+                    0 <= sound < len(pack["sounds"])):
+                raise PackError(f"event {event['label']!r}: no sound {sound!r:.40}")
 
 
 def build_xml(pack):
-    """The sounds.xml document of a description, as bytes."""
+    """The sounds.xml document of a checked description, as bytes."""
     root = ET.Element("soundpack")
     sounds = ET.SubElement(root, "sounds", size=str(len(pack["sounds"])))
     for uid, sound in enumerate(pack["sounds"]):
@@ -81,9 +129,6 @@ def build_xml(pack):
         ET.SubElement(banks, "bank", attributes)
     events = ET.SubElement(root, "events", size=str(len(pack.get("events", []))))
     for uid, event in enumerate(pack.get("events", [])):
-        for sound in event["sounds"]:
-            if not 0 <= sound < len(pack["sounds"]):
-                raise PackError(f"event {event['label']!r}: no sound {sound}")
         attributes = {"uid": str(uid), "label": event["label"], "type": event["type"],
                       "value": " ".join(str(s) for s in event["sounds"])}
         if "params" in event:
@@ -137,8 +182,8 @@ def main(argv=None):
     args = parser.parse_args(argv)
     try:
         pack = json.loads(args.pack.read_text(encoding="utf-8"))
+        check_pack(pack)
         for sound in pack["sounds"]:
-            sound_file_name(sound)
             if sound["format"] == "zln":
                 sound["music"] = str(args.pack.parent / sound["music"])
         write_pack(pack, args.out_dir, args)

@@ -55,6 +55,7 @@ import struct
 import sys
 import zlib
 
+from json_fields import field, number, whole
 from swf_records import (BitWriter, SwfError, write_actions, write_color, write_cxform,
                          write_matrix, write_rect)
 from swf_abc import abc_block
@@ -76,6 +77,20 @@ SHAPE_VERSIONS = {"DefineShape": 1, "DefineShape2": 2, "DefineShape3": 3, "Defin
 BUTTON_STATES = {"up": 0x01, "over": 0x02, "down": 0x04, "hit": 0x08}
 KEY_PRESS_FLAG = 1 << 17
 SHORT_LENGTH_LIMIT = 0x3F
+
+
+# What the record writers raise on a field of the wrong type or shape, or one missing.
+MALFORMED = (AttributeError, IndexError, KeyError, TypeError, ValueError, OverflowError,
+             struct.error, zlib.error)
+
+
+def malformed_field(error):
+    """The words for what a record writer raised on a malformed field."""
+    if isinstance(error, KeyError):
+        return f"field {error.args[0]!r:.40} missing"
+    if isinstance(error, ValueError):
+        return str(error)
+    return f"a malformed field ({type(error).__name__}: {error})"
 
 
 def _stroke_flags(tag):
@@ -100,25 +115,34 @@ class Movie:
 
     # ---- Tags ----
 
-    def tag(self, tag):
+    def tag(self, tag, where):
+        """The bytes of one tag; an SwfError naming where the tag is (and its name) when a field
+        of it is missing or malformed."""
+        if not isinstance(tag, dict):
+            raise SwfError(f"{where} is not an object")
         name = tag.get("tag")
-        if name not in TAG_CODES and name != "Raw":
-            raise SwfError(f"unknown tag {name!r}")
-        if name == "Raw":
-            code, body = tag["code"], bytes.fromhex(tag.get("hex", ""))
-        else:
-            code = TAG_CODES[name]
-            body = getattr(self, "body_" + name, None)
-            body = body(tag) if body else b""
-        length = tag.get("length", len(body))
-        if tag.get("long") or length >= SHORT_LENGTH_LIMIT or length < 0:
-            header = struct.pack("<Hi", (code << 6) | SHORT_LENGTH_LIMIT, length)
-        else:
-            header = struct.pack("<H", (code << 6) | length)
+        if not isinstance(name, str) or name not in TAG_CODES and name != "Raw":
+            raise SwfError(f"{where}: unknown tag {name!r:.40}")
+        try:
+            if name == "Raw":
+                code, body = tag["code"], bytes.fromhex(tag.get("hex", ""))
+            else:
+                code = TAG_CODES[name]
+                body = getattr(self, "body_" + name, None)
+                body = body(tag) if body else b""
+            length = tag.get("length", len(body))
+            if tag.get("long") or length >= SHORT_LENGTH_LIMIT or length < 0:
+                header = struct.pack("<Hi", (code << 6) | SHORT_LENGTH_LIMIT, length)
+            else:
+                header = struct.pack("<H", (code << 6) | length)
+        except MALFORMED as error:
+            raise SwfError(f"{where} ({name}): {malformed_field(error)}") from None
         return header + body
 
-    def tags(self, tags):
-        return b"".join(self.tag(t) for t in tags)
+    def tags(self, tags, where="tags"):
+        if not isinstance(tags, list):
+            raise SwfError(f"{where} {tags!r:.40} is not a list")
+        return b"".join(self.tag(t, f"{where} item {i}") for i, t in enumerate(tags))
 
     def body_SetBackgroundColor(self, tag):
         return write_color(BitWriter(), tag["color"], False).bytes()
@@ -233,10 +257,11 @@ class Movie:
         return writer.raw(morph_body(tag, second=True)).bytes()
 
     def body_DefineSprite(self, tag):
-        inner = tag.get("tags", [])
-        frames = tag.get("frame_count", sum(1 for t in inner if t.get("tag") == "ShowFrame"))
+        inner = field(tag, "tags", list, [], "the sprite")
+        frames = tag.get("frame_count", sum(1 for t in inner if isinstance(t, dict)
+                                            and t.get("tag") == "ShowFrame"))
         # A sprite's tag list ends with End, written here unless the description has it.
-        if not inner or inner[-1].get("tag") != "End":
+        if not inner or not isinstance(inner[-1], dict) or inner[-1].get("tag") != "End":
             inner = inner + [{"tag": "End"}]
         return BitWriter().u16(tag["id"]).u16(frames).raw(self.tags(inner)).bytes()
 
@@ -373,20 +398,25 @@ class Movie:
 
 def write_movie(description, folder, compressed=None):
     """The bytes of the SWF file the description gives."""
-    version = description.get("version", 8)
-    if not 1 <= version <= 255:
-        raise SwfError(f"version {version} is not a byte")
+    version = whole(description, "version", 8, "the movie", 1, 255)
     if compressed is None:
-        compressed = description.get("compressed", False)
-    tags = description.get("tags", [])
+        compressed = field(description, "compressed", bool, False, "the movie")
+    tags = field(description, "tags", list, [], "the movie")
     movie = Movie(version, folder)
-    frames = description.get("frame_count",
-                             sum(1 for t in tags if t.get("tag") == "ShowFrame"))
+    frames = whole(description, "frame_count",
+                   sum(1 for t in tags if isinstance(t, dict) and t.get("tag") == "ShowFrame"),
+                   "the movie", 0, 0xFFFF)
     header = BitWriter()
-    write_rect(header, description.get("frame_size", [0, 960 * 20, 0, 640 * 20]))
-    header.u16(round(description.get("frame_rate", 30.0) * 256)).u16(frames)
+    try:
+        write_rect(header, description.get("frame_size", [0, 960 * 20, 0, 640 * 20]))
+    except MALFORMED as error:
+        raise SwfError(f"the movie: frame_size: {malformed_field(error)}") from None
+    frame_rate = number(description, "frame_rate", 30.0, "the movie")
+    if not 0 <= frame_rate < 256:
+        raise SwfError(f"the movie: frame_rate {frame_rate} is not from 0 to 255")
+    header.u16(round(frame_rate * 256)).u16(frames)
     body = header.bytes() + movie.tags(tags)
-    length = description.get("file_length", 8 + len(body))
+    length = whole(description, "file_length", 8 + len(body), "the movie", 0, 0xFFFFFFFF)
     if compressed:
         body = zlib.compress(body)
     return (b"CWS" if compressed else b"FWS") + struct.pack("<BI", version, length) + body

@@ -22,6 +22,8 @@ import json
 import pathlib
 import sys
 
+from json_fields import field, items
+
 # The portal's language codes and the text packs that hold them.
 LANGUAGES = [("EN", "en"), ("FR", "fr"), ("DE", "de"), ("IT", "it"), ("SP", "es"), ("JP", "ja"),
              ("KR", "ko"), ("CN", "zh")]
@@ -37,14 +39,25 @@ PAGE_SCRIPT = (
 
 
 def trophies_of(table):
-    """(number, name reference, description reference) of each row with a portal number."""
+    """(number, name reference, description reference) of each row with a portal number; a
+    ValueError naming the row and field of the wrong type."""
+    tables = field(table, "tables", dict, None, "the trophy table")
     rows = []
-    for row in table["tables"]["TrophyTable"]:
-        fields = row.get("fields", {})
+    for index, row in enumerate(items(tables, "TrophyTable", dict, None, "tables")):
+        where = f"TrophyTable row {index}"
+        fields = field(row, "fields", dict, {}, where)
         number = fields.get("Tavlink")
-        if not isinstance(number, int) or number < 0:
+        if isinstance(number, bool) or not isinstance(number, int) or number < 0:
             continue
-        rows.append((number, fields.get("Name", {}).get("text"), fields.get("Desc", {}).get("text")))
+        references = []
+        for key in ("Name", "Desc"):
+            reference = field(field(fields, key, dict, {}, where), "text", list, [],
+                              f"{where}: {key}")
+            if reference and (len(reference) != 2 or isinstance(reference[1], bool)
+                              or not isinstance(reference[1], int)):
+                raise ValueError(f"{where}: {key}: text {reference!r:.40} is not [sheet, index]")
+            references.append(reference)
+        rows.append((number, *references))
     return rows
 
 
@@ -55,7 +68,7 @@ def text_of(packs, language, reference):
     index = reference[1]
     for name in (language, "en"):
         texts = packs.get(name, {}).get(f"{name}/{SHEET}", [])
-        if isinstance(index, int) and 0 <= index < len(texts) and texts[index]:
+        if 0 <= index < len(texts) and isinstance(texts[index], str) and texts[index]:
             return texts[index]
     return ""
 
@@ -72,10 +85,10 @@ def page(code, rows):
 
 def write_pages(table, packs, out_dir):
     """Writes the titles and pages; the files written."""
+    trophies = trophies_of(table)
     root = pathlib.Path(out_dir) / "TROPHIES_RES"
     (root / "titles").mkdir(parents=True, exist_ok=True)
     written = []
-    trophies = trophies_of(table)
     for number, name_ref, _ in trophies:
         path = root / "titles" / f"{number}_EN.txt"
         path.write_text(text_of(packs, "en", name_ref), encoding="utf-8")
@@ -89,21 +102,30 @@ def write_pages(table, packs, out_dir):
     return written
 
 
-def main():
+def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("trophies")
     parser.add_argument("text_dir")
     parser.add_argument("out_dir")
-    args = parser.parse_args()
+    args = parser.parse_args(argv)
     try:
-        table = json.loads(pathlib.Path(args.trophies).read_text(encoding="utf-8"))
         packs = {}
         for _, language in LANGUAGES:
             path = pathlib.Path(args.text_dir) / f"{language}.json"
             if path.exists():
-                packs[language] = json.loads(path.read_text(encoding="utf-8"))["sheets"]
-        write_pages(table, packs, args.out_dir)
-    except (OSError, ValueError, KeyError, TypeError) as error:
+                try:
+                    pack = json.loads(path.read_text(encoding="utf-8"))
+                    sheets = field(pack, "sheets", dict, None, "the pack")
+                except ValueError as error:
+                    raise ValueError(f"{path}: {error}") from None
+                packs[language] = {name: texts for name, texts in sheets.items()
+                                   if isinstance(texts, list)}
+        try:
+            table = json.loads(pathlib.Path(args.trophies).read_text(encoding="utf-8"))
+            write_pages(table, packs, args.out_dir)
+        except ValueError as error:
+            raise ValueError(f"{args.trophies}: {error}") from None
+    except (OSError, ValueError) as error:
         print(f"write_trophy_pages: {error}", file=sys.stderr)
         return 1
     return 0

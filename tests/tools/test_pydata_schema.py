@@ -36,6 +36,14 @@ class ReadSchemaTest(unittest.TestCase):
                 with self.assertRaises(pydata_schema.SchemaFileError):
                     pydata_schema.read_schema(main)
 
+    def test_a_malformed_main_file_is_refused_naming_it(self):
+        for text in ("[]", '{"groups": []}', '{"groups": {', "\udcff"):
+            with self.subTest(text=text), tempfile.TemporaryDirectory() as folder:
+                main = pathlib.Path(folder) / "records.json"
+                main.write_text(text, encoding="utf-8", errors="surrogateescape")
+                with self.assertRaisesRegex(pydata_schema.SchemaFileError, "records.json"):
+                    pydata_schema.read_schema(main)
+
 
 if __name__ == "__main__":
     unittest.main()

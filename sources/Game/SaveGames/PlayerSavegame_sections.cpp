@@ -1,7 +1,9 @@
+#include "Core/Application/Application.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Game/Items/ItemInstance.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/SaveGames/PlayerSavegame.h"
+#include "Game/SaveGames/SavegameManager.h"
 #include "Utils/Assert.h"
 #include "Utils/Savegame.h"
 #include "Utils/StreamReader.h"
@@ -10,7 +12,6 @@
 
 #include <cstring>
 #include <memory>
-#include <set>
 #include <string>
 
 // The fifteen sections of a player save. Every reader gets a stream of exactly its section's
@@ -715,11 +716,11 @@ void PlayerSavegame::_SetupSavedSections(bool keepFromFile, bool synced)
 
 void PlayerSavegame::Refuse(const char* field)
 {
-    // Every save object of a slot reads its file again: a file is logged once per run.
-    static std::set<std::string> s_logged;
-    const std::string file =
-        m_savegame != nullptr ? m_savegame->m_fileName : SlotFileName(m_slot);
-    if (!m_damaged && s_logged.insert(file).second)
+    // Every save object of a slot reads its file again: the settings, which live for the run,
+    // let a file be logged once.
+    const std::string file = m_savegame != nullptr ? m_savegame->m_fileName : SlotFileName(m_slot);
+    SavegameManager* settings = Singleton<Application>::s_inst.m_settings;
+    if (!m_damaged && (settings == nullptr || settings->noteRefusedSave(file)))
     {
         ferrix::os::Printer::logf(ferrix::ELL_ERROR, "save file \"%s\" refused: %s out of range",
                                   file.c_str(), field);

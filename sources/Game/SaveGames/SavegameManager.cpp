@@ -68,6 +68,11 @@ SavegameManager::SavegameManager(bool debugOptions) : m_debugOptions(debugOption
 
 SavegameManager::~SavegameManager() = default;
 
+bool SavegameManager::noteRefusedSave(const std::string& fileName)
+{
+    return m_refusedSaves.insert(fileName).second;
+}
+
 // ---- Loading ----
 
 void SavegameManager::_initSettings(bool languageOnly)

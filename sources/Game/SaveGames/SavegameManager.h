@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 class IStreamBase;
@@ -17,7 +18,8 @@ class GameOption;
 /// The settings of the device: the named options of Arrays::GameOptionTable, the fourteen
 /// tutorial flags and the language, read from and written to the flat file
 /// "tr2_settings.savegame" of the save folder; also the save slot and difficulty the menus chose
-/// (never stored). Owned by the application; main thread only.
+/// (never stored), and the save files refused in this run. Owned by the application; main thread
+/// only.
 class SavegameManager
 {
 public:
@@ -93,6 +95,10 @@ public:
     /// the early-read language; 0 while none is known.
     std::int32_t getLanguage() const;
 
+    /// Notes that the save file fileName was refused as damaged; true only the first time in
+    /// this run, so a refusal is logged once however often the file is read again.
+    [[nodiscard]] bool noteRefusedSave(const std::string& fileName);
+
     /// The file as read at the last load; null before.
     std::unique_ptr<Savegame> m_settingsFile;
     std::int32_t m_saveSlot = -1;
@@ -117,4 +123,6 @@ private:
     static void ReadRecords(IStreamBase* stream, Take take);
 
     bool m_debugOptions;
+    /// The save files refused so far in this run.
+    std::set<std::string> m_refusedSaves;
 };

@@ -11,6 +11,7 @@
 #include "support/BridgeHosts.h"
 #include "support/DropTimeouts.h"
 #include "support/HostChecks.h"
+#include "support/MemoryLimitedChild.h"
 #include "support/NetNamespace.h"
 #include "support/NetTestSupport.h"
 
@@ -22,6 +23,7 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <netinet/in.h>
 #include <sched.h>
@@ -398,6 +400,9 @@ TEST(MatchingLocalNetworkTest, AJoinTheServerNeverAnswersFails)
 namespace
 {
 
+/// How far the flooded room server's address space may grow.
+constexpr std::size_t FLOODED_HOST_BYTES = std::size_t{256} << 20;
+
 /// A search request as a datagram: the frame header and the one-byte message.
 std::vector<char> SearchDatagram()
 {
@@ -483,6 +488,8 @@ TEST(MatchingLocalNetworkTest, AFloodOfSearchesGetsOneAnswerPerInterval)
                 [](int up, int down)
                 {
                     Checks check;
+                    check(testing_support::LimitAddressSpaceGrowth(FLOODED_HOST_BYTES),
+                          "the memory limit is set");
                     BridgeDevice device(check, 1, ROOM_MAX_MEMBERS);
                     CRoomAttributes attributes;
                     attributes.SetAttributeInt(1, ROOM_GAME_MODE);

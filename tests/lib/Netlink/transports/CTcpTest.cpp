@@ -3,6 +3,7 @@
 #include "Netlink/CTransportFactory.h"
 #include "support/FrameLog.h"
 #include "support/LoopbackPeer.h"
+#include "support/MemoryLimitedChild.h"
 #include "support/NetTestSupport.h"
 
 #include "transports/CSocket.h"
@@ -115,31 +116,79 @@ TEST_F(TcpStreamTest, FramesAreReassembledAcrossReads)
     EXPECT_EQ(log.Frames()[2].m_payload, "tail");
 }
 
-TEST_F(TcpStreamTest, ABrokenFrameClosesTheStreamAfterTheFramesBeforeIt)
+// Garbage between frames, sent by a peer in a child whose memory may grow by 64 MiB: the frames
+// before it are delivered, the receiving side closes the stream, and nothing after the break is
+// delivered. Each second piece comes in a read of its own, where it would start a fresh cut if
+// the stream were kept.
+TEST(TcpHostileStreamTest, GarbageBetweenFramesClosesTheStreamAfterTheFramesBeforeIt)
 {
-    FrameLog log({PACKET_TYPE_MATCHING});
-    CSocket client;
-    ConnectToListener(client);
-    ASSERT_FALSE(HasFatalFailure());
-
-    // A whole frame, then garbage in the same read; the next frame comes in a read of its own,
-    // where it would start a fresh cut if the stream were kept.
-    const std::string first = Frame(4, "before") + std::string(8, 'g');
-    ASSERT_EQ(client.Send(first.data(), static_cast<int>(first.size())),
-              static_cast<int>(first.size()));
-    ASSERT_TRUE(WaitFor([&] { return log.Count() == 1; })) << log.Count();
-    EXPECT_EQ(log.Frames()[0].m_payload, "before");
-    const std::string next = Frame(4, "after");
-    static_cast<void>(client.Send(next.data(), static_cast<int>(next.size())));
-    EXPECT_TRUE(WaitFor(
-        [&]
-        {
-            char bytes[64];
-            static_cast<void>(client.Receive(bytes, sizeof(bytes)));
-            return client.HasEnded();
-        }))
-        << "the receiving side closes a broken stream";
-    EXPECT_EQ(log.Count(), 1u) << "nothing after the break is delivered";
+    struct Case
+    {
+        const char* what;
+        std::string garbage;
+    };
+    std::string foreignMagic = Frame(4, "forged");
+    foreignMagic[0] = 'X';
+    std::string shortLength = Frame(4, "");
+    shortLength[4] = 3;
+    std::string hugeLength = Frame(4, "");
+    hugeLength[4] = '\xFF';
+    hugeLength[5] = '\xFF';
+    const Case cases[] = {
+        {"eight bytes of text", std::string(8, 'g')},
+        {"a header of a foreign magic", foreignMagic},
+        {"a length shorter than the header", shortLength},
+        {"a length of 65535 and nothing after it", hugeLength},
+        {"a megabyte of zero bytes", std::string(1u << 20, '\0')},
+    };
+    for (const Case& c : cases)
+    {
+        const testing_support::ChildOutcome outcome = testing_support::RunWithMemoryLimit(
+            64u << 20,
+            [&c]
+            {
+                if (CTransportManager::Initialize() != 0)
+                {
+                    return std::string("no transport manager");
+                }
+                CTcp* listener = CTcp::CreateByPort(0, TRANSPORT_FLAG_LISTEN);
+                const CNetworkId address = CNetworkId::Make(
+                    TRANSPORT_TCP, 0x0100007F, listener->GetLocalNetworkId().m_tcpPort);
+                std::string result;
+                {
+                    FrameLog log({PACKET_TYPE_MATCHING});
+                    CSocket client;
+                    in_addr loopback{};
+                    loopback.s_addr = address.m_tcpAddress;
+                    const bool connected = GetTransportMgr()->AddTransport(listener) >= 0 &&
+                                           client.OpenTCP(0, 0) == 0 &&
+                                           client.Connect(loopback, address.m_tcpPort) >= 0 &&
+                                           WaitFor([&] { return client.IsConnected(); });
+                    const std::string first = Frame(4, "before") + c.garbage;
+                    const bool sent =
+                        connected && client.Send(first.data(), static_cast<int>(first.size())) > 0;
+                    const bool before = sent && WaitFor([&] { return log.Count() == 1; }) &&
+                                        log.Frames()[0].m_payload == "before";
+                    const std::string next = Frame(4, "after");
+                    static_cast<void>(client.Send(next.data(), static_cast<int>(next.size())));
+                    const bool closed = WaitFor(
+                        [&]
+                        {
+                            char bytes[64];
+                            static_cast<void>(client.Receive(bytes, sizeof(bytes)));
+                            return client.HasEnded();
+                        });
+                    result = std::string(connected ? "" : "no connection; ") +
+                             (before ? "" : "the frame before was not delivered; ") +
+                             (closed ? "" : "the stream stays open; ") +
+                             (log.Count() <= 1 ? "" : "a frame after the break was delivered");
+                }
+                CTransportManager::Terminate();
+                return result;
+            });
+        ASSERT_TRUE(outcome.returned) << c.what << ": " << outcome.ending;
+        EXPECT_EQ(outcome.text, "") << c.what;
+    }
 }
 
 TEST_F(TcpStreamTest, ShortWritesAreCompletedInOrder)

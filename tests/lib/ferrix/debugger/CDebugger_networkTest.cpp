@@ -10,6 +10,7 @@
 #include "support/CapturingLogger.h"
 #include "support/DebuggerSession.h"
 #include "support/HostChecks.h"
+#include "support/MemoryLimitedChild.h"
 #include "support/NetNamespace.h"
 
 #include "fxdbg/Connection.h"
@@ -394,6 +395,8 @@ TEST(CDebugger_networkTest, AMessageSentInPiecesNeverHoldsTheFrame)
         []
         {
             Checks check;
+            check(testing_support::LimitAddressSpaceGrowth(HOSTILE_INPUT_BUDGET),
+                  "the memory limit is set");
             testing_support::CapturingLogger log;
             const auto device = createDevice(LOOPBACK);
             CDebugger& debugger = *device->getDebugger();
@@ -461,6 +464,8 @@ TEST(CDebugger_networkTest, RefusesHostileInputAndKeepsServing)
         []
         {
             Checks check;
+            check(testing_support::LimitAddressSpaceGrowth(HOSTILE_INPUT_BUDGET),
+                  "the memory limit is set");
             check(enableMulticast(), "multicast on loopback");
             testing_support::CapturingLogger log;
             const auto device = createDevice(LOOPBACK);

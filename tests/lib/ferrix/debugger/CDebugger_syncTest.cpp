@@ -8,6 +8,7 @@
 #include "support/CapturingLogger.h"
 #include "support/DebuggerSession.h"
 #include "support/HostChecks.h"
+#include "support/MemoryLimitedChild.h"
 #include "support/NetNamespace.h"
 
 #include "fxdbg/Decode.h"
@@ -65,6 +66,8 @@ TEST(CDebugger_syncTest, ASessionWritesAndRemovesOnlyInsideTheFolder)
         [&]
         {
             Checks check;
+            check(testing_support::LimitAddressSpaceGrowth(HOSTILE_INPUT_BUDGET),
+                  "the memory limit is set");
             testing_support::CapturingLogger log;
             const std::string folder = (work / "sync").string();
             const auto device = createDevice(LOOPBACK, folder.c_str());

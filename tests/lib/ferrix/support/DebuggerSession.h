@@ -9,6 +9,7 @@
 #include "fxdbg/Connection.h"
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <future>
 #include <memory>
@@ -25,6 +26,10 @@ constexpr int ANSWER_MS = 2000;
 /// How long an answer that must come may take: drawing tiles or frames on a software renderer
 /// under a loaded machine can take seconds, and only a failing run waits this out.
 constexpr int ARRIVAL_MS = 60000;
+
+/// How far a debugger's address space may grow while a test sends it hostile input: less than
+/// the 64 MiB a message may announce, so a buffer made to an announced size fails the test.
+constexpr std::size_t HOSTILE_INPUT_BUDGET = 48u << 20;
 
 /// A device with the null driver whose debugger listens on debuggerAddress (null: nowhere) and
 /// synchronises into syncFolder (null: nowhere) copies of resourceRoot's files (null: none).

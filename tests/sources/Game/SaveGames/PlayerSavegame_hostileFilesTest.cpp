@@ -2,6 +2,8 @@
 // limited memory: counts and lengths never reach past the section, values that would index
 // something are range-checked, and a refused slot says so in one line naming the file and field,
 // once however often it is read.
+#include "Core/Application/Application.h"
+#include "Game/SaveGames/SavegameManager.h"
 #include "PlayerSaveWorld.h"
 #include "Utils/SavegameFile.h"
 #include "support/CapturingLogger.h"
@@ -120,7 +122,10 @@ TEST_F(PlayerSavegame_hostileFilesTest, EachHostileSectionIsCutOrRefusedWithinIt
             [copy]
             {
                 testing_support::CapturingLogger log;
-                // Every save object of the slot reads the file again; the refusal is logged once.
+                // Every save object of the slot reads the file again; the settings, which live
+                // for the run, let the refusal be logged once.
+                SavegameManager settings;
+                Singleton<Application>::s_inst.m_settings = &settings;
                 bool damaged = false;
                 for (int reading = 0; reading < 2; ++reading)
                 {
@@ -135,6 +140,7 @@ TEST_F(PlayerSavegame_hostileFilesTest, EachHostileSectionIsCutOrRefusedWithinIt
                     }
                     damaged = loaded.SG_IsDamaged();
                 }
+                Singleton<Application>::s_inst.m_settings = nullptr;
                 return std::string(damaged ? "refused\n" : "loaded\n") + log.text();
             });
         ASSERT_TRUE(outcome.returned) << c.what << ": " << outcome.ending;
