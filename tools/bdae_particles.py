@@ -22,7 +22,8 @@ first; it may set its colour-track playback ("anim_offset", "anim_key_mapping_ty
 "anim_length", "anim_scale_multiplier", each but the mapping with a "_variation") and its spin
 ("spin_time", "spin_phase", each with a "_variation", and "spin_axis": x, y, z and a
 variation). A second-generation emitter renders "sprites" (with an optional "orientation":
-mode 0, 1 or 2, local axes, axes given) or "meshes"; besides birth, life, size and speed it
+mode 0, 1 or 2, local axes, axes given); "meshes" is refused, as its record names no mesh to
+draw (the engine draws nothing for such a record). Besides birth, life, size and speed it
 takes "max_particles_variation", spin ("start_angle_type", "keep_aligned_to_motion",
 "spin_phase", "spin_time" with variations, "spin_scale", "spin_axis_type", "spin_axis",
 "spin_axis_variation", "spin_pivot"), random motion ("motion_random", its variation and
@@ -188,6 +189,11 @@ class Particles:
         w.f32(record + 0x20, number(emitter, "life", what, 1), number(emitter, "life_variation", what))
         if emitter.get("render", "sprites") not in RENDERS:
             raise CompileError("%s: render is not one of %s" % (what, ", ".join(RENDERS)))
+        if emitter.get("render") == "meshes":
+            # The record names no mesh for its particles, so the engine would draw nothing.
+            raise CompileError("%s: renders meshes, but a second-generation emitter has no mesh "
+                               "to draw (render sprites, or give a first-generation emitter a "
+                               "geometry_node)" % what)
         struct.pack_into("<B", w.main, record + 0x28, RENDERS[emitter.get("render", "sprites")])
         w.f32(record + 0x30, number(emitter, "target_size", what, 1),
               number(emitter, "size_variation", what), number(emitter, "size_scale", what, 1))

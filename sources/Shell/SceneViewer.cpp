@@ -7,6 +7,7 @@
 #include "ferrix/collada/CCameraSceneNode.h"
 #include "ferrix/collada/CColladaDatabase.h"
 #include "ferrix/collada/CRootSceneNode.h"
+#include "ferrix/collada/IParticleSystemSceneNode.h"
 #include "ferrix/collada/ISceneNodeAnimator.h"
 #include "ferrix/io/CFileSystem.h"
 #include "ferrix/os/Printer.h"
@@ -16,6 +17,7 @@
 #include "platform/GLView.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -27,6 +29,24 @@ constexpr float CAMERA_DISTANCE_EXTENTS = 1.5f;
 const ferrix::video::SColor BACKGROUND(255, 40, 48, 64);
 /// Poses sampled over one lap of the animation to frame its whole range of motion.
 constexpr int MOTION_SAMPLES = 16;
+/// How long the emitters of a scene run before the viewer frames it: long enough for the
+/// effects' particles to reach their farthest.
+constexpr int PARTICLE_FLIGHT_MS = 2000;
+
+/// The emitters below node, in tree order.
+void FindEmitters(const ferrix::scene::ISceneNode& node,
+                  std::vector<const ferrix::collada::IParticleSystemSceneNode*>& emitters)
+{
+    for (const ferrix::scene::ISceneNode& child : node.getChildren())
+    {
+        if (const auto* emitter =
+                dynamic_cast<const ferrix::collada::IParticleSystemSceneNode*>(&child))
+        {
+            emitters.push_back(emitter);
+        }
+        FindEmitters(child, emitters);
+    }
+}
 
 }  // namespace
 
@@ -108,8 +128,9 @@ bool SceneViewer::Open(const char* bundleDir, const char* sceneFile)
 
 ferrix::core::aabbox3df SceneViewer::MotionBox(const ferrix::collada::CRootSceneNode& scene)
 {
-    // One lap of the scene's animation, stepped through the scene manager as frames would
-    // step it: the box holds every pose, and the lap ends where it began.
+    // Laps of the scene's animation, stepped through the scene manager as frames would step
+    // them: the box holds every pose and every particle the emitters sent meanwhile, and the
+    // laps end where they began.
     ferrix::scene::CSceneManager* manager = m_device->getSceneManager();
     manager->update(0.0f, false);
     ferrix::core::aabbox3df box(-1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f);
@@ -119,15 +140,35 @@ ferrix::core::aabbox3df SceneViewer::MotionBox(const ferrix::collada::CRootScene
                                : dynamic_cast<const ferrix::collada::ISceneNodeAnimator*>(
                                      scene.getAnimators().front().get());
     const int lengthMs = animator != nullptr ? animator->getLength() : 0;
-    for (int i = 0; lengthMs > 0 && i < MOTION_SAMPLES; ++i)
+    std::vector<const ferrix::collada::IParticleSystemSceneNode*> emitters;
+    FindEmitters(scene, emitters);
+    int lapMs = lengthMs;
+    if (!emitters.empty())
     {
-        manager->update(static_cast<float>(lengthMs) / MOTION_SAMPLES, false);
+        // Particles show how far they fly only once they have flown.
+        lapMs = lengthMs > 0 ? lengthMs * ((PARTICLE_FLIGHT_MS + lengthMs - 1) / lengthMs)
+                             : PARTICLE_FLIGHT_MS;
+    }
+    const auto add = [&box, &any](const ferrix::core::aabbox3df& part)
+    {
+        box = any ? box : part;
+        box.addInternalBox(part);
+        any = true;
+    };
+    for (int i = 0; lapMs > 0 && i < MOTION_SAMPLES; ++i)
+    {
+        manager->update(static_cast<float>(lapMs) / MOTION_SAMPLES, false);
         ferrix::core::aabbox3df pose;
         if (scene.computeBoundingBox(pose))
         {
-            box = any ? box : pose;
-            box.addInternalBox(pose);
-            any = true;
+            add(pose);
+        }
+        for (const ferrix::collada::IParticleSystemSceneNode* emitter : emitters)
+        {
+            if (emitter->getParticleCount() > 0)
+            {
+                add(emitter->getTransformedBoundingBox());
+            }
         }
     }
     return box;

@@ -61,7 +61,8 @@ private:
     /// A camera in front of scene framing its box over its animation's whole range, with a
     /// light on it.
     void AddViewerCamera(const ferrix::collada::CRootSceneNode& scene);
-    /// The box of scene over one lap of its animation (steps the scene manager one lap).
+    /// The box of scene and its emitters' particles over laps of its animation (steps the
+    /// scene manager through them).
     ferrix::core::aabbox3df MotionBox(const ferrix::collada::CRootSceneNode& scene);
 
     platform::GLView* m_view;

@@ -139,6 +139,10 @@ class BdaeParticlesTest(ToolCase):
                 forces=["nowhere"]), "force holder nowhere is no node"),
             ("unknown force", lambda d: d["nodes"][1]["extras"].update(force="fall"),
              "force fall is no force"),
+            ("second-generation meshes", lambda d: particles(d)["fnps_emitters"][0].update(
+                render="meshes"),
+             "second-generation emitter smoke: renders meshes, but a second-generation emitter "
+             "has no mesh"),
             ("duplicate ids", lambda d: particles(d)["fnps_emitters"].append(
                 copy.deepcopy(particles(d)["fnps_emitters"][0])),
              "every second-generation emitter needs an id of its own"),

@@ -111,12 +111,7 @@ void Console::_findLevelFiles()
     {
         return;
     }
-    const std::string here = files->getWorkingDirectory();
-    if (!files->changeWorkingDirectoryTo(LEVEL_FOLDER))
-    {
-        return;
-    }
-    const boost::intrusive_ptr<ferrix::io::IFileList> list = files->createFileList();
+    const boost::intrusive_ptr<ferrix::io::IFileList> list = files->createFileList(LEVEL_FOLDER);
     for (ferrix::core::u32 i = 0; list && i < list->getFileCount(); ++i)
     {
         const std::string name = list->getFileName(i);
@@ -126,7 +121,6 @@ void Console::_findLevelFiles()
         }
     }
     std::sort(m_levelFiles.begin(), m_levelFiles.end());
-    (void)files->changeWorkingDirectoryTo(here.c_str());
 }
 
 void Console::_removeElements()

@@ -136,6 +136,17 @@ TEST(sprite_instance, NestedSpritesStepLoopAndReusePooledClips)
         errors.end());
 }
 
+TEST(sprite_instance, TypeofAnswersMovieclipForEveryClip)
+{
+    SpritesFixture f;
+    sprite_instance* clip = f.Clip();
+    for (sprite_instance* each : {clip, f.Child(clip, "spinner")})
+    {
+        ASSERT_NE(each, nullptr);
+        EXPECT_STREQ(quire::as_value(each)._typeof(), "movieclip");
+    }
+}
+
 TEST(sprite_instance, PlaceObject2AtAnOccupiedDepthReplacesTheCharacterThere)
 {
     quire_test::LogCapture log;

@@ -263,36 +263,26 @@ def tga_rows(path):
 
 def share_alike(png_path, tga_path):
     """The share of the pixels of a saved PNG frame and a TGA screenshot that are alike (each
-    channel within 24), sampled every other pixel. The debugger saves the frame buffer as the
-    driver holds it, upright for the device; the screenshot is turned to the game's landscape
-    view, so a frame of the turned size is compared both ways round and the better counts."""
+    channel within 24), sampled every other pixel. Both are upright as the player saw them (the
+    game's landscape view): a frame of another size or turned shares nothing."""
     width, height, png = read_png_rgba(png_path)
     tga_width, tga_height, tga = tga_rows(tga_path)
     if not png or not tga:
         return 0.0
-    if (width, height) == (tga_width, tga_height):
-        turns = [lambda x, y: (x, y)]
-    elif (width, height) == (tga_height, tga_width):
-        turns = [lambda x, y: (y, width - 1 - x), lambda x, y: (height - 1 - y, x)]
-    else:
+    if (width, height) != (tga_width, tga_height):
         print("the frame is %dx%d, the screenshot %dx%d" % (width, height, tga_width, tga_height))
         return 0.0
     samples = [(x, y) for y in range(0, height, 2) for x in range(0, width, 2)]
-    best = 0
-    for turn in turns:
-        alike = 0
-        for x, y in samples:
-            tx, ty = turn(x, y)
-            alike += all(abs(png[y][4 * x + k] - tga[ty][3 * tx + k]) <= 24 for k in range(3))
-        best = max(best, alike)
-    return best / len(samples)
+    alike = sum(all(abs(png[y][4 * x + k] - tga[y][3 * x + k]) <= 24 for k in range(3))
+                for x, y in samples)
+    return alike / len(samples)
 
 
 def check_stop_records(args, work):
     """A stop at the first draw of a frame leaves the draw's mesh as OBJ and its render states
     as documents, and the buffer list names the game's buffers; an error text or None."""
-    folder = os.path.join(work, "stop")
-    os.makedirs(folder, exist_ok=True)
+    # A folder that is not there yet: the client makes it.
+    folder = os.path.join(work, "stop", "records")
     stopped = fxdbg(args, "break", "4", os.path.join(work, "draw.png"), folder,
                     timeout_ms=15000)
     if stopped.returncode != 0 or not re.search(r"mesh of event \d+: \d+ vertices", stopped.stdout):

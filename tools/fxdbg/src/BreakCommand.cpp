@@ -11,8 +11,10 @@
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <system_error>
 
 namespace fxdbg
 {
@@ -94,6 +96,14 @@ bool receiveHit(Connection& connection, int timeoutMs, std::vector<Message>& rec
 
 bool saveStopRecords(const std::string& folder, const std::vector<Message>& records)
 {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+    {
+        std::fprintf(stderr, "fxdbg: cannot create the folder %s: %s\n", folder.c_str(),
+                     error.message().c_str());
+        return false;
+    }
     bool saved = true;
     for (const Message& message : records)
     {

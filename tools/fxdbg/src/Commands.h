@@ -29,8 +29,9 @@ int runOverride(Connection& connection, const std::vector<std::string>& argument
 /// which come before it; false without a report within timeoutMs.
 [[nodiscard]] bool receiveHit(Connection& connection, int timeoutMs, std::vector<Message>& records,
                               Message& hit);
-/// Writes the kept messages into folder: the mesh as "mesh.obj", the states as "driver.xml",
-/// "renderer.xml", "material.xml" and "lights.xml"; false when one cannot be decoded or written.
+/// Writes the kept messages into folder (created with its parents when missing): the mesh as
+/// "mesh.obj", the states as "driver.xml", "renderer.xml", "material.xml" and "lights.xml";
+/// false when the folder cannot be made or one cannot be decoded or written.
 [[nodiscard]] bool saveStopRecords(const std::string& folder, const std::vector<Message>& records);
 
 /// Sends request (with payload) followed by a clock request, and collects every message of

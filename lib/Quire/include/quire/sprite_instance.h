@@ -38,6 +38,7 @@ public:
     ~sprite_instance() override;
 
     bool is(int classId) const override { return classId == CLASS || character::is(classId); }
+    const char* _typeof() override { return "movieclip"; }
 
     // ---- Life and timeline ----
 

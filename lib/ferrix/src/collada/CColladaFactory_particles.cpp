@@ -218,6 +218,11 @@ boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createFerrixNewParticle
                           CFerrixNewParticleSystemSceneNode(database, emitter, &forces, root));
     if (emitter->RenderKind == 1)
     {
+        // The record names no mesh for its particles (the scene compiler refuses such
+        // emitters): the system runs, but draws nothing.
+        os::Printer::log("particle system: second-generation mesh particles have no mesh, "
+                         "nothing is drawn",
+                         node->getUID(), ELL_WARNING);
         node->initParticleSystem(driver, false);
     }
     else if (emitter->RenderKind == 0)

@@ -195,15 +195,7 @@ boost::intrusive_ptr<IGUIFont> CGUIEnvironment::loadXMLFont(const char* fileName
         return nullptr;
     }
     const boost::intrusive_ptr<CGUIFont> font = adopt(new CGUIFont(this, fileName));
-    const core::stringc workingDirectory = m_fileSystem->getWorkingDirectory();
-    const bool moved =
-        m_fileSystem->changeWorkingDirectoryTo(m_fileSystem->getFileDir(key).c_str());
-    const bool loaded = font->load(xml.get());
-    if (moved)
-    {
-        (void)m_fileSystem->changeWorkingDirectoryTo(workingDirectory.c_str());
-    }
-    return loaded ? font : nullptr;
+    return font->load(xml.get(), m_fileSystem->getFileDir(fileName)) ? font : nullptr;
 }
 
 IGUIFont* CGUIEnvironment::getFont(const char* fileName)
@@ -249,9 +241,13 @@ CGUITTFont* CGUIEnvironment::getTTFont(const char* fileName, core::u32 sizePx)
     }
     if (!face)
     {
-        // Keys are case-blind but the file system is not: load by the name as given.
+        // Keys are case-blind but the file system is not: load by the name as given, through
+        // the file system (its working directory and file-name map).
         face = adopt(new CGUITTFace());
-        if (fileName == nullptr || !face->load(fileName))
+        const boost::intrusive_ptr<io::IReadFile> file =
+            m_fileSystem && fileName != nullptr ? m_fileSystem->createAndOpenFile(fileName)
+                                                : nullptr;
+        if (!file || !face->load(file.get()))
         {
             os::Printer::log("Could not load TrueType font", key.c_str(), ELL_ERROR);
             return nullptr;

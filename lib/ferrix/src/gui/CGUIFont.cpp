@@ -282,7 +282,7 @@ void CGUIFont::finishLoad()
     }
 }
 
-bool CGUIFont::load(io::IXMLReader* xml)
+bool CGUIFont::load(io::IXMLReader* xml, const core::stringc& folder)
 {
     if (!m_spriteBank || xml == nullptr)
     {
@@ -296,7 +296,11 @@ bool CGUIFont::load(io::IXMLReader* xml)
         }
         if (std::wcscmp(xml->getNodeName(), L"Texture") == 0)
         {
-            const core::stringc file = narrow(xml->getAttributeValue(L"filename"));
+            core::stringc file = narrow(xml->getAttributeValue(L"filename"));
+            if (!file.empty() && file[0] != '/' && folder != ".")
+            {
+                file = folder + "/" + file;
+            }
             const s32 index = xml->getAttributeValueAsInt(L"index");
             const wchar_t* alpha = xml->getAttributeValue(L"hasAlpha");
             if (index < 0 || !m_driver)

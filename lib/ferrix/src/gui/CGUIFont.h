@@ -46,8 +46,9 @@ public:
     /// From a font image file; false (logged) when it cannot be loaded.
     [[nodiscard]] bool load(const char* fileName);
     [[nodiscard]] bool load(io::IReadFile* file);
-    /// From an XML font description; texture names are relative to the working folder.
-    [[nodiscard]] bool load(io::IXMLReader* xml);
+    /// From an XML font description; relative texture names are relative to folder (the
+    /// description's own).
+    [[nodiscard]] bool load(io::IXMLReader* xml, const core::stringc& folder);
     /// Builds the characters 32, 33, ... from the marker pixels of image; false (logged) for
     /// an unsupported format or missing or unbalanced markers.
     [[nodiscard]] bool loadTexture(const boost::intrusive_ptr<video::CImage>& image,

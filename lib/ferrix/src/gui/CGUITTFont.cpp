@@ -138,21 +138,6 @@ CGUITTFace::~CGUITTFace()
     }
 }
 
-bool CGUITTFace::load(const char* fileName)
-{
-    if (library == nullptr || fileName == nullptr || m_face != nullptr)
-    {
-        return false;
-    }
-    FT_Face face = nullptr;
-    if (FT_New_Face(library->handle(), fileName, 0, &face) != 0)
-    {
-        return false;
-    }
-    m_face = face;
-    return true;
-}
-
 bool CGUITTFace::load(io::IReadFile* file)
 {
     if (library == nullptr || file == nullptr || m_face != nullptr || file->getSize() <= 0)

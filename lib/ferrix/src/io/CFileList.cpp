@@ -1,52 +1,16 @@
 #include "io/CFileList.h"
 
-#include "ferrix/os/Printer.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <limits>
 #include <strings.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace ferrix::io
 {
-
-namespace
-{
-
-constexpr std::size_t FIRST_PATH_BUFFER_SIZE = 256;
-constexpr int PATH_BUFFER_DOUBLINGS = 8;
-
-/// The current directory, or empty when it cannot be read into the bounded buffer.
-core::stringc currentDirectory()
-{
-    std::vector<char, core::SAllocator<char>> buffer(FIRST_PATH_BUFFER_SIZE);
-    for (int attempt = 0; attempt <= PATH_BUFFER_DOUBLINGS; ++attempt)
-    {
-        if (getcwd(buffer.data(), buffer.size()) != nullptr)
-        {
-            return core::stringc(buffer.data());
-        }
-        if (errno != ERANGE || attempt == PATH_BUFFER_DOUBLINGS)
-        {
-            break;
-        }
-        buffer.resize(buffer.size() * 2);
-    }
-    os::Printer::log("Could not read the current directory for a listing", ELL_ERROR);
-    return core::stringc();
-}
-
-}  // namespace
-
-CFileList::CFileList() : m_path(currentDirectory())
-{
-    list();
-}
 
 CFileList::CFileList(const core::stringc& directory) : m_path(directory)
 {

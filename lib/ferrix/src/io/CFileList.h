@@ -23,11 +23,8 @@ public:
         bool isDirectory = false;
     };
 
-    /// Lists the current directory: "..", then directories, then files, each by name ignoring
-    /// case. An unreadable directory lists only "..".
-    CFileList();
-    /// Lists directory the same way, leaving the current directory alone; entries are
-    /// examined through paths joined to it.
+    /// Lists directory: "..", then directories, then files, each by name ignoring case; an
+    /// unreadable directory lists only "..". Entries are examined through paths joined to it.
     explicit CFileList(const core::stringc& directory);
 
     core::u32 getFileCount() const override;

@@ -14,6 +14,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -83,6 +85,20 @@ bool synchronizedName(const char* path, core::stringc& out)
     }
     out = buffer;
     return true;
+}
+
+/// The folder relative names are opened from: the one last changed to, else (read once) the
+/// process's current directory.
+const char* workingDirectory()
+{
+    char* const directory = CFileSystem::WorkingDirectory;
+    if (directory[0] == '\0' &&
+        getcwd(directory, CFileSystem::WORKING_DIRECTORY_SIZE) == nullptr)
+    {
+        directory[0] = '\0';
+        os::Printer::log("Working directory does not fit its buffer", ELL_ERROR);
+    }
+    return directory;
 }
 
 }  // namespace
@@ -438,31 +454,44 @@ bool CFileSystem::addObfuscationFileMap(const char* fileName, core::u8 key,
 
 const char* CFileSystem::getWorkingDirectory()
 {
-    if (getcwd(WorkingDirectory, WORKING_DIRECTORY_SIZE) == nullptr)
-    {
-        WorkingDirectory[0] = '\0';
-        os::Printer::log("Working directory does not fit its buffer", ELL_ERROR);
-    }
-    return WorkingDirectory;
+    return workingDirectory();
 }
 
 bool CFileSystem::changeWorkingDirectoryTo(const char* newDirectory)
 {
-    if (newDirectory == nullptr)
+    if (newDirectory == nullptr || newDirectory[0] == '\0')
     {
         return false;
     }
-    const std::size_t length = std::strlen(newDirectory);
-    if (length >= WORKING_DIRECTORY_SIZE)
+    if (std::strlen(newDirectory) >= WORKING_DIRECTORY_SIZE)
     {
         os::Printer::log("Working directory path is too long", newDirectory, ELL_ERROR);
         return false;
     }
-    if (chdir(newDirectory) != 0)
+    // The process keeps its current directory (relative names on the command line and in
+    // other libraries mean the caller's folder): only the names this file system opens move.
+    std::error_code error;
+    std::filesystem::path folder(newDirectory);
+    if (folder.is_relative())
+    {
+        folder = std::filesystem::path(workingDirectory()) / folder;
+    }
+    folder = folder.lexically_normal();
+    if (!std::filesystem::is_directory(folder, error))
     {
         return false;
     }
-    std::memcpy(WorkingDirectory, newDirectory, length + 1);
+    std::string text = folder.string();
+    if (text.size() > 1 && isSeparator(text.back()))
+    {
+        text.pop_back();
+    }
+    if (text.size() >= WORKING_DIRECTORY_SIZE)
+    {
+        os::Printer::log("Working directory path is too long", text.c_str(), ELL_ERROR);
+        return false;
+    }
+    std::memcpy(WorkingDirectory, text.c_str(), text.size() + 1);
     return true;
 }
 
@@ -503,13 +532,18 @@ core::stringc CFileSystem::getFileBasename(const core::stringc& fileName, bool k
 
 boost::intrusive_ptr<IFileList> CFileSystem::createFileList() const
 {
-    return adopt<IFileList>(new (memory::EMH_DEFAULT) CFileList());
+    return adopt<IFileList>(new (memory::EMH_DEFAULT)
+                                CFileList(core::stringc(workingDirectory())));
 }
 
 boost::intrusive_ptr<IFileList> CFileSystem::createFileList(const char* directory) const
 {
-    return adopt<IFileList>(new (memory::EMH_DEFAULT)
-                                CFileList(core::stringc(directory != nullptr ? directory : "")));
+    core::stringc path(directory != nullptr ? directory : "");
+    if (!path.empty() && path[0] != '/')
+    {
+        path = core::stringc(workingDirectory()) + "/" + path;
+    }
+    return adopt<IFileList>(new (memory::EMH_DEFAULT) CFileList(path));
 }
 
 }  // namespace ferrix::io

@@ -188,12 +188,17 @@ TEST_F(CColladaFactory_particlesTest, SecondGenerationRenderKindsAndOrientation)
     EXPECT_FALSE(axes.UseAxisB) << "axis B not given";
     EXPECT_TRUE(axes.LocalAxes);
 
+    // Mesh particles of this generation have no mesh to draw: said, not left silent.
     const SFNPSEmitter meshes = fnps(1, 0);
+    CapturingLogger logger;
     node =
         factory.createFerrixNewParticleSystem(database, driver.get(), &meshes, noForces, nullptr);
     const auto& mesh = static_cast<CFerrixNewParticleSystemSceneNode&>(*node);
     EXPECT_NE(mesh.getParticleSystem(), nullptr);
     EXPECT_FALSE(mesh.isBillboard());
+    EXPECT_NE(logger.text().find("second-generation mesh particles have no mesh, nothing is drawn"),
+              std::string::npos)
+        << logger.text();
 
     const SFNPSEmitter unknown = fnps(2, ORIENTATION);
     node =

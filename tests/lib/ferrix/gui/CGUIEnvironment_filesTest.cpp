@@ -5,6 +5,7 @@
 #include "ferrix/gui/IGUIComboBox.h"
 #include "ferrix/gui/IGUIContextMenu.h"
 #include "ferrix/gui/IGUIEditBox.h"
+#include "ferrix/gui/IGUIFont.h"
 #include "ferrix/gui/IGUIElementFactory.h"
 #include "ferrix/gui/IGUIListBox.h"
 #include "ferrix/gui/IGUISkin.h"
@@ -21,6 +22,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -186,6 +188,29 @@ struct LatinFactory : IGUIElementFactory
 
     IGUIEnvironment* environment;
 };
+
+TEST_F(CGUIEnvironment_filesTest, AnXMLFontFindsItsTexturesBesideItAndNothingMoves)
+{
+    // A 2 x 2 uncompressed true-colour TGA, and a description naming it relatively, in a
+    // folder whose name has capitals.
+    std::string tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 32, 0x28};
+    tga.append(16, '\xff');
+    std::filesystem::create_directories(folder / "Fonts");
+    std::ofstream(folder / "Fonts/Glyphs.tga", std::ios::binary) << tga;
+    std::ofstream(folder / "Fonts/Small.xml")
+        << "<?xml version=\"1.0\"?>\n<font type=\"bitmap\">\n"
+           "<Texture index=\"0\" filename=\"Glyphs.tga\" hasAlpha=\"true\" />\n"
+           "<c c=\"A\" r=\"0, 0, 2, 2\" i=\"0\" />\n</font>\n";
+    const std::string before = std::filesystem::current_path().string();
+    const std::string engineFolder = device->getFileSystem()->getWorkingDirectory();
+
+    IGUIFont* font = env().getFont((folder / "Fonts/Small.xml").c_str());
+
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->getDimension(L"A"), core::dimension2d<s32>(2, 2));
+    EXPECT_EQ(std::filesystem::current_path().string(), before);
+    EXPECT_EQ(device->getFileSystem()->getWorkingDirectory(), engineFolder);
+}
 
 TEST_F(CGUIEnvironment_filesTest, TypeNamesTravelAsTheirBytes)
 {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -19,12 +20,15 @@ TEST(CFileListTest, ListsParentThenDirectoriesThenFilesIgnoringCase)
     testing_support::writeBytes(dir / "A.txt", "1");
     testing_support::writeBytes(dir / "Zeta/f", "");
     testing_support::writeBytes(dir / "alpha/f", "");
-    char previous[1024];
-    ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);
-    ASSERT_EQ(chdir(dir.path.c_str()), 0);
+    char saved[CFileSystem::WORKING_DIRECTORY_SIZE];
+    std::memcpy(saved, CFileSystem::WorkingDirectory, sizeof(saved));
     boost::intrusive_ptr<CFileSystem> fs(new CFileSystem());
+    ASSERT_TRUE(fs->changeWorkingDirectoryTo(dir.path.c_str()));
     boost::intrusive_ptr<IFileList> list = fs->createFileList();
-    ASSERT_EQ(chdir(previous), 0);
+    boost::intrusive_ptr<IFileList> relative = fs->createFileList("alpha");
+    std::memcpy(CFileSystem::WorkingDirectory, saved, sizeof(saved));
+    ASSERT_EQ(relative->getFileCount(), 2u);
+    EXPECT_STREQ(relative->getFileName(1), "f");
 
     std::vector<std::string> names;
     for (core::u32 i = 0; i < list->getFileCount(); ++i)

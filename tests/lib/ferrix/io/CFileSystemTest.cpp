@@ -46,25 +46,21 @@ std::string contentOf(CFileSystem& fs, const std::string& name)
 
 /// Moves into folder through the file system, as the game moves into its bundle, so that the
 /// working directory all file systems share is the folder whatever an earlier test left in it;
-/// restores the process's directory and that shared buffer afterwards.
+/// restores that shared buffer afterwards.
 class ScopedDirectory
 {
 public:
     ScopedDirectory(CFileSystem& fs, const std::string& folder)
     {
         std::memcpy(m_savedBuffer, CFileSystem::WorkingDirectory, sizeof(m_savedBuffer));
-        char buffer[1024];
-        m_previous = getcwd(buffer, sizeof(buffer)) != nullptr ? buffer : "/";
         EXPECT_TRUE(fs.changeWorkingDirectoryTo(folder.c_str()));
     }
     ~ScopedDirectory()
     {
-        EXPECT_EQ(chdir(m_previous.c_str()), 0);
         std::memcpy(CFileSystem::WorkingDirectory, m_savedBuffer, sizeof(m_savedBuffer));
     }
 
 private:
-    std::string m_previous;
     char m_savedBuffer[CFileSystem::WORKING_DIRECTORY_SIZE];
 };
 
@@ -224,9 +220,21 @@ TEST(CFileSystemTest, FolderArchivesAndWorkingDirectory)
     EXPECT_FALSE(fs->changeWorkingDirectoryTo(tooLong.c_str()));
     EXPECT_EQ(logger.lines.size(), 1u);
     EXPECT_FALSE(fs->changeWorkingDirectoryTo((dir / "nothing").c_str()));
-    ASSERT_TRUE(fs->changeWorkingDirectoryTo(dir.path.c_str()));
+    EXPECT_FALSE(fs->changeWorkingDirectoryTo((dir / "media/x.txt").c_str()));
+    EXPECT_STREQ(fs->getWorkingDirectory(), "/");
+    char before[1024];
+    ASSERT_NE(getcwd(before, sizeof(before)), nullptr);
+    ASSERT_TRUE(fs->changeWorkingDirectoryTo((dir.path + "/").c_str()));
     EXPECT_STREQ(fs->getWorkingDirectory(), dir.path.c_str());
     EXPECT_EQ(contentOf(*fs, "media/x.txt"), "media x");
+    // Relative to the file system's folder, which alone moves: the process stays where it was.
+    ASSERT_TRUE(fs->changeWorkingDirectoryTo("media/../media"));
+    EXPECT_STREQ(fs->getWorkingDirectory(), (dir / "media").c_str());
+    EXPECT_EQ(contentOf(*fs, "x.txt"), "media x");
+    char after[1024];
+    ASSERT_NE(getcwd(after, sizeof(after)), nullptr);
+    EXPECT_STREQ(after, before);
+    ASSERT_TRUE(fs->changeWorkingDirectoryTo(".."));
 
     boost::intrusive_ptr<IWriteFile> out = fs->createAndWriteFile("written.txt");
     ASSERT_NE(out, nullptr);

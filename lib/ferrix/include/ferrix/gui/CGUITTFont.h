@@ -45,8 +45,6 @@ class CGUITTFace : public IReferenceCounted
 public:
     CGUITTFace();
     ~CGUITTFace() override;
-    /// Loads face 0 of the file; false when FreeType cannot open it.
-    [[nodiscard]] bool load(const char* fileName);
     /// Loads face 0 of the whole file's content, which the face keeps.
     [[nodiscard]] bool load(io::IReadFile* file);
     FT_FaceRec_* handle() const { return m_face; }

@@ -57,10 +57,12 @@ public:
                                                      const core::stringc& prefix) = 0;
     /// Unregisters the most recently added archive of that name; false when there is none.
     [[nodiscard]] virtual bool removeFileArchive(const char* fileName) = 0;
-    /// The current directory, in a buffer shared by every file system; empty when it does not
-    /// fit.
+    /// The folder relative names are opened from, in a buffer shared by every file system: the
+    /// one last changed to, else the process's current directory; empty when it does not fit.
     virtual const char* getWorkingDirectory() = 0;
-    /// Changes the current directory; false when it fails or the path does not fit the buffer.
+    /// Makes an existing folder (relative to the working directory) the one relative names are
+    /// opened from; the process's current directory stays. False when it is no folder or the
+    /// path does not fit the buffer.
     [[nodiscard]] virtual bool changeWorkingDirectoryTo(const char* newDirectory) = 0;
     /// The resolved absolute path, or the path itself when it cannot be resolved.
     virtual core::stringc getAbsolutePath(const core::stringc& fileName) const = 0;
@@ -69,10 +71,10 @@ public:
     /// The part after the last separator, without its extension unless keepExtension.
     virtual core::stringc getFileBasename(const core::stringc& fileName,
                                           bool keepExtension = true) const = 0;
-    /// A listing of the current directory.
+    /// A listing of the working directory.
     [[nodiscard]] virtual boost::intrusive_ptr<IFileList> createFileList() const = 0;
-    /// A listing of directory (absolute, or relative to the current directory, which stays
-    /// where it is); only ".." when it cannot be read.
+    /// A listing of directory (absolute, or relative to the working directory); only ".." when
+    /// it cannot be read.
     [[nodiscard]] virtual boost::intrusive_ptr<IFileList> createFileList(
         const char* directory) const = 0;
     /// True when an archive holds the name or the disk file opens.
