@@ -345,8 +345,6 @@ apply:
   pop
 }
 setmember
-; While the options show, a finger that holds a clip keeps it: the focus does not follow the
-; finger onto what it slides over (a gem dragged across the other would stop there and stay).
 push "menu_options"
 getvariable
 push "onPush"
@@ -356,16 +354,6 @@ function () {
   call showPlacedGem(false)
   pop
   call showEffects()
-  pop
-  call NativeChangeRolloverInputBehavior(2, false)
-  pop
-}
-setmember
-push "menu_options"
-getvariable
-push "onPop"
-function () {
-  call NativeChangeRolloverInputBehavior(2, true)
   pop
 }
 setmember

@@ -211,6 +211,29 @@ void DragAndDrop::ResetPositions()
         dragable.ResetPosition();
     }
     m_active = -1;
+    HoldFocus(nullptr);
+}
+
+void DragAndDrop::HoldFocus(Folio* movie)
+{
+    // A movie whose focus follows the finger also while it presses would hand the drag to
+    // another dragable the finger slides across, and the clip dragged so far would stay where
+    // the focus left it.
+    if (m_focusHeld == movie)
+    {
+        return;
+    }
+    if (m_focusHeld != nullptr)
+    {
+        m_focusHeld->SetInputBehavior(m_focusHeld->GetInputBehavior() |
+                                      Vellum::INPUT_ROLLOVER_FOCUS);
+        m_focusHeld = nullptr;
+    }
+    if (movie != nullptr && (movie->GetInputBehavior() & Vellum::INPUT_ROLLOVER_FOCUS) != 0)
+    {
+        movie->SetInputBehavior(movie->GetInputBehavior() & ~Vellum::INPUT_ROLLOVER_FOCUS);
+        m_focusHeld = movie;
+    }
 }
 
 bool DragAndDrop::OnEvent(Vellum::Event& event)
@@ -236,6 +259,7 @@ bool DragAndDrop::OnEvent(Vellum::Event& event)
         m_active = static_cast<int>(i);
         break;
     }
+    HoldFocus(m_active >= 0 ? m_dragables[static_cast<std::size_t>(m_active)].movie : nullptr);
     if (previous < 0 && m_active < 0)
     {
         return false;

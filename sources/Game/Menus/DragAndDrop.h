@@ -78,8 +78,14 @@ public:
     const std::vector<Dropable>& GetDropables() const { return m_dropables; }
 
 private:
+    /// While a clip is dragged, the finger keeps it: the roll-over focus of movie (null: none
+    /// is dragged) is switched off, and switched back on in the movie it was switched off in.
+    void HoldFocus(Folio* movie);
+
     /// Index into m_dragables of the clip being dragged, -1 none.
     int m_active = -1;
+    /// The movie whose roll-over focus a drag switched off, or null; not owned.
+    Folio* m_focusHeld = nullptr;
     std::vector<Dragable> m_dragables;
     std::vector<Dropable> m_dropables;
 };

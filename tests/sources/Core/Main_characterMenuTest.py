@@ -1,10 +1,12 @@
 """The whole program in the sample village (headless, or in a window under --xvfb-run), driven
 through --control as a player does it: the rogue, its bow in hand and its dagger in its starting
 bag, taps the HUD's character-menu button; the character menu opens on its bag sheet over the
-paused village; the finger drags the bag's second item (the dagger, the bow in hand being the
-first) onto the hero; the back button closes the menu, and the state line back in the village
-shows the dagger in the main hand. Then the HUD's pause button opens the in-game menu, whose
-"Resume" goes back to the village.
+paused village; the finger drags the bag's first item (the bow in hand) onto the hero along a
+line that crosses the second (the dagger, drawn over the first), and the bow stays in hand (had
+the drag slipped to the dagger, the dagger would be wielded); then it drags the second item
+onto the hero; the back button closes the menu, and the state line back in the village shows
+the dagger in the main hand. Then the HUD's pause button opens the in-game menu, whose "Resume"
+goes back to the village. The run plays in fixed steps.
 
   Main_characterMenuTest.py --program CRAGFALL --data BUNDLE [--xvfb-run XVFB_RUN]
                             [--screenshot SHOT.tga] [--log FILE] [--quit-in-menu]
@@ -16,12 +18,18 @@ import sys
 import tempfile
 
 from controlled_game import ControlledGame
-from MainTest import in_level, run_arguments, wield_second_bag_item
+from MainTest import CHARACTER_MENU_BUTTON, BAG_SHEET, FIXED_STEP, HERO_BOX, in_level, \
+    main_hand, run_arguments, wield_second_bag_item
 
 LEVEL = "data/scene/hub_village.mlx"
 HERO_CLASS = "RoguePlayerBase"
 IN_HAND = "Bow_Short"
 IN_BAG = "Dagger_Bone"
+# The bag's first item (window point): dragged from there onto the hero, the finger slides
+# across the second item, drawn over the first. Frames such a drag and its drop take at most
+# (a finger slides 8 points a frame).
+FIRST_BAG_ITEM = (125, 59)
+DRAG_FRAMES = 60
 # A screenshot needs a frame count; the driver quits long before it.
 MOST_FRAMES = 100000
 # Window points of the 480 x 320 view, where the movies put them: the HUD's pause button below
@@ -48,12 +56,18 @@ class Hero:
 
 
 def equip_from_the_bag(game, quit_in_menu):
-    """Opens the character menu from the HUD, drags the bag's second item onto the hero and
-    closes the menu: the failure, or None."""
+    """Opens the character menu from the HUD, drags the bag's first item across the second onto
+    the hero, then the second onto the hero, and closes the menu: the failure, or None."""
     start = Hero(game.state())
     if start.weapon != IN_HAND or IN_BAG not in start.items:
         return "the rogue does not start with %s in hand and %s in the bag: %s" % (
             IN_HAND, IN_BAG, start)
+    if not game.tap_until(CHARACTER_MENU_BUTTON, lambda: game.showing(BAG_SHEET)):
+        return "the HUD's button does not open the bag sheet (%s)" % game.state()
+    game.send("drag %d %d %d %d" % (FIRST_BAG_ITEM + HERO_BOX))
+    if not game.step(DRAG_FRAMES) or main_hand(game.state()) != IN_HAND:
+        return "the first item dragged across the second is not the one wielded (%s)" % (
+            game.state())
     return wield_second_bag_item(game, IN_BAG, quit_in_menu)
 
 
@@ -78,7 +92,7 @@ def main(argv=None):
     with tempfile.TemporaryDirectory() as save_dir:
         command = [args.xvfb_run, "-a", "-s", "-screen 0 1280x800x24"] if args.xvfb_run else []
         command += [args.program, "--data", args.data, "--save-dir", save_dir, "--level", LEVEL,
-                    "--class", HERO_CLASS, "--frames", str(MOST_FRAMES)]
+                    "--class", HERO_CLASS, "--frames", str(MOST_FRAMES)] + FIXED_STEP
         if not args.xvfb_run:
             command.append("--headless")
         if args.screenshot:
