@@ -9,10 +9,7 @@ namespace zell
 
 FileSystemInterface* FileSystemInterface::s_instance = nullptr;
 
-FileSystemInterface::~FileSystemInterface()
-{
-    ZellDelete(m_archive);
-}
+FileSystemInterface::~FileSystemInterface() = default;
 
 FileSystemInterface* FileSystemInterface::GetInstance()
 {
@@ -105,27 +102,24 @@ int FileSystemInterface::SetArchive(const char* path, bool ignoreCase, bool igno
                                     bool archiveFirst)
 {
     // The old archive goes first, so it is not consulted while the new one is opened.
-    ZellDelete(m_archive);
-    m_archive = nullptr;
+    m_archive.reset();
     m_archiveFirst = false;
     if (path == nullptr)
     {
         return -1;
     }
-    CZipReader* archive = ZellNew<CZipReader>(*this, path, ignoreCase, ignorePaths);
+    ZellPtr<CZipReader> archive = ZellMakeOwned<CZipReader>(*this, path, ignoreCase, ignorePaths);
     if (archive == nullptr || !archive->IsOpen())
     {
-        ZellDelete(archive);
         return -1;
     }
     // A file whose start is no zip member is not taken for an archive.
     if (archive->GetMemberCount() == 0)
     {
         logError("sound archive", path, "holds no zip member");
-        ZellDelete(archive);
         return -1;
     }
-    m_archive = archive;
+    m_archive = std::move(archive);
     m_archiveFirst = archiveFirst;
     return 0;
 }

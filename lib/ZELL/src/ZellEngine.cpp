@@ -35,6 +35,8 @@ void ZellEngine::DestroyZellEngine()
     s_zellEngine = nullptr;
 }
 
+ZellEngine::ZellEngine() = default;
+
 ZellEngine::~ZellEngine()
 {
     StopThreads();
@@ -44,10 +46,8 @@ ZellEngine::~ZellEngine()
 
 void ZellEngine::StopThreads()
 {
-    ZellDelete(m_emitterThread);
-    m_emitterThread = nullptr;
-    ZellDelete(m_sourceThread);
-    m_sourceThread = nullptr;
+    m_emitterThread.reset();
+    m_sourceThread.reset();
 }
 
 void ZellEngine::Initialize()
@@ -61,11 +61,11 @@ void ZellEngine::Initialize()
     m_lastEmitterUpdate = _GetTime();
     if (m_emitterThread == nullptr)
     {
-        m_emitterThread = ZellNew<ZellThread>(UpdateEmittersThreaded, this, nullptr);
+        m_emitterThread = ZellMakeOwned<ZellThread>(UpdateEmittersThreaded, this, nullptr);
     }
     if (m_sourceThread == nullptr)
     {
-        m_sourceThread = ZellNew<ZellThread>(UpdateSourcesThreaded, this, nullptr);
+        m_sourceThread = ZellMakeOwned<ZellThread>(UpdateSourcesThreaded, this, nullptr);
     }
 }
 

@@ -19,7 +19,7 @@ ZellEngineInternal::ZellEngineInternal()
     s_zellEngineInternal = this;
     m_killList.reserve(128);
     m_groupGains.fill(1.0f);
-    m_priorityBanks = ZellNew<PriorityBankManager>(PRIORITY_BANK_COUNT);
+    m_priorityBanks = ZellMakeOwned<PriorityBankManager>(PRIORITY_BANK_COUNT);
 }
 
 ZellEngineInternal::~ZellEngineInternal()
@@ -45,8 +45,8 @@ ZellEngineInternal::~ZellEngineInternal()
         }
     }
     m_data.pending.Clear();
-    ZellDelete(m_priorityBanks);
-    ZellDelete(m_driver);
+    m_priorityBanks.reset();
+    m_driver.reset();
     FileSystemInterface::DestroyInstance();
     if (s_zellEngineInternal == this)
     {

@@ -106,7 +106,7 @@ public:
     /// Initialize only.
     void SetDriver(DriverInterface* driver);
     /// The output driver; owned by the engine, null before Initialize.
-    [[nodiscard]] DriverInterface* GetDriver() const { return m_driver; }
+    [[nodiscard]] DriverInterface* GetDriver() const { return m_driver.get(); }
     /// Nested: the first suspends the driver and stops both update passes.
     virtual void Suspend();
     /// Undoes one Suspend; the last resumes the driver.
@@ -232,7 +232,7 @@ protected:
     Fade m_masterFade;
     std::array<Fade, GROUP_COUNT> m_groupFades{};
     int m_suspendCount = 0;
-    DriverInterface* m_driver = nullptr;
+    ZellPtr<DriverInterface> m_driver;
 
 private:
     [[nodiscard]] Handlable* Resolve(Handle& handle, HandleTable& table);
@@ -265,7 +265,7 @@ private:
     /// Ids of the emitters found finished by the current pass; room for 128 reserved at
     /// construction.
     ZellVector<std::int64_t> m_killList;
-    PriorityBankManager* m_priorityBanks = nullptr;
+    ZellPtr<PriorityBankManager> m_priorityBanks;
     std::array<float, GROUP_COUNT> m_groupGains{};
     EngineListener m_listener;
 

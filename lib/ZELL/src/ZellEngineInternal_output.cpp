@@ -28,10 +28,9 @@ constexpr float MIN_FADE_SEC = 0.001f;
 void ZellEngineInternal::SetDriver(DriverInterface* driver)
 {
     MutexLock lock(m_engineGuard);
-    if (driver != m_driver)
+    if (driver != m_driver.get())
     {
-        ZellDelete(m_driver);
-        m_driver = driver;
+        m_driver.reset(driver);
     }
 }
 
@@ -41,7 +40,7 @@ void ZellEngineInternal::Initialize()
         MutexLock lock(m_engineGuard);
         if (m_driver == nullptr)
         {
-            m_driver = CreateDriver();
+            m_driver.reset(CreateDriver());
         }
     }
     (void)FileSystemInterface::GetInstance();

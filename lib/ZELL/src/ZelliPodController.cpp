@@ -64,8 +64,7 @@ ZelliPodController::ZelliPodController(ZellMusicPlayerBackend* player, bool comm
 
 ZelliPodController::~ZelliPodController()
 {
-    ZellDelete(m_commandThread);
-    m_commandThread = nullptr;
+    m_commandThread.reset();
     m_player->StopObservingNotifications();
     Suspend();
     // The query thread uses the player and the array: it ends before either goes.
@@ -91,7 +90,7 @@ void ZelliPodController::Init(void (*stateChanged)(int), void (*songChanged)(),
     m_libraryChanged = libraryChanged;
     if (m_commandThreadEnabled)
     {
-        m_commandThread = ZellNew<ZellThread>(&ThreadRoutine, this, nullptr);
+        m_commandThread = ZellMakeOwned<ZellThread>(&ThreadRoutine, this, nullptr);
     }
     m_player->ObserveNotifications(&_StateChangedHandler, &_SongChangedHandler,
                                    &_LibraryChangedHandler);

@@ -147,7 +147,7 @@ private:
     std::list<Command, ZellAllocator<Command>> m_queue;
     Mutex m_queueLock;
     Mutex m_collectionsLock;
-    ZellThread* m_commandThread = nullptr;
+    ZellPtr<ZellThread> m_commandThread;
     bool m_commandThreadEnabled;
     /// Guarded by the collections lock; null until a query stored its result.
     ZellVector<ZellPlaylist>* m_playlists = nullptr;

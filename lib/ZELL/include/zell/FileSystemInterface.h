@@ -58,7 +58,7 @@ private:
     [[nodiscard]] FileInterface* OpenArchiveMember(const ZellString& fullName, int accessMode);
 
     bool m_archiveFirst = false;
-    CZipReader* m_archive = nullptr;
+    ZellPtr<CZipReader> m_archive;
     std::list<ZellString, ZellAllocator<ZellString>> m_directories;
 
     static FileSystemInterface* s_instance;

@@ -2,6 +2,7 @@
 
 #include "zell/Handle.h"
 #include "zell/PriorityBankManager.h"
+#include "zell/ZellMemory.h"
 
 #include <cstdint>
 
@@ -25,7 +26,7 @@ public:
     static void DestroyZellEngine();
 
     /// An engine without threads; GetZellEngine makes the single one the game uses.
-    ZellEngine() = default;
+    ZellEngine();
     /// Stops the threads and destroys the internal object.
     virtual ~ZellEngine();
     ZellEngine(const ZellEngine&) = delete;
@@ -116,8 +117,8 @@ public:
 private:
     void StopThreads();
 
-    ZellThread* m_emitterThread = nullptr;
-    ZellThread* m_sourceThread = nullptr;
+    ZellPtr<ZellThread> m_emitterThread;
+    ZellPtr<ZellThread> m_sourceThread;
     /// Seconds of the engine clock at the last emitter pass.
     double m_lastEmitterUpdate = 0.0;
 };
