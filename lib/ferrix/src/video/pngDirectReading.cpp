@@ -10,6 +10,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 // Design note. Most PNG files the game loads are 8-bit RGB or RGBA written in one plain way, and
@@ -88,7 +89,7 @@ public:
         const bool named = isLetter(header[4]) && isLetter(header[5]) && isLetter(header[6]) &&
                            isLetter(header[7]);
         const u64 limit = m_type == IDAT && m_idatLimit > PNG_USER_CHUNK_MALLOC_MAX
-                              ? m_idatLimit
+                              ? std::min<u64>(m_idatLimit, PNG_UINT_31_MAX)
                               : PNG_USER_CHUNK_MALLOC_MAX;
         return named && m_left <= limit && m_left + u64(4) <= remainingBytes(m_file);
     }

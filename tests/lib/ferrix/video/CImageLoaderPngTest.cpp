@@ -207,6 +207,49 @@ TEST_F(CImageLoaderPngTest, BadFilesFailWithALogLine)
     EXPECT_FALSE(loader->loadImage(nullptr));
 }
 
+/// Pixels and their stored rows (each with its filter byte).
+struct SFilteredRows
+{
+    std::string pixels;
+    std::string rows;
+};
+
+/// width × height pixels of pixel bytes, byte i of row y being value(y, i, r) for the next
+/// number r of a pseudo-random sequence from seed, filtered by filter (5: each row by its
+/// number modulo 5).
+template <class Value>
+SFilteredRows filteredRows(core::u32 width, core::u32 height, std::size_t pixel, int filter,
+                           unsigned seed, Value value)
+{
+    SFilteredRows out;
+    unsigned state = seed;
+    std::string above;
+    for (core::u32 y = 0; y < height; ++y)
+    {
+        std::string row(width * pixel, '\0');
+        for (std::size_t i = 0; i < row.size(); ++i)
+        {
+            state = state * 1103515245u + 12345u;
+            row[i] = static_cast<char>(value(y, i, state));
+        }
+        const char type = static_cast<char>(filter == 5 ? y % 5 : filter);
+        std::string stored = row;
+        filterRow(type, stored, y == 0 ? nullptr : &above, pixel);
+        out.pixels += row;
+        out.rows += type + stored;
+        above = row;
+    }
+    return out;
+}
+
+/// Rows of noise over the whole byte range, then two of noise in a narrow one (whose
+/// predictors often tie), then a gradient, in turn.
+unsigned noiseAndGradients(core::u32 y, std::size_t i, unsigned random)
+{
+    const unsigned noise = y % 4 == 0 ? random >> 24 : random >> 29;
+    return y % 4 == 3 ? static_cast<unsigned>(i * 7 + y * 30) : noise;
+}
+
 TEST_F(CImageLoaderPngTest, EveryRowFilterDecodesToThePixels)
 {
     // Noise and gradients in RGB and RGBA, the rows filtered in turn by None, Sub, Up, Average
@@ -219,30 +262,16 @@ TEST_F(CImageLoaderPngTest, EveryRowFilterDecodesToThePixels)
             const std::size_t pixel = colourType == 6 ? 4 : 3;
             const core::u32 width = 13;
             const core::u32 height = 10;
-            std::string pixels;
-            std::string rows;
-            unsigned state = 7;
-            std::string above;
-            for (core::u32 y = 0; y < height; ++y)
-            {
-                std::string row(width * pixel, '\0');
-                for (std::size_t i = 0; i < row.size(); ++i)
-                {
-                    state = state * 1103515245u + 12345u;
-                    row[i] = static_cast<char>(y % 2 == 0 ? state >> 24 : i * 9 + y * 20);
-                }
-                pixels += row;
-                std::string filtered = row;
-                filterRow(static_cast<char>(y % 5), filtered, y == 0 ? nullptr : &above, pixel);
-                rows += static_cast<char>(y % 5) + filtered;
-                above = row;
-            }
-            const auto image =
-                loadBytes(*loader, pngFile(width, height, rows, colourType, idatBytes), "a.png");
+            const SFilteredRows rows = filteredRows(
+                width, height, pixel, 5, 7,
+                [](core::u32 y, std::size_t i, unsigned random)
+                { return y % 2 == 0 ? random >> 24 : static_cast<unsigned>(i * 9 + y * 20); });
+            const auto image = loadBytes(
+                *loader, pngFile(width, height, rows.rows, colourType, idatBytes), "a.png");
             ASSERT_TRUE(image);
             EXPECT_EQ(colourType == 6 ? EPF_R8G8B8A8 : EPF_R8G8B8, image->getColorFormat());
-            EXPECT_EQ(pixels, std::string(reinterpret_cast<const char*>(image->getData()),
-                                          image->getDataSize()));
+            EXPECT_EQ(rows.pixels, std::string(reinterpret_cast<const char*>(image->getData()),
+                                               image->getDataSize()));
         }
     }
 }
@@ -277,39 +306,6 @@ TEST_F(CImageLoaderPngTest, DamagedChunksAndRowsAreNamed)
     }
     // Rows with compressed bytes left over still load, as libpng takes them.
     EXPECT_TRUE(loadBytes(*loader, pngFile(4, 3, extra), "a.png"));
-}
-
-/// width × height pixels of pixel bytes, filtered by filter (5: each row by its number modulo
-/// 5); the pixels and the stored rows. Rows of noise over the whole range, then two of noise
-/// in a narrow one (whose predictors often tie), then a gradient, in turn.
-struct SFilteredRows
-{
-    std::string pixels;
-    std::string rows;
-};
-
-SFilteredRows filteredRows(core::u32 width, core::u32 height, std::size_t pixel, int filter)
-{
-    SFilteredRows out;
-    unsigned state = 11;
-    std::string above;
-    for (core::u32 y = 0; y < height; ++y)
-    {
-        std::string row(width * pixel, '\0');
-        for (std::size_t i = 0; i < row.size(); ++i)
-        {
-            state = state * 1103515245u + 12345u;
-            const unsigned noise = y % 4 == 0 ? state >> 24 : state >> 29;
-            row[i] = static_cast<char>(y % 4 == 3 ? i * 7 + y * 30 : noise);
-        }
-        const char type = static_cast<char>(filter == 5 ? y % 5 : filter);
-        std::string stored = row;
-        filterRow(type, stored, y == 0 ? nullptr : &above, pixel);
-        out.pixels += row;
-        out.rows += type + stored;
-        above = row;
-    }
-    return out;
 }
 
 /// file with before inserted after its IHDR chunk and after before its IEND chunk.
@@ -354,7 +350,8 @@ TEST_F(CImageLoaderPngTest, PlainFilesReadDirectlyAsThroughLibpng)
                                  << "colour type " << int(colourType) << ", filter " << filter
                                  << ", width " << width << ", IDAT bytes " << idatBytes);
                     const core::u32 height = filter == 5 ? 11 : 3;
-                    const SFilteredRows rows = filteredRows(width, height, pixel, filter);
+                    const SFilteredRows rows =
+                        filteredRows(width, height, pixel, filter, 11, noiseAndGradients);
                     std::string file = pngFile(width, height, rows.rows, colourType, idatBytes);
                     if (idatBytes < 100)
                     {
@@ -378,7 +375,7 @@ TEST_F(CImageLoaderPngTest, FilesOutOfThePlainAreLeftToLibpng)
 {
     // The direct reader gives up on each of these, and the loader then gives what libpng gives:
     // the same pixels, or the same refusal with the same last log line.
-    const SFilteredRows rows = filteredRows(5, 4, 3, 5);
+    const SFilteredRows rows = filteredRows(5, 4, 3, 5, 11, noiseAndGradients);
     const std::string good = pngFile(5, 4, rows.rows);
     const auto header = [&](std::size_t at, char value)
     {
