@@ -1448,7 +1448,7 @@ function listRooms() {
   push "showRoom"
   callfunction
   pop
-  push "Tap a room to join it"
+  call NativeGetStringFromSymbol("MENUS_ROOMS_TAP")
   push "_root"
   getvariable
   push "mpRooms"
@@ -1457,7 +1457,7 @@ function listRooms() {
   greater
   if some
   pop
-  push "No room yet, still looking"
+  call NativeGetStringFromSymbol("MENUS_ROOMS_NONE")
 some:
   push "menu_MultiplayerJoin"
   getvariable
@@ -1535,7 +1535,7 @@ function () {
   push "mpRooms"
   push 0
   setmember
-  push "Looking for rooms..."
+  call NativeGetStringFromSymbol("MENUS_ROOMS_LOOKING")
   push "menu_MultiplayerJoin"
   getvariable
   push "status"
@@ -1664,7 +1664,7 @@ push "btn_refresh"
 getmember
 push "on_clicked"
 function () {
-  push "Looking for rooms..."
+  call NativeGetStringFromSymbol("MENUS_ROOMS_LOOKING")
   push "menu_MultiplayerJoin"
   getvariable
   push "status"
@@ -1895,7 +1895,7 @@ function () {
   push "showMember"
   callfunction
   pop
-  push "Waiting for the host to start"
+  call NativeGetStringFromSymbol("MENUS_LOBBY_WAIT_HOST")
   push "_root"
   getvariable
   push "mpHosting"
@@ -1905,7 +1905,7 @@ function () {
   not
   if status
   pop
-  push "Tap Start when everyone is here"
+  call NativeGetStringFromSymbol("MENUS_LOBBY_TAP_START")
   push "members"
   getvariable
   push "length"
@@ -1914,7 +1914,7 @@ function () {
   greater
   if status
   pop
-  push "Waiting for other players"
+  call NativeGetStringFromSymbol("MENUS_LOBBY_WAIT_PLAYERS")
 status:
   push "menu_MultiplayerLobby"
   getvariable
