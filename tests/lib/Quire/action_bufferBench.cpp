@@ -156,7 +156,8 @@ BENCHMARK(BM_CountingLoopThroughCalls);
 void BM_CountingLoopThroughLuaCalls(benchmark::State& state)
 {
     RunLuaCountingLoop(
-        state, "function f(x) return x + 1 end local i = 0 while i < 10000 do i = f(i) end return i");
+        state,
+        "function f(x) return x + 1 end local i = 0 while i < 10000 do i = f(i) end return i");
 }
 BENCHMARK(BM_CountingLoopThroughLuaCalls);
 
@@ -168,8 +169,8 @@ BENCHMARK(BM_CountingLoopInMembers);
 
 void BM_CountingLoopInLuaMembers(benchmark::State& state)
 {
-    RunLuaCountingLoop(
-        state, "local o = {n = 0} while o.n < 10000 do o.n = o.n + 1 end return o.n");
+    RunLuaCountingLoop(state,
+                       "local o = {n = 0} while o.n < 10000 do o.n = o.n + 1 end return o.n");
 }
 BENCHMARK(BM_CountingLoopInLuaMembers);
 

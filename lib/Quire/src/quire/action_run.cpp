@@ -4,7 +4,6 @@
 #include "action_run.h"
 
 #include "action_ops_common.h"
-
 #include "quire/fscommand.h"
 #include "quire/log.h"
 #include "quire/player.h"
