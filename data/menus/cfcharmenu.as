@@ -1054,8 +1054,9 @@ written:
 }
 setmember
 ; The shop: the merchant's wares and the hero's bag, each item once whatever slots it fits, the
-; valuables (potions and the like) last, six of each at most; a tap on a ware buys it, a tap on a bag item sells it, and both lists and the
-; gold are shown anew. "Back" closes the shop.
+; valuables (what fits no slot and can only be sold, gems and the like) last, six of each at
+; most; a tap on a ware buys it, a tap on a bag item sells it, and both lists and the gold are
+; shown anew. "Back" closes the shop.
 function shopItems(ofBag) {
   push "all"
   push 0, "Array"

@@ -233,7 +233,9 @@ TEST_F(InGameMenusHubTest, TheCharacterMenuSpeaksTheGameLanguage)
         const char* tab;
         const char* slot;
         const char* health;
-    } cases[] = {{FRENCH, "Sac", "Main droite : ", "Vie "}, {0, "Bag", "Main hand: ", "Health "}};
+    } cases[] = {// French sets a no-break space before its colons.
+                 {FRENCH, "Sac", "Main droite\u00a0: ", "Vie "},
+                 {0, "Bag", "Main hand: ", "Health "}};
     for (const auto& c : cases)
     {
         ASSERT_TRUE(MenuLanguage::Apply(c.language));
@@ -241,7 +243,7 @@ TEST_F(InGameMenusHubTest, TheCharacterMenuSpeaksTheGameLanguage)
         Frame();
         EXPECT_EQ(Text("menu_InventorySheetMain.tabs.btn_tab_bag.MENUS_TAB_BAG"), c.tab);
         const std::string slot = Text("menu_InventorySheetMain.main_hand");
-        EXPECT_EQ(slot.rfind(c.slot, 0), 0u) << slot;
+        EXPECT_EQ(slot.rfind(c.slot, 0), 0u) << "language " << c.language << ": " << slot;
         m_menus->PopMenu(MenuCharMenu_InvMain::NAME);
         m_menus->PushMenu("menu_StatsSheet");
         Frame();
