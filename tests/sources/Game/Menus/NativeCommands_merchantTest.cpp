@@ -195,7 +195,7 @@ TEST_F(NativeCommandsMerchantTest, TheShopListsValuablesAfterTheGearAndSpeaksThe
         int language;
         const char* title;
         const char* price;
-    } cases[] = {{FRENCH, "Marchandises", "60 or"}, {0, "Wares: tap to buy", "60 gold"}};
+    } cases[] = {{FRENCH, "Achat", "60 or"}, {0, "Wares: tap to buy", "60 gold"}};
     for (const auto& c : cases)
     {
         ASSERT_TRUE(MenuLanguage::Apply(c.language));
