@@ -516,8 +516,10 @@ void TParticleSystemSceneNode<P>::render(void*)
     const ps::SParticleRenderData data = m_system->getRenderData(0);
     if (m_system->hasColorAnimationTrack())
     {
-        (void)materials().front()->setParameter(m_diffuseParameterId, 0,
-                                                video::SColor(255, 255, 255, 255));
+        // The particles carry the track's colour: the material's own, whatever type its
+        // renderer gives it, must not tint it again.
+        (void)materials().front()->setParameterCvt(m_diffuseParameterId, 0,
+                                                   video::SColor(255, 255, 255, 255));
     }
     if constexpr (std::is_same_v<P, ps::FNPSParticle>)
     {
