@@ -26,15 +26,22 @@ MATERIAL_CHANNEL = 86
 MORPH_WEIGHT_CHANNEL = 14
 LIGHT_COLOR_CHANNEL = 16
 LIGHT_COLOR_POINTER = re.compile(r"^/extensions/KHR_lights_punctual/lights/(\d+)/color$")
-# The name compiled materials give the base colour factor, in the shader code and in the
-# renderer the engine builds; material channels name the value they animate by it.
+# The names compiled materials give the base colour factor, the emissive factor and the alpha
+# cutoff, in the shader code and in the renderer the engine builds (names the engine recognises
+# as the diffuse colour, the emission colour and the alpha reference); material channels name
+# the value they animate by them.
 BASE_COLOR_PARAM = "DiffuseColor"
-# KHR_animation_pointer material properties -> (parameter name, values per key).
-MATERIAL_POINTERS = {"pbrMetallicRoughness/baseColorFactor": (BASE_COLOR_PARAM, 4),
-                     "emissiveFactor": ("emissiveFactor", 3),
-                     "pbrMetallicRoughness/metallicFactor": ("metallicFactor", 1),
-                     "pbrMetallicRoughness/roughnessFactor": ("roughnessFactor", 1),
-                     "alphaCutoff": ("alphaCutoff", 1)}
+EMISSION_PARAM = "EmissionColor"
+ALPHA_REF_PARAM = "AlphaRef"
+# The emissive factor's three components travel as a colour of four, opaque.
+EMISSION_ALPHA = (1.0,)
+# KHR_animation_pointer material properties -> (parameter name, values per key in glTF, values
+# appended to each key).
+MATERIAL_POINTERS = {"pbrMetallicRoughness/baseColorFactor": (BASE_COLOR_PARAM, 4, ()),
+                     "emissiveFactor": (EMISSION_PARAM, 3, EMISSION_ALPHA),
+                     "pbrMetallicRoughness/metallicFactor": ("metallicFactor", 1, ()),
+                     "pbrMetallicRoughness/roughnessFactor": ("roughnessFactor", 1, ()),
+                     "alphaCutoff": (ALPHA_REF_PARAM, 1, ())}
 # --quantize choice -> (storage code, struct format, largest stored magnitude).
 QUANTIZATIONS = {"s8": (0, "b", 127), "s16": (1, "h", 32767)}
 VALUE_FLOAT = 6
@@ -132,6 +139,22 @@ def material_pointer(pointer):
     return (int(parts[1]), parts[2]) if parts[2] in MATERIAL_POINTERS else None
 
 
+def animated_material_properties(document):
+    """The (material index, property) pairs that the document's KHR_animation_pointer channels
+    animate, properties named as in MATERIAL_POINTERS."""
+    found = {material_pointer(pointer_of(channel.get("target", {})))
+             for animation in document.get("animations", [])
+             for channel in animation.get("channels", [])}
+    found.discard(None)
+    return found
+
+
+def pointer_of(target):
+    """The KHR_animation_pointer path of a channel target ("" when it has none)."""
+    pointer = target.get("extensions", {}).get("KHR_animation_pointer", {}).get("pointer", "")
+    return pointer if target.get("path") == "pointer" and isinstance(pointer, str) else ""
+
+
 def light_id(compiler, index, animation):
     """The id of light number index of the document; refused when there is none."""
     if not 0 <= index < len(compiler.light_ids):
@@ -214,9 +237,9 @@ def collect(compiler):
                 target_id = compiler.node_ids[target["node"]]
                 parameter, label = None, path
             elif path == "pointer":
-                pointer = target.get("extensions", {}).get("KHR_animation_pointer", {})
-                found = material_pointer(pointer.get("pointer", ""))
-                light = LIGHT_COLOR_POINTER.match(pointer.get("pointer", ""))
+                pointer = pointer_of(target)
+                found = material_pointer(pointer)
+                light = LIGHT_COLOR_POINTER.match(pointer)
                 if light is not None:
                     channel_type, parameter, label = LIGHT_COLOR_CHANNEL, None, "color"
                     target_id = light_id(compiler, int(light.group(1)), name)
@@ -236,10 +259,12 @@ def collect(compiler):
                 values = [engine_rotation(value) for value in values]
             if len(values) != len(times):
                 raise CompileError("animation %s: keys and times differ" % name)
-            if channel_type == MATERIAL_CHANNEL and len(values[0]) != MATERIAL_POINTERS[
-                    found[1]][1]:
-                raise CompileError("animation %s: %s needs %d values a key"
-                                   % (name, label, MATERIAL_POINTERS[found[1]][1]))
+            if channel_type == MATERIAL_CHANNEL:
+                _, count, appended = MATERIAL_POINTERS[found[1]]
+                if len(values[0]) != count:
+                    raise CompileError("animation %s: %s needs %d values a key"
+                                       % (name, label, count))
+                values = [tuple(value) + appended for value in values]
             if channel_type == LIGHT_COLOR_CHANNEL and len(values[0]) != 3:
                 raise CompileError("animation %s: a light colour needs 3 values a key" % name)
             start, end = min(start, times[0]), max(end, times[-1])

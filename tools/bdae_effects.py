@@ -4,9 +4,10 @@ An effect is described as a dict: its id, its parameters and its techniques of p
 names its GLSL vertex and fragment code files (read from a shader folder and stored by name and
 text in the OpenGL ES 2.0 profile, each behind a "#define" line per name in "defines"), its
 render states and its binds. A pass's "fixed" entry describes its look on the fixed-function
-pipeline (lights, texture units and their texture environments) and that profile's binds, by
-parameter semantic and occurrence; the fixed-function profile holds the same render states and
-only the techniques whose passes all have one. A pass without code files gets none (the engine
+pipeline (lights, texture units and their texture environments, and an "alpha_test" comparison
+such as "GEQUAL", which keeps the fragments whose alpha passes it against the value bound as
+"Alpha Ref") and that profile's binds, by parameter semantic and occurrence; the fixed-function
+profile holds the same render states and only the techniques whose passes all have one. A pass without code files gets none (the engine
 draws it with the pink wireframe). A pass's "fog" ("LINEAR" or "EXP"; none when absent) fades it
 into the scene's fog: its code is compiled with FOG defined (and FOG_EXP for "EXP"), and its
 fixed-function pass takes that fog mode; the engine feeds both the scene's fog values. A parameter's shader semantic is unknown unless given (the
@@ -93,6 +94,7 @@ FIXED_VALUES = {
     "Specular Color": (7, "Specular Color", "float4", [0.0, 0.0, 0.0, 1.0]),
     "Emission Color": (8, "Emsission Color", "float4", [0.0, 0.0, 0.0, 1.0]),
     "Shininess": (9, "Shininess", "float", [0.0]),
+    "Alpha Ref": (10, "Alpha Ref", "float", [0.0]),
 }
 # The parts of a light a bind may name (its occurrence is the light's number), each read from a
 # whole-light parameter.
@@ -133,7 +135,7 @@ EFFECT_FIELDS = {
     "stencil": {"ref": "index", "mask": "index", "func": "text", "fail": "text",
                 "zfail": "text", "zpass": "text"},
     "fixed": {"lights": "index", "units": "index", "texenv": "texenv", "color_material": "bool",
-              "normalize": "bool", "binds": "bind"},
+              "normalize": "bool", "alpha_test": "text", "binds": "bind"},
     "texenv": {"mode": "text", "rgb": "text", "alpha": "text", "rgb_sources": "[text]",
                "alpha_sources": "[text]", "rgb_operands": "[text]", "alpha_operands": "[text]",
                "rgb_scale": "number", "alpha_scale": "number"},
@@ -284,7 +286,10 @@ def fixed_states(fixed, where):
               (1 << 2) | (lights << 4))
     fragment = b"".join(texture_environment(envs[unit] if unit < len(envs) else {}, where)
                         for unit in range(FIXED_UNITS))
-    return vertex, fragment + struct.pack("<I", units << 4)
+    alpha_test = fixed.get("alpha_test")
+    if alpha_test is not None:
+        alpha_test = 1 | (pick(COMPARE_FUNCS, alpha_test, where, "alpha test") << 1)
+    return vertex, fragment + struct.pack("<I", (units << 4) | (alpha_test or 0))
 
 
 def fixed_values(fixed, where):
@@ -298,6 +303,8 @@ def fixed_values(fixed, where):
         values += [(key, 0, "") for key in ("Specular Color", "Emission Color", "Shininess")]
         if not fixed.get("color_material"):
             values.append(("Ambient Color", 0, ""))
+    if "alpha_test" in fixed:
+        values.append(("Alpha Ref", 0, ""))
     envs = fixed.get("texenv", [])
     occurrences = {}
     for unit in range(fixed.get("units", 0)):

@@ -31,6 +31,17 @@ folder data/glsl) turns the colour toward its grey by "Object_Saturation", tints
 "Object_Color" and scales its alpha by "Object_Alpha"; the material sets the three to 1 (no
 change). The fixed-function pass draws it as any other material. It cannot have its own light.
 
+A material glows when its emissive factor is not black or an animation changes it
+(KHR_animation_pointer "/materials/N/emissiveFactor"): its effect declares "EmissionColor", the
+factor as an opaque colour, which the programmable pass adds to the lit colour (EMISSIVE
+defined) and the fixed-function pass takes as its emission colour; animations of the factor
+name it too. Unlit and colour-effect materials cannot glow. A masked material (alphaMode
+"MASK") declares "AlphaRef", its alpha cutoff (0.5 when not given, animated by
+"/materials/N/alphaCutoff"): the programmable pass drops the fragments whose alpha falls below
+it (ALPHA_TEST defined), the fixed-function pass's alpha test keeps those at or above it. Other
+alpha modes than OPAQUE, BLEND and MASK are refused, and so is an animated cutoff of a material
+that is not masked.
+
 A material whose extras "fog" is "linear" or "exp" fades into the scene's fog with the distance
 from the eye (see bdae_effects.py). A colour-effect material cannot: its effect is shared by name
 with every other file's, so one file's fog would decide theirs.
@@ -56,8 +67,9 @@ MATERIAL_EFFECT_INDEX = 0x18
 FRAGMENT_PREFIX = "precision mediump float;\n"
 UNLIT_EXTENSION = "KHR_materials_unlit"
 # One vertex code file serves every material: UNLIT skips the lighting, TEXTURED passes the
-# texture coordinates on, VERTEX_COLOR multiplies the colour by the vertex colours. Fragment
-# code files by textured.
+# texture coordinates on, VERTEX_COLOR multiplies the colour by the vertex colours, EMISSIVE
+# adds the emission colour to the lit colour. Fragment code files by textured; ALPHA_TEST drops
+# their fragments whose alpha falls below the alpha reference.
 VERTEX_CODE = "LitVS.glsl"
 FRAGMENT_CODE = {True: "TexturedFS.glsl", False: "VertexColorFS.glsl"}
 # The node extras that place emitters, whose particles tint their material by vertex colours.
@@ -66,9 +78,23 @@ EMITTER_KEYS = ("emitter", "fnps_emitter")
 COLOR_PARAM = bdae_animations.BASE_COLOR_PARAM
 TEXTURE_PARAM = "texture0"
 # The fixed-function values the base colour feeds (lit surfaces reflect the ambient light in it
-# too), and the one the first texture feeds.
+# too).
 FIXED_COLOR_VALUES = {True: ["Diffuse Color", "Ambient Color"], False: ["Diffuse Color"]}
-FIXED_TEXTURE_VALUE = "Texture"
+# The emission colour of glowing materials and the alpha cutoff of masked ones: the define each
+# has their code compiled with, and the fixed-function value each feeds. Masked passes keep the
+# fragments whose alpha is at least the cutoff, as glTF draws them.
+EMISSION_PARAM = bdae_animations.EMISSION_PARAM
+ALPHA_REF_PARAM = bdae_animations.ALPHA_REF_PARAM
+PARAM_DEFINES = [(EMISSION_PARAM, "EMISSIVE"), (ALPHA_REF_PARAM, "ALPHA_TEST")]
+FIXED_VALUES_OF = {TEXTURE_PARAM: ["Texture"], EMISSION_PARAM: ["Emission Color"],
+                   ALPHA_REF_PARAM: ["Alpha Ref"]}
+ALPHA_TEST = "GEQUAL"
+ALPHA_MODES = ("OPAQUE", "BLEND", "MASK")
+DEFAULT_CUTOFF = 0.5
+# The animated properties (KHR_animation_pointer paths below a material) that make a material
+# glow or that only a masked material reads.
+EMISSIVE_PROPERTY = "emissiveFactor"
+CUTOFF_PROPERTY = "alphaCutoff"
 # The light-valued parameter of materials with their own light, and the pass values it feeds.
 LIGHT_PARAM = "lamp"
 LIGHT_SYMBOLS = ["Light0Position", "Light0DiffuseColor"]
@@ -141,24 +167,27 @@ def emitter_materials(document):
     return found
 
 
-def effect_of(document, material, effect_id, particles=False):
-    """The effect description of one glTF material; particles: whether emitters draw with it,
-    which tints it by their vertex colours."""
+def effect_of(document, material, effect_id, params, particles=False):
+    """The effect description of one glTF material, whose effect parameters are params;
+    particles: whether emitters draw with it, which tints it by their vertex colours."""
     lit = UNLIT_EXTENSION not in material.get("extensions", {})
     textured = texture_image(document, material) is not None
+    names = [param["name"] for param in params]
     defines = ([] if lit else ["UNLIT"]) + (["TEXTURED"] if textured else [])
     if particles and not colour_effects(material):
         defines.append("VERTEX_COLOR")
+    defines += [define for name, define in PARAM_DEFINES if name in names]
     fragment = COLOR_EFFECTS_FRAGMENT if colour_effects(material) else FRAGMENT_CODE[textured]
     description = {"vertex": VERTEX_CODE, "fragment": fragment, "defines": defines,
                    "cull": not material.get("doubleSided", False),
                    "fixed": {"lights": int(lit), "normalize": lit, "units": int(textured)}}
     if material.get("alphaMode") == "BLEND":
         description["blend"] = ["SRC_ALPHA", "ONE_MINUS_SRC_ALPHA"]
+    if ALPHA_REF_PARAM in names:
+        description["fixed"]["alpha_test"] = ALPHA_TEST
     fog = material_fog(material)
     if fog is not None:
         description["fog"] = fog
-    params = effect_params(document, material)
     description["binds"] = [{"symbol": symbol, "param": i}
                             for i, param in enumerate(params)
                             for symbol in (LIGHT_SYMBOLS if param["name"] == LIGHT_PARAM
@@ -176,13 +205,14 @@ def fixed_values_of(name, lit):
         return list(LIGHT_PARTS)
     if name == COLOR_PARAM:
         return FIXED_COLOR_VALUES[lit]
-    return [FIXED_TEXTURE_VALUE] if name == TEXTURE_PARAM else []
+    return FIXED_VALUES_OF.get(name, [])
 
 
-def effect_params(document, material):
-    """The parameters of material's effect, each with its default: its own light when lit, the
-    base colour, the base colour texture's image when textured and a colour-effect material's
-    three values."""
+def effect_params(document, material, material_id, animated=()):
+    """The parameters of the effect of material, whose id is material_id and whose properties
+    named in animated are animated, each with its default: its own light when lit, the base
+    colour, the base colour texture's image when textured, a colour-effect material's three
+    values, its emission colour when it glows and its alpha cutoff when it is masked."""
     lit = UNLIT_EXTENSION not in material.get("extensions", {})
     light = material_light(material)
     params = [{"name": LIGHT_PARAM, "type": "light", "value": light}] if light and lit else []
@@ -192,7 +222,55 @@ def effect_params(document, material):
     if colour_effects(material):
         params += [{"name": name, "type": kind, "value": list(value)}
                    for name, kind, value in COLOR_EFFECTS_VALUES]
+    glow = emission(material, material_id, animated)
+    if glow is not None:
+        params.append({"name": EMISSION_PARAM, "type": "float4", "value": glow})
+    cutoff = alpha_cutoff(material, material_id, animated)
+    if cutoff is not None:
+        params.append({"name": ALPHA_REF_PARAM, "type": "float", "value": [cutoff]})
     return params
+
+
+def emission(material, material_id, animated):
+    """The emission colour of material (its emissive factor, opaque), or None when it does not
+    glow: its factor is black and no animation changes it. Refused where no pass of the
+    material could draw it."""
+    factor = material.get("emissiveFactor", [0.0, 0.0, 0.0])
+    if len(factor) != 3 or not all(isinstance(c, (int, float)) and not isinstance(c, bool)
+                                   for c in factor):
+        raise CompileError("material %s: an emissive factor needs three numbers" % material_id)
+    if not any(factor) and EMISSIVE_PROPERTY not in animated:
+        return None
+    if UNLIT_EXTENSION in material.get("extensions", {}):
+        # An unlit colour is drawn as it is: the fixed-function pipeline adds emission to
+        # lighting only.
+        raise CompileError("material %s: an unlit material cannot glow" % material_id)
+    if colour_effects(material):
+        raise CompileError("material %s: a colour-effect material cannot glow: its effect is "
+                           "shared by name with every other file's" % material_id)
+    return [float(c) for c in factor] + list(bdae_animations.EMISSION_ALPHA)
+
+
+def alpha_cutoff(material, material_id, animated):
+    """The alpha cutoff of a masked material (alphaMode "MASK"), below which its fragments are
+    dropped, or None for an opaque or blended one. A mode the engine does not draw, and a cutoff
+    that an animation changes in a material that is not masked, are refused."""
+    mode = material.get("alphaMode", "OPAQUE")
+    if mode not in ALPHA_MODES:
+        raise CompileError("material %s: alphaMode %r is not one of %s"
+                           % (material_id, mode, ", ".join(ALPHA_MODES)))
+    if mode != "MASK":
+        if CUTOFF_PROPERTY in animated:
+            raise CompileError("material %s: its alpha cutoff is animated, but its alphaMode is "
+                               "%s, not MASK" % (material_id, mode))
+        return None
+    if colour_effects(material):
+        raise CompileError("material %s: a colour-effect material cannot be masked: its effect "
+                           "is shared by name with every other file's" % material_id)
+    cutoff = material.get("alphaCutoff", DEFAULT_CUTOFF)
+    if cutoff < 0:
+        raise CompileError("material %s: a negative alpha cutoff" % material_id)
+    return float(cutoff)
 
 
 def base_colour(material):
@@ -211,11 +289,11 @@ def material_light(material):
     return light
 
 
-def set_params(w, record, document, material):
-    """The material's values: one for each parameter of its effect, the texture's being the
-    base colour texture's image."""
+def set_params(w, record, document, material, effect_params_of):
+    """The material's values: one for each parameter of its effect (effect_params_of), the
+    texture's being the base colour texture's image."""
     params = []
-    for param in effect_params(document, material):
+    for param in effect_params_of:
         kind, value = param["type"], param.get("value")
         if kind == "sampler2D":
             value = struct.pack("<i", texture_image(document, material))
@@ -249,12 +327,15 @@ def write_library(w, root, document, material_ids, shader_dir=ENGINE_SHADER_DIR)
     first_effect = w.library(root + ROOT_EFFECTS, materials, EFFECT_SIZE)
     first_material = w.library(root + ROOT_MATERIALS, materials, MATERIAL_SIZE)
     particles = emitter_materials(document)
+    animated = bdae_animations.animated_material_properties(document)
     for i, material in enumerate(materials):
         effect_id = effect_id_of(material, material_ids[i])
+        params = effect_params(document, material, material_ids[i],
+                               {prop for index, prop in animated if index == i})
         effects.effect(first_effect + EFFECT_SIZE * i,
-                       effect_of(document, material, effect_id, i in particles))
+                       effect_of(document, material, effect_id, params, i in particles))
         record = first_material + MATERIAL_SIZE * i
         w.string_pointer(record, material_ids[i])
         w.string_pointer(record + MATERIAL_EFFECT_URL, "#" + effect_id)
         w.s32(record + MATERIAL_EFFECT_INDEX, i)
-        set_params(w, record, document, material)
+        set_params(w, record, document, material, params)

@@ -22,7 +22,14 @@ the point light "lamp" in front of it, a grey of half the full colour), 2 units 
 unlit box "unlit_box" at the origin turn from red to blue over the clip "fade" (0 to 2 s), and
 2 units along -X the node "motes" holds a second-generation emitter of one long-lived particle
 whose material's colour track turns from green to blue over the same 2 s, which the particle
-reads at its own age; the material's own colour is yellow.
+reads at its own age; the material's own colour is yellow. With --material-looks it writes
+glowing and masked materials instead, boxes of edge 1.5 lit by the point light "lamp" 20 units
+along -Z: the lit grey box "ember" 1.2 units along -X glows red (emissive factor 0.5, 0, 0), its
+twin "glow" 1.2 units along X glows green from black to full over the clip "looks" (0 to 2 s),
+the unlit orange box "stencil" 3.6 units along -X is masked (cutoff 0.5) by its texture
+"stencil.tga" (written beside the output), whose left half (columns 0 to 3; on the -Z face, the
+half toward X) has alpha 64 and its right half alpha 192, and the unlit blue box "fader" 3.6
+units along X, of alpha 0.5, is masked by a cutoff that falls from 0.75 to 0.25 over the clip.
 """
 
 import argparse
@@ -254,6 +261,58 @@ def colour_clip_document(buffers):
     }
 
 
+def material_looks_document(buffers):
+    box = box_mesh(buffers, 1.5)
+    times = buffers.add([(0.0,), (2.0,)], "f", 5126, "SCALAR", bounds=True)
+    glows = buffers.add([(0.0, 0.0, 0.0), (0.0, 1.0, 0.0)], "f", 5126, "VEC3")
+    cutoffs = buffers.add([(0.75,), (0.25,)], "f", 5126, "SCALAR")
+    unlit = {"KHR_materials_unlit": {}}
+    grey = {"baseColorFactor": [0.2, 0.2, 0.2, 1.0]}
+
+    def pointer(material, path, sampler):
+        return {"sampler": sampler, "target": {"path": "pointer", "extensions": {
+            "KHR_animation_pointer": {"pointer": "/materials/%d/%s" % (material, path)}}}}
+    return {
+        "asset": {"version": "2.0", "generator": "write_gltf_scene.py"},
+        "scene": 0,
+        "scenes": [{"name": "material_looks", "nodes": [0, 1, 2, 3, 4]}],
+        "nodes": [
+            {"name": "ember", "mesh": 0, "translation": [-1.2, 0.0, 0.0]},
+            {"name": "glow", "mesh": 1, "translation": [1.2, 0.0, 0.0]},
+            {"name": "stencil", "mesh": 2, "translation": [-3.6, 0.0, 0.0]},
+            {"name": "fader", "mesh": 3, "translation": [3.6, 0.0, 0.0]},
+            {"name": "lamp", "translation": [0.0, 0.0, -20.0],
+             "extensions": {"KHR_lights_punctual": {"light": 0}}},
+        ],
+        "extensionsUsed": ["KHR_lights_punctual", "KHR_materials_unlit", "KHR_animation_pointer"],
+        "extensions": {"KHR_lights_punctual": {"lights": [
+            {"name": "lamp", "type": "point", "color": [0.25, 0.25, 0.25], "intensity": 1.0}]}},
+        "meshes": [{"name": name, "primitives": [dict(box, material=i)]}
+                   for i, name in enumerate(("ember", "glow", "stencil", "fader"))],
+        "materials": [
+            {"name": "ember", "pbrMetallicRoughness": grey, "emissiveFactor": [0.5, 0.0, 0.0]},
+            {"name": "glow", "pbrMetallicRoughness": grey},
+            {"name": "stencil", "alphaMode": "MASK", "extensions": unlit,
+             "pbrMetallicRoughness": {"baseColorFactor": [1.0, 0.5, 0.0, 1.0],
+                                      "baseColorTexture": {"index": 0}}},
+            {"name": "fader", "alphaMode": "MASK", "extensions": unlit,
+             "pbrMetallicRoughness": {"baseColorFactor": [0.0, 0.0, 1.0, 0.5]}}],
+        "textures": [{"source": 0}],
+        "images": [{"name": "stencil", "uri": "stencil.tga"}],
+        "animations": [{"name": "looks",
+                        "samplers": [{"input": times, "output": glows},
+                                     {"input": times, "output": cutoffs}],
+                        "channels": [pointer(1, "emissiveFactor", 0),
+                                     pointer(3, "alphaCutoff", 1)]}],
+    }
+
+
+def stencil_texture(size=8):
+    """Rows of BGRA bytes: white, the left half of alpha 64 and the right half of alpha 192."""
+    return [bytes(b for x in range(size) for b in (255, 255, 255, 64 if x < size // 2 else 192))
+            for _ in range(size)]
+
+
 def module_document(buffers):
     """A level room: its module node holds a floor, a mesh, an exit and props; loaded by the
     module's node name ("crypt_room_module", its node id followed by "-node") the props are
@@ -317,10 +376,13 @@ def crate_texture(size=128):
     return rows
 
 
-def write_tga(path, rows):
-    width, height = len(rows[0]) // 3, len(rows)
+def write_tga(path, rows, channels=3):
+    """An uncompressed TGA of rows of BGR (channels 3) or BGRA (4) bytes, bottom row first."""
+    width, height = len(rows[0]) // channels, len(rows)
+    alpha_bits = 8 if channels == 4 else 0
     with open(path, "wb") as handle:
-        handle.write(struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, width, height, 24, 0))
+        handle.write(struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, width, height,
+                                 8 * channels, alpha_bits))
         for row in rows:
             handle.write(row)
 
@@ -390,6 +452,8 @@ def main(argv=None):
                         help="write a level room with its module's parts instead")
     parser.add_argument("--colour-clip", action="store_true",
                         help="write boxes and an emitter whose colours a clip animates instead")
+    parser.add_argument("--material-looks", action="store_true",
+                        help="write glowing and masked materials, some animated, instead")
     parser.add_argument("--texture", help="also write the crate's texture to this .tga file")
     parser.add_argument("--material-light",
                         help="light the sample scene's material by the light of this URL")
@@ -416,6 +480,8 @@ def main(argv=None):
         document = module_document(buffers)
     elif args.colour_clip:
         document = colour_clip_document(buffers)
+    elif args.material_looks:
+        document = material_looks_document(buffers)
     else:
         document = sample_document(buffers)
         if args.material_light:
@@ -424,6 +490,9 @@ def main(argv=None):
         write(document, buffers, args.output)
         if args.texture:
             write_tga(args.texture, crate_texture())
+        if args.material_looks:
+            write_tga(os.path.join(os.path.dirname(os.path.abspath(args.output)), "stencil.tga"),
+                      stencil_texture(), 4)
     except OSError as error:
         print("%s: %s" % (args.output, error), file=sys.stderr)
         return 1

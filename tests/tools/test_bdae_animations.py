@@ -95,6 +95,29 @@ class BdaeAnimationsTest(unittest.TestCase):
             names.append([text(data, p) for p in words(data, array, count)])
         self.assertEqual(names, [["step_left"], ["step_right", "dust"], ["flash"]])
 
+    def test_emissive_factors_and_alpha_cutoffs_animate_the_values_materials_declare(self):
+        source = os.path.join(self.folder, "looks.gltf")
+        self.assertEqual(write_gltf_scene.main([source, "--material-looks"]), 0)
+        data, root = self.compile(source=source)
+        animations = self.animations(data, root)
+        holder = words(data, root + 0x30, 1)[0]
+        segment = words(data, words(data, holder + 4, 1)[0] + 20, 1)[0]
+        # The emissive factor's keys become opaque colours of the material's emission colour;
+        # the cutoff's one float a key its alpha reference, the whole of a one-float value.
+        for record, parameter, per_key, keys in (
+                ("looks-glow-emissiveFactor", "EmissionColor", 4,
+                 (0.0, 0.0, 0.0, 1.0, 0.0, 1.0, 0.0, 1.0)),
+                ("looks-fader-alphaCutoff", "AlphaRef", 1, (0.75, 0.25))):
+            with self.subTest(record):
+                animation = animations[record]
+                self.assertEqual((animation["type"], text(data, animation["sub"])),
+                                 (86, parameter))
+                self.assertEqual(animation["sampler"][4:6], (6, per_key))
+                count, values = sources(data, segment)[animation["sampler"][6]]
+                self.assertEqual(words(data, values, count, "f"), keys)
+                if per_key == 1:
+                    self.assertEqual(words(data, animation["target_record"], 2), (1, 1))
+
     def test_quantised_keys_decode_within_half_a_step(self):
         data, root = self.compile("--quantize", "s8")
         move = self.animations(data, root)["walk-crate-translation"]

@@ -1,6 +1,7 @@
 """Tests of tools/bdae_materials.py through write_bdae.py: the effect and material records a
 glTF material compiles to, and refused texture references."""
 
+import copy
 import json
 import os
 import shutil
@@ -33,6 +34,7 @@ class BdaeMaterialsTest(unittest.TestCase):
         self.assertEqual(write_gltf_scene.main([self.gltf]), 0)
         with open(self.gltf, encoding="utf-8") as handle:
             self.document = json.load(handle)
+        self.sample = copy.deepcopy(self.document)
 
     def tearDown(self):
         shutil.rmtree(self.folder)
@@ -222,6 +224,108 @@ class BdaeMaterialsTest(unittest.TestCase):
         for extras in ({"fog": "thick"}, {"fog": "linear", "effect": "HV_ColorEffects"}):
             with self.subTest(extras=extras), self.assertRaises(ValueError):
                 self.compile([{"name": "bad", "extras": extras}])
+
+    def pass_of(self, stored, effect):
+        """(programmable pass, fixed-function pass, fixed-function parameter names) of the first
+        technique of effect."""
+        first_pass = stored.library(stored.library(effect + 32, 12)[0] + 4, 116)[0]
+        fixed_pass = stored.library(stored.library(effect + 8, 12)[0] + 4, 160)[0]
+        names = [stored.string(param) for param in stored.library(effect + 8 + 8, 24)]
+        return first_pass, fixed_pass, names
+
+    def test_glowing_and_masked_materials_declare_compile_and_bind_their_values(self):
+        grey = {"baseColorFactor": [0.2, 0.2, 0.2, 1.0]}
+        cases = [  # material, animated property, defines, values, fixed binds, alpha test
+            ({"name": "ember", "pbrMetallicRoughness": grey, "emissiveFactor": [0.5, 0.0, 0.25]},
+             None, ["EMISSIVE"], {"EmissionColor": (0.5, 0.0, 0.25, 1.0)},
+             [(8, "EmissionColor")], 0),
+            # Black, but animated: it glows all the same.
+            ({"name": "glow", "pbrMetallicRoughness": grey}, "emissiveFactor", ["EMISSIVE"],
+             {"EmissionColor": (0.0, 0.0, 0.0, 1.0)}, [(8, "EmissionColor")], 0),
+            ({"name": "dark", "pbrMetallicRoughness": grey, "emissiveFactor": [0, 0, 0]}, None,
+             [], {}, [], 0),
+            ({"name": "mask", "alphaMode": "MASK"}, None, ["ALPHA_TEST"], {"AlphaRef": (0.5,)},
+             [(10, "AlphaRef")], 1 | (6 << 1)),
+            ({"name": "cut", "alphaMode": "MASK", "alphaCutoff": 0.25}, "alphaCutoff",
+             ["ALPHA_TEST"], {"AlphaRef": (0.25,)}, [(10, "AlphaRef")], 1 | (6 << 1)),
+            ({"name": "opaque", "alphaMode": "OPAQUE", "alphaCutoff": 0.25}, None, [], {}, [], 0),
+        ]
+        for material, animated, defines, values, binds, alpha_test in cases:
+            with self.subTest(material["name"]):
+                stored = Stored(self.compile_animated([material], animated))
+                root = stored.u32(0x20)
+                effect = stored.library(root + ROOT_EFFECTS, 116)[0]
+                record = stored.library(root + ROOT_MATERIALS, 36)[0]
+                first_pass, fixed_pass, fixed_names = self.pass_of(stored, effect)
+                for code in (stored.string(first_pass + 12), stored.string(first_pass + 24)):
+                    for define in ("EMISSIVE", "ALPHA_TEST"):
+                        self.assertEqual("#define %s\n" % define in code, define in defines)
+                glsl_binds = {stored.string(bind) for bind in stored.library(first_pass + 108, 12)}
+                self.assertTrue(set(values) <= glsl_binds)
+                fixed_binds = [(semantic, fixed_names[param]) for semantic, param in (
+                    struct.unpack_from("<H6xH", stored.data, bind)
+                    for bind in stored.library(fixed_pass + 152, 12))]
+                self.assertEqual([bind for bind in fixed_binds if bind[1] in values], binds)
+                self.assertEqual(stored.u32(fixed_pass + 8 + 64) & 0xF, alpha_test)
+                found = {}
+                for param in stored.library(record + 0x10, 24):
+                    name = stored.string(param)
+                    if name in ("EmissionColor", "AlphaRef"):
+                        count = {4: 1, 7: 4}[stored.u32(param + 8)]
+                        found[name] = struct.unpack_from("<%df" % count, stored.data,
+                                                         stored.u32(param + 20))
+                self.assertEqual(found, values)
+
+    def compile_animated(self, materials, animated):
+        """Compiles materials into the sample scene without its animations, the first material
+        with property animated (a path below it) when not None: a clip of two keys on it."""
+        self.document = copy.deepcopy(self.sample)
+        self.document["animations"] = []
+        if animated is not None:
+            count = 3 if animated == "emissiveFactor" else 1
+            path = os.path.join(self.folder, "keys.bin")
+            with open(path, "wb") as handle:
+                handle.write(struct.pack("<2f%df" % (2 * count), 0.0, 1.0,
+                                         *([0.5] * (2 * count))))
+            self.document["buffers"].append({"uri": "keys.bin", "byteLength": 8 + 8 * count})
+            buffer = len(self.document["buffers"]) - 1
+            views, accessors = self.document["bufferViews"], self.document["accessors"]
+            views += [{"buffer": buffer, "byteOffset": 0, "byteLength": 8},
+                      {"buffer": buffer, "byteOffset": 8, "byteLength": 8 * count}]
+            accessors += [{"bufferView": len(views) - 2, "componentType": 5126, "count": 2,
+                           "type": "SCALAR", "min": [0.0], "max": [1.0]},
+                          {"bufferView": len(views) - 1, "componentType": 5126, "count": 2,
+                           "type": "VEC3" if count == 3 else "SCALAR"}]
+            self.document["animations"] = [{
+                "name": "clip",
+                "samplers": [{"input": len(accessors) - 2, "output": len(accessors) - 1}],
+                "channels": [{"sampler": 0, "target": {"path": "pointer", "extensions": {
+                    "KHR_animation_pointer": {"pointer": "/materials/0/" + animated}}}}]}]
+        return self.compile(materials)
+
+    def test_materials_the_engine_cannot_draw_as_written_are_refused_by_name(self):
+        unlit = {"KHR_materials_unlit": {}}
+        cases = [  # material, animated property, words the message holds
+            ({"name": "flat", "emissiveFactor": [1, 0, 0], "extensions": unlit}, None,
+             "unlit material cannot glow"),
+            ({"name": "flat", "extensions": unlit}, "emissiveFactor",
+             "unlit material cannot glow"),
+            ({"name": "chest", "emissiveFactor": [1, 0, 0], "extras": {"effect": "HV_ColorEffects"}},
+             None, "colour-effect material cannot glow"),
+            ({"name": "chest", "alphaMode": "MASK", "extras": {"effect": "HV_ColorEffects"}},
+             None, "colour-effect material cannot be masked"),
+            ({"name": "odd", "emissiveFactor": [1, 0]}, None, "three numbers"),
+            ({"name": "odd", "alphaMode": "DITHER"}, None, "'DITHER' is not one of"),
+            ({"name": "odd", "alphaMode": "MASK", "alphaCutoff": -0.5}, None, "negative"),
+            ({"name": "odd", "alphaMode": "BLEND"}, "alphaCutoff", "BLEND, not MASK"),
+            ({"name": "odd"}, "alphaCutoff", "OPAQUE, not MASK"),
+        ]
+        for material, animated, message in cases:
+            with self.subTest(material=material, animated=animated):
+                with self.assertRaises(ValueError) as raised:
+                    self.compile_animated([material], animated)
+                self.assertIn("material %s: " % material["name"], str(raised.exception))
+                self.assertIn(message, str(raised.exception))
 
     def test_a_missing_texture_or_image_is_refused(self):
         for reference, textures in (({"index": 3}, [{"source": 0}]), ({"index": 0},

@@ -4,9 +4,10 @@
 // of all zeros (a light the pass does not bind) does not fade. Lights the scene leaves empty
 // have a black colour and add nothing. Normals turn by the inverse transpose of the world, so
 // that they stay square to the surface of non-uniformly scaled nodes. With UNLIT defined the
-// colour is used as it is; with VERTEX_COLOR defined it is multiplied by the vertex colour (the
-// colour particles carry); with TEXTURED defined the first texture coordinates are passed on
-// for the fragment stage. With FOG defined the stage passes the fragment stage the share of
+// colour is used as it is; with EMISSIVE defined (lit colours only) the emission colour is added
+// to the lit colour, up to full brightness; with VERTEX_COLOR defined it is multiplied by the
+// vertex colour (the colour particles carry); with TEXTURED defined the first texture
+// coordinates are passed on for the fragment stage. With FOG defined the stage passes the fragment stage the share of
 // the surface's own colour that shows through the scene's fog (1 near, 0 deep in it), from the
 // vertex's depth in front of the eye: linear between the fog's start and end distances, or, with
 // FOG_EXP as well, exp(-density x depth). The stage computes in high precision whatever the
@@ -33,6 +34,9 @@ uniform vec3 Light3Attenuation;
 uniform vec4 SceneAmbientLight;
 uniform vec4 DiffuseColor;
 varying vec4 vColor;
+#ifdef EMISSIVE
+uniform vec4 EmissionColor;
+#endif
 #ifdef FOG
 uniform mat4 WorldViewMatrix;
 uniform vec2 FogStartEnd0;
@@ -77,6 +81,9 @@ void main()
                  lightFrom(Light3Position, Light3DiffuseColor, Light3Attenuation, worldPosition,
                            normal);
     vColor = vec4(DiffuseColor.rgb * min(light, vec3(1.0)), DiffuseColor.a);
+#ifdef EMISSIVE
+    vColor.rgb = min(vColor.rgb + EmissionColor.rgb, vec3(1.0));
+#endif
 #endif
 #ifdef VERTEX_COLOR
     vColor *= Color0;

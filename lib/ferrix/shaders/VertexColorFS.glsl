@@ -1,6 +1,10 @@
-// The vertex colour; with FOG defined, faded into the scene's fog colour by the vertex stage's
-// share vFog of the surface's own colour.
+// The vertex colour; with ALPHA_TEST defined, a fragment whose alpha falls below AlphaRef is
+// dropped; with FOG defined, the colour is faded into the scene's fog colour by the vertex
+// stage's share vFog of the surface's own colour.
 varying vec4 vColor;
+#ifdef ALPHA_TEST
+uniform float AlphaRef;
+#endif
 #ifdef FOG
 uniform vec4 FogColor0;
 varying float vFog;
@@ -8,6 +12,12 @@ varying float vFog;
 void main()
 {
     gl_FragColor = vColor;
+#ifdef ALPHA_TEST
+    if (gl_FragColor.a < AlphaRef)
+    {
+        discard;
+    }
+#endif
 #ifdef FOG
     gl_FragColor.rgb = mix(FogColor0.rgb, gl_FragColor.rgb, vFog);
 #endif
