@@ -45,10 +45,8 @@ SClipColours clipFrame(CToolSceneRun& run, core::f32 stepMs)
                  : TOOL_SCENE_BACKGROUND};
 }
 
-class ColourClipTest : public ::testing::TestWithParam<int>
+class ColourClipTest : public ToolSceneTest
 {
-protected:
-    testing_support::TempDir folder;
 };
 
 }  // namespace
@@ -88,37 +86,25 @@ TEST_P(ColourClipTest, ACompiledColourClipTurnsLitAndUnlitBoxesAndAnEmittersPart
                             2));
 }
 
-INSTANTIATE_TEST_SUITE_P(OpenGLES, ColourClipTest, ::testing::Values(2, 1),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return info.param == 2 ? std::string("ES2") : std::string("ES11");
-                         });
+INSTANTIATE_TEST_SUITE_P(OpenGLES, ColourClipTest, ::testing::Values(2, 1), glesInstanceName);
 
 TEST(ColourClipAcrossDriversTest, BothDriversDrawTheClipsColoursAlike)
 {
     testing_support::TempDir folder;
     const std::string path = compileColourClip(folder.path);
     ASSERT_FALSE(path.empty());
-    const core::f32 steps[] = {0.0f, 500.0f, 500.0f, 700.0f};
-    std::vector<SClipColours> programmable;
-    {
-        CToolSceneRun run(2, path);
-        ASSERT_TRUE(run.loaded());
-        for (core::f32 step : steps)
-        {
-            programmable.push_back(clipFrame(run, step));
-        }
-    }
-    CToolSceneRun run(1, path);
-    ASSERT_TRUE(run.loaded());
+    const auto frames =
+        framesOnBothDrivers<SClipColours>(path, {0.0f, 500.0f, 500.0f, 700.0f}, clipFrame);
+    ASSERT_EQ(frames.size(), 4u);
     // The particle carries its own colour from its material's track, which the clip turns as
     // well: neither pipeline tints it by the material's colour at the clip's time.
-    for (std::size_t i = 0; i < programmable.size(); ++i)
+    for (std::size_t i = 0; i < frames.size(); ++i)
     {
-        const SClipColours fixed = clipFrame(run, steps[i]);
+        const auto& [programmable, fixed] = frames[i];
         SCOPED_TRACE(i);
-        EXPECT_TRUE(withinSteps(fixed.Lit, programmable[i].Lit, 1));
-        EXPECT_TRUE(withinSteps(fixed.Unlit, programmable[i].Unlit, 1));
-        EXPECT_TRUE(withinSteps(fixed.Mote, programmable[i].Mote, 1));
+        EXPECT_TRUE(withinSteps(fixed.Lit, programmable.Lit, 1));
+        EXPECT_TRUE(withinSteps(fixed.Unlit, programmable.Unlit, 1));
+        EXPECT_TRUE(withinSteps(fixed.Mote, programmable.Mote, 1));
     }
-    EXPECT_NE(programmable.back().Mote, TOOL_SCENE_BACKGROUND);
+    EXPECT_NE(frames.back().first.Mote, TOOL_SCENE_BACKGROUND);
 }

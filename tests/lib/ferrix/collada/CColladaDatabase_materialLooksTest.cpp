@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -30,25 +31,18 @@ std::string compileMaterialLooks(const std::string& folder)
     return compileToolScene(folder, "material_looks", "--material-looks");
 }
 
-/// Advances run by stepMs, draws it and reads the boxes' faces.
+/// Advances run by stepMs, draws it and reads the boxes' faces (at z -0.75).
 SLooks looksFrame(CToolSceneRun& run, core::f32 stepMs)
 {
-    const boost::intrusive_ptr<video::CImage> shot = run.frame(stepMs);
-    if (shot == nullptr)
-    {
-        return {};
-    }
-    constexpr core::f32 face = -0.75f;
-    return {run.at(*shot, vector3df(-1.2f, 0, face)), run.at(*shot, vector3df(1.2f, 0, face)),
-            run.at(*shot, vector3df(-3.6f + 0.35f, 0, face)),
-            run.at(*shot, vector3df(-3.6f - 0.35f, 0, face)),
-            run.at(*shot, vector3df(3.6f, 0, face))};
+    const std::array<SColor, 5> read = run.colours<5>(
+        stepMs, {vector3df(-1.2f, 0, -0.75f), vector3df(1.2f, 0, -0.75f),
+                 vector3df(-3.6f + 0.35f, 0, -0.75f), vector3df(-3.6f - 0.35f, 0, -0.75f),
+                 vector3df(3.6f, 0, -0.75f)});
+    return {read[0], read[1], read[2], read[3], read[4]};
 }
 
-class MaterialLooksTest : public ::testing::TestWithParam<int>
+class MaterialLooksTest : public ToolSceneTest
 {
-protected:
-    testing_support::TempDir folder{true};
 };
 
 }  // namespace
@@ -83,40 +77,26 @@ TEST_P(MaterialLooksTest, CompiledGlowsAndMasksDrawAndFollowTheirClip)
     EXPECT_TRUE(withinSteps(late.Ember, start.Ember, 1));
     EXPECT_EQ(late.Dropped, TOOL_SCENE_BACKGROUND);
     EXPECT_TRUE(withinSteps(late.Kept, start.Kept, 1));
-    CToolSceneRun::keepOnFailure(run.frame(0.0f),
-                                 std::string("material_looks_") + (GetParam() == 2 ? "ES2" : "ES11"));
+    CToolSceneRun::keepOnFailure(run.frame(0.0f), "material_looks_" + glesVersionName(GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(OpenGLES, MaterialLooksTest, ::testing::Values(2, 1),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return info.param == 2 ? std::string("ES2") : std::string("ES11");
-                         });
+INSTANTIATE_TEST_SUITE_P(OpenGLES, MaterialLooksTest, ::testing::Values(2, 1), glesInstanceName);
 
 TEST(MaterialLooksAcrossDriversTest, BothDriversDrawGlowsAndMasksAlike)
 {
     testing_support::TempDir folder(true);
     const std::string path = compileMaterialLooks(folder.path);
     ASSERT_FALSE(path.empty());
-    const core::f32 steps[] = {0.0f, 500.0f, 1000.0f};
-    std::vector<SLooks> programmable;
+    const auto frames = framesOnBothDrivers<SLooks>(path, {0.0f, 500.0f, 1000.0f}, looksFrame);
+    ASSERT_EQ(frames.size(), 3u);
+    for (std::size_t i = 0; i < frames.size(); ++i)
     {
-        CToolSceneRun run(2, path);
-        ASSERT_TRUE(run.loaded());
-        for (core::f32 step : steps)
-        {
-            programmable.push_back(looksFrame(run, step));
-        }
-    }
-    CToolSceneRun run(1, path);
-    ASSERT_TRUE(run.loaded());
-    for (std::size_t i = 0; i < programmable.size(); ++i)
-    {
-        const SLooks fixed = looksFrame(run, steps[i]);
+        const auto& [programmable, fixed] = frames[i];
         SCOPED_TRACE(i);
-        EXPECT_TRUE(withinSteps(fixed.Ember, programmable[i].Ember, 1));
-        EXPECT_TRUE(withinSteps(fixed.Glow, programmable[i].Glow, 1));
-        EXPECT_TRUE(withinSteps(fixed.Dropped, programmable[i].Dropped, 1));
-        EXPECT_TRUE(withinSteps(fixed.Kept, programmable[i].Kept, 1));
-        EXPECT_TRUE(withinSteps(fixed.Fader, programmable[i].Fader, 1));
+        EXPECT_TRUE(withinSteps(fixed.Ember, programmable.Ember, 1));
+        EXPECT_TRUE(withinSteps(fixed.Glow, programmable.Glow, 1));
+        EXPECT_TRUE(withinSteps(fixed.Dropped, programmable.Dropped, 1));
+        EXPECT_TRUE(withinSteps(fixed.Kept, programmable.Kept, 1));
+        EXPECT_TRUE(withinSteps(fixed.Fader, programmable.Fader, 1));
     }
 }

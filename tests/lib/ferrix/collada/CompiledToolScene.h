@@ -12,14 +12,18 @@
 #include "ferrix/video/CImage.h"
 #include "ferrix/video/IImageWriter.h"
 #include "ferrix/video/IVideoDriver.h"
+#include "io/IoTestSupport.h"
 
 #include "platform/HeadlessGLContext.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 // Scenes the data tools write as glTF (tools/write_gltf_scene.py with one of its scene options)
 // and compile (tools/write_bdae.py), shown through the engine device on a headless OpenGL ES
@@ -106,6 +110,21 @@ public:
         return shot;
     }
 
+    /// Advances the scene by stepMs, draws it and reads the colours where each of points lands
+    /// (the background where there is no picture).
+    template <std::size_t N>
+    std::array<SColor, N> colours(core::f32 stepMs, const std::array<vector3df, N>& points)
+    {
+        std::array<SColor, N> read;
+        read.fill(TOOL_SCENE_BACKGROUND);
+        const boost::intrusive_ptr<video::CImage> shot = frame(stepMs);
+        for (std::size_t i = 0; shot != nullptr && i < N; ++i)
+        {
+            read[i] = at(*shot, points[i]);
+        }
+        return read;
+    }
+
     /// The colour of shot where world lands on the screen (the background when it lands
     /// outside, a failure recorded).
     SColor at(const video::CImage& shot, const vector3df& world) const
@@ -148,6 +167,52 @@ private:
     scene::CSceneManager* m_manager = nullptr;
     boost::intrusive_ptr<collada::CRootSceneNode> m_root;
 };
+
+/// Tests over an OpenGL ES version (the parameter, 2 or 1) with a folder of their own for the
+/// compiled scene (its path in lower case, as the engine may lower-case the names it looks up).
+class ToolSceneTest : public ::testing::TestWithParam<int>
+{
+protected:
+    testing_support::TempDir folder{true};
+};
+
+/// The name of an OpenGL ES version (2 or 1): "ES2" or "ES11".
+inline std::string glesVersionName(int version)
+{
+    return version == 2 ? "ES2" : "ES11";
+}
+
+/// The name of a test instance over an OpenGL ES version.
+inline std::string glesInstanceName(const ::testing::TestParamInfo<int>& info)
+{
+    return glesVersionName(info.param);
+}
+
+/// What read (a function of a run and a step in ms, advancing the run by the step and reading
+/// its frame) reads after each of steps from the scene file at path shown on OpenGL ES 2.0, then
+/// on 1.1: one pair {programmable, fixed} a step; empty, a failure recorded, when a run did not
+/// load.
+template <class TFrame, class TRead>
+std::vector<std::pair<TFrame, TFrame>> framesOnBothDrivers(const std::string& path,
+                                                           const std::vector<core::f32>& steps,
+                                                           TRead read)
+{
+    std::vector<std::pair<TFrame, TFrame>> frames(steps.size());
+    for (const int version : {2, 1})
+    {
+        CToolSceneRun run(version, path);
+        EXPECT_TRUE(run.loaded()) << "OpenGL ES " << version;
+        if (!run.loaded())
+        {
+            return {};
+        }
+        for (std::size_t i = 0; i < steps.size(); ++i)
+        {
+            (version == 2 ? frames[i].first : frames[i].second) = read(run, steps[i]);
+        }
+    }
+    return frames;
+}
 
 /// Whether each of the red, green and blue channels of actual lies within step of expected's.
 inline ::testing::AssertionResult withinSteps(SColor actual, SColor expected, int step)
