@@ -101,6 +101,16 @@ TEST(action_buffer, BlocksLeaveTheStacksTheirActionsMake)
         {"global register out of range", "96 02 00 04 05", "u:undefined"},
         // push 9; StoreRegister 1; Pop; push register 1
         {"global register", "96 05 00 07 09 00 00 00 87 01 00 01 17 96 02 00 04 01", "n:9"},
+        // push 5, r:1, "a", true, null, undefined, 1.5 as a double, 2 as a float
+        {"every push item kind in one action",
+         "96 1C 00 07 05 00 00 00 04 01 00 61 00 05 01 02 03 06 00 00 F8 3F 00 00 00 00 "
+         "01 00 00 00 40",
+         "n:5,u:undefined,s:a,b:true,o:null,u:undefined,n:1.5,n:2"},
+        // push 5 then an integer or a register cut short: the whole item alone is pushed
+        {"cut integer item", "96 07 00 07 05 00 00 00 07 01", "n:5"},
+        {"cut register item", "96 06 00 07 05 00 00 00 04", "n:5"},
+        // push 3; Decrement
+        {"decrement", "96 05 00 07 03 00 00 00 51", "n:2"},
         // push "Nope", 0; NewObject
         {"new object of an unknown class", "96 0B 00 00 4E 6F 70 65 00 07 00 00 00 00 40",
          "u:undefined"},
@@ -132,6 +142,14 @@ TEST(action_buffer, BlocksLeaveTheStacksTheirActionsMake)
         quire_test::LogCapture log;
         EXPECT_EQ(run(c.hex), c.stack) << c.what;
     }
+}
+
+TEST(action_buffer, ARunPutsBackTheTargetItsActionsMoved)
+{
+    BlockRunner run;
+    // SetTarget "": the target becomes the starting one's clip, which a plain object has not.
+    run("8B 01 00 00");
+    EXPECT_EQ(run.env.get_target(), run.target.get());
 }
 
 TEST(action_buffer, RepeatedStringPushesAreInternedOnceAndRewritten)

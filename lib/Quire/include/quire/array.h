@@ -152,7 +152,7 @@ public:
             m_buffer = static_cast<T*>(
                 realloc_internal(m_buffer, sizeof(T) * static_cast<std::size_t>(count), oldBytes));
         }
-        else
+        else if (m_buffer != nullptr)
         {
             free_internal(m_buffer);
             m_buffer = nullptr;

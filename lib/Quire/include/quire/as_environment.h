@@ -54,7 +54,7 @@ public:
     /// Pops count values (at most the whole stack), the top first.
     void drop(int count)
     {
-        for (int i = 0; i < count && !m_stack.empty(); ++i)
+        for (int left = count < m_stack.size() ? count : m_stack.size(); left > 0; --left)
         {
             m_stack.pop_back();
         }
@@ -117,9 +117,20 @@ public:
     void shrink_registers(int count);
     int get_register_count() const { return m_local_register.size(); }
     /// Register r of the running function; undefined outside the registers.
-    const as_value& get_register(int r) const;
+    const as_value& get_register(int r) const
+    {
+        const int index = m_local_register.size() - r - 1;
+        return r >= 0 && index >= 0 ? m_local_register[index] : as_value::s_undefined;
+    }
     /// Writes register r of the running function; an index outside the registers is ignored.
-    void set_register(int r, const as_value& value);
+    void set_register(int r, const as_value& value)
+    {
+        const int index = m_local_register.size() - r - 1;
+        if (r >= 0 && index >= 0)
+        {
+            m_local_register[index] = value;
+        }
+    }
 
     // ---- Loading and collection ----
 

@@ -130,9 +130,20 @@ public:
     bool operator==(const qu_stringi& other) const
     {
         // Texts equal but for letter case have the same length.
-        return length() == other.length() &&
-               (std::memcmp(c_str(), other.c_str(), static_cast<std::size_t>(length())) == 0 ||
-                equals_ignoring_case(other));
+        const int count = length();
+        if (count != other.length())
+        {
+            return false;
+        }
+        // Names are short: their bytes compare here, without a library call.
+        const char* text = c_str();
+        const char* otherText = other.c_str();
+        int same = 0;
+        while (same < count && text[same] == otherText[same])
+        {
+            ++same;
+        }
+        return same == count || equals_ignoring_case(other);
     }
     bool operator!=(const qu_stringi& other) const { return !(*this == other); }
 

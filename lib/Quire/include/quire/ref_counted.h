@@ -35,8 +35,19 @@ public:
     ref_counted& operator=(const ref_counted&) = delete;
     virtual ~ref_counted();
 
-    void add_ref() const;
-    void drop_ref() const;
+    void add_ref() const
+    {
+        assert(m_ref_count >= 0);
+        ++m_ref_count;
+    }
+    void drop_ref() const
+    {
+        assert(m_ref_count > 0);
+        if (--m_ref_count == 0)
+        {
+            delete this;
+        }
+    }
     int get_ref_count() const { return m_ref_count; }
 
     /// The object's proxy, made with the object's own reference on first use; never null.

@@ -62,6 +62,25 @@ void bit_operation(action_run& run, std::uint8_t code)
 
 }  // namespace
 
+void run_add(action_run& run)
+{
+    as_value& a = run.top(1);
+    const as_value& b = run.top(0);
+    if (a.is_string() || b.is_string())
+    {
+        qu_string left;
+        qu_string right;
+        qu_string joined = a.to_string(&left);
+        (void)append_script_text(joined, b.to_string(&right));
+        a.set_tu_string(joined);
+    }
+    else
+    {
+        a.set_double(a.to_number() + b.to_number());
+    }
+    run.pop(1);
+}
+
 bool run_arithmetic_action(action_run& run, std::uint8_t code)
 {
     switch (code)
@@ -120,24 +139,8 @@ bool run_arithmetic_action(action_run& run, std::uint8_t code)
             return true;
         }
         case 0x47:
-        {
-            as_value& a = run.top(1);
-            const as_value& b = run.top(0);
-            if (a.is_string() || b.is_string())
-            {
-                qu_string left;
-                qu_string right;
-                qu_string joined = a.to_string(&left);
-                (void)append_script_text(joined, b.to_string(&right));
-                a.set_tu_string(joined);
-            }
-            else
-            {
-                a.set_double(a.to_number() + b.to_number());
-            }
-            run.pop(1);
+            run_add(run);
             return true;
-        }
         case 0x48:
         case 0x67:
             run_order(run, code == 0x48);

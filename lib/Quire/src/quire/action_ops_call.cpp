@@ -30,7 +30,9 @@ int argument_count(action_run& run, int distance)
     return wanted < 0 ? 0 : (wanted < available ? wanted : available);
 }
 
-void call_function(action_run& run)
+}  // namespace
+
+void run_call_function(action_run& run)
 {
     const as_value name = run.top(0);
     const int nargs = argument_count(run, 1);
@@ -50,7 +52,8 @@ void call_function(action_run& run)
         }
         as_object* object = callee.to_object();
         as_value constructor;
-        if (object != nullptr && !callee.is_function() && object->get_ctor(&constructor))
+        if (object != nullptr && cast_to<as_function>(object) == nullptr &&
+            object->get_ctor(&constructor))
         {
             if (std::strcmp(callName, "super") == 0)
             {
@@ -85,6 +88,19 @@ void call_function(action_run& run)
     }
     finish_call(run, nargs + 2, std::move(result));
 }
+
+void run_return(action_run& run)
+{
+    if (run.m_result != nullptr)
+    {
+        *run.m_result = std::move(run.top(0));
+    }
+    run.pop(1);
+    run.m_returned = true;
+}
+
+namespace
+{
 
 void call_method_action(action_run& run)
 {
@@ -337,7 +353,7 @@ bool run_call_action(action_run& run, std::uint8_t code)
     switch (code)
     {
         case 0x3D:
-            call_function(run);
+            run_call_function(run);
             return true;
         case 0x52:
             call_method_action(run);
@@ -349,12 +365,7 @@ bool run_call_action(action_run& run, std::uint8_t code)
             new_method(run);
             return true;
         case 0x3E:
-            if (run.m_result != nullptr)
-            {
-                *run.m_result = std::move(run.top(0));
-            }
-            run.pop(1);
-            run.m_returned = true;
+            run_return(run);
             return true;
         case 0x9B:
         case 0x8E:

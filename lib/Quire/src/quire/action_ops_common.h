@@ -7,6 +7,7 @@
 #include "quire/log.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace quire
 {
@@ -22,6 +23,69 @@ inline bool register_allowed(const action_run& run, int r, const char* format)
     }
     log_error(format, r);
     return false;
+}
+
+/// The register r as a push reads it: undefined (logged) for a number the code may not use.
+inline const as_value& read_register(const action_run& run, int r)
+{
+    if (!register_allowed(run, r, "push register[%d] -- register out of bounds!\n"))
+    {
+        return as_value::s_undefined;
+    }
+    return run.m_function2_registers < 0 ? run.m_env->get_global_register(r)
+                                         : run.m_env->get_register(r);
+}
+
+/// Push of an item of a kind other than a register, an integer or a rewritten string: the
+/// item at offset of the action's data pushed; the offset after it.
+int push_other_item(action_run& run, int offset);
+
+/// Push: the items of the action's data, in order. A truncated item pushes nothing.
+inline void run_push(action_run& run)
+{
+    const std::uint8_t* data = run.m_data;
+    const int length = run.m_data_length;
+    int i = 0;
+    while (i < length)
+    {
+        const std::uint8_t type = data[i];
+        const int left = length - i - 1;
+        if (type == 4)
+        {
+            if (left >= 1)
+            {
+                run.push(read_register(run, data[i + 1]));
+            }
+            i += 2;
+        }
+        else if (type == 7)
+        {
+            if (left >= 4)
+            {
+                std::int32_t number = 0;
+                std::memcpy(&number, data + i + 1, 4);
+                run.push(as_value(static_cast<double>(number)));
+            }
+            i += 5;
+        }
+        else if (type == 10)
+        {
+            // A rewritten string item keeps its old length: index plus filler.
+            const qu_string* text =
+                left >= 2 ? run.m_buffer.pushed_lookup(data[i + 1] | (data[i + 2] << 8)) : nullptr;
+            if (text == nullptr)
+            {
+                log_error("quire: push of an unknown string at %d\n", run.m_pc);
+                return;
+            }
+            run.push(as_value(*text));
+            i += text->length() + 2;
+        }
+        else
+        {
+            i = push_other_item(run, i);
+        }
+    }
 }
 
 /// StoreRegister: the top, left on the stack, into the register of the action's data.

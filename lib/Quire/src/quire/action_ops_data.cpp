@@ -15,16 +15,6 @@ namespace
 
 constexpr int MAX_WITH_DEPTH = 8;
 
-const as_value& read_register(const action_run& run, int r)
-{
-    if (!register_allowed(run, r, "push register[%d] -- register out of bounds!\n"))
-    {
-        return as_value::s_undefined;
-    }
-    return run.m_function2_registers < 0 ? run.m_env->get_global_register(r)
-                                         : run.m_env->get_register(r);
-}
-
 /// A string item at offset: pushes the interned string and rewrites a non-empty one to a
 /// dictionary index (type 10), so the next run neither scans nor hashes it. The bytes used.
 int push_string(action_run& run, int offset)
@@ -59,104 +49,76 @@ void push_dictionary(action_run& run, int index)
     run.push(as_value(*text));
 }
 
-void push_items(action_run& run)
+}  // namespace
+
+int push_other_item(action_run& run, int offset)
 {
     const std::uint8_t* data = run.m_data;
     const int length = run.m_data_length;
-    int i = 0;
-    while (i < length)
+    int i = offset;
+    const std::uint8_t type = data[i++];
+    const int left = length - i;
+    switch (type)
     {
-        const std::uint8_t type = data[i++];
-        const int left = length - i;
-        switch (type)
-        {
-            case 0:
-                i += push_string(run, i);
-                break;
-            case 1:
-                if (left >= 4)
-                {
-                    float number = 0.0f;
-                    std::memcpy(&number, data + i, 4);
-                    run.push(as_value(number));
-                }
-                i += 4;
-                break;
-            case 2:
-                run.push(as_value(static_cast<as_object*>(nullptr)));
-                break;
-            case 3:
-                run.push(as_value());
-                break;
-            case 4:
-                if (left >= 1)
-                {
-                    run.push(read_register(run, data[i]));
-                }
-                i += 1;
-                break;
-            case 5:
-                if (left >= 1)
-                {
-                    run.push(as_value(data[i] != 0));
-                }
-                i += 1;
-                break;
-            case 6:
-                if (left >= 8)
-                {
-                    std::uint8_t swapped[8];
-                    std::memcpy(swapped, data + i + 4, 4);
-                    std::memcpy(swapped + 4, data + i, 4);
-                    double number = 0.0;
-                    std::memcpy(&number, swapped, 8);
-                    run.push(as_value(number));
-                }
-                i += 8;
-                break;
-            case 7:
-                if (left >= 4)
-                {
-                    std::int32_t number = 0;
-                    std::memcpy(&number, data + i, 4);
-                    run.push(as_value(static_cast<double>(number)));
-                }
-                i += 4;
-                break;
-            case 8:
-                if (left >= 1)
-                {
-                    push_dictionary(run, data[i]);
-                }
-                i += 1;
-                break;
-            case 9:
-                if (left >= 2)
-                {
-                    push_dictionary(run, data[i] | (data[i + 1] << 8));
-                }
-                i += 2;
-                break;
-            case 10:
+        case 0:
+            i += push_string(run, i);
+            break;
+        case 1:
+            if (left >= 4)
             {
-                // A rewritten string item keeps its old length: index plus filler.
-                const qu_string* text =
-                    left >= 2 ? run.m_buffer.pushed_lookup(data[i] | (data[i + 1] << 8)) : nullptr;
-                if (text == nullptr)
-                {
-                    log_error("quire: push of an unknown string at %d\n", run.m_pc);
-                    i = length;
-                    break;
-                }
-                run.push(as_value(*text));
-                i += text->length() + 1;
-                break;
+                float number = 0.0f;
+                std::memcpy(&number, data + i, 4);
+                run.push(as_value(number));
             }
-            default:
-                break;
-        }
+            i += 4;
+            break;
+        case 2:
+            run.push(as_value(static_cast<as_object*>(nullptr)));
+            break;
+        case 3:
+            run.push(as_value());
+            break;
+        case 5:
+            if (left >= 1)
+            {
+                run.push(as_value(data[i] != 0));
+            }
+            i += 1;
+            break;
+        case 6:
+            if (left >= 8)
+            {
+                std::uint8_t swapped[8];
+                std::memcpy(swapped, data + i + 4, 4);
+                std::memcpy(swapped + 4, data + i, 4);
+                double number = 0.0;
+                std::memcpy(&number, swapped, 8);
+                run.push(as_value(number));
+            }
+            i += 8;
+            break;
+        case 8:
+            if (left >= 1)
+            {
+                push_dictionary(run, data[i]);
+            }
+            i += 1;
+            break;
+        case 9:
+            if (left >= 2)
+            {
+                push_dictionary(run, data[i] | (data[i + 1] << 8));
+            }
+            i += 2;
+            break;
+        default:
+            break;
     }
+    return i;
 }
+
+namespace
+{
 
 void with_block(action_run& run)
 {
@@ -178,7 +140,7 @@ bool run_data_action(action_run& run, std::uint8_t code)
     switch (code)
     {
         case 0x96:
-            push_items(run);
+            run_push(run);
             return true;
         case 0x87:
             store_register(run);

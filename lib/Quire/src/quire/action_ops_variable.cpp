@@ -10,10 +10,7 @@
 namespace quire
 {
 
-namespace
-{
-
-void get_member(action_run& run)
+void run_get_member(action_run& run)
 {
     as_value& objectSlot = run.top(1);
     const as_value name = std::move(run.top(0));
@@ -22,10 +19,20 @@ void get_member(action_run& run)
     if (object != nullptr)
     {
         const smart_ptr<as_object> held(object);
-        qu_string buffer;
-        const bool found = name.is_number()
-                               ? object->get_member(to_int32(name.to_number()), &result)
-                               : object->get_member(qu_stringi(name.to_string(&buffer)), &result);
+        bool found = false;
+        if (name.is_string())
+        {
+            found = object->get_member(qu_stringi(name.to_tu_string()), &result);
+        }
+        else if (name.is_number())
+        {
+            found = object->get_member(to_int32(name.to_number()), &result);
+        }
+        else
+        {
+            qu_string buffer;
+            found = object->get_member(qu_stringi(name.to_string(&buffer)), &result);
+        }
         as_value resolver;
         if (!found && object->get_member(qu_stringi("__resolve"), &resolver) &&
             resolver.is_function())
@@ -55,7 +62,7 @@ void get_member(action_run& run)
     run.top(0) = std::move(result);
 }
 
-void set_member(action_run& run)
+void run_set_member(action_run& run)
 {
     as_object* object = run.top(2).to_object();
     if (object != nullptr)
@@ -74,6 +81,26 @@ void set_member(action_run& run)
     }
     run.pop(3);
 }
+
+void run_get_variable(action_run& run)
+{
+    // A getter that runs may grow the stack: the value is written once it is read.
+    as_value value = run.m_env->get_variable(run.top(0).to_tu_string(), run.m_with_stack);
+    run.top(0) = std::move(value);
+}
+
+void run_set_variable(action_run& run)
+{
+    if (run.top(1).to_tu_string().length() > 0)
+    {
+        const as_value value = std::move(run.top(0));
+        run.m_env->set_variable(run.top(1).to_tu_string(), value, run.m_with_stack);
+    }
+    run.pop(2);
+}
+
+namespace
+{
 
 void delete_member(action_run& run)
 {
@@ -153,19 +180,10 @@ bool run_variable_action(action_run& run, std::uint8_t code)
             run.pop(1);
             return true;
         case 0x1C:
-        {
-            // A getter that runs may grow the stack: the value is written once it is read.
-            as_value value = env->get_variable(run.top(0).to_tu_string(), run.m_with_stack);
-            run.top(0) = std::move(value);
+            run_get_variable(run);
             return true;
-        }
         case 0x1D:
-            if (run.top(1).to_tu_string().length() > 0)
-            {
-                const as_value value = std::move(run.top(0));
-                env->set_variable(run.top(1).to_tu_string(), value, run.m_with_stack);
-            }
-            run.pop(2);
+            run_set_variable(run);
             return true;
         case 0x3C:
             // A local needs a name: an empty one would read as a call's barrier.
@@ -183,10 +201,10 @@ bool run_variable_action(action_run& run, std::uint8_t code)
             run.pop(1);
             return true;
         case 0x4E:
-            get_member(run);
+            run_get_member(run);
             return true;
         case 0x4F:
-            set_member(run);
+            run_set_member(run);
             return true;
         case 0x3A:
             delete_member(run);

@@ -1,6 +1,6 @@
 // The loop that runs action records: the with blocks that expire, the action budget and the
-// nesting cap, and the dispatch to the opcode groups, one table look-up by opcode, but for the
-// few actions loops spend most turns in, run in place.
+// nesting cap, and one dispatch by opcode: the actions loops spend most turns in run their own
+// code straight from the switch, every other opcode goes to its group by one table look-up.
 #include "action_run.h"
 
 #include "action_ops_common.h"
@@ -108,6 +108,14 @@ void action_run::pop_past_base(int count)
     m_env->drop(count < have ? count : (have < 0 ? 0 : have));
 }
 
+void action_run::expire_with_blocks(int pc)
+{
+    while (!m_with_stack.empty() && m_with_stack.back().m_block_end <= pc)
+    {
+        m_with_stack.pop_back();
+    }
+}
+
 character* action_run::target_character() const
 {
     return cast_to<character>(m_env->get_target());
@@ -146,67 +154,114 @@ bool action_run::run(int start, int end)
     const std::uint8_t* bytes = m_buffer.data();
     bool ended = false;
     m_end = end;
-    m_pc = start;
-    while (m_pc < end)
+    int pc = start;
+    while (pc < end)
     {
-        while (!m_with_stack.empty() && m_with_stack.back().m_block_end <= m_pc)
+        if (!m_with_stack.empty())
         {
-            m_with_stack.pop_back();
+            expire_with_blocks(pc);
         }
         if (limits.m_actions_left <= 0)
         {
             if (limits.m_actions_left == 0)
             {
                 log_error("quire: the script spent its budget of %lld actions; it ends at %d\n",
-                          static_cast<long long>(limits.m_budget), m_pc);
+                          static_cast<long long>(limits.m_budget), pc);
                 limits.m_actions_left = -1;
             }
             break;
         }
         --limits.m_actions_left;
-        const std::uint8_t code = bytes[m_pc];
-        if (code == END_ACTION)
-        {
-            ended = true;
-            break;
-        }
-        m_data = nullptr;
-        m_data_length = 0;
-        m_next = m_pc + 1;
+        const std::uint8_t code = bytes[pc];
+        m_pc = pc;
+        int next = pc + 1;
         if (code >= FIRST_ACTION_WITH_LENGTH)
         {
-            if (m_pc + 3 > end)
+            if (pc + 3 > end)
             {
-                log_error("quire: action 0x%02X at %d has no room for its length\n", code, m_pc);
+                log_error("quire: action 0x%02X at %d has no room for its length\n", code, pc);
                 break;
             }
-            m_data_length = bytes[m_pc + 1] | (bytes[m_pc + 2] << 8);
-            m_data = bytes + m_pc + 3;
-            m_next = m_pc + 3 + m_data_length;
-            if (m_next > end)
+            m_data_length = bytes[pc + 1] | (bytes[pc + 2] << 8);
+            m_data = bytes + pc + 3;
+            next = pc + 3 + m_data_length;
+            if (next > end)
             {
-                log_error("quire: action 0x%02X at %d runs %d bytes past its block\n", code, m_pc,
-                          m_next - end);
+                log_error("quire: action 0x%02X at %d runs %d bytes past its block\n", code, pc,
+                          next - end);
                 break;
             }
         }
+        else
+        {
+            if (code == END_ACTION)
+            {
+                ended = true;
+                break;
+            }
+            m_data = nullptr;
+            m_data_length = 0;
+        }
+        m_next = next;
+        // The actions loops spend most turns in go straight to their code, and all but a
+        // return, a jump or a branch go on with the next action; the rest go to their group.
         switch (code)
         {
             case 0x12:
                 run_not(*this);
-                break;
+                pc = next;
+                continue;
             case 0x17:
                 pop(1);
+                pc = next;
+                continue;
+            case 0x1C:
+                run_get_variable(*this);
+                pc = next;
+                continue;
+            case 0x1D:
+                run_set_variable(*this);
+                pc = next;
+                continue;
+            case 0x3D:
+                run_call_function(*this);
+                pc = next;
+                continue;
+            case 0x3E:
+                run_return(*this);
                 break;
+            case 0x47:
+                run_add(*this);
+                pc = next;
+                continue;
             case 0x48:
                 run_order(*this, true);
-                break;
+                pc = next;
+                continue;
+            case 0x4E:
+                run_get_member(*this);
+                pc = next;
+                continue;
+            case 0x4F:
+                run_set_member(*this);
+                pc = next;
+                continue;
             case 0x50:
                 run_step(*this, 1.0);
-                break;
+                pc = next;
+                continue;
+            case 0x51:
+                run_step(*this, -1.0);
+                pc = next;
+                continue;
             case 0x87:
                 store_register(*this);
-                break;
+                pc = next;
+                continue;
+            case 0x96:
+                run_push(*this);
+                pc = next;
+                continue;
             case 0x99:
                 run_jump(*this);
                 break;
@@ -229,12 +284,14 @@ bool action_run::run(int start, int end)
             log_error("quire: jump to %d leaves the actions %d..%d\n", m_next, start, end);
             break;
         }
-        m_pc = m_next;
+        pc = m_next;
     }
     --limits.m_depth;
-    if (!ended)
+    // Put back only when an action moved it: the same target needs no new hold.
+    as_object* startTarget = m_start_target.get();
+    if (!ended && m_env->get_target() != startTarget)
     {
-        m_env->set_target(m_start_target.get());
+        m_env->set_target(startTarget);
     }
     return !ended;
 }

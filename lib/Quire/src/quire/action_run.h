@@ -67,6 +67,8 @@ public:
     character* target_character() const;
 
 private:
+    /// Drops the with blocks that end at or before pc.
+    void expire_with_blocks(int pc);
     /// top and pop where the run's own values are fewer than asked.
     as_value& top_past_base(int distance);
     void pop_past_base(int count);
@@ -81,6 +83,20 @@ bool run_variable_action(action_run& run, std::uint8_t code);
 bool run_call_action(action_run& run, std::uint8_t code);
 bool run_data_action(action_run& run, std::uint8_t code);
 bool run_control_action(action_run& run, std::uint8_t code);
+
+// The actions loops spend most turns in, which the run calls without their group.
+/// GetVariable and SetVariable: a name (and a value) → the variable's value (or nothing).
+void run_get_variable(action_run& run);
+void run_set_variable(action_run& run);
+/// GetMember and SetMember: object name (value) → the member's value (or nothing).
+void run_get_member(action_run& run);
+void run_set_member(action_run& run);
+/// CallFunction: arguments, count, name → the result of the function the name holds.
+void run_call_function(action_run& run);
+/// Return: the top into the run's result; the run ends.
+void run_return(action_run& run);
+/// Add2: a b → their sum, or the joined texts when either is a string.
+void run_add(action_run& run);
 /// The one group the run offers code to; null for a code no group runs.
 action_group action_group_of(std::uint8_t code);
 

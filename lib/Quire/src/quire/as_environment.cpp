@@ -70,8 +70,13 @@ as_object* as_environment::find_target(const as_value& value) const
 bool as_environment::parse_path(const qu_string& path, qu_string* targetPath, qu_string* variable)
 {
     const char* text = path.c_str();
-    // Most names are plain: one scan finds that.
-    if (std::strpbrk(text, ":.") == nullptr)
+    // Most names are plain and short: one scan finds that.
+    const char* scan = text;
+    while (*scan != '\0' && *scan != ':' && *scan != '.')
+    {
+        ++scan;
+    }
+    if (*scan == '\0')
     {
         return false;
     }
@@ -326,22 +331,9 @@ void as_environment::grow_registers(int count)
 
 void as_environment::shrink_registers(int count)
 {
-    const int remaining = m_local_register.size() - count;
-    m_local_register.resize(remaining < 0 ? 0 : remaining);
-}
-
-const as_value& as_environment::get_register(int r) const
-{
-    const int index = m_local_register.size() - r - 1;
-    return r >= 0 && index >= 0 ? m_local_register[index] : as_value::s_undefined;
-}
-
-void as_environment::set_register(int r, const as_value& value)
-{
-    const int index = m_local_register.size() - r - 1;
-    if (r >= 0 && index >= 0)
+    for (int i = 0; i < count && !m_local_register.empty(); ++i)
     {
-        m_local_register[index] = value;
+        m_local_register.pop_back();
     }
 }
 

@@ -96,7 +96,10 @@ bool as_object::get_member(const qu_stringi& name, as_value* value)
             return false;
         }
     }
-    value->set_property_target(this);
+    if (value->is_property())
+    {
+        value->set_property_target(this);
+    }
     return true;
 }
 

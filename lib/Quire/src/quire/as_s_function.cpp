@@ -178,14 +178,22 @@ void as_s_function::preload_function2(const fn_call& call, as_environment* env,
     {
         env->add_local(qu_string("arguments"), as_value(arguments.get()));
     }
-    as_object* super = call.this_ptr != nullptr ? call.this_ptr->get_proto() : nullptr;
-    if ((flags & PRELOAD_SUPER) != 0)
+    // The rest only when the function asks for them, as most functions ask for none.
+    if ((flags & (PRELOAD_SUPER | SUPPRESS_SUPER)) != SUPPRESS_SUPER)
     {
-        preload(reg++, as_value(super));
+        as_object* super = call.this_ptr != nullptr ? call.this_ptr->get_proto() : nullptr;
+        if ((flags & PRELOAD_SUPER) != 0)
+        {
+            preload(reg++, as_value(super));
+        }
+        if ((flags & SUPPRESS_SUPER) == 0)
+        {
+            env->add_local(qu_string("super"), as_value(super));
+        }
     }
-    if ((flags & SUPPRESS_SUPER) == 0)
+    if ((flags & (PRELOAD_ROOT | PRELOAD_PARENT | PRELOAD_GLOBAL)) == 0)
     {
-        env->add_local(qu_string("super"), as_value(super));
+        return;
     }
     player* owner = env->get_player();
     if ((flags & PRELOAD_ROOT) != 0)

@@ -143,7 +143,16 @@ as_value& as_value::assign(const as_value& other)
             set_tu_string(*other.m_owned);
             break;
         case OBJECT:
-            set_as_object(other.m_object);
+            if (other.m_object != nullptr)
+            {
+                other.m_object->add_ref();
+            }
+            if (holds_refs())
+            {
+                drop_refs();
+            }
+            m_type = OBJECT;
+            m_object = other.m_object;
             break;
         case PROPERTY:
             if (other.m_prop.target != nullptr)
@@ -237,7 +246,10 @@ void as_value::set_as_object(as_object* object)
     {
         object->add_ref();
     }
-    drop_refs();
+    if (holds_refs())
+    {
+        drop_refs();
+    }
     m_type = OBJECT;
     m_object = object;
 }

@@ -18,21 +18,6 @@ ref_counted::~ref_counted()
     detach_weak_proxy();
 }
 
-void ref_counted::add_ref() const
-{
-    assert(m_ref_count >= 0);
-    ++m_ref_count;
-}
-
-void ref_counted::drop_ref() const
-{
-    assert(m_ref_count > 0);
-    if (--m_ref_count == 0)
-    {
-        delete this;
-    }
-}
-
 weak_proxy* ref_counted::get_weak_proxy() const
 {
     if (m_weak_proxy == nullptr)
