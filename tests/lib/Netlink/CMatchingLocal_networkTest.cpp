@@ -1,8 +1,10 @@
 // Four devices of the local network as four processes, each in a network namespace of its
 // own on one bridge the test makes: device 1 creates a room, 2 and 3 find it by broadcast and
-// join, 4 first searches with a filter the room fails, then joins and is kicked. The joined
-// members connect to one another; then device 1 is killed and member 17 takes the room over
-// (the members drop the dead server after the short silence of a test, not a player's 15 s).
+// join, 4 first searches with a filter the room fails, then joins and is kicked (its game loop
+// stalled from its first request until the kick came, so the kick comes over a dial its side
+// has not marked connected yet). The joined members connect to one another; then device 1 is
+// killed and member 17 takes the room over (the members drop the dead server after the short
+// silence of a test, not a player's 15 s).
 // Device 4 watches the room list on a clock it moves fast, so the dead server's room is
 // purged at 20 s and the new server's room is found.
 #include "Netlink/CConnectionManager.h"
@@ -158,6 +160,23 @@ int RunMember(int host, int expectedId, int toParent, int fromParent)
     return check.Result();
 }
 
+/// Waits, running no frame, until the connection manager has taken a kick (the receiver thread
+/// goes on); false after timeoutMs.
+bool AwaitKickWithoutFrames(int timeoutMs)
+{
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!GetConnectionMgr()->m_events.HasEventOccured(
+        CConnectionManager::CONNECTION_EVENT_MEMBER_KICKED, false))
+    {
+        if (Clock::now() > end)
+        {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 /// Device 4: a filtered search that never lists the room, a join that is kicked, then the
 /// room list across the death of the server on a fast clock.
 int RunKickedSearcher(int toParent, int fromParent)
@@ -169,8 +188,15 @@ int RunKickedSearcher(int toParent, int fromParent)
     check(!device.RunUntil([&] { return device.FindRoom(HOST1_ADDRESS) != nullptr; }, 6000),
           "a room failing the filter is never listed");
     check(Await(fromParent, 'J', 60000), "members 17 and 33 are in the room");
+    // The server kicks this device as soon as its own side of the handshake is done. This
+    // device's game loop stalls from its first request on, as a loaded machine's may, so the
+    // kick comes before an update could mark the dial connected.
+    device.UseManualClock(MatchingDevice::FRAME_MS);
     device.Join(3);
     const Clock::time_point joinStart = Clock::now();
+    device.m_clock->Advance(51);
+    static_cast<void>(GetConnectionMgr()->Update());
+    check(AwaitKickWithoutFrames(30000), "the kick is taken before the dial is marked connected");
     check(device.RunUntil([&] { return device.Saw(CMatching::MATCHING_EVENT_KICKED, 49); }, 30000),
           "this device sees itself kicked");
     std::fprintf(stderr, "kicked %ld ms after the join\n", MsSince(joinStart));
@@ -337,8 +363,7 @@ TEST(MatchingLocalNetworkTest, ASlowNameServerNeverHoldsUpTheRoomList)
             check(LookUpHostName(unnamed).empty(), "the name server never answers");
             check(Clock::now() - start > std::chrono::milliseconds(1500),
                   "a lookup of its own waits for the name server");
-            check(timed() < std::chrono::milliseconds(1000),
-                  "the room list does not wait for it");
+            check(timed() < std::chrono::milliseconds(1000), "the room list does not wait for it");
             close(silent);
             return check.Result();
         }));
@@ -406,7 +431,14 @@ constexpr std::size_t FLOODED_HOST_BYTES = std::size_t{256} << 20;
 /// A search request as a datagram: the frame header and the one-byte message.
 std::vector<char> SearchDatagram()
 {
-    return {'\xE5', '\xBE', '\x00', '\xB0', 9, 0, PACKET_TYPE_MATCHING_BROADCAST, 0,
+    return {'\xE5',
+            '\xBE',
+            '\x00',
+            '\xB0',
+            9,
+            0,
+            PACKET_TYPE_MATCHING_BROADCAST,
+            0,
             static_cast<char>(CMatchingLocal::MESSAGE_SEARCH)};
 }
 
@@ -467,10 +499,9 @@ int RunSearchFlood(int toParent, int fromParent)
     check(announcements >= 1, "the searches are answered");
     // One answer per interval while the flood and the wait after it last, besides the few
     // announcements the room makes as it opens.
-    const long allowed =
-        (floodMs + 2 * CMatchingLocal::SEARCH_ANSWER_INTERVAL_MS) /
-            CMatchingLocal::SEARCH_ANSWER_INTERVAL_MS +
-        4;
+    const long allowed = (floodMs + 2 * CMatchingLocal::SEARCH_ANSWER_INTERVAL_MS) /
+                             CMatchingLocal::SEARCH_ANSWER_INTERVAL_MS +
+                         4;
     check(announcements <= allowed, "at most one answer per interval");
     Report(toParent, 'D');
     return check.Result();
