@@ -16,6 +16,7 @@
 #include "support/MemoryLimitedChild.h"
 #include "support/NetNamespace.h"
 #include "support/NetTestSupport.h"
+#include "support/RoomAnnouncement.h"
 
 #include "transports/CHostNameCache.h"
 
@@ -369,55 +370,84 @@ TEST(MatchingLocalNetworkTest, ASlowNameServerNeverHoldsUpTheRoomList)
         }));
 }
 
-// A room whose server takes the connection but never answers: the join fails after its time-out
-// instead of waiting for ever.
+/// Joins a room whose server takes the connection but never answers, on a clock of 100 ms a
+/// frame. Without more, the join fails after its time-out instead of waiting for ever. With
+/// overfull, announcements list rooms with more members than they take: another room's changes
+/// nothing, the joined room's gives the join up as full. The checks' result.
+int JoinASilentServer(bool overfull)
+{
+    Checks check;
+    MatchingDevice device(check, CMatching::MATCHING_PROVIDER_LOCAL, ROOM_MAX_MEMBERS);
+    auto* matching = static_cast<CMatchingLocal*>(device.m_matching);
+    const int silent = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    check(silent >= 0 &&
+              bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+              listen(silent, 4) == 0 &&
+              getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length) == 0,
+          "a silent server listens");
+    {
+        CNetLock lock(matching->m_roomListLock);
+        auto room = std::make_shared<tMatchingPeer>();
+        room->serverMemberId = 1;
+        room->networkId =
+            CNetworkId::Make(TRANSPORT_TCP, address.sin_addr.s_addr, ntohs(address.sin_port));
+        room->memberCount = 1;
+        matching->m_rooms[99] = room;
+    }
+    device.UseManualClock(100);
+    // The library's 32-bit time is negative for half of every 49.7 days.
+    device.m_clock->m_nowMs = -2000000000;
+    const std::int64_t start = device.m_clock->m_nowMs;
+    device.m_matching->JoinRoom(99);
+    if (overfull)
+    {
+        for (const int server : {2, 1})
+        {
+            constexpr std::uint16_t UDP_PORT = 5000;
+            std::vector<char> announcement = RoomAnnouncement(
+                address.sin_addr.s_addr, UDP_PORT, server, ROOM_MAX_MEMBERS + 1, false, 7);
+            CNetworkId from = CNetworkId::Make(TRANSPORT_UDP, address.sin_addr.s_addr, UDP_PORT);
+            matching->BroadcastPacketReceiverCallback(from, announcement.data(),
+                                                      static_cast<int>(announcement.size()));
+            device.Frame();
+            device.Frame();
+            check((server == 1) == device.Saw(CMatching::MATCHING_EVENT_ROOM_FULL),
+                  "only the joined room's announcement ends the join");
+        }
+        check(!device.Saw(CMatching::MATCHING_EVENT_JOIN_FAILED), "the join is full, not failed");
+    }
+    else
+    {
+        check(device.RunOnClockUntil([&]
+                                     { return device.Saw(CMatching::MATCHING_EVENT_JOIN_FAILED); },
+                                     2 * CMatchingLocal::JOIN_TIMEOUT_MS),
+              "the join fails");
+        const std::int64_t waited = device.m_clock->m_nowMs - start;
+        check(waited > CMatchingLocal::JOIN_TIMEOUT_MS &&
+                  waited <= CMatchingLocal::JOIN_TIMEOUT_MS + 500,
+              "after the join time-out");
+    }
+    check(device.RunUntil([] { return GetConnectionMgr()->GetConnectionCount(false) == 0; }, 1000),
+          "the connection to the silent server is dropped");
+    check(matching->GetMemberId() == -1 && !matching->IsInRoom(), "no room was entered");
+    close(silent);
+    return check.Result();
+}
+
 TEST(MatchingLocalNetworkTest, AJoinTheServerNeverAnswersFails)
 {
-    ExpectHostsSucceeded(RunInNetworkNamespace(
-        []
-        {
-            Checks check;
-            MatchingDevice device(check, CMatching::MATCHING_PROVIDER_LOCAL, ROOM_MAX_MEMBERS);
-            auto* matching = static_cast<CMatchingLocal*>(device.m_matching);
-            const int silent = socket(AF_INET, SOCK_STREAM, 0);
-            sockaddr_in address{};
-            address.sin_family = AF_INET;
-            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            socklen_t length = sizeof(address);
-            check(silent >= 0 &&
-                      bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-                      listen(silent, 4) == 0 &&
-                      getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length) == 0,
-                  "a silent server listens");
-            {
-                CNetLock lock(matching->m_roomListLock);
-                auto room = std::make_shared<tMatchingPeer>();
-                room->serverMemberId = 1;
-                room->networkId = CNetworkId::Make(TRANSPORT_TCP, address.sin_addr.s_addr,
-                                                   ntohs(address.sin_port));
-                room->memberCount = 1;
-                matching->m_rooms[99] = room;
-            }
-            device.UseManualClock(100);
-            // The library's 32-bit time is negative for half of every 49.7 days.
-            device.m_clock->m_nowMs = -2000000000;
-            const std::int64_t start = device.m_clock->m_nowMs;
-            device.m_matching->JoinRoom(99);
-            check(device.RunOnClockUntil(
-                      [&] { return device.Saw(CMatching::MATCHING_EVENT_JOIN_FAILED); },
-                      2 * CMatchingLocal::JOIN_TIMEOUT_MS),
-                  "the join fails");
-            const std::int64_t waited = device.m_clock->m_nowMs - start;
-            check(waited > CMatchingLocal::JOIN_TIMEOUT_MS &&
-                      waited <= CMatchingLocal::JOIN_TIMEOUT_MS + 500,
-                  "after the join time-out");
-            check(device.RunUntil([] { return GetConnectionMgr()->GetConnectionCount(false) == 0; },
-                                  1000),
-                  "the connection to the silent server is dropped");
-            check(matching->GetMemberId() == -1 && !matching->IsInRoom(), "no room was entered");
-            close(silent);
-            return check.Result();
-        }));
+    ExpectHostsSucceeded(RunInNetworkNamespace([] { return JoinASilentServer(false); }));
+}
+
+// Anyone on the network may announce a room as overfull: that gives up a join of the room, and
+// never drops a member that is in one (the forged-source room test).
+TEST(MatchingLocalNetworkTest, AJoinOfARoomAnnouncedOverfullIsGivenUp)
+{
+    ExpectHostsSucceeded(RunInNetworkNamespace([] { return JoinASilentServer(true); }));
 }
 
 }  // namespace
