@@ -115,10 +115,10 @@ bool HoldsUntil(MatchingDevice& device, int commands, char command, int peer, in
     return told && held;
 }
 
-int RunServer(int toParent, int fromParent)
+/// The server's side of a room: creates it, reports its UDP port ('R') and runs until the test
+/// says the guest joined ('G') and the guest is connected.
+void HostRoom(BridgeDevice& device, Checks& check, int toParent, int fromParent)
 {
-    Checks check;
-    BridgeDevice device(check, SERVER_HOST, MAX_MEMBERS);
     CRoomAttributes attributes;
     attributes.SetAttributeInt(1, GAME_MODE);
     device.m_matching->CreateJoinRoom(true, attributes);
@@ -126,6 +126,30 @@ int RunServer(int toParent, int fromParent)
     check(device.RunUntil([&] { return Await(fromParent, 'G', 0); }, 60000), "the guest joined");
     check(device.RunUntil([] { return GetConnectionMgr()->IsConnected(GUEST); }, 10000),
           "the guest is connected");
+}
+
+/// The guest's side: once the test says the room exists ('G'), joins it as member 17 and
+/// reports its UDP port ('J').
+void JoinAsGuest(BridgeDevice& device, Checks& check, int toParent, int fromParent)
+{
+    check(Await(fromParent, 'G', 20000), "the room exists");
+    check(device.Join(GAME_MODE, BridgeAddress(SERVER_HOST), 1), "the room is listed");
+    check(device.RunUntil(
+              [&]
+              {
+                  return GetConnectionMgr()->IsConnected(SERVER_MEMBER) &&
+                         device.m_matching->GetMemberId() == GUEST;
+              },
+              15000),
+          "joined as member 17");
+    ReportPort(toParent, 'J', UdpListenPort());
+}
+
+int RunServer(int toParent, int fromParent)
+{
+    Checks check;
+    BridgeDevice device(check, SERVER_HOST, MAX_MEMBERS);
+    HostRoom(device, check, toParent, fromParent);
     std::vector<std::pair<int, int>> notes;
     check(HoldsUntil(device, fromParent, 'D', GUEST, SERVER_NOTE, notes),
           "the guest stays connected through the attack");
@@ -159,17 +183,7 @@ int RunGuest(int toParent, int fromParent)
 {
     Checks check;
     BridgeDevice device(check, GUEST_HOST, MAX_MEMBERS);
-    check(Await(fromParent, 'G', 20000), "the room exists");
-    check(device.Join(GAME_MODE, BridgeAddress(SERVER_HOST), 1), "the room is listed");
-    check(device.RunUntil(
-              [&]
-              {
-                  return GetConnectionMgr()->IsConnected(SERVER_MEMBER) &&
-                         device.m_matching->GetMemberId() == GUEST;
-              },
-              15000),
-          "joined as member 17");
-    ReportPort(toParent, 'J', UdpListenPort());
+    JoinAsGuest(device, check, toParent, fromParent);
     std::vector<std::pair<int, int>> notes;
     check(HoldsUntil(device, fromParent, 'D', SERVER_MEMBER, GUEST_NOTE, notes),
           "the server stays connected through the attack");
@@ -442,17 +456,11 @@ int RunDepartureServer(int toParent, int fromParent)
 {
     Checks check;
     BridgeDevice device(check, SERVER_HOST, MAX_MEMBERS);
-    CRoomAttributes attributes;
-    attributes.SetAttributeInt(1, GAME_MODE);
-    device.m_matching->CreateJoinRoom(true, attributes);
-    ReportPort(toParent, 'R', UdpListenPort());
-    check(device.RunUntil([&] { return Await(fromParent, 'G', 0); }, 60000), "the guest joined");
-    check(device.RunUntil([] { return GetConnectionMgr()->IsConnected(GUEST); }, 10000),
-          "the guest is connected");
+    HostRoom(device, check, toParent, fromParent);
     Report(toParent, 'C');
     check(device.RunUntil([&] { return Await(fromParent, 'K', 0); }, 60000),
           "the guest is killed and the forger at work");
-    ShortenDropTimeouts();
+    ShortenDropTimeouts(GUEST);
     check(device.RunUntil([&] { return !Holds(*device.m_matching, GUEST); }, 30000),
           "the departed guest is dropped through the forged signs of life");
     Report(toParent, 'X');
@@ -465,17 +473,7 @@ int RunDepartingGuest(int toParent, int fromParent)
 {
     Checks check;
     BridgeDevice device(check, GUEST_HOST, MAX_MEMBERS);
-    check(Await(fromParent, 'G', 20000), "the room exists");
-    check(device.Join(GAME_MODE, BridgeAddress(SERVER_HOST), 1), "the room is listed");
-    check(device.RunUntil(
-              [&]
-              {
-                  return GetConnectionMgr()->IsConnected(SERVER_MEMBER) &&
-                         device.m_matching->GetMemberId() == GUEST;
-              },
-              15000),
-          "joined as member 17");
-    ReportPort(toParent, 'J', UdpListenPort());
+    JoinAsGuest(device, check, toParent, fromParent);
     check(device.RunUntil([] { return false; }, 120000), "killed before this");
     return check.Result();
 }

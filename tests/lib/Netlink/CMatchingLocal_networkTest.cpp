@@ -142,7 +142,7 @@ int RunMember(int host, int expectedId, int toParent, int fromParent)
     device.Forget();
     check(device.RunUntil([&] { return Await(fromParent, 'K', 0); }, 120000),
           "the parent killed the server");
-    ShortenDropTimeouts();
+    ShortenDropTimeouts(1);
     check(device.RunUntil([&] { return device.Saw(CMatching::MATCHING_EVENT_SERVER_CHANGED); },
                           30000),
           "the server changes once member 1 is gone");
