@@ -386,6 +386,34 @@ int RunForger(int toParent, int fromParent, ForgedPlan plan)
     return check.Result();
 }
 
+/// The UDP listen ports of a room's server and guest; 0 when not reported.
+struct tRoomPorts
+{
+    std::uint16_t m_server = 0;
+    std::uint16_t m_guest = 0;
+};
+
+/// Starts a room's server and guest (their bodies, in that order) and a forger of plan as the
+/// third host, and lets the guest join once the room exists; false when the network cannot be
+/// made. The ports go to ports, failures to check.
+bool StartRoom(const std::vector<BridgeBody>& room, ForgedPlan plan, std::vector<BridgeHost>& hosts,
+               Checks& check, tRoomPorts& ports)
+{
+    std::vector<BridgeBody> bodies = room;
+    bodies.push_back([plan](int up, int down) { return RunForger(up, down, plan); });
+    if (!StartBridgeHosts(bodies, hosts))
+    {
+        return false;
+    }
+    ports.m_server = AwaitPort(hosts[0].reports, 'R', 20000);
+    check(ports.m_server != 0, "the room is created");
+    Report(hosts[1].commands, 'G');
+    ports.m_guest = AwaitPort(hosts[1].reports, 'J', 60000);
+    check(ports.m_guest != 0, "the guest joined");
+    Report(hosts[0].commands, 'G');
+    return true;
+}
+
 /// Frames that would split the room: to the guest in the server's name and to the server in
 /// the guest's.
 std::vector<tForgedSend> SplittingFrames(const tRoomEndpoints& room)
@@ -415,24 +443,17 @@ std::vector<tForgedSend> SplittingFrames(const tRoomEndpoints& room)
 int RunForgedRoom()
 {
     std::vector<BridgeHost> hosts;
-    if (!StartBridgeHosts({&RunServer, &RunGuest,
-                           [](int up, int down) { return RunForger(up, down, &SplittingFrames); }},
-                          hosts))
+    Checks check;
+    tRoomPorts ports;
+    if (!StartRoom({&RunServer, &RunGuest}, &SplittingFrames, hosts, check, ports))
     {
         return NAMESPACE_UNAVAILABLE;
     }
     BridgeHost& server = hosts[0];
     BridgeHost& guest = hosts[1];
     BridgeHost& forger = hosts[2];
-    Checks check;
-    const std::uint16_t serverPort = AwaitPort(server.reports, 'R', 20000);
-    check(serverPort != 0, "the room is created");
-    Report(guest.commands, 'G');
-    const std::uint16_t guestPort = AwaitPort(guest.reports, 'J', 60000);
-    check(guestPort != 0, "the guest joined");
-    Report(server.commands, 'G');
-    ReportPort(forger.commands, 'S', serverPort);
-    ReportPort(forger.commands, 'P', guestPort);
+    ReportPort(forger.commands, 'S', ports.m_server);
+    ReportPort(forger.commands, 'P', ports.m_guest);
     check(Await(forger.reports, 'D', 60000), "the forger sent its frames");
     Report(guest.commands, 'D');
     Report(server.commands, 'D');
@@ -493,28 +514,21 @@ std::vector<tForgedSend> GuestsSignsOfLife(const tRoomEndpoints& room)
 int RunDeparture()
 {
     std::vector<BridgeHost> hosts;
-    if (!StartBridgeHosts(
-            {&RunDepartureServer, &RunDepartingGuest,
-             [](int up, int down) { return RunForger(up, down, &GuestsSignsOfLife); }},
-            hosts))
+    Checks check;
+    tRoomPorts ports;
+    if (!StartRoom({&RunDepartureServer, &RunDepartingGuest}, &GuestsSignsOfLife, hosts, check,
+                   ports))
     {
         return NAMESPACE_UNAVAILABLE;
     }
     BridgeHost& server = hosts[0];
     BridgeHost& guest = hosts[1];
     BridgeHost& forger = hosts[2];
-    Checks check;
-    const std::uint16_t serverPort = AwaitPort(server.reports, 'R', 20000);
-    check(serverPort != 0, "the room is created");
-    Report(guest.commands, 'G');
-    const std::uint16_t guestPort = AwaitPort(guest.reports, 'J', 60000);
-    check(guestPort != 0, "the guest joined");
-    Report(server.commands, 'G');
     check(Await(server.reports, 'C', 30000), "the server holds the guest");
     kill(guest.pid, SIGKILL);
     WaitForChild(guest.pid);
-    ReportPort(forger.commands, 'S', serverPort);
-    ReportPort(forger.commands, 'P', guestPort);
+    ReportPort(forger.commands, 'S', ports.m_server);
+    ReportPort(forger.commands, 'P', ports.m_guest);
     check(Await(forger.reports, 'D', 60000), "the forger is at work");
     Report(server.commands, 'K');
     check(Await(server.reports, 'X', 40000), "the server dropped the departed guest");
