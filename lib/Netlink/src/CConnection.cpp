@@ -254,9 +254,12 @@ void CConnection::SendKeepAlive(std::uint32_t now)
     if (peerQuiet || Since(now, m_lastSendTime) > KEEP_ALIVE_INTERVAL_MS)
     {
         m_lastSendTime = m_lastKeepAliveTime = now;
-        if (CTransportManager* transports = GetTransportMgr())
+        // The peer takes a keep-alive for this member only with the connection's secret.
+        char seal[FRAME_SECRET_BYTES];
+        CTransportManager* transports = GetTransportMgr();
+        if (transports != nullptr && SealDataFrame(nullptr, 0, m_secret, seal, sizeof(seal)) > 0)
         {
-            transports->KeepAlive(m_networkId);
+            transports->KeepAlive(m_networkId, seal, sizeof(seal));
         }
     }
 }
@@ -269,7 +272,6 @@ void CConnection::SetLastRecvTime()
 void CConnection::ProcessPing(const tMsgPing& ping, std::int32_t& lastSequence)
 {
     const std::int32_t roundTrip = Since(GetOnline()->GetNetworkTime(), ping.sendTime);
-    m_lastRecvTime = Now();
     if (roundTrip > MAX_ROUND_TRIP_MS || ping.sequence < lastSequence)
     {
         return;

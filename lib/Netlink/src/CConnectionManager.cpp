@@ -168,24 +168,27 @@ void CConnectionManager::sReceiverCallback(tPACKET_TYPE type, CNetworkId& from, 
     }
     CConnection* connection =
         s_connectionManager != nullptr ? s_connectionManager->FindByNetworkId(from) : nullptr;
+    // A source address can be forged: a frame speaks for the member, be it only to show it
+    // alive, with the connection's secret at its end.
+    int payload = length;
+    std::uint64_t secret = 0;
+    const bool sealed =
+        connection != nullptr && OpenDataFrame(data, payload, secret) &&
+        MaySend(tSent::CONNECTION_FRAME, {connection, connection->m_memberId, secret});
+    if (sealed)
+    {
+        connection->SetLastRecvTime();
+    }
     if (connection != nullptr && entry.m_memberCallback != nullptr)
     {
-        // A source address can be forged: the frame speaks for the member only with the
-        // connection's secret at its end.
-        int payload = length;
-        std::uint64_t secret = 0;
-        if (OpenDataFrame(data, payload, secret) &&
-            MaySend(tSent::DATA_FRAME, {connection, connection->m_memberId, secret}))
+        if (sealed)
         {
-            connection->SetLastRecvTime();
             entry.m_memberCallback(connection->m_memberId, data, payload);
         }
         return;
     }
-    if (connection != nullptr)
-    {
-        connection->SetLastRecvTime();
-    }
+    // Control messages and pings carry the secret as their last field; their receivers judge
+    // them whole.
     if (entry.m_addressCallback != nullptr)
     {
         entry.m_addressCallback(from, data, length);

@@ -1,4 +1,6 @@
 // Connection control messages and pings, on the receiver thread with m_connections_mutex held.
+// A ping's record is followed by the secret of the pinging side's connection, which the answer
+// carries back.
 // Any device on the network can send these frames, and a source address can be forged, so
 // every message that changes an existing connection (a response, a finalize, a disconnect
 // notice, a removal) is obeyed only as the sender table allows (SenderRules: over that
@@ -12,6 +14,9 @@
 #include "Netlink/CTransportManager.h"
 #include "Netlink/LittleEndian.h"
 #include "SenderRules.h"
+
+#include <algorithm>
+#include <cstring>
 
 void CConnectionManager::PacketReceiverCallback(CNetworkId& from, char* data, int length)
 {
@@ -205,21 +210,23 @@ void CConnectionManager::PingReceiverCallback(CNetworkId& from, char* data, int 
     ping.request = static_cast<std::uint8_t>(data[12]);
     if (ping.request != 0)
     {
-        char reply[tMsgPing::WIRE_BYTES];
-        for (int i = 0; i < tMsgPing::WIRE_BYTES; ++i)
-        {
-            reply[i] = data[i];
-        }
+        // The record goes back with the seal the pinging side put after it.
+        char reply[tMsgPing::WIRE_BYTES + FRAME_SECRET_BYTES];
+        const int replyLength = std::min(length, static_cast<int>(sizeof(reply)));
+        std::memcpy(reply, data, static_cast<std::size_t>(replyLength));
         reply[12] = 0;
         if (CTransportManager* transports = GetTransportMgr())
         {
             static_cast<void>(transports->Send(GetPacketTransportType(PACKET_TYPE_PING), from,
-                                               PACKET_TYPE_PING, reply, tMsgPing::WIRE_BYTES));
+                                               PACKET_TYPE_PING, reply, replyLength));
         }
         return;
     }
+    int record = length;
+    std::uint64_t secret = 0;
     CConnection* connection = FindByNetworkId(from);
-    if (MaySend(tSent::PING_REPLY, {connection, ping.memberId, 0}))
+    if (OpenDataFrame(data, record, secret) && record >= tMsgPing::WIRE_BYTES &&
+        MaySend(tSent::PING_REPLY, {connection, ping.memberId, secret}))
     {
         connection->ProcessPing(ping, m_lastPingSequence);
     }

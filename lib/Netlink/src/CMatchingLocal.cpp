@@ -259,11 +259,11 @@ void CMatchingLocal::ProcessServerMessage(CNetworkId& from, NetBitStream& stream
     }
     const int serverId = static_cast<int>(ReadU32Le(record + 28));
     const int memberCount = static_cast<int>(ReadU32Le(record + 32));
-    CConnectionManager* connections = GetConnectionMgr();
-    if (connections != nullptr && connections->IsConnected(serverId) && memberCount > m_maxMembers)
+    // Anyone on the network can announce any room: an overfull announcement may end this
+    // device's join of the room, never its stay in one.
+    if (memberCount > m_maxMembers)
     {
-        static_cast<void>(connections->Disconnect(serverId, false));
-        m_eventQueueInternal.AddEvent(MATCHING_INTERNAL_ROOM_FULL, nullptr, 0);
+        m_overfullServer = serverId;
     }
     if (record[36] == 0)
     {
@@ -417,6 +417,7 @@ int CMatchingLocal::JoinRoomInternal(std::uint64_t roomId)
         return 0;
     }
     m_serverMemberId = room->serverMemberId;
+    m_overfullServer = -1;
     CNetworkId server = room->networkId;
     // Connecting takes the transport and connection locks, which rank before the room list's.
     if (CConnectionManager* connections = GetConnectionMgr())
@@ -436,6 +437,11 @@ void CMatchingLocal::CheckJoinTimeout()
     {
         return;
     }
+    if (m_overfullServer.exchange(-1) == m_serverMemberId)
+    {
+        GiveUpJoin(MATCHING_INTERNAL_ROOM_FULL);
+        return;
+    }
     CConnectionManager* connections = GetConnectionMgr();
     if (connections != nullptr && connections->IsConnected(m_serverMemberId))
     {
@@ -444,19 +450,23 @@ void CMatchingLocal::CheckJoinTimeout()
     }
     const auto waitedMs = static_cast<std::int32_t>(static_cast<std::uint32_t>(Now()) -
                                                     static_cast<std::uint32_t>(m_joinStartTime));
-    if (waitedMs <= JOIN_TIMEOUT_MS)
+    if (waitedMs > JOIN_TIMEOUT_MS)
     {
-        return;
+        CNetLog::Warning("matching: server %d did not answer the join", m_serverMemberId.load());
+        GiveUpJoin(MATCHING_INTERNAL_JOIN_FAILED);
     }
-    CNetLog::Warning("matching: server %d did not answer the join", m_serverMemberId.load());
-    if (connections != nullptr)
+}
+
+void CMatchingLocal::GiveUpJoin(EVENTS_INTERNAL event)
+{
+    if (CConnectionManager* connections = GetConnectionMgr())
     {
         static_cast<void>(connections->Disconnect(m_serverMemberId, false));
     }
     m_joining = false;
     m_memberId = -1;
     m_serverMemberId = -2;
-    m_eventQueueInternal.AddEvent(MATCHING_INTERNAL_JOIN_FAILED, nullptr, 0);
+    m_eventQueueInternal.AddEvent(event, nullptr, 0);
 }
 
 int CMatchingLocal::CreateJoinRoomInternal(bool visible, CRoomAttributes& attributes)

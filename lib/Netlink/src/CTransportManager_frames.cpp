@@ -2,12 +2,14 @@
 // header, type byte with bit 7 clear, one padding byte), all little-endian, then the payload.
 // Frames are built on the stack; a received buffer may hold several of them, and the first one
 // that fails a check ends the parsing of that buffer.
+#include "ConnectionMessages.h"
 #include "Netlink/CConnectionManager.h"
 #include "Netlink/CNetworkEmulation.h"
 #include "Netlink/COnline.h"
 #include "Netlink/CTransportManager.h"
 #include "Netlink/LittleEndian.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -107,9 +109,9 @@ void CTransportManager::SendToAllTransport(tPACKET_TYPE type, CNetworkId& to, co
     }
 }
 
-void CTransportManager::KeepAlive(CNetworkId& id)
+void CTransportManager::KeepAlive(CNetworkId& id, const void* seal, int length)
 {
-    SendToAllTransport(PACKET_TYPE_TRANSPORT_PING, id, nullptr, 0);
+    SendToAllTransport(PACKET_TYPE_TRANSPORT_PING, id, seal, length);
 }
 
 // ---- Receiving ----
@@ -139,8 +141,12 @@ void CTransportManager::ReceiverCallback(CTransport* fromTransport, CNetworkId& 
         CTransportManager* manager = s_transportManager;
         if (type == PACKET_TYPE_TRANSPORT_PING && manager != nullptr && manager->m_initialized)
         {
-            static_cast<void>(
-                manager->Send(fromTransport, from, PACKET_TYPE_TRANSPORT_PONG, nullptr, 0));
+            // The pong carries the ping's seal back (its last bytes, at most a seal's worth), so
+            // the pinging side believes it only from the peer its connection's secret reached.
+            const int payload = frameLength - FRAME_HEADER_BYTES;
+            const int echoed = std::min(payload, FRAME_SECRET_BYTES);
+            static_cast<void>(manager->Send(fromTransport, from, PACKET_TYPE_TRANSPORT_PONG,
+                                            frame + frameLength - echoed, echoed));
         }
         CConnectionManager::sReceiverCallback(type, from, bytes + offset + FRAME_HEADER_BYTES,
                                               frameLength - FRAME_HEADER_BYTES);

@@ -5,7 +5,8 @@
 // The connection control messages carried by frame type 5: a kind byte, then the kind's fields
 // as their little-endian images, ending with the connection's secret. A message whose secret is
 // 0 is refused: the dialler draws a secret that is never 0. Every other frame a connection sends
-// (the members' data: time sync, matching, packets) ends with the same secret, after its payload.
+// ends with the same secret, after its payload: the members' data (time sync, matching,
+// packets), keep-alives (and the pongs that answer them) and pings.
 
 enum : std::uint8_t
 {

@@ -43,14 +43,14 @@ struct tSenderRule
 constexpr tSenderRule SENDER_RULES[] = {
     {tSent::HANDSHAKE_RESPONSE, tSender::NAMED, tOver::OWN_DIAL, true, false},
     {tSent::HANDSHAKE_FINALIZE, tSender::NAMED, tOver::ACCEPTED, true, false},
-    {tSent::MEMBER_REMOVAL, tSender::SERVER, tOver::CONNECTED, true, true},
+    {tSent::MEMBER_REMOVAL, tSender::SERVER, tOver::OPEN, true, true},
     {tSent::CLOSING_NOTICE, tSender::NAMED, tOver::CONNECTED, true, false},
-    {tSent::PING_REPLY, tSender::NAMED, tOver::OPEN, false, false},
+    {tSent::PING_REPLY, tSender::NAMED, tOver::OPEN, true, false},
     {tSent::SERVER_CLAIM, tSender::NAMED, tOver::OPEN, false, true},
     {tSent::PACKET, tSender::NAMED, tOver::CONNECTED, false, false},
     {tSent::MESSAGE, tSender::NAMED_OR_SERVER, tOver::OPEN, false, false},
     {tSent::ROOM_NOTICE, tSender::SERVER, tOver::OPEN, false, false},
-    {tSent::DATA_FRAME, tSender::NAMED, tOver::OPEN, true, false},
+    {tSent::CONNECTION_FRAME, tSender::NAMED, tOver::OPEN, true, false},
 };
 
 const tSenderRule* RuleOf(tSent what)

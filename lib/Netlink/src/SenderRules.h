@@ -18,7 +18,9 @@ enum class tSent : std::uint8_t
     HANDSHAKE_RESPONSE,
     /// Confirms a transport of a dial this side accepted.
     HANDSHAKE_FINALIZE,
-    /// A member leaves the room or is kicked.
+    /// A member leaves the room or is kicked. Believed over a dial to the server that is not
+    /// yet marked connected too: the server may kick a member as soon as its own side of the
+    /// handshake is done.
     MEMBER_REMOVAL,
     /// The sender closes its connection.
     CLOSING_NOTICE,
@@ -32,9 +34,11 @@ enum class tSent : std::uint8_t
     MESSAGE,
     /// The online game server's member list, server change or room state.
     ROOM_NOTICE,
-    /// A data frame (time sync, matching, packet) routed to the member of the connection whose
-    /// address it came from; the kinds above that such frames carry are judged after it.
-    DATA_FRAME,
+    /// Any frame from the address of a connection (a data frame, a keep-alive or its answer, a
+    /// control message, a ping): it shows the member alive, and a data frame (time sync,
+    /// matching, packet) is routed to the member, only with the connection's secret at its end.
+    /// The kinds above that such frames carry are judged after it.
+    CONNECTION_FRAME,
 };
 
 /// A received frame as its receive path knows it.

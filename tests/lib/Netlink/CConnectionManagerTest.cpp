@@ -39,6 +39,28 @@ CNetworkId OneTransport(tTRANSPORT_TYPE kind, std::uint32_t peer)
     return CNetworkId::Make(kind, peer, 0);
 }
 
+/// The seal a frame of the connection whose dial drew secret ends with.
+std::string Seal(std::uint64_t secret)
+{
+    char seal[FRAME_SECRET_BYTES];
+    const int length = SealDataFrame(nullptr, 0, secret, seal, sizeof(seal));
+    return std::string(seal, static_cast<std::size_t>(length > 0 ? length : 0));
+}
+
+/// A round-trip ping record of member memberId.
+std::string PingRecord(std::int32_t sequence, int memberId, std::uint32_t sendTime, bool request)
+{
+    std::string bytes(tMsgPing::WIRE_BYTES, '\0');
+    for (int i = 0; i < 4; ++i)
+    {
+        bytes[i] = static_cast<char>(sequence >> (8 * i));
+        bytes[4 + i] = static_cast<char>(memberId >> (8 * i));
+        bytes[8 + i] = static_cast<char>(sendTime >> (8 * i));
+    }
+    bytes[12] = request ? 1 : 0;
+    return bytes;
+}
+
 bool TakeEvent(int code, int& data)
 {
     data = -1;
@@ -258,13 +280,16 @@ TEST_F(ConnectionManagerTest, SilenceStallsThenDropsButAPausedLoopDoesNot)
     EXPECT_FALSE(TakeEvent(CConnectionManager::CONNECTION_EVENT_STALLED, member));
 
     // Both peers are heard; then frames keep the server alive while the other falls silent.
-    Deliver(PACKET_TYPE_TRANSPORT_PING, OneTransport(TRANSPORT_BT_UNRELIABLE, SERVER_PEER), "");
-    Deliver(PACKET_TYPE_TRANSPORT_PING, OneTransport(TRANSPORT_BT_UNRELIABLE, OTHER_PEER), "");
+    DeliverData(PACKET_TYPE_TRANSPORT_PING, OneTransport(TRANSPORT_BT_UNRELIABLE, SERVER_PEER), 0,
+                "");
+    DeliverData(PACKET_TYPE_TRANSPORT_PING, OneTransport(TRANSPORT_BT_UNRELIABLE, OTHER_PEER), 2,
+                "");
     const std::uint32_t lastRecv = other->m_lastRecvTime;
     auto frameAfter = [&](int ms)
     {
         m_clock.Advance(ms);
-        Deliver(PACKET_TYPE_TRANSPORT_PONG, OneTransport(TRANSPORT_BT_UNRELIABLE, SERVER_PEER), "");
+        DeliverData(PACKET_TYPE_TRANSPORT_PONG, OneTransport(TRANSPORT_BT_UNRELIABLE, SERVER_PEER),
+                    0, "");
         manager->Update();
     };
     for (int frame = 0; frame < 21; ++frame)
@@ -306,16 +331,77 @@ TEST_F(ConnectionManagerTest, SilenceStallsThenDropsButAPausedLoopDoesNot)
     GetOnline()->m_events.Clear();
 }
 
-TEST_F(ConnectionManagerTest, RoutingRefreshesKnownPeersAndDropsUnregisteredTypes)
+// A source address can be forged: whatever kind a frame is, it shows a member alive only with
+// the member's connection secret at its end, and a forged stream of the rest never keeps a
+// departed member in the room.
+TEST_F(ConnectionManagerTest, OnlyFramesWithTheConnectionsSecretShowAMemberAlive)
 {
-    CConnection* server = ConnectedMember(0, SERVER_PEER);
-    const std::uint32_t before = server->m_lastRecvTime;
-    m_clock.Advance(500);
-    Deliver(PACKET_TYPE_MATCHING_BROADCAST_RELIABLE,
-            OneTransport(TRANSPORT_BT_UNRELIABLE, SERVER_PEER), "x");
-    EXPECT_EQ(server->m_lastRecvTime, before) << "unregistered type 3";
-    Deliver(PACKET_TYPE_TRANSPORT_PING, OneTransport(TRANSPORT_BT_RELIABLE, SERVER_PEER), "");
-    EXPECT_EQ(server->m_lastRecvTime, before + 500) << "type 7 needs no receiver";
+    constexpr int MEMBER = 3;
+    constexpr int OTHER = 7;
+    constexpr std::uint64_t GUESSED = 0x0BADC0DE;
+    CConnectionManager* manager = GetConnectionMgr();
+    m_directory.m_memberId = 0;
+    CConnection* member = ConnectedMember(MEMBER, OTHER_PEER);
+    ConnectedMember(OTHER, 0x33);
+    const std::string reply = PingRecord(1, MEMBER, 0, false);
+    const struct
+    {
+        const char* m_what;
+        tPACKET_TYPE m_type;
+        std::string m_frame;
+        bool m_alive;
+    } cases[] = {
+        {"a keep-alive", PACKET_TYPE_TRANSPORT_PING, Seal(SecretOf(MEMBER)), true},
+        {"a pong", PACKET_TYPE_TRANSPORT_PONG, Seal(SecretOf(MEMBER)), true},
+        {"a finalize", PACKET_TYPE_CONNECTION,
+         Encode(SecretOf(MEMBER), CONNECTION_MSG_FINALIZE, MEMBER), true},
+        {"a ping reply", PACKET_TYPE_PING, reply + Seal(SecretOf(MEMBER)), true},
+        {"a frame of an unregistered type", PACKET_TYPE_MATCHING_BROADCAST_RELIABLE,
+         Seal(SecretOf(MEMBER)), false},
+        {"an empty keep-alive", PACKET_TYPE_TRANSPORT_PING, "", false},
+        {"a keep-alive with another member's secret", PACKET_TYPE_TRANSPORT_PING,
+         Seal(SecretOf(OTHER)), false},
+        {"a keep-alive with a guessed secret", PACKET_TYPE_TRANSPORT_PING, Seal(GUESSED), false},
+        {"an empty pong", PACKET_TYPE_TRANSPORT_PONG, "", false},
+        {"a pong with a guessed secret", PACKET_TYPE_TRANSPORT_PONG, Seal(GUESSED), false},
+        {"a finalize with a guessed secret", PACKET_TYPE_CONNECTION,
+         Encode(GUESSED, CONNECTION_MSG_FINALIZE, MEMBER), false},
+        {"a request with a guessed secret", PACKET_TYPE_CONNECTION,
+         Encode(GUESSED, CONNECTION_MSG_REQUEST, MEMBER, 0, 0), false},
+        {"an unsealed ping reply", PACKET_TYPE_PING, reply, false},
+        {"a ping reply with another member's secret", PACKET_TYPE_PING,
+         reply + Seal(SecretOf(OTHER)), false},
+        {"a ping request with a guessed secret", PACKET_TYPE_PING,
+         PingRecord(1, MEMBER, 0, true) + Seal(GUESSED), false},
+    };
+    for (const auto& c : cases)
+    {
+        m_clock.Advance(10);
+        const std::uint32_t heard = member->m_lastRecvTime;
+        Deliver(c.m_type, OneTransport(TRANSPORT_BT_UNRELIABLE, OTHER_PEER), c.m_frame);
+        EXPECT_EQ(member->m_lastRecvTime != heard, c.m_alive) << c.m_what;
+        EXPECT_TRUE(manager->IsConnected(MEMBER)) << c.m_what;
+    }
+
+    // The member departs without a word; a forger keeps sending the refused frames in its name.
+    const std::uint32_t departed = member->m_lastRecvTime;
+    while (manager->GetConnection(MEMBER) != nullptr &&
+           static_cast<std::uint32_t>(m_clock.m_nowMs.load()) - departed < 20000)
+    {
+        m_clock.Advance(100);
+        for (const auto& c : cases)
+        {
+            if (!c.m_alive)
+            {
+                Deliver(c.m_type, OneTransport(TRANSPORT_BT_UNRELIABLE, OTHER_PEER), c.m_frame);
+            }
+        }
+        manager->Update();
+        TakeFrames(PACKET_TYPE_TRANSPORT_PING);
+    }
+    EXPECT_EQ(manager->GetConnection(MEMBER), nullptr) << "dropped after its silence";
+    EXPECT_LE(static_cast<std::uint32_t>(m_clock.m_nowMs.load()) - departed,
+              static_cast<std::uint32_t>(CConnection::DROP_TIMEOUT_MS + 200));
 }
 
 TEST_F(ConnectionManagerTest, RemovalsAndNoticesAreObeyedOnlyFromTheirOwnConnection)
@@ -421,6 +507,40 @@ TEST_F(ConnectionManagerTest, AKickOvertakenByTheServersClosingNoticeIsStillBeli
     EXPECT_FALSE(TakeEvent(CConnectionManager::CONNECTION_EVENT_MEMBER_KICKED, member));
 }
 
+// The server kicks a member as soon as its own side of the handshake is done: the kick may come
+// before the member's next update marks its dial connected, and still holds.
+TEST_F(ConnectionManagerTest, AKickBeforeTheDialIsMarkedConnectedIsBelieved)
+{
+    CConnectionManager* manager = GetConnectionMgr();
+    CNetworkId server = PeerId(SERVER_PEER);
+    ASSERT_EQ(manager->Connect(0, server), 0);
+    m_clock.Advance(51);
+    manager->Update();
+    const auto requests = TakeFrames(PACKET_TYPE_CONNECTION);
+    ASSERT_FALSE(requests.empty());
+    const std::uint64_t dialSecret = Decode(requests[0].m_payload).m_secret;
+    for (tTRANSPORT_TYPE kind : {TRANSPORT_BT_UNRELIABLE, TRANSPORT_BT_RELIABLE})
+    {
+        Deliver(PACKET_TYPE_CONNECTION, OneTransport(kind, SERVER_PEER),
+                Encode(dialSecret, CONNECTION_MSG_RESPONSE, 0, 5));
+    }
+    ASSERT_EQ(m_directory.GetMemberId(), 5);
+    ASSERT_EQ(manager->GetConnection(0)->m_state, CConnection::CONNECTION_STATE_CONNECTING);
+
+    const CNetworkId fromServer = OneTransport(TRANSPORT_BT_UNRELIABLE, SERVER_PEER);
+    int member = -1;
+    Deliver(PACKET_TYPE_CONNECTION, fromServer,
+            Encode(dialSecret ^ 1, CONNECTION_MSG_DISCONNECT_MEMBER, 5, 0, 0, true));
+    EXPECT_FALSE(TakeEvent(CConnectionManager::CONNECTION_EVENT_MEMBER_KICKED, member))
+        << "not without the dial's secret";
+    Deliver(PACKET_TYPE_CONNECTION, fromServer,
+            Encode(dialSecret, CONNECTION_MSG_DISCONNECT_MEMBER, 5, 0, 0, true));
+    ASSERT_TRUE(TakeEvent(CConnectionManager::CONNECTION_EVENT_MEMBER_KICKED, member));
+    EXPECT_EQ(member, 5);
+    manager->Update();
+    EXPECT_FALSE(manager->IsConnected(0)) << "the kicked member's dial is closed, not completed";
+}
+
 TEST_F(ConnectionManagerTest, ServerRemovingAMemberTellsEveryConnectedMember)
 {
     CConnectionManager* manager = GetConnectionMgr();
@@ -451,21 +571,15 @@ TEST_F(ConnectionManagerTest, ServerRemovingAMemberTellsEveryConnectedMember)
 TEST_F(ConnectionManagerTest, PingsAreAnsweredAndStaleRepliesAddNoSample)
 {
     CConnection* server = ConnectedMember(0, SERVER_PEER);
-    auto ping = [](std::int32_t sequence, std::uint32_t sendTime, bool request)
+    // A request is answered whoever sends it, with the seal it came with.
+    for (const std::string& seal : {std::string(), Seal(0x1234)})
     {
-        std::string bytes(16, '\0');
-        for (int i = 0; i < 4; ++i)
-        {
-            bytes[i] = static_cast<char>(sequence >> (8 * i));
-            bytes[8 + i] = static_cast<char>(sendTime >> (8 * i));
-        }
-        bytes[12] = request ? 1 : 0;
-        return bytes;
-    };
-    Deliver(PACKET_TYPE_PING, OneTransport(TRANSPORT_BT_UNRELIABLE, OTHER_PEER), ping(1, 77, true));
-    const auto replies = TakeFrames(PACKET_TYPE_PING);
-    ASSERT_EQ(replies.size(), 1u);
-    EXPECT_EQ(replies[0].m_payload, ping(1, 77, false));
+        Deliver(PACKET_TYPE_PING, OneTransport(TRANSPORT_BT_UNRELIABLE, OTHER_PEER),
+                PingRecord(1, 0, 77, true) + seal);
+        const auto replies = TakeFrames(PACKET_TYPE_PING);
+        ASSERT_EQ(replies.size(), 1u);
+        EXPECT_EQ(replies[0].m_payload, PingRecord(1, 0, 77, false) + seal);
+    }
 
     const auto now = GetOnline()->GetNetworkTime();
     struct Reply
@@ -478,12 +592,17 @@ TEST_F(ConnectionManagerTest, PingsAreAnsweredAndStaleRepliesAddNoSample)
     {
         m_clock.Advance(1);
         Deliver(PACKET_TYPE_PING, OneTransport(TRANSPORT_BT_UNRELIABLE, SERVER_PEER),
-                ping(reply.m_sequence, now + 1 - reply.m_roundTripMs, false));
+                PingRecord(reply.m_sequence, 0, now + 1 - reply.m_roundTripMs, false) +
+                    Seal(SecretOf(0)));
         EXPECT_EQ(server->m_stats[CConnection::STATS_ROUND_TRIP].GetSampleCount(), reply.m_samples)
             << "sequence " << reply.m_sequence;
         EXPECT_EQ(server->m_lastRecvTime, static_cast<std::uint32_t>(m_clock.m_nowMs.load()));
         m_clock.Advance(-1);
     }
+    Deliver(PACKET_TYPE_PING, OneTransport(TRANSPORT_BT_UNRELIABLE, SERVER_PEER),
+            PingRecord(9, 0, now, false) + Seal(SecretOf(2)));
+    EXPECT_EQ(server->m_stats[CConnection::STATS_ROUND_TRIP].GetSampleCount(), 1u)
+        << "a reply without the connection's secret adds no sample";
 }
 
 // A member the server has accepted speaks for itself only: every control frame it sends in

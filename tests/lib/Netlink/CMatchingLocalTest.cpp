@@ -2,12 +2,13 @@
 // room list fed with announcements as the receiver thread would deliver them, on a clock the
 // test moves. No socket is opened here.
 #include "Netlink/CMatchingLocal.h"
-#include "Netlink/CMatchingTavlink.h"
 
+#include "Netlink/CMatchingTavlink.h"
 #include "Netlink/COnline.h"
 #include "Netlink/CTransportManager.h"
 #include "Netlink/NetBitStream.h"
 #include "support/NetTestSupport.h"
+#include "support/RoomAnnouncement.h"
 
 #include <gtest/gtest.h>
 
@@ -41,25 +42,8 @@ protected:
     static std::vector<char> Announcement(int host, int serverId, int members, bool closed,
                                           int mode)
     {
-        std::uint8_t record[CMatchingLocal::ANNOUNCEMENT_RECORD_BYTES] = {};
-        const int port = 5000 + host;
-        record[8] = static_cast<std::uint8_t>(port);
-        record[9] = static_cast<std::uint8_t>(port >> 8);
-        const std::uint8_t address[] = {127, 0, 0, 1};
-        std::memcpy(record + 12, address, 4);
-        record[24] = 1;  // transport mask: UDP
-        record[28] = static_cast<std::uint8_t>(serverId);
-        record[32] = static_cast<std::uint8_t>(members);
-        record[36] = closed ? 1 : 0;
-        CRoomAttributes attributes;
-        attributes.SetAttributeInt(0, CMatching::GAME_MAGIC);
-        attributes.SetAttributeInt(1, mode);
-        NetBitStream stream(2048);
-        stream.WriteU32(CMatchingLocal::MESSAGE_ANNOUNCEMENT, 8);
-        stream.WriteByteArray(record, sizeof(record));
-        EXPECT_TRUE(attributes.Serialize(stream, 7));
-        const auto* data = reinterpret_cast<const char*>(stream.GetData());
-        return std::vector<char>(data, data + (stream.GetWriteBits() + 7) / 8);
+        return RoomAnnouncement(LOOPBACK, static_cast<std::uint16_t>(5000 + host), serverId,
+                                members, closed, mode);
     }
 
     /// Delivers an announcement (or request) as sent from the UDP socket its record names.

@@ -5,9 +5,12 @@
 // control frames (a request in the server's name with the key that wins every tie-break, a
 // removal and a closing notice to the guest in the server's name, and a closing notice and a
 // request to the server in the guest's name) and a data frame (the server's claim of the room
-// sent to the guest in its name, which would change the guest's server). Through all of it the
-// guest never loses the server nor the server the guest, the guest sees no change of server,
-// and their notes keep arriving with their true senders.
+// sent to the guest in its name, which would change the guest's server), the server's signs of
+// life (keep-alives, pongs, ping replies) and an announcement of the room as overfull, which
+// anyone may send. Through all of it the guest never loses the server
+// nor the server the guest, the guest sees no change of server, and their notes keep arriving
+// with their true senders. In a second room the guest is killed while the third device sends
+// signs of life in its name: the server drops the guest after its silence all the same.
 #include "ConnectionMessages.h"
 #include "Netlink/CConnection.h"
 #include "Netlink/CConnectionManager.h"
@@ -15,12 +18,15 @@
 #include "Netlink/CTransportManager.h"
 #include "Netlink/LittleEndian.h"
 #include "support/BridgeHosts.h"
+#include "support/DropTimeouts.h"
 #include "support/HostChecks.h"
 #include "support/NetNamespace.h"
+#include "support/RoomAnnouncement.h"
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <cstring>
 #include <netinet/in.h>
 #include <netinet/ip.h>
@@ -43,8 +49,10 @@ constexpr int GUEST_NOTE = 200;
 constexpr int SERVER_HOST = 1;
 constexpr int GUEST_HOST = 2;
 constexpr int ATTACKER_HOST = 3;
-/// Rounds of the forged frames, ATTACK_PAUSE_MS apart.
+/// Rounds of the forged frames, ATTACK_PAUSE_MS apart, before the forger reports them sent; it
+/// goes on until the test ends, for at most MAX_ATTACK_ROUNDS.
 constexpr int ATTACK_ROUNDS = 10;
+constexpr int MAX_ATTACK_ROUNDS = 600;
 constexpr int ATTACK_PAUSE_MS = 150;
 
 /// Sends a port after a report character: the device's UDP listen port for the test.
@@ -107,10 +115,10 @@ bool HoldsUntil(MatchingDevice& device, int commands, char command, int peer, in
     return told && held;
 }
 
-int RunServer(int toParent, int fromParent)
+/// The server's side of a room: creates it, reports its UDP port ('R') and runs until the test
+/// says the guest joined ('G') and the guest is connected.
+void HostRoom(BridgeDevice& device, Checks& check, int toParent, int fromParent)
 {
-    Checks check;
-    BridgeDevice device(check, SERVER_HOST, MAX_MEMBERS);
     CRoomAttributes attributes;
     attributes.SetAttributeInt(1, GAME_MODE);
     device.m_matching->CreateJoinRoom(true, attributes);
@@ -118,6 +126,30 @@ int RunServer(int toParent, int fromParent)
     check(device.RunUntil([&] { return Await(fromParent, 'G', 0); }, 60000), "the guest joined");
     check(device.RunUntil([] { return GetConnectionMgr()->IsConnected(GUEST); }, 10000),
           "the guest is connected");
+}
+
+/// The guest's side: once the test says the room exists ('G'), joins it as member 17 and
+/// reports its UDP port ('J').
+void JoinAsGuest(BridgeDevice& device, Checks& check, int toParent, int fromParent)
+{
+    check(Await(fromParent, 'G', 20000), "the room exists");
+    check(device.Join(GAME_MODE, BridgeAddress(SERVER_HOST), 1), "the room is listed");
+    check(device.RunUntil(
+              [&]
+              {
+                  return GetConnectionMgr()->IsConnected(SERVER_MEMBER) &&
+                         device.m_matching->GetMemberId() == GUEST;
+              },
+              15000),
+          "joined as member 17");
+    ReportPort(toParent, 'J', UdpListenPort());
+}
+
+int RunServer(int toParent, int fromParent)
+{
+    Checks check;
+    BridgeDevice device(check, SERVER_HOST, MAX_MEMBERS);
+    HostRoom(device, check, toParent, fromParent);
     std::vector<std::pair<int, int>> notes;
     check(HoldsUntil(device, fromParent, 'D', GUEST, SERVER_NOTE, notes),
           "the guest stays connected through the attack");
@@ -151,17 +183,7 @@ int RunGuest(int toParent, int fromParent)
 {
     Checks check;
     BridgeDevice device(check, GUEST_HOST, MAX_MEMBERS);
-    check(Await(fromParent, 'G', 20000), "the room exists");
-    check(device.Join(GAME_MODE, BridgeAddress(SERVER_HOST), 1), "the room is listed");
-    check(device.RunUntil(
-              [&]
-              {
-                  return GetConnectionMgr()->IsConnected(SERVER_MEMBER) &&
-                         device.m_matching->GetMemberId() == GUEST;
-              },
-              15000),
-          "joined as member 17");
-    ReportPort(toParent, 'J', UdpListenPort());
+    JoinAsGuest(device, check, toParent, fromParent);
     std::vector<std::pair<int, int>> notes;
     check(HoldsUntil(device, fromParent, 'D', SERVER_MEMBER, GUEST_NOTE, notes),
           "the server stays connected through the attack");
@@ -214,7 +236,7 @@ struct tForgedFrame
 bool SendForged(int raw, tEndpoint from, tEndpoint to, const tForgedFrame& forged)
 {
     const auto length = static_cast<int>(forged.m_payload.size());
-    if (length <= 0)
+    if (length < 0)
     {
         return false;
     }
@@ -238,8 +260,11 @@ bool SendForged(int raw, tEndpoint from, tEndpoint to, const tForgedFrame& forge
     WriteU32Le(frame, CTransportManager::FRAME_MAGIC);
     WriteU16Le(frame + 4, static_cast<std::uint16_t>(frameLength));
     frame[6] = static_cast<char>(forged.m_type);
-    std::memcpy(frame + CTransportManager::FRAME_HEADER_BYTES, forged.m_payload.data(),
-                forged.m_payload.size());
+    if (length > 0)
+    {
+        std::memcpy(frame + CTransportManager::FRAME_HEADER_BYTES, forged.m_payload.data(),
+                    forged.m_payload.size());
+    }
     sockaddr_in target{};
     target.sin_family = AF_INET;
     target.sin_addr.s_addr = to.m_address;
@@ -261,17 +286,75 @@ tForgedFrame Control(std::uint8_t kind, int memberId, int peerId, bool kicked = 
     return {PACKET_TYPE_CONNECTION, std::string(payload, payload + (length > 0 ? length : 0))};
 }
 
+/// A data frame of kind, sealed with a guessed secret (no seal: as it stands).
+tForgedFrame Sealed(tPACKET_TYPE kind, const std::string& payload, bool seal = true)
+{
+    char sealed[64];
+    const int length = seal ? SealDataFrame(payload.data(), static_cast<int>(payload.size()),
+                                            GUESSED_SECRET, sealed, sizeof(sealed))
+                            : -1;
+    return {kind, length > 0 ? std::string(sealed, sealed + length) : payload};
+}
+
 /// A member's claim to be the room's server, as a data frame sealed with a guessed secret.
 tForgedFrame ServerClaim(int memberId)
 {
     char claim[5] = {static_cast<char>(CMatchingLocal::MESSAGE_CHANGE_SERVER)};
     WriteU32Le(claim + 1, static_cast<std::uint32_t>(memberId));
-    char sealed[sizeof(claim) + FRAME_SECRET_BYTES];
-    const int length = SealDataFrame(claim, sizeof(claim), GUESSED_SECRET, sealed, sizeof(sealed));
-    return {PACKET_TYPE_MATCHING, std::string(sealed, sealed + (length > 0 ? length : 0))};
+    return Sealed(PACKET_TYPE_MATCHING, std::string(claim, sizeof(claim)));
 }
 
-int RunForger(int toParent, int fromParent)
+/// An announcement of the room at server listing more members than a room takes, which would
+/// tell its members the room is full.
+tForgedFrame OverfullAnnouncement(tEndpoint server)
+{
+    const std::vector<char> announcement = RoomAnnouncement(
+        server.m_address, server.m_port, SERVER_MEMBER, MAX_MEMBERS + 1, false, GAME_MODE);
+    return {PACKET_TYPE_MATCHING_BROADCAST, std::string(announcement.begin(), announcement.end())};
+}
+
+/// A round-trip ping reply of the member, its record sealed with a guessed secret or not.
+tForgedFrame PingReply(int memberId, bool seal)
+{
+    char record[tMsgPing::WIRE_BYTES] = {};
+    WriteU32Le(record + 4, static_cast<std::uint32_t>(memberId));
+    return Sealed(PACKET_TYPE_PING, std::string(record, sizeof(record)), seal);
+}
+
+/// The frames that would show a member alive if an address were an identity: keep-alives,
+/// their pongs and ping replies, sealed with a guessed secret or not, and a finalize.
+std::vector<tForgedFrame> SignsOfLife(int memberId, int peerId)
+{
+    return {Sealed(PACKET_TYPE_TRANSPORT_PING, ""),
+            Sealed(PACKET_TYPE_TRANSPORT_PING, "", false),
+            Sealed(PACKET_TYPE_TRANSPORT_PONG, ""),
+            Sealed(PACKET_TYPE_TRANSPORT_PONG, "", false),
+            PingReply(memberId, true),
+            PingReply(memberId, false),
+            Control(CONNECTION_MSG_FINALIZE, memberId, peerId)};
+}
+
+/// One forged datagram: its source, its target and the frame it carries.
+struct tForgedSend
+{
+    tEndpoint m_from;
+    tEndpoint m_to;
+    tForgedFrame m_frame;
+};
+
+/// The room's two devices, by their UDP listen sockets.
+struct tRoomEndpoints
+{
+    tEndpoint m_server;
+    tEndpoint m_guest;
+};
+
+/// What a forger sends in each round.
+using ForgedPlan = std::vector<tForgedSend> (*)(const tRoomEndpoints&);
+
+/// Learns the room's ports, then sends the plan's datagrams in rounds ATTACK_PAUSE_MS apart:
+/// reports 'D' after ATTACK_ROUNDS rounds and goes on until the test ends.
+int RunForger(int toParent, int fromParent, ForgedPlan plan)
 {
     Checks check;
     check(JoinBridge(ATTACKER_HOST), "the forger joins the bridge");
@@ -280,16 +363,67 @@ int RunForger(int toParent, int fromParent)
     check(serverPort != 0 && guestPort != 0, "the ports of the room are known");
     const int raw = socket(AF_INET, SOCK_RAW, IPPROTO_RAW);
     check(raw >= 0, "a raw socket");
-    const tEndpoint server{BridgeAddress(SERVER_HOST), serverPort};
-    const tEndpoint serverOtherPort{BridgeAddress(SERVER_HOST),
-                                    static_cast<std::uint16_t>(serverPort ^ 0x100)};
-    const tEndpoint guest{BridgeAddress(GUEST_HOST), guestPort};
-    const struct
+    const std::vector<tForgedSend> forged =
+        plan({{BridgeAddress(SERVER_HOST), serverPort}, {BridgeAddress(GUEST_HOST), guestPort}});
+    bool ended = false;
+    for (int round = 0; round < MAX_ATTACK_ROUNDS && raw >= 0 && !ended; ++round)
     {
-        tEndpoint m_from;
-        tEndpoint m_to;
-        tForgedFrame m_frame;
-    } forged[] = {
+        for (const tForgedSend& f : forged)
+        {
+            check(SendForged(raw, f.m_from, f.m_to, f.m_frame), "a forged datagram is sent");
+        }
+        if (round + 1 == ATTACK_ROUNDS)
+        {
+            Report(toParent, 'D');
+        }
+        ended = Await(fromParent, 'Q', ATTACK_PAUSE_MS);
+    }
+    if (raw >= 0)
+    {
+        close(raw);
+    }
+    check(ended || Await(fromParent, 'Q', 60000), "the test ends");
+    return check.Result();
+}
+
+/// The UDP listen ports of a room's server and guest; 0 when not reported.
+struct tRoomPorts
+{
+    std::uint16_t m_server = 0;
+    std::uint16_t m_guest = 0;
+};
+
+/// Starts a room's server and guest (their bodies, in that order) and a forger of plan as the
+/// third host, and lets the guest join once the room exists; false when the network cannot be
+/// made. The ports go to ports, failures to check.
+bool StartRoom(const std::vector<BridgeBody>& room, ForgedPlan plan, std::vector<BridgeHost>& hosts,
+               Checks& check, tRoomPorts& ports)
+{
+    std::vector<BridgeBody> bodies = room;
+    bodies.push_back([plan](int up, int down) { return RunForger(up, down, plan); });
+    if (!StartBridgeHosts(bodies, hosts))
+    {
+        return false;
+    }
+    ports.m_server = AwaitPort(hosts[0].reports, 'R', 20000);
+    check(ports.m_server != 0, "the room is created");
+    Report(hosts[1].commands, 'G');
+    ports.m_guest = AwaitPort(hosts[1].reports, 'J', 60000);
+    check(ports.m_guest != 0, "the guest joined");
+    Report(hosts[0].commands, 'G');
+    return true;
+}
+
+/// Frames that would split the room: to the guest in the server's name and to the server in
+/// the guest's.
+std::vector<tForgedSend> SplittingFrames(const tRoomEndpoints& room)
+{
+    const tEndpoint server = room.m_server;
+    const tEndpoint serverOtherPort{server.m_address,
+                                    static_cast<std::uint16_t>(server.m_port ^ 0x100)};
+    const tEndpoint guest = room.m_guest;
+    const tEndpoint guestDiscovery{guest.m_address, CNetworkId::BROADCAST_PORT};
+    std::vector<tForgedSend> forged = {
         {server, guest, Control(CONNECTION_MSG_REQUEST, SERVER_MEMBER, GUEST)},
         {serverOtherPort, guest, Control(CONNECTION_MSG_REQUEST, SERVER_MEMBER, GUEST)},
         {server, guest, Control(CONNECTION_MSG_DISCONNECT_MEMBER, GUEST, 0, true)},
@@ -297,43 +431,29 @@ int RunForger(int toParent, int fromParent)
         {guest, server, Control(CONNECTION_MSG_DISCONNECT_PEER, GUEST, 0)},
         {guest, server, Control(CONNECTION_MSG_REQUEST, GUEST, SERVER_MEMBER)},
         {server, guest, ServerClaim(SERVER_MEMBER)},
+        {server, guestDiscovery, OverfullAnnouncement(server)},
     };
-    for (int round = 0; round < ATTACK_ROUNDS && raw >= 0; ++round)
+    for (const tForgedFrame& frame : SignsOfLife(SERVER_MEMBER, GUEST))
     {
-        for (const auto& f : forged)
-        {
-            check(SendForged(raw, f.m_from, f.m_to, f.m_frame), "a forged datagram is sent");
-        }
-        usleep(ATTACK_PAUSE_MS * 1000);
+        forged.push_back({server, guest, frame});
     }
-    if (raw >= 0)
-    {
-        close(raw);
-    }
-    Report(toParent, 'D');
-    check(Await(fromParent, 'Q', 60000), "the test ends");
-    return check.Result();
+    return forged;
 }
 
 int RunForgedRoom()
 {
     std::vector<BridgeHost> hosts;
-    if (!StartBridgeHosts({&RunServer, &RunGuest, &RunForger}, hosts))
+    Checks check;
+    tRoomPorts ports;
+    if (!StartRoom({&RunServer, &RunGuest}, &SplittingFrames, hosts, check, ports))
     {
         return NAMESPACE_UNAVAILABLE;
     }
     BridgeHost& server = hosts[0];
     BridgeHost& guest = hosts[1];
     BridgeHost& forger = hosts[2];
-    Checks check;
-    const std::uint16_t serverPort = AwaitPort(server.reports, 'R', 20000);
-    check(serverPort != 0, "the room is created");
-    Report(guest.commands, 'G');
-    const std::uint16_t guestPort = AwaitPort(guest.reports, 'J', 60000);
-    check(guestPort != 0, "the guest joined");
-    Report(server.commands, 'G');
-    ReportPort(forger.commands, 'S', serverPort);
-    ReportPort(forger.commands, 'P', guestPort);
+    ReportPort(forger.commands, 'S', ports.m_server);
+    ReportPort(forger.commands, 'P', ports.m_guest);
     check(Await(forger.reports, 'D', 60000), "the forger sent its frames");
     Report(guest.commands, 'D');
     Report(server.commands, 'D');
@@ -347,6 +467,78 @@ int RunForgedRoom()
 TEST(MatchingLocalForgedSourceTest, DatagramsWithAMembersAddressForgedNeverSplitTheRoom)
 {
     ExpectHostsSucceeded(RunInNetworkNamespace(&RunForgedRoom));
+}
+
+// ---- A member that departs without a word ----
+
+/// The server of the departure: once the guest is connected and then killed, it drops the
+/// guest after the silence of a test while the forger sends signs of life in the guest's name.
+int RunDepartureServer(int toParent, int fromParent)
+{
+    Checks check;
+    BridgeDevice device(check, SERVER_HOST, MAX_MEMBERS);
+    HostRoom(device, check, toParent, fromParent);
+    Report(toParent, 'C');
+    check(device.RunUntil([&] { return Await(fromParent, 'K', 0); }, 60000),
+          "the guest is killed and the forger at work");
+    ShortenDropTimeouts(GUEST);
+    check(device.RunUntil([&] { return !Holds(*device.m_matching, GUEST); }, 30000),
+          "the departed guest is dropped through the forged signs of life");
+    Report(toParent, 'X');
+    check(device.RunUntil([&] { return Await(fromParent, 'Q', 0); }, 60000), "the test ends");
+    return check.Result();
+}
+
+/// The guest of the departure: joins and runs until it is killed.
+int RunDepartingGuest(int toParent, int fromParent)
+{
+    Checks check;
+    BridgeDevice device(check, GUEST_HOST, MAX_MEMBERS);
+    JoinAsGuest(device, check, toParent, fromParent);
+    check(device.RunUntil([] { return false; }, 120000), "killed before this");
+    return check.Result();
+}
+
+/// Signs of life to the server in the departed guest's name.
+std::vector<tForgedSend> GuestsSignsOfLife(const tRoomEndpoints& room)
+{
+    std::vector<tForgedSend> forged;
+    for (const tForgedFrame& frame : SignsOfLife(GUEST, SERVER_MEMBER))
+    {
+        forged.push_back({room.m_guest, room.m_server, frame});
+    }
+    forged.push_back({room.m_guest, room.m_server, ServerClaim(GUEST)});
+    return forged;
+}
+
+int RunDeparture()
+{
+    std::vector<BridgeHost> hosts;
+    Checks check;
+    tRoomPorts ports;
+    if (!StartRoom({&RunDepartureServer, &RunDepartingGuest}, &GuestsSignsOfLife, hosts, check,
+                   ports))
+    {
+        return NAMESPACE_UNAVAILABLE;
+    }
+    BridgeHost& server = hosts[0];
+    BridgeHost& guest = hosts[1];
+    BridgeHost& forger = hosts[2];
+    check(Await(server.reports, 'C', 30000), "the server holds the guest");
+    kill(guest.pid, SIGKILL);
+    WaitForChild(guest.pid);
+    ReportPort(forger.commands, 'S', ports.m_server);
+    ReportPort(forger.commands, 'P', ports.m_guest);
+    check(Await(forger.reports, 'D', 60000), "the forger is at work");
+    Report(server.commands, 'K');
+    check(Await(server.reports, 'X', 40000), "the server dropped the departed guest");
+    check(EndBridgeHosts({server, forger}, {"server", "forger"}), "every device passed its checks");
+    return check.Result();
+}
+
+TEST(MatchingLocalForgedSourceTest, ForgedSignsOfLifeNeverKeepADepartedMemberInTheRoom)
+{
+    ExpectHostsSucceeded(RunInNetworkNamespace(&RunDeparture));
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // Four devices of the local network as four processes, each in a network namespace of its
 // own on one bridge the test makes: device 1 creates a room, 2 and 3 find it by broadcast and
-// join, 4 first searches with a filter the room fails, then joins and is kicked. The joined
-// members connect to one another; then device 1 is killed and member 17 takes the room over
-// (the members drop the dead server after the short silence of a test, not a player's 15 s).
+// join, 4 first searches with a filter the room fails, then joins and is kicked (its game loop
+// stalled from its first request until the kick came, so the kick comes over a dial its side
+// has not marked connected yet). The joined members connect to one another; then device 1 is
+// killed and member 17 takes the room over (the members drop the dead server after the short
+// silence of a test, not a player's 15 s).
 // Device 4 watches the room list on a clock it moves fast, so the dead server's room is
 // purged at 20 s and the new server's room is found.
 #include "Netlink/CConnectionManager.h"
@@ -14,6 +16,7 @@
 #include "support/MemoryLimitedChild.h"
 #include "support/NetNamespace.h"
 #include "support/NetTestSupport.h"
+#include "support/RoomAnnouncement.h"
 
 #include "transports/CHostNameCache.h"
 
@@ -139,7 +142,7 @@ int RunMember(int host, int expectedId, int toParent, int fromParent)
     device.Forget();
     check(device.RunUntil([&] { return Await(fromParent, 'K', 0); }, 120000),
           "the parent killed the server");
-    ShortenDropTimeouts();
+    ShortenDropTimeouts(1);
     check(device.RunUntil([&] { return device.Saw(CMatching::MATCHING_EVENT_SERVER_CHANGED); },
                           30000),
           "the server changes once member 1 is gone");
@@ -158,6 +161,23 @@ int RunMember(int host, int expectedId, int toParent, int fromParent)
     return check.Result();
 }
 
+/// Waits, running no frame, until the connection manager has taken a kick (the receiver thread
+/// goes on); false after timeoutMs.
+bool AwaitKickWithoutFrames(int timeoutMs)
+{
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!GetConnectionMgr()->m_events.HasEventOccured(
+        CConnectionManager::CONNECTION_EVENT_MEMBER_KICKED, false))
+    {
+        if (Clock::now() > end)
+        {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 /// Device 4: a filtered search that never lists the room, a join that is kicked, then the
 /// room list across the death of the server on a fast clock.
 int RunKickedSearcher(int toParent, int fromParent)
@@ -169,8 +189,15 @@ int RunKickedSearcher(int toParent, int fromParent)
     check(!device.RunUntil([&] { return device.FindRoom(HOST1_ADDRESS) != nullptr; }, 6000),
           "a room failing the filter is never listed");
     check(Await(fromParent, 'J', 60000), "members 17 and 33 are in the room");
+    // The server kicks this device as soon as its own side of the handshake is done. This
+    // device's game loop stalls from its first request on, as a loaded machine's may, so the
+    // kick comes before an update could mark the dial connected.
+    device.UseManualClock(MatchingDevice::FRAME_MS);
     device.Join(3);
     const Clock::time_point joinStart = Clock::now();
+    device.m_clock->Advance(51);
+    static_cast<void>(GetConnectionMgr()->Update());
+    check(AwaitKickWithoutFrames(30000), "the kick is taken before the dial is marked connected");
     check(device.RunUntil([&] { return device.Saw(CMatching::MATCHING_EVENT_KICKED, 49); }, 30000),
           "this device sees itself kicked");
     std::fprintf(stderr, "kicked %ld ms after the join\n", MsSince(joinStart));
@@ -337,62 +364,90 @@ TEST(MatchingLocalNetworkTest, ASlowNameServerNeverHoldsUpTheRoomList)
             check(LookUpHostName(unnamed).empty(), "the name server never answers");
             check(Clock::now() - start > std::chrono::milliseconds(1500),
                   "a lookup of its own waits for the name server");
-            check(timed() < std::chrono::milliseconds(1000),
-                  "the room list does not wait for it");
+            check(timed() < std::chrono::milliseconds(1000), "the room list does not wait for it");
             close(silent);
             return check.Result();
         }));
 }
 
-// A room whose server takes the connection but never answers: the join fails after its time-out
-// instead of waiting for ever.
+/// Joins a room whose server takes the connection but never answers, on a clock of 100 ms a
+/// frame. Without more, the join fails after its time-out instead of waiting for ever. With
+/// overfull, announcements list rooms with more members than they take: another room's changes
+/// nothing, the joined room's gives the join up as full. The checks' result.
+int JoinASilentServer(bool overfull)
+{
+    Checks check;
+    MatchingDevice device(check, CMatching::MATCHING_PROVIDER_LOCAL, ROOM_MAX_MEMBERS);
+    auto* matching = static_cast<CMatchingLocal*>(device.m_matching);
+    const int silent = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    check(silent >= 0 &&
+              bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+              listen(silent, 4) == 0 &&
+              getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length) == 0,
+          "a silent server listens");
+    {
+        CNetLock lock(matching->m_roomListLock);
+        auto room = std::make_shared<tMatchingPeer>();
+        room->serverMemberId = 1;
+        room->networkId =
+            CNetworkId::Make(TRANSPORT_TCP, address.sin_addr.s_addr, ntohs(address.sin_port));
+        room->memberCount = 1;
+        matching->m_rooms[99] = room;
+    }
+    device.UseManualClock(100);
+    // The library's 32-bit time is negative for half of every 49.7 days.
+    device.m_clock->m_nowMs = -2000000000;
+    const std::int64_t start = device.m_clock->m_nowMs;
+    device.m_matching->JoinRoom(99);
+    if (overfull)
+    {
+        for (const int server : {2, 1})
+        {
+            constexpr std::uint16_t UDP_PORT = 5000;
+            std::vector<char> announcement = RoomAnnouncement(
+                address.sin_addr.s_addr, UDP_PORT, server, ROOM_MAX_MEMBERS + 1, false, 7);
+            CNetworkId from = CNetworkId::Make(TRANSPORT_UDP, address.sin_addr.s_addr, UDP_PORT);
+            matching->BroadcastPacketReceiverCallback(from, announcement.data(),
+                                                      static_cast<int>(announcement.size()));
+            device.Frame();
+            device.Frame();
+            check((server == 1) == device.Saw(CMatching::MATCHING_EVENT_ROOM_FULL),
+                  "only the joined room's announcement ends the join");
+        }
+        check(!device.Saw(CMatching::MATCHING_EVENT_JOIN_FAILED), "the join is full, not failed");
+    }
+    else
+    {
+        check(device.RunOnClockUntil([&]
+                                     { return device.Saw(CMatching::MATCHING_EVENT_JOIN_FAILED); },
+                                     2 * CMatchingLocal::JOIN_TIMEOUT_MS),
+              "the join fails");
+        const std::int64_t waited = device.m_clock->m_nowMs - start;
+        check(waited > CMatchingLocal::JOIN_TIMEOUT_MS &&
+                  waited <= CMatchingLocal::JOIN_TIMEOUT_MS + 500,
+              "after the join time-out");
+    }
+    check(device.RunUntil([] { return GetConnectionMgr()->GetConnectionCount(false) == 0; }, 1000),
+          "the connection to the silent server is dropped");
+    check(matching->GetMemberId() == -1 && !matching->IsInRoom(), "no room was entered");
+    close(silent);
+    return check.Result();
+}
+
 TEST(MatchingLocalNetworkTest, AJoinTheServerNeverAnswersFails)
 {
-    ExpectHostsSucceeded(RunInNetworkNamespace(
-        []
-        {
-            Checks check;
-            MatchingDevice device(check, CMatching::MATCHING_PROVIDER_LOCAL, ROOM_MAX_MEMBERS);
-            auto* matching = static_cast<CMatchingLocal*>(device.m_matching);
-            const int silent = socket(AF_INET, SOCK_STREAM, 0);
-            sockaddr_in address{};
-            address.sin_family = AF_INET;
-            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            socklen_t length = sizeof(address);
-            check(silent >= 0 &&
-                      bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-                      listen(silent, 4) == 0 &&
-                      getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length) == 0,
-                  "a silent server listens");
-            {
-                CNetLock lock(matching->m_roomListLock);
-                auto room = std::make_shared<tMatchingPeer>();
-                room->serverMemberId = 1;
-                room->networkId = CNetworkId::Make(TRANSPORT_TCP, address.sin_addr.s_addr,
-                                                   ntohs(address.sin_port));
-                room->memberCount = 1;
-                matching->m_rooms[99] = room;
-            }
-            device.UseManualClock(100);
-            // The library's 32-bit time is negative for half of every 49.7 days.
-            device.m_clock->m_nowMs = -2000000000;
-            const std::int64_t start = device.m_clock->m_nowMs;
-            device.m_matching->JoinRoom(99);
-            check(device.RunOnClockUntil(
-                      [&] { return device.Saw(CMatching::MATCHING_EVENT_JOIN_FAILED); },
-                      2 * CMatchingLocal::JOIN_TIMEOUT_MS),
-                  "the join fails");
-            const std::int64_t waited = device.m_clock->m_nowMs - start;
-            check(waited > CMatchingLocal::JOIN_TIMEOUT_MS &&
-                      waited <= CMatchingLocal::JOIN_TIMEOUT_MS + 500,
-                  "after the join time-out");
-            check(device.RunUntil([] { return GetConnectionMgr()->GetConnectionCount(false) == 0; },
-                                  1000),
-                  "the connection to the silent server is dropped");
-            check(matching->GetMemberId() == -1 && !matching->IsInRoom(), "no room was entered");
-            close(silent);
-            return check.Result();
-        }));
+    ExpectHostsSucceeded(RunInNetworkNamespace([] { return JoinASilentServer(false); }));
+}
+
+// Anyone on the network may announce a room as overfull: that gives up a join of the room, and
+// never drops a member that is in one (the forged-source room test).
+TEST(MatchingLocalNetworkTest, AJoinOfARoomAnnouncedOverfullIsGivenUp)
+{
+    ExpectHostsSucceeded(RunInNetworkNamespace([] { return JoinASilentServer(true); }));
 }
 
 }  // namespace
@@ -406,7 +461,14 @@ constexpr std::size_t FLOODED_HOST_BYTES = std::size_t{256} << 20;
 /// A search request as a datagram: the frame header and the one-byte message.
 std::vector<char> SearchDatagram()
 {
-    return {'\xE5', '\xBE', '\x00', '\xB0', 9, 0, PACKET_TYPE_MATCHING_BROADCAST, 0,
+    return {'\xE5',
+            '\xBE',
+            '\x00',
+            '\xB0',
+            9,
+            0,
+            PACKET_TYPE_MATCHING_BROADCAST,
+            0,
             static_cast<char>(CMatchingLocal::MESSAGE_SEARCH)};
 }
 
@@ -467,10 +529,9 @@ int RunSearchFlood(int toParent, int fromParent)
     check(announcements >= 1, "the searches are answered");
     // One answer per interval while the flood and the wait after it last, besides the few
     // announcements the room makes as it opens.
-    const long allowed =
-        (floodMs + 2 * CMatchingLocal::SEARCH_ANSWER_INTERVAL_MS) /
-            CMatchingLocal::SEARCH_ANSWER_INTERVAL_MS +
-        4;
+    const long allowed = (floodMs + 2 * CMatchingLocal::SEARCH_ANSWER_INTERVAL_MS) /
+                             CMatchingLocal::SEARCH_ANSWER_INTERVAL_MS +
+                         4;
     check(announcements <= allowed, "at most one answer per interval");
     Report(toParent, 'D');
     return check.Result();

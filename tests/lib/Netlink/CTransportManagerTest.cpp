@@ -116,13 +116,23 @@ TEST_F(TransportManagerTest, Ping7IsAnsweredWithPong8)
 {
     RecordingTransport* udp = Add(TRANSPORT_UDP);
     FrameLog log({PACKET_TYPE_TRANSPORT_PING});
-    Deliver(udp, UdpId(4242), Frame(PACKET_TYPE_TRANSPORT_PING, ""));
-    const auto sent = udp->TakeSent();
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(std::string(sent[0].m_bytes.begin(), sent[0].m_bytes.end()),
-              Frame(PACKET_TYPE_TRANSPORT_PONG, ""));
-    EXPECT_EQ(sent[0].m_to.m_udpPort, 4242);
-    EXPECT_EQ(log.Count(), 1u) << "the ping is routed on as well";
+    // The pong carries back the ping's seal: its last eight bytes at most.
+    const struct
+    {
+        const char* m_ping;
+        const char* m_pong;
+    } cases[] = {{"", ""}, {"seal", "seal"}, {"12345678", "12345678"}, {"xx12345678", "12345678"}};
+    for (const auto& c : cases)
+    {
+        Deliver(udp, UdpId(4242), Frame(PACKET_TYPE_TRANSPORT_PING, c.m_ping));
+        const auto sent = udp->TakeSent();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(std::string(sent[0].m_bytes.begin(), sent[0].m_bytes.end()),
+                  Frame(PACKET_TYPE_TRANSPORT_PONG, c.m_pong))
+            << c.m_ping;
+        EXPECT_EQ(sent[0].m_to.m_udpPort, 4242);
+    }
+    EXPECT_EQ(log.Count(), std::size(cases)) << "the pings are routed on as well";
 
     GetTransportMgr()->m_initialized = false;
     Deliver(udp, UdpId(4242), Frame(PACKET_TYPE_TRANSPORT_PING, ""));

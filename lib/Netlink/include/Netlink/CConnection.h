@@ -8,7 +8,8 @@
 
 struct tConnectionMsg;
 
-/// The round-trip ping record, payload of frame type 0.
+/// The round-trip ping record, payload of frame type 0, followed by the seal of the pinging
+/// side's connection (SealDataFrame), which the reply carries back.
 struct tMsgPing
 {
     static constexpr int WIRE_BYTES = 16;
@@ -63,7 +64,8 @@ public:
     /// kind; the result of Send, -1 when it cannot be encoded.
     int SendControl(tConnectionMsg message);
 
-    /// Sends a keep-alive when the peer or this side has been quiet for over a second.
+    /// Sends a keep-alive, sealed with the connection's secret, when the peer or this side has
+    /// been quiet for over a second.
     void SendKeepAlive(std::uint32_t nowMs);
     /// Notes that a frame of the peer arrived now.
     void SetLastRecvTime();
@@ -75,8 +77,9 @@ public:
     /// the peer (member peerId, initiator key peerKey) is to be ignored. The dial with the lower
     /// initiator key wins, then the one of the lower member id; the other side accepts it.
     [[nodiscard]] bool KeepsOwnDial(int localId, int peerId, std::uint64_t peerKey) const;
-    /// A ping reply: stores its round trip unless it is stale. lastSequence is the newest
-    /// accepted sequence of every connection, advanced here.
+    /// A ping reply: stores its round trip unless it is stale (the routing of the reply showed
+    /// the peer alive). lastSequence is the newest accepted sequence of every connection,
+    /// advanced here.
     void ProcessPing(const tMsgPing& ping, std::int32_t& lastSequence);
 
     int m_state = CONNECTION_STATE_NONE;

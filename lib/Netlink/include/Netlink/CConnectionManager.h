@@ -84,10 +84,10 @@ public:
                                   AddressCallback callback);
     /// Clears the type's entry; waits for a receiver of the type that is running.
     static void UnregisterPacketType(tPACKET_TYPE type);
-    /// Routes one received frame's payload: a frame from a known peer's address goes to the
-    /// member receiver when it ends with the peer's connection secret (which is cut off; without
-    /// it the frame is dropped), and refreshes the peer's receive time; other frames go to the
-    /// address receiver; unregistered types are dropped. Receiver thread.
+    /// Routes one received frame's payload. A frame from a known peer's address that ends with
+    /// the peer's connection secret refreshes the peer's receive time, whatever its type; it
+    /// goes to the member receiver with the secret cut off (without it, it is dropped). Other
+    /// frames go whole to the address receiver; unregistered types are dropped. Receiver thread.
     static void sReceiverCallback(tPACKET_TYPE type, CNetworkId& from, char* data, int length);
     /// Connection control frames (type 5) for the instance. Receiver thread.
     static void sPacketReceiverCallback(CNetworkId& from, char* data, int length);

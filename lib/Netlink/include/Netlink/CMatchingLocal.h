@@ -188,6 +188,9 @@ public:
     /// 32-bit time that turns negative for half of every 49.7 days, so no sentinel value).
     bool m_joining = false;
     int m_joinStartTime = 0;
+    /// The server of the last announcement that listed more members than this device takes
+    /// (set by the receiver thread); -1 when none.
+    std::atomic<int> m_overfullServer{-1};
     CRoomAttributes m_roomAttributes;
     CRoomSearchFilter m_searchFilter;
     RoomInfoNetStruct m_roomInfo;
@@ -212,8 +215,11 @@ private:
     /// The server's answer to the searches heard since the last one: at most one broadcast per
     /// SEARCH_ANSWER_INTERVAL_MS, since one answers every searcher. Game thread.
     void AnswerSearches();
-    /// A join not connected to the server after JOIN_TIMEOUT_MS is given up with JOIN_FAILED.
+    /// A join not connected to the server after JOIN_TIMEOUT_MS is given up with JOIN_FAILED,
+    /// one whose server was announced overfull with ROOM_FULL.
     void CheckJoinTimeout();
+    /// Gives up the join under way, telling the game with the internal event.
+    void GiveUpJoin(EVENTS_INTERNAL event);
     void TakeOverServer();
     void WalkSuccession();
     void RefreshSuccession();

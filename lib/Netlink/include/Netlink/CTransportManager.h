@@ -86,8 +86,9 @@ public:
     int Send(tTRANSPORT_TYPE kind, tPACKET_TYPE type, const void* data, int length);
     /// One frame on every transport kind of the peer's mask.
     void SendToAllTransport(tPACKET_TYPE type, CNetworkId& to, const void* data, int length);
-    /// An empty transport ping on every transport of the peer.
-    void KeepAlive(CNetworkId& id);
+    /// A transport ping carrying seal (the sender's connection secret, length bytes) on every
+    /// transport of the peer; the peer's pong answers with the same seal.
+    void KeepAlive(CNetworkId& id, const void* seal, int length);
 
     /// Opens the per-peer transports the peer still lacks; 0, or -1 before initialisation.
     int Connect(CNetworkId& id);

@@ -8,15 +8,16 @@
 /// stall, so that a live peer is at most stalled, as it would be.
 constexpr int DEAD_PEER_DROP_MS = 3000;
 
-/// Gives every open connection of this device the drop timeout DEAD_PEER_DROP_MS (the
-/// connection's own setting). Game thread only.
-inline void ShortenDropTimeouts()
+/// Gives the open connection to the dead member (to every member when -1) the drop timeout
+/// DEAD_PEER_DROP_MS (the connection's own setting). The live members keep a player's
+/// time-out, so a loaded machine's late frames never drop one of them. Game thread only.
+inline void ShortenDropTimeouts(int deadMember = -1)
 {
     const CConnectionManager* connections = GetConnectionMgr();
     for (int slot = 0; slot < CConnectionManager::MAX_CONNECTIONS; ++slot)
     {
         CConnection* connection = connections->GetConnection(slot);
-        if (connection != nullptr)
+        if (connection != nullptr && (deadMember < 0 || connection->m_memberId == deadMember))
         {
             connection->m_timeout = DEAD_PEER_DROP_MS;
         }

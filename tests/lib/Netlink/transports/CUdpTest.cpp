@@ -30,7 +30,8 @@ TEST_F(UdpLoopbackTest, TwoProcessesExchangeFramesAndPings)
                                 static_cast<int>(payload.size())),
                   static_cast<int>(payload.size()) + 8);
     }
-    manager->KeepAlive(m_peerUdp);
+    const std::string seal = "8 bytes!";
+    manager->KeepAlive(m_peerUdp, seal.data(), static_cast<int>(seal.size()));
     ASSERT_TRUE(WaitFor([&] { return log.Count() == 4; })) << log.Count();
 
     std::multiset<std::string> echoed;
@@ -41,7 +42,7 @@ TEST_F(UdpLoopbackTest, TwoProcessesExchangeFramesAndPings)
         if (frame.m_type == PACKET_TYPE_TRANSPORT_PONG)
         {
             ++pongs;
-            EXPECT_TRUE(frame.m_payload.empty());
+            EXPECT_EQ(frame.m_payload, seal) << "the pong carries the ping's seal back";
             continue;
         }
         echoed.insert(frame.m_payload);
