@@ -28,8 +28,13 @@ STAGE_X = (-300.0, 0.0, 300.0)
 RIG_Y, RIG_Z = -950.0, 330.0
 TARGET_OFFSET = (0.0, 950.0, -250.0)
 
-# Quads along each edge of a box's faces.
-BOX_DIVISIONS = 16
+# How the boxes' faces are cut for the lights, which are computed at the vertices and
+# interpolated across the triangles. The swamp's faces are cut into quads of at most this edge
+# (game units): seen from the main menu's camera, the interpolated colour stays within one
+# colour step of the colour computed at each pixel, with 1,784 triangles for the scene where a
+# cut of every face into 16 x 16 quads would draw 30,720. The stage, seen closer, keeps 16 x 16.
+SWAMP_QUAD_EDGE = 250.0
+STAGE_DIVISIONS = 16
 # Boxes of a scene: (name, centre, size (x, y, z), colour).
 SWAMP = [
     ("swamp_ground", (0.0, 0.0, -45.0), (6000.0, 2000.0, 50.0), (0.18, 0.26, 0.12, 1.0)),
@@ -62,12 +67,13 @@ STAGE_CLIPS = [
 ]
 
 
-def boxes(buffers, document, parts):
-    """Adds one node, mesh and material per box of parts, its faces split finely enough for
-    the lights (lit one vertex at a time) to shade them; the node indexes."""
+def boxes(buffers, document, parts, **cut):
+    """Adds one node, mesh and material per box of parts, its faces cut by box_mesh's cut
+    arguments finely enough for the lights (lit one vertex at a time) to shade them; the node
+    indexes."""
     indexes = []
     for name, centre, size, colour in parts:
-        primitive = box_mesh(buffers, tuple(size), BOX_DIVISIONS)
+        primitive = box_mesh(buffers, tuple(size), **cut)
         primitive["material"] = len(document["materials"])
         document["materials"].append({"name": name + "_material",
                                       "pbrMetallicRoughness": {"baseColorFactor": list(colour)}})
@@ -96,13 +102,14 @@ def base_document(name, light_position):
 
 def main_menu_document(buffers, name):
     document = base_document(name, (0.0, -500.0, 600.0))
-    document["scenes"][0]["nodes"] = [0] + boxes(buffers, document, SWAMP)
+    document["scenes"][0]["nodes"] = [0] + boxes(buffers, document, SWAMP,
+                                                  longest=SWAMP_QUAD_EDGE)
     return document
 
 
 def class_selection_document(buffers, name):
     document = base_document(name, (0.0, -400.0, 500.0))
-    roots = [0] + boxes(buffers, document, STAGE)
+    roots = [0] + boxes(buffers, document, STAGE, divisions=STAGE_DIVISIONS)
     nodes = document["nodes"]
     for dummy, x in STAGE_DUMMIES:
         roots.append(len(nodes))

@@ -67,26 +67,35 @@ class BufferBuilder:
         return len(self.accessors) - 1
 
 
-def box_mesh(buffers, size, divisions=1):
+def box_mesh(buffers, size, divisions=1, longest=None):
     """A box of the given edge size (one number, or the three edges along x, y and z), each face
-    split into divisions x divisions quads."""
+    split into divisions x divisions quads; with longest, each face is instead split along each
+    of its edges into as few equal parts as keep every quad edge at most longest."""
     positions, normals, uvs, indices = [], [], [], []
-    half = [edge / 2.0 for edge in (size if isinstance(size, tuple) else (size, size, size))]
+    edges = size if isinstance(size, tuple) else (size, size, size)
+    half = [edge / 2.0 for edge in edges]
     faces = [((1, 0, 0), (0, 0, -1), (0, 1, 0)), ((-1, 0, 0), (0, 0, 1), (0, 1, 0)),
              ((0, 1, 0), (1, 0, 0), (0, 0, -1)), ((0, -1, 0), (1, 0, 0), (0, 0, 1)),
              ((0, 0, 1), (1, 0, 0), (0, 1, 0)), ((0, 0, -1), (-1, 0, 0), (0, 1, 0))]
+
+    def parts(axis):
+        if longest is None:
+            return divisions
+        return max(1, math.ceil(edges[[abs(k) for k in axis].index(1)] / longest))
+
     for normal, u_axis, v_axis in faces:
         base = len(positions)
-        for j in range(divisions + 1):
-            for i in range(divisions + 1):
-                u, v = i / divisions * 2 - 1, j / divisions * 2 - 1
+        across, down = parts(u_axis), parts(v_axis)
+        for j in range(down + 1):
+            for i in range(across + 1):
+                u, v = i / across * 2 - 1, j / down * 2 - 1
                 positions.append(tuple(half[k] * (normal[k] + u * u_axis[k] + v * v_axis[k])
                                        for k in range(3)))
                 normals.append(normal)
-                uvs.append((i / divisions, 1 - j / divisions))
-        row = divisions + 1
-        for j in range(divisions):
-            for i in range(divisions):
+                uvs.append((i / across, 1 - j / down))
+        row = across + 1
+        for j in range(down):
+            for i in range(across):
                 a = base + j * row + i
                 indices += [a, a + 1, a + row + 1, a, a + row + 1, a + row]
     index_format, index_type = ("H", 5123) if len(positions) < 65536 else ("I", 5125)

@@ -1,7 +1,11 @@
 """Tests of tools/write_gltf_menus.py: the class-selection stage has the dummies, the decor node,
 the camera on its rig and the seven camera clips one after another, each moving the rig between
 the stage positions it names, compiled into one record on the rig; the swamp's ground top is
-where the hero stands; both scenes compile with write_bdae.py; an unknown scene is refused."""
+where the hero stands; the swamp's box faces are cut into the fewest equal quads of at most its
+quad edge, the stage's into 16 x 16; both scenes compile with write_bdae.py; an unknown scene is
+refused."""
+
+import math
 
 import json
 import os
@@ -84,6 +88,27 @@ class WriteGltfMenusTest(ToolCase):
         ground = nodes["swamp_ground"]
         top = ground["translation"][2] + 25.0
         self.assertEqual(top, -20.0)
+
+    def test_the_box_faces_are_cut_for_the_lights(self):
+        """Along each axis a box's vertices lie on the lines of its cut: the fewest equal parts
+        of at most the swamp's quad edge for the swamp, 16 for the stage."""
+        cases = [("main_menu", write_gltf_menus.SWAMP,
+                  lambda edge: math.ceil(edge / write_gltf_menus.SWAMP_QUAD_EDGE)),
+                 ("class_selection", write_gltf_menus.STAGE,
+                  lambda edge: write_gltf_menus.STAGE_DIVISIONS)]
+        for scene, parts, expected_parts in cases:
+            document = self.write(scene)
+            buffer = (self.root / (scene + ".bin")).read_bytes()
+            meshes = {mesh["name"]: mesh for mesh in document["meshes"]}
+            for name, _, size, _ in parts:
+                with self.subTest(box=name):
+                    positions = self.vectors(
+                        document, buffer, meshes[name]["primitives"][0]["attributes"]["POSITION"])
+                    for axis, edge in enumerate(size):
+                        lines = sorted({round(p[axis], 3) for p in positions})
+                        self.assertEqual(len(lines) - 1, expected_parts(edge), (axis, lines))
+                        gaps = {round(b - a, 2) for a, b in zip(lines, lines[1:])}
+                        self.assertEqual(gaps, {round(edge / (len(lines) - 1), 2)}, axis)
 
     def test_an_unknown_scene_is_refused(self):
         status, errors = self.run_main(write_gltf_menus.main, "lobby", self.root / "x.gltf")

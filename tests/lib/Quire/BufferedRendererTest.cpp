@@ -1,5 +1,6 @@
 // Batching of flash vertices on the OpenGL ES 2.0 driver: how strips are joined, when a batch
-// is drawn, how the arrays grow and how the colour parameter follows the texture.
+// is drawn, how the arrays grow, how the colour parameter follows the texture and how colour
+// fills draw.
 #include "quire/BufferedRenderer.h"
 
 #include "quire/render_handler_ferrix.h"
@@ -139,6 +140,48 @@ TEST_F(BufferedRenderer, TheColourParameterFollowsTheTexturesFormat)
         EXPECT_EQ(value.x, c.expected);  // with no texture the value stays as it was
         EXPECT_EQ(value.w, 0.0f);
     }
+    batcher.clearTextures();
+}
+
+TEST_F(BufferedRenderer, ColourFillsDrawWithTheFillTechniqueInTheStateOfTheMaterialsOwn)
+{
+    CTextureManager* textures = gl.driver->getTextureManager();
+    const boost::intrusive_ptr<ITexture> blank =
+        textures->addTexture({4, 4}, "batch_blank", EPF_A8, false);
+    ASSERT_TRUE(blank);
+    const std::vector<Vertex> triangle = numbered(0, 3);
+    const int slots[] = {0, 3, 4, 13};
+    for (const int index : slots)
+    {
+        SCOPED_TRACE(index);
+        quire::BufferedRenderer::MaterialData& slot = batcher.slot(index);
+        ASSERT_NE(slot.m_fill_technique, 255);
+        CMaterial& material = *slot.m_material;
+        const auto& own =
+            material.getRenderer()->getRenderPass(material.getTechnique(), 0)->RenderState;
+        const auto& fill =
+            material.getRenderer()->getRenderPass(slot.m_fill_technique, 0)->RenderState;
+        batcher.reset();
+        batcher.setBlendMode(index);
+        // Inside a mask the fill pass tests the stencil as the material's own does.
+        batcher.applyMaskState(quire::BufferedRenderer::MASK_INSIDE, 1);
+        batcher.setTexture(blank.get(), true);
+        batcher.queueBuffer(triangle.data(), 3, EPT_TRIANGLES);
+        batcher.flush();
+        EXPECT_EQ(gl.driver->getCurrentMaterial(), &material);
+        EXPECT_EQ(gl.driver->getCurrentTechnique(), slot.m_fill_technique);
+        EXPECT_TRUE(fill.has(fill.EF_STENCIL_TEST));
+        EXPECT_TRUE(fill == own);
+        batcher.applyMaskState(quire::BufferedRenderer::MASK_NONE, 0);
+
+        // The same texture, not taken as blank, is read: its batch draws with the own.
+        batcher.setTexture(blank.get());
+        EXPECT_EQ(batcher.getVertexCount(), 0);
+        batcher.queueBuffer(triangle.data(), 3, EPT_TRIANGLES);
+        batcher.flush();
+        EXPECT_EQ(gl.driver->getCurrentTechnique(), material.getTechnique());
+    }
+    batcher.setBlendMode(0);
     batcher.clearTextures();
 }
 

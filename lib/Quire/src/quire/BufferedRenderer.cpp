@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 namespace quire
 {
@@ -69,6 +70,26 @@ detail::renderpass::SRenderState* passState(CMaterial& material)
     pass->Changed = 1;
     material.markChanged();
     return &pass->RenderState;
+}
+
+/// The technique that draws a batch of material: fill, its render pass given the state of the
+/// material's own technique's pass (which blend modes and masks set), when that exists and
+/// the batch is a colour fill; otherwise the material's own.
+std::uint8_t drawingTechnique(CMaterial& material, std::uint8_t fill, bool colourFill)
+{
+    const boost::intrusive_ptr<CMaterialRenderer>& renderer = material.getRenderer();
+    SRenderPass* own = renderer->getRenderPass(material.getTechnique(), 0);
+    SRenderPass* twin = colourFill ? renderer->getRenderPass(fill, 0) : nullptr;
+    if (own == nullptr || twin == nullptr)
+    {
+        return material.getTechnique();
+    }
+    if (!(twin->RenderState == own->RenderState))
+    {
+        twin->RenderState = own->RenderState;
+        twin->Changed = 1;
+    }
+    return fill;
 }
 
 }  // namespace
@@ -176,12 +197,13 @@ void BufferedRenderer::queueIndexedTriangles(const Vertex* vertices, int n,
     m_streams->setVertexCount(static_cast<std::uint32_t>(m_count));
 }
 
-void BufferedRenderer::setTexture(ITexture* texture)
+void BufferedRenderer::setTexture(ITexture* texture, bool blank)
 {
-    if (texture != m_texture.get())
+    if (texture != m_texture.get() || blank != m_texture_blank)
     {
         flush();
         m_texture = texture;
+        m_texture_blank = blank;
     }
 }
 
@@ -219,7 +241,9 @@ void BufferedRenderer::flush()
     if (material != nullptr)
     {
         applyTexture(slot, material, m_texture.get());
-        m_driver->setMaterial(material, material->getTechnique(), nullptr);
+        const std::uint8_t technique =
+            drawingTechnique(*material, slot.m_fill_technique, m_texture_blank && !m_wire_frame);
+        m_driver->setMaterial(material, technique, nullptr);
         m_driver->draw(m_streams, m_primitives, nullptr, nullptr);
     }
     layOutFlashStreams(*m_streams, m_vertex_buffer, 0);
@@ -295,6 +319,8 @@ bool BufferedRenderer::createBlendModeMaterial(
     data.m_material = CMaterial::allocate(renderer, technique, 0);
     data.m_texture_param = renderer->getParameterID(ESPT_TEXTURE);
     data.m_color_param = renderer->getParameterID(ESPT_DIFFUSE_COLOR);
+    data.m_fill_technique =
+        renderer->getTechniqueID((std::string(technique) + FILL_SUFFIX).c_str());
     const std::uint8_t id = renderer->getTechniqueID(technique);
     if (id == 255)
     {

@@ -45,15 +45,21 @@ static_assert(sizeof(Vertex) == 24, "the vertex streams assume 24-byte vertices"
 class BufferedRenderer
 {
 public:
-    /// A blend-mode material and the ids of its renderer's texture and colour parameters
-    /// (0xFFFF: none).
+    /// A blend-mode material, the ids of its renderer's texture and colour parameters
+    /// (0xFFFF: none) and the id of the technique that draws its colour fills (255: none, the
+    /// material's own draws them), named as its own with FILL_SUFFIX.
     struct MaterialData
     {
         boost::intrusive_ptr<ferrix::video::CMaterialRenderer> m_renderer;
         boost::intrusive_ptr<ferrix::video::CMaterial> m_material;
         std::uint16_t m_texture_param = 0xFFFF;
         std::uint16_t m_color_param = 0xFFFF;
+        std::uint8_t m_fill_technique = 255;
     };
+
+    /// A blend-mode technique's twin for colour fills: the same, except that its code takes
+    /// the blank texture's texel as read rather than reading it.
+    static constexpr const char* FILL_SUFFIX = "_fill";
 
     /// Slots are indexed by SWF blend mode; these two serve masks and the wire frame.
     static constexpr int SLOT_COUNT = 17;
@@ -92,8 +98,10 @@ public:
     void queueBuffer(const Vertex* vertices, int n, ferrix::video::E_PRIMITIVE_TYPE type);
     /// Appends n vertices and k indices into them as a triangle list.
     void queueIndexedTriangles(const Vertex* vertices, int n, const std::uint16_t* indices, int k);
-    /// Makes texture (may be null) current, drawing the batch first when it changes.
-    void setTexture(ferrix::video::ITexture* texture);
+    /// Makes texture (may be null) current, drawing the batch first when it changes. blank says
+    /// that it is the renderer's blank texture (alpha only, every texel opaque): the batch is
+    /// then drawn by its material's fill technique, with the render state of its own.
+    void setTexture(ferrix::video::ITexture* texture, bool blank = false);
     /// Draws the batch; nothing when it is empty.
     void flush();
     /// Empties the buffer and puts slot 0's material back to its normal state.
@@ -152,6 +160,7 @@ private:
     boost::intrusive_ptr<ferrix::video::IVideoDriver> m_driver;
     MaterialData m_slots[SLOT_COUNT];
     boost::intrusive_ptr<ferrix::video::ITexture> m_texture;
+    bool m_texture_blank = false;
     player_context* m_context = nullptr;
     int m_blend_mode = 0;
 };

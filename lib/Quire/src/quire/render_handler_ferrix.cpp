@@ -339,7 +339,8 @@ bool render_handler_ferrix::fill_style::apply(BufferedRenderer& batcher, Vertex*
     {
         return false;
     }
-    batcher.setTexture(texture);
+    // A colour fill's bitmap is the blank one (see fill_style_color).
+    batcher.setTexture(texture, m_mode == COLOR);
     if (m_mode == BITMAP_WRAP || m_mode == BITMAP_CLAMP)
     {
         texture->setWrap(m_mode == BITMAP_WRAP ? ETC_REPEAT : ETC_CLAMP_TO_EDGE);

@@ -112,7 +112,7 @@ void render_handler_ferrix::process_mask_intersection(const Vertex* vertices, in
 
 void render_handler_ferrix::render_mask_intersection()
 {
-    m_batcher.setTexture(blank_texture());
+    m_batcher.setTexture(blank_texture(), true);
     ensure_scratch(CHUNK_VERTICES);
     const std::vector<point>& level = m_mask_lists[m_mask_level - 1];
     int filled = 0;
