@@ -34,6 +34,17 @@ std::vector<std::int16_t> Samples(const std::string& bytes)
     return samples;
 }
 
+/// The first stereo frame of samples that is not silent; the end when all are.
+std::size_t Onset(const std::vector<std::int16_t>& samples)
+{
+    std::size_t onset = 0;
+    while (onset < samples.size() && samples[onset] == 0)
+    {
+        ++onset;
+    }
+    return onset - onset % 2;
+}
+
 TEST(SdlAudioOutputUnitTest, EnginePlaysThroughTheDiskDriver)
 {
     zell_test::TempDir dir;
@@ -52,7 +63,20 @@ TEST(SdlAudioOutputUnitTest, EnginePlaysThroughTheDiskDriver)
     zell::DataHandle raw = engine->ConvertToRawSource(file);
     zell::EmitterHandle voice = engine->CreateEmitter(raw, 0, nullptr);
     engine->Play(voice, false, 0.0f);
-    std::this_thread::sleep_for(std::chrono::milliseconds(900));
+    // A quarter second after the start ramp is compared. The disk driver writes as the output
+    // plays, and the engine's pass that starts the voice may come late on a loaded machine: the
+    // tone is awaited in what was written (a minute at most), not for a fixed time.
+    const std::size_t from = 2 * 256;
+    const std::size_t count = 2 * static_cast<std::size_t>(rate / 4);
+    std::vector<std::int16_t> played;
+    std::size_t onset = 0;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    do
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        played = Samples(zell_test::readBytes(written));
+        onset = Onset(played);
+    } while (played.size() < onset + from + count + 8 && std::chrono::steady_clock::now() < giveUp);
     zell::ZellEngine::DestroyZellEngine();
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_DISKAUDIOFILE");
@@ -62,16 +86,6 @@ TEST(SdlAudioOutputUnitTest, EnginePlaysThroughTheDiskDriver)
                                 std::to_string(static_cast<int>(rate)) + " " + reference;
     ASSERT_EQ(std::system(command.c_str()), 0);
     const std::vector<std::int16_t> expected = Samples(zell_test::readBytes(reference));
-    const std::vector<std::int16_t> played = Samples(zell_test::readBytes(written));
-    std::size_t onset = 0;
-    while (onset < played.size() && played[onset] == 0)
-    {
-        ++onset;
-    }
-    onset -= onset % 2;
-    // A quarter second after the start ramp, at the alignment that fits best.
-    const std::size_t from = 2 * 256;
-    const std::size_t count = 2 * static_cast<std::size_t>(rate / 4);
     ASSERT_GE(played.size(), onset + from + count + 8) << "too little was written";
     double best = 1e9;
     double energy = 0;

@@ -4,6 +4,7 @@ library, profile sections, passes with code and render states, binds) and refuse
 import io
 import json
 import os
+import shutil
 import struct
 import sys
 import tempfile
@@ -192,6 +193,7 @@ class WriteEffectsTest(unittest.TestCase):
                 {"fog": "THICK"}]}]}]}, "unknown fog"),
         ]
         folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
         for description, message in cases:
             with self.subTest(message=message):
                 source = os.path.join(folder, "effects.json")

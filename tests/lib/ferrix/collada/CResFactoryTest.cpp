@@ -4,6 +4,7 @@
 #include "ferrix/collada/CResFile.h"
 #include "ferrix/collada/CResFileManager.h"
 #include "ferrix/video/ITexture.h"
+#include "io/IoTestSupport.h"
 #include "res/SceneFileSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +20,8 @@ TEST(CResFactoryTest, ImagesGetTheirTexturesBesideTheFileNamedByPathOrId)
 {
     // The scene's one image, "crate_wood_image", names "crate_wood.tga" beside it.
     namespace fs = std::filesystem;
-    const fs::path folder = fs::temp_directory_path() / "ferrix_res_factory_test";
-    fs::create_directories(folder);
+    const testing_support::TempDir scratch;
+    const fs::path folder = scratch.path;
     fs::copy_file(testing_support::sceneFixture("scene.bdae"), folder / "scene.bdae",
                   fs::copy_options::overwrite_existing);
     fs::copy_file(std::string(FERRIX_SAMPLE_BUNDLE_DIR) + "/data/3d/textures/velmarch.tga",
@@ -49,5 +50,4 @@ TEST(CResFactoryTest, ImagesGetTheirTexturesBesideTheFileNamedByPathOrId)
         manager.updateExternalResources(*file, nullptr);
         EXPECT_EQ(file->getImageTexture(0), texture);
     }
-    fs::remove_all(folder);
 }

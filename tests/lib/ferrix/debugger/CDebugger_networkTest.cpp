@@ -7,6 +7,7 @@
 #include "ferrix/SCreationParameters.h"
 #include "ferrix/debugger/CDebugger.h"
 #include "ferrix/os/Printer.h"
+#include "support/BlockedTime.h"
 #include "support/CapturingLogger.h"
 #include "support/DebuggerSession.h"
 #include "support/HostChecks.h"
@@ -347,16 +348,18 @@ TEST(CDebugger_networkTest, AClientThatStopsReadingIsDroppedWhileFramesGoOn)
                     {
                     }
                 });
+            // A frame's wait is its time blocked, not its wall time, which a loaded machine
+            // stretches by the time the frame waits for a processor.
             using Clock = std::chrono::steady_clock;
             const Clock::time_point start = Clock::now();
             Clock::duration longest{};
             int frames = 0;
             while (debugger.isConnected() && Clock::now() - start < std::chrono::seconds(30))
             {
-                const Clock::time_point before = Clock::now();
+                const testing_support::BlockedTime frameWait;
                 debugger.updateFrame();
                 debugger.update();
-                longest = std::max(longest, Clock::now() - before);
+                longest = std::max<Clock::duration>(longest, frameWait.Elapsed());
                 ++frames;
             }
             stop = true;
@@ -402,14 +405,15 @@ TEST(CDebugger_networkTest, AMessageSentInPiecesNeverHoldsTheFrame)
             }
             using Clock = std::chrono::steady_clock;
             Clock::duration longest{};
-            // Frames while the client sends nothing more: each must go on at once.
+            // Frames while the client sends nothing more: each must go on at once, never blocked
+            // on the socket (the time a loaded machine keeps it from a processor is not counted).
             const auto frames = [&]
             {
                 for (int index = 0; index < 20; ++index)
                 {
-                    const Clock::time_point before = Clock::now();
+                    const testing_support::BlockedTime frameWait;
                     debugger.update();
-                    longest = std::max(longest, Clock::now() - before);
+                    longest = std::max<Clock::duration>(longest, frameWait.Elapsed());
                     std::this_thread::sleep_for(std::chrono::milliseconds(2));
                 }
             };

@@ -5,6 +5,7 @@
 #include "ferrix/debugger/CDebugger.h"
 #include "ferrix/io/CFileSystem.h"
 #include "ferrix/io/IReadFile.h"
+#include "io/IoTestSupport.h"
 #include "support/CapturingLogger.h"
 #include "support/DebuggerSession.h"
 #include "support/HostChecks.h"
@@ -48,20 +49,10 @@ std::string contentOf(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-/// A fresh folder for one test under the test's temporary folder.
-fs::path freshFolder(const char* name)
-{
-    const fs::path work = fs::path(::testing::TempDir()) / name;
-    fs::remove_all(work);
-    fs::create_directories(work);
-    return work;
-}
-
 TEST(CDebugger_syncTest, ASessionWritesAndRemovesOnlyInsideTheFolder)
 {
-    const fs::path work = fs::path(::testing::TempDir()) / "debugger_sync_test";
-    fs::remove_all(work);
-    fs::create_directories(work);
+    const testing_support::TempDir scratch;
+    const fs::path work = scratch.path;
     const int result = RunInNetworkNamespace(
         [&]
         {
@@ -170,12 +161,12 @@ TEST(CDebugger_syncTest, ASessionWritesAndRemovesOnlyInsideTheFolder)
             return check.Result();
         });
     ExpectHostsSucceeded(result);
-    fs::remove_all(work);
 }
 
 TEST(CDebugger_syncTest, LinksInTheFolderAreNeverFollowed)
 {
-    const fs::path work = freshFolder("debugger_sync_links");
+    const testing_support::TempDir scratch;
+    const fs::path work = scratch.path;
     const fs::path outside = work / "outside";
     const fs::path folder = work / "sync";
     fs::create_directories(outside);
@@ -262,12 +253,12 @@ TEST(CDebugger_syncTest, LinksInTheFolderAreNeverFollowed)
     EXPECT_EQ(contentOf(outside / "shared.txt"), "shared") << "the hard link's other name";
     EXPECT_EQ(contentOf(folder / "hard.txt"), "pushed") << "the folder's own name is replaced";
     EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "linkfile"))) << "the link itself goes";
-    fs::remove_all(work);
 }
 
 TEST(CDebugger_syncTest, PushedFilesReplaceTheResourcesTheyNameAndTheBundleCanBeCopied)
 {
-    const fs::path work = freshFolder("debugger_sync_bundle");
+    const testing_support::TempDir scratch;
+    const fs::path work = scratch.path;
     const fs::path bundle = work / "bundle";
     const fs::path folder = work / "sync";
     fs::create_directories(bundle / "data" / "text");
@@ -330,7 +321,6 @@ TEST(CDebugger_syncTest, PushedFilesReplaceTheResourcesTheyNameAndTheBundleCanBe
         << "the copy takes the bundle's files";
     EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "data" / "stray")))
         << "links in the bundle are not copied";
-    fs::remove_all(work);
 }
 
 TEST(CDebugger_syncTest, WithoutAFolderNothingIsWritten)

@@ -11,27 +11,28 @@
 namespace testing_support
 {
 
-/// A fresh folder under /tmp, removed with everything in it when the object goes.
+/// A fresh folder of the test's own under the temporary folder (TMPDIR when set), removed with
+/// everything in it when the object goes.
 class TempDir
 {
 public:
     /// With lowerCase, the folder's path holds no capital letter (for code that lower-cases
-    /// whole paths).
+    /// whole paths): under /tmp when the temporary folder's path holds one.
     explicit TempDir(bool lowerCase = false)
     {
-        char pattern[] = "/tmp/ferrix_io_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        path = made != nullptr ? made : "";
-        std::string lowered = path;
-        for (char& c : lowered)
-        {
-            c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        }
         std::error_code error;
-        if (lowerCase && lowered != path && !std::filesystem::exists(lowered, error))
+        std::string parent = std::filesystem::temp_directory_path(error).string();
+        if (error || (lowerCase && parent != lowered(parent)))
         {
-            std::filesystem::rename(path, lowered, error);
-            path = error ? path : lowered;
+            parent = "/tmp";
+        }
+        std::string pattern = parent + "/ferrix_io_XXXXXX";
+        const char* made = mkdtemp(pattern.data());
+        path = made != nullptr ? made : "";
+        if (lowerCase && path != lowered(path) && !std::filesystem::exists(lowered(path), error))
+        {
+            std::filesystem::rename(path, lowered(path), error);
+            path = error ? path : lowered(path);
         }
     }
     ~TempDir()
@@ -46,6 +47,16 @@ public:
     std::string operator/(const std::string& name) const { return path + "/" + name; }
 
     std::string path;
+
+private:
+    static std::string lowered(std::string text)
+    {
+        for (char& c : text)
+        {
+            c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        }
+        return text;
+    }
 };
 
 /// Writes bytes to path, creating its folders.

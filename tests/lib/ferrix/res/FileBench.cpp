@@ -13,12 +13,12 @@ using namespace ferrix;
 namespace
 {
 
-/// A large scene compiled by the data tools on first use: a grid x grid field of box meshes
-/// with divisions squares per face edge.
+/// A large scene compiled by the data tools on first use into the build tree's scene fixtures,
+/// where later runs find it: a grid x grid field of box meshes with divisions squares per face
+/// edge.
 std::vector<unsigned char> largeScene(int grid, int divisions)
 {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / "ferrix_scene_bench";
+    const std::filesystem::path folder = std::filesystem::path(FERRIX_SCENE_FIXTURE_DIR) / "bench";
     const std::string name = "grid" + std::to_string(grid) + "_" + std::to_string(divisions);
     const std::string gltf = (folder / (name + ".gltf")).string();
     const std::string bdae = (folder / (name + ".bdae")).string();

@@ -3,6 +3,7 @@
 #include "ferrix/IDevice.h"
 #include "ferrix/video/IVideoDriver.h"
 #include "ferrix/video/textureNames.h"
+#include "io/IoTestSupport.h"
 #include "support/CapturingLogger.h"
 #include "support/WindowlessDevice.h"
 #include "video/CNullDriver.h"
@@ -45,19 +46,9 @@ class CTextureManagerTest : public ::testing::Test
 protected:
     CTextureManagerTest() : m_device(new FileDevice())
     {
-        char folder[] = "/tmp/texmgr-XXXXXX";
-        m_folder = mkdtemp(folder) != nullptr ? folder : "/tmp";
         m_logger.setLogLevel(ferrix::ELL_INFORMATION);
     }
-    ~CTextureManagerTest() override
-    {
-        for (const std::string& file : m_files)
-        {
-            std::remove(file.c_str());
-        }
-        rmdir(m_folder.c_str());
-        m_device->drop();
-    }
+    ~CTextureManagerTest() override { m_device->drop(); }
 
     CTextureManager& textures() { return *m_device->driver().getTextureManager(); }
 
@@ -72,7 +63,6 @@ protected:
             EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
             std::fclose(file);
         }
-        m_files.push_back(path);
         return path;
     }
 
@@ -137,8 +127,8 @@ protected:
 
     FileDevice* m_device;
     testing_support::CapturingLogger m_logger;
-    std::string m_folder;
-    std::vector<std::string> m_files;
+    const testing_support::TempDir m_scratch;
+    const std::string m_folder = m_scratch.path;
 };
 
 TEST_F(CTextureManagerTest, TakenNamesGiveTheSameTextureOrLetterSuffixes)

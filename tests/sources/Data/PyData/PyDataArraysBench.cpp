@@ -6,6 +6,7 @@
 #include "Utils/StreamReader.h"
 
 #include "ferrix/io/IReadFile.h"
+#include "io/IoTestSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -99,7 +100,8 @@ void BM_LoadSoundsFileFromDisk(benchmark::State& state)
 {
     StreamBuffer file;
     WriteLargeSoundsFile(file);
-    const std::string path = "/tmp/pydata_bench_sounds_pyarray.bin";
+    const testing_support::TempDir scratch;
+    const std::string path = scratch / "sounds_pyarray.bin";
     std::FILE* out = std::fopen(path.c_str(), "wb");
     if (out == nullptr)
     {
@@ -118,7 +120,6 @@ void BM_LoadSoundsFileFromDisk(benchmark::State& state)
             ReadWholeFile(ferrix::io::createReadFile(path.c_str()));
         benchmark::DoNotOptimize(arrays.reloadData(stream.get(), "sounds_pyarray.bin"));
     }
-    std::remove(path.c_str());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * file.size());
 }
 BENCHMARK(BM_LoadSoundsFileFromDisk)->Unit(benchmark::kMillisecond);
