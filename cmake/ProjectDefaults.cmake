@@ -10,6 +10,18 @@ function(project_warnings target)
   endif()
 endfunction()
 
+# The leak checker's suppressions, tests/lsan.supp, built into every sanitized executable: the
+# checker asks the program for them at start-up, so a test, a program a test starts and a program
+# run by hand all hold the same third-party blocks against their libraries.
+if(PROJECT_SANITIZE)
+  set(PROJECT_LEAK_SUPPRESSIONS_FILE ${PROJECT_SOURCE_DIR}/tests/lsan.supp)
+  file(READ ${PROJECT_LEAK_SUPPRESSIONS_FILE} PROJECT_LEAK_SUPPRESSIONS)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_LEAK_SUPPRESSIONS_FILE})
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/LeakSuppressions.cpp.in
+                 ${PROJECT_BINARY_DIR}/LeakSuppressions.cpp @ONLY)
+  add_library(project_leak_suppressions OBJECT ${PROJECT_BINARY_DIR}/LeakSuppressions.cpp)
+endif()
+
 # Per-target build settings shared by every project target; global flags stay untouched.
 function(project_defaults target)
   target_compile_features(${target} PUBLIC cxx_std_20)
@@ -26,6 +38,10 @@ function(project_defaults target)
     # smaller, and a test process starts and exits in half the time. Compile lines are unchanged,
     # so the compiler cache serves both kinds of build.
     target_link_options(${target} PUBLIC -fsanitize=address,undefined -no-pie -fuse-ld=gold)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      target_sources(${target} PRIVATE $<TARGET_OBJECTS:project_leak_suppressions>)
+    endif()
   endif()
 endfunction()
 

@@ -5,6 +5,7 @@
 // that turned over the whole window and swaps; then the view context is current again.
 #include "platform/GLView.h"
 
+#include "KeptModules.h"
 #include "SdlClipboard.h"
 #include "SdlEventTranslator.h"
 #include "platform/HeadlessGLContext.h"
@@ -21,6 +22,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
+#include <string>
 
 namespace platform
 {
@@ -303,6 +306,9 @@ bool GLView::Impl::presentOnWindow(GLuint renderbuffer)
             textureFormat = format;
         }
         glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
+        // Still bound here, the view's renderbuffer would outlive the view's deletion of it in
+        // its own context: the driver would keep its storage to the process's end.
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         drawLastFrame();
         keepWindowPicture();
@@ -485,6 +491,7 @@ bool GLView::Impl::openWindow()
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     constexpr const char* NO_DISPLAY_HINT =
         "set DISPLAY, run with --headless, or run under xvfb-run";
+    const std::set<std::string> modulesBefore = loadedModules();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
     {
         ferrix::os::Printer::logf(ferrix::ELL_ERROR, "GLView: no window can be opened (%s): %s",
@@ -519,6 +526,8 @@ bool GLView::Impl::openWindow()
     heightPx = static_cast<int>(static_cast<float>(config.heightPt) * config.scale);
     window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               widthPx, heightPx, SDL_WINDOW_OPENGL);
+    // The window has loaded the GL library and its driver: SDL_Quit must not unload them.
+    keepModulesLoadedSince(modulesBefore);
     if (window == nullptr)
     {
         ferrix::os::Printer::logf(ferrix::ELL_ERROR, "GLView: SDL_CreateWindow failed: %s",

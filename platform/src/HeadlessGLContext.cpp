@@ -1,5 +1,7 @@
 #include "platform/HeadlessGLContext.h"
 
+#include "KeptModules.h"
+
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES2/gl2.h>
@@ -8,8 +10,6 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
-#include <dlfcn.h>
-#include <link.h>
 #include <set>
 #include <string>
 #include <string_view>
@@ -50,40 +50,6 @@ bool glSucceeded(const char* call)
     std::fprintf(stderr, "%s: %s failed (GL error 0x%04x)\n", LOG_PREFIX, call,
                  static_cast<unsigned>(error));
     return false;
-}
-
-/// The paths of the shared objects mapped into the process now.
-std::set<std::string> loadedModules()
-{
-    std::set<std::string> modules;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, std::size_t, void* out)
-        {
-            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0')
-            {
-                static_cast<std::set<std::string>*>(out)->insert(info->dlpi_name);
-            }
-            return 0;
-        },
-        &modules);
-    return modules;
-}
-
-/// Keeps every shared object mapped since `before` loaded to process exit. Mesa's drivers leave
-/// a few blocks behind when eglTerminate unloads them; kept loaded, the blocks stay reachable
-/// from the driver and the leak checker of the test build does not report code it cannot name.
-void keepModulesLoadedSince(const std::set<std::string>& before)
-{
-    for (const std::string& module : loadedModules())
-    {
-        if (before.count(module) == 0)
-        {
-            if (void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE))
-            {
-                dlclose(handle);
-            }
-        }
-    }
 }
 
 /// Whether the space-separated extension list names `name` exactly; null lists name nothing.

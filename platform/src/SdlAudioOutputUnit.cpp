@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace zell
 {
@@ -22,34 +23,9 @@ public:
 
     bool Open(float preferredBufferSec, RenderCallback callback, void* reference) override
     {
-        Close();
-        // Audio brings up SDL's events, which would take SIGINT and SIGTERM from the program (a
-        // headless run never reads them) and give them back as the default on its quit.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        {
-            std::fprintf(stderr, "sound output: SDL audio: %s\n", SDL_GetError());
-            return false;
-        }
-        m_callback = callback;
-        m_reference = reference;
-        SDL_AudioSpec wanted{};
-        wanted.freq = PREFERRED_RATE_HZ;
-        wanted.format = AUDIO_S16SYS;
-        wanted.channels = 2;
-        wanted.samples = PowerOfTwoFrames(preferredBufferSec * PREFERRED_RATE_HZ);
-        wanted.callback = &SdlAudioOutputUnit::Render;
-        wanted.userdata = this;
-        m_device =
-            SDL_OpenAudioDevice(nullptr, 0, &wanted, &m_obtained,
-                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-        if (m_device == 0)
-        {
-            std::fprintf(stderr, "sound output: SDL audio device: %s\n", SDL_GetError());
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            return false;
-        }
-        return true;
+        const bool opened = OpenDevice(preferredBufferSec, callback, reference);
+        ReleaseThreadStorage();
+        return opened;
     }
 
     double GetSampleRate() override { return m_device != 0 ? m_obtained.freq : 0.0; }
@@ -91,6 +67,50 @@ public:
     }
 
 private:
+    bool OpenDevice(float preferredBufferSec, RenderCallback callback, void* reference)
+    {
+        Close();
+        // Audio brings up SDL's events, which would take SIGINT and SIGTERM from the program (a
+        // headless run never reads them) and give them back as the default on its quit.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        {
+            std::fprintf(stderr, "sound output: SDL audio: %s\n", SDL_GetError());
+            return false;
+        }
+        m_callback = callback;
+        m_reference = reference;
+        SDL_AudioSpec wanted{};
+        wanted.freq = PREFERRED_RATE_HZ;
+        wanted.format = AUDIO_S16SYS;
+        wanted.channels = 2;
+        wanted.samples = PowerOfTwoFrames(preferredBufferSec * PREFERRED_RATE_HZ);
+        wanted.callback = &SdlAudioOutputUnit::Render;
+        wanted.userdata = this;
+        m_device =
+            SDL_OpenAudioDevice(nullptr, 0, &wanted, &m_obtained,
+                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+        if (m_device == 0)
+        {
+            std::fprintf(stderr, "sound output: SDL audio device: %s\n", SDL_GetError());
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return false;
+        }
+        return true;
+    }
+
+    /// SDL keeps a thread's error text in storage that it frees only for the threads it started.
+    /// The sound engine opens the device again from its own update thread, whose end SDL never
+    /// sees: once the error is logged, that thread's storage is given back. The main thread keeps
+    /// its own, where SDL also records the current GL context.
+    static void ReleaseThreadStorage()
+    {
+        if (gettid() != getpid())
+        {
+            SDL_TLSCleanup();
+        }
+    }
+
     static Uint16 PowerOfTwoFrames(float frames)
     {
         Uint16 samples = 256;

@@ -103,10 +103,9 @@ def stopped_and_continued(command, portal, folder, request_log):
         return read_text(request_log).count(HOME_PAGE)
 
     earlier = homes()
-    environment = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
     with open(output_path, "wb") as output:
         game = subprocess.Popen(command + portal + ["--headless"], stdout=output,
-                                stderr=subprocess.STDOUT, env=environment)
+                                stderr=subprocess.STDOUT)
     try:
         opened = wait_for(lambda: homes() > earlier, 120)
         time.sleep(1.0)

@@ -22,7 +22,7 @@ def test_server(script, *arguments):
 
 def run_game(xvfb_run, command, extra, path=None):
     """The game's output (stdout and stderr) and exit status; path goes first on PATH."""
-    environment = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
+    environment = dict(os.environ)
     if path:
         environment["PATH"] = path + os.pathsep + environment.get("PATH", "")
     run = subprocess.run([xvfb_run, "-a", "-s", "-screen 0 1280x800x24"] + command + extra,

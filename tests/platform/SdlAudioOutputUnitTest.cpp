@@ -4,8 +4,10 @@
 #include "ZellTestPaths.h"
 
 #include "support/ZellTestSupport.h"
+#include "zell/AudioOutputUnit.h"
 #include "zell/DriverIPhoneRemoteIO.h"
 #include "zell/ZellEngine.h"
+#include "zell/ZellMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +105,23 @@ TEST(SdlAudioOutputUnitTest, EnginePlaysThroughTheDiskDriver)
         best = std::min(best, error);
     }
     EXPECT_LT(std::sqrt(best / energy), 0.02) << "at " << rate << " Hz";
+}
+
+// The sound engine opens the device again from its own update thread, which SDL did not start:
+// a refused open there leaves none of SDL's storage for that thread behind once it has ended
+// (the leak checker reports such a block when the test program exits).
+TEST(SdlAudioOutputUnitTest, ARefusedOpenOnAThreadOfTheEngineLeavesNothingBehind)
+{
+    setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+    std::thread opener(
+        []
+        {
+            const zell::ZellPtr<zell::AudioOutputUnit> unit(zell::CreateAudioOutputUnit());
+            ASSERT_NE(unit, nullptr);
+            EXPECT_FALSE(unit->Open(0.02f, [](void*, short*, int) {}, nullptr));
+        });
+    opener.join();
+    unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ def start(args, saves, log):
     """The game on the save folder saves, with a locale of no game language."""
     env = {k: v for k, v in os.environ.items()
            if k not in ("LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG")}
-    env.update(LANG="zz_ZZ.UTF-8", SDL_AUDIODRIVER="dummy", ASAN_OPTIONS="detect_leaks=0")
+    env.update(LANG="zz_ZZ.UTF-8", SDL_AUDIODRIVER="dummy")
     return ControlledGame(program_command(args, saves, MOST_FRAMES, FIXED_STEP), env=env,
                           log_path=log)
 

@@ -65,7 +65,7 @@ KILL_POINTS = {
 
 def environment():
     env = {k: v for k, v in os.environ.items() if k not in ("LANGUAGE", "LC_ALL", "LC_MESSAGES")}
-    env.update(LANG="en_US.UTF-8", SDL_AUDIODRIVER="dummy", ASAN_OPTIONS="detect_leaks=0")
+    env.update(LANG="en_US.UTF-8", SDL_AUDIODRIVER="dummy")
     return env
 
 
