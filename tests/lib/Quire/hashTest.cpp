@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 
@@ -88,6 +89,24 @@ TEST(HashTest, CollidingChainsStayFindable)
     }
     EXPECT_FALSE(table.get(25, nullptr));
     EXPECT_FALSE(table.get(4, nullptr));
+}
+
+TEST(HashTest, EverNewKeysAddedAndErasedKeepTheTableSmallAndFindable)
+{
+    // As a clip's children named after a counter come and go: few live keys, each key new.
+    constexpr int LIVE = 3;
+    quire::hash<int, int, quire::fixed_size_hash<int>> table;
+    for (int key = 0; key < 1000; ++key)
+    {
+        table.add(key, key);
+        if (key >= LIVE)
+        {
+            table.erase(table.find(key - LIVE));
+        }
+        ASSERT_EQ(table.size(), std::min(key + 1, LIVE));
+        ASSERT_TRUE(table.get(key, nullptr)) << key;
+    }
+    EXPECT_LE(table.slot_count(), 8);
 }
 
 TEST(HashTest, MatchesAMapOverRandomInsertsAndErases)

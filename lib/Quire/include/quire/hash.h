@@ -11,8 +11,9 @@ namespace quire
 {
 
 /// The player's hash table: open addressing with the collision chains kept inside the slot
-/// array, in one block from the player's allocator, at most two-thirds full. F maps a key to a
-/// 32-bit hash. Main thread only.
+/// array, in one block from the player's allocator, at most two-thirds full. An erased entry keeps
+/// its slot (and its chain link) until the table is rebuilt, so live and erased slots together
+/// count towards that load. F maps a key to a 32-bit hash. Main thread only.
 template <class K, class V, class F>
 class hash
 {
@@ -28,6 +29,7 @@ class hash
     {
         int entry_count;
         int size_mask;
+        int used_count;  // slots that are not EMPTY: live entries and erased ones
     };
 
     static constexpr int EMPTY = -2;
@@ -178,34 +180,10 @@ public:
         {
             slots = 4;
         }
-        if (m_table != nullptr && m_table->size_mask + 1 == slots)
+        if (m_table == nullptr || m_table->size_mask + 1 != slots)
         {
-            return;
+            rebuild(slots);
         }
-        table* old = m_table;
-        m_table = static_cast<table*>(
-            malloc_internal(ENTRIES_OFFSET + sizeof(entry) * static_cast<std::size_t>(slots)));
-        m_table->entry_count = 0;
-        m_table->size_mask = slots - 1;
-        for (int i = 0; i < slots; ++i)
-        {
-            entry_at(i)->next_in_chain = EMPTY;
-        }
-        if (old == nullptr)
-        {
-            return;
-        }
-        for (int i = 0; i <= old->size_mask; ++i)
-        {
-            entry* e = entry_in(old, i);
-            if (e->next_in_chain != EMPTY && e->hash_value != DELETED)
-            {
-                ++m_table->entry_count;
-                insert(e->first, e->second, e->hash_value);
-            }
-            destroy(e);
-        }
-        free_internal(old);
     }
 
     /// Destroys every entry and frees the table.
@@ -305,15 +283,51 @@ private:
         }
     }
 
+    /// Moves the live entries into a new table of slots slots (a power of two), dropping the
+    /// erased ones.
+    void rebuild(int slots)
+    {
+        table* old = m_table;
+        m_table = static_cast<table*>(
+            malloc_internal(ENTRIES_OFFSET + sizeof(entry) * static_cast<std::size_t>(slots)));
+        m_table->entry_count = 0;
+        m_table->size_mask = slots - 1;
+        m_table->used_count = 0;
+        for (int i = 0; i < slots; ++i)
+        {
+            entry_at(i)->next_in_chain = EMPTY;
+        }
+        if (old == nullptr)
+        {
+            return;
+        }
+        for (int i = 0; i <= old->size_mask; ++i)
+        {
+            entry* e = entry_in(old, i);
+            if (e->next_in_chain != EMPTY && e->hash_value != DELETED)
+            {
+                ++m_table->entry_count;
+                insert(e->first, e->second, e->hash_value);
+            }
+            destroy(e);
+        }
+        free_internal(old);
+    }
+
+    /// Makes room for one more entry: past two-thirds of the slots in use the table doubles,
+    /// or, when erased entries fill most of those, is rebuilt at its size without them; either
+    /// way an empty slot is left for insert to find.
     void check_expand()
     {
         if (m_table == nullptr)
         {
             set_raw_capacity(8);
+            return;
         }
-        else if (m_table->entry_count * 3 > (m_table->size_mask + 1) * 2)
+        const int slots = m_table->size_mask + 1;
+        if (m_table->used_count * 3 > slots * 2)
         {
-            set_raw_capacity((m_table->size_mask + 1) * 2);
+            rebuild(m_table->entry_count * 3 > slots * 2 ? slots * 2 : slots);
         }
     }
 
@@ -325,6 +339,7 @@ private:
         entry* home = entry_at(natural);
         if (home->next_in_chain == EMPTY)
         {
+            ++m_table->used_count;
             construct(home, key, value, h, END_OF_CHAIN);
             return;
         }
@@ -339,6 +354,7 @@ private:
             free = (free + 1) & mask;
         } while (entry_at(free)->next_in_chain != EMPTY);
         entry* spare = entry_at(free);
+        ++m_table->used_count;
         const int occupantHome = home->hash_value & mask;
         // The occupant moves to the free slot keeping its link.
         construct(spare, home->first, home->second, home->hash_value, home->next_in_chain);
