@@ -102,13 +102,12 @@ WARES_LINE = re.compile(r", wares (.*?)(?:, health |$)")
 # "found" after one the hero has found: ", places FT_Outskirts_Gate, FT_Village_Gate found".
 WORLD_TAB = (374, 10)
 WORLD_MAP = "menu_FastTravel"
-FIRST_PLACE = (130, 50, 280, 76)
+FIRST_PLACE = (130, 50, 380, 76)
 PLACE_STEP = 40
 PLACES_LINE = re.compile(r", places (.*?)(?:, health |$)")
 CRYPT_PLACE = "FT_Crypt_Stairs"
-# A place's label takes one line ("Crypt stairs"), and a second when it says "not found yet":
-# the button's lower part, below this share of its height, holds the second line.
-SECOND_LINE = 0.8
+# A place's label is its name ("Crypt stairs"), followed by "(not found yet)" on the same line
+# while the hero has not found it: a found place's label ends short of every one not found.
 # The HUD's status line (data/menus/cfhud.json): a dark bar with light text, each message shown
 # a second; the failed save's text fills more than half of it ("Gold" of a pickup a tenth).
 STATUS_LINE = (92, 282, 388, 303)
@@ -222,12 +221,6 @@ def light_reach(columns, lines):
     """How far right (a share of the box's width) the box's light pixels reach."""
     lit = [x for x in columns if any(min(row[x]) >= LIGHT for row in lines)]
     return (max(lit) - columns.start) / len(columns) if lit else 0.0
-
-
-def light_depth(columns, lines):
-    """How far down (a share of the box's height) the box's light pixels reach."""
-    lit = [y for y, row in enumerate(lines) if any(min(row[x]) >= LIGHT for x in columns)]
-    return (max(lit) + 1) / len(lines) if lit else 0.0
 
 
 def status_text_reach(path):
@@ -417,12 +410,12 @@ def world_map(game, args, crypt_row):
     at = rows.index(CRYPT_PLACE)
     game.step(10)
     path = shot(game, args)
-    depths = [light_depth(*box_pixels(path, place_box(where))) for where in range(len(shown))]
-    missing = [depths[where] for where, (_, found) in enumerate(shown) if not found]
-    expect(0 < depths[at] < SECOND_LINE and all(depth > SECOND_LINE for depth in missing),
-           "in the picture the stairs' label takes one line, without \"not found yet\" that the "
-           "places not found show on a second (their labels reach down %s of their buttons)"
-           % ["%.2f" % depth for depth in depths])
+    reaches = [light_reach(*box_pixels(path, place_box(where))) for where in range(len(shown))]
+    missing = [reaches[where] for where, (_, found) in enumerate(shown) if not found]
+    expect(missing and 0 < reaches[at] < min(missing),
+           "in the picture the stairs' label ends short of the places not found, without their "
+           "\"not found yet\" (the labels reach %s of their buttons)"
+           % ["%.2f" % reach for reach in reaches])
     place = place_box(at)
     button = ((place[0] + place[2]) // 2, (place[1] + place[3]) // 2)
     expect(travel(game, crypt_row, button) is None, "a tap on them takes the hero to the crypt "
