@@ -1073,6 +1073,18 @@ function () {
 off:
 }
 setmember
+; A match of the game service: its matchmaker looks for players at the same point of the game,
+; and the match found starts the session.
+push "menu_Multiplayer"
+getvariable
+push "btn_gamecenter"
+getmember
+push "on_clicked"
+function () {
+  call NativeGCAutoMatch()
+  pop
+}
+setmember
 ; The online lobby needs the online service: when none answers (none is set up, or it is down)
 ; the screen's notice line says so and the player stays.
 function mpNotice(symbol) {
