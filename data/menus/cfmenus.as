@@ -1012,6 +1012,11 @@ function mpBack(menu) {
   fscommand "PopMenu", ""
 }
 function startMultiplayer() {
+  push "_root"
+  getvariable
+  push "mpPlatformMatch"
+  push false
+  setmember
   fscommand "GetSaveSlot", ""
   push 0
   push "_root"
@@ -1286,10 +1291,33 @@ function (ok, message, code) {
   not
   if failed
   fscommand "PopMenu", ""
+  push "_root"
+  getvariable
+  push "mpPlatformMatch"
+  getmember
+  if platformMatch
   fscommand "PushMenu", "menu_Multiplayer_Game_Type"
+  return
+platformMatch:
+  push "_root"
+  getvariable
+  push "mpHosting"
+  call NativeIsMultiplayerHost()
+  setmember
+  fscommand "PushMenu", "menu_MultiplayerLobby"
 failed:
 }
 setmember
+; A platform match has found its players and starts its session: the verification screen waits
+; for the session, which then leads to the match's lobby, where the host starts the game.
+function GoToVerificationScreen() {
+  push "_root"
+  getvariable
+  push "mpPlatformMatch"
+  push true
+  setmember
+  fscommand "PushMenu", "menu_VerificationLoading"
+}
 push "menu_VerificationLoading"
 getvariable
 push "btn_back"

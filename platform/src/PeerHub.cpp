@@ -288,12 +288,9 @@ bool PeerHub::Greet(Link& link, std::uint8_t kind, wire::Reader& reader)
             CNetLog::Error("peer hub: a malformed greeting; device closed");
             return false;
         }
-        link.device.peerId = NewPeerId();
         link.role = Link::Role::DEVICE;
-        Post(link, wire::Writer(wire::WELCOME).U32(link.device.peerId), "welcome");
-        return true;
     }
-    if (kind == wire::PLAYER_HELLO)
+    else if (kind == wire::PLAYER_HELLO)
     {
         link.player.alias = reader.Text();
         if (!reader.Ok() || reader.Left() != 0)
@@ -301,13 +298,17 @@ bool PeerHub::Greet(Link& link, std::uint8_t kind, wire::Reader& reader)
             CNetLog::Error("peer hub: a malformed player greeting; closed");
             return false;
         }
-        link.player.peerId = NewPeerId();
         link.role = Link::Role::PLAYER;
-        Post(link, wire::Writer(wire::WELCOME).U32(link.player.peerId), "welcome");
-        return true;
     }
-    CNetLog::Error("peer hub: a member spoke before its greeting; closed");
-    return false;
+    else
+    {
+        CNetLog::Error("peer hub: a member spoke before its greeting; closed");
+        return false;
+    }
+    const std::uint32_t peerId = NewPeerId();
+    (link.role == Link::Role::PLAYER ? link.player.peerId : link.device.peerId) = peerId;
+    Post(link, wire::Writer(wire::WELCOME).U32(peerId), "welcome");
+    return true;
 }
 
 bool PeerHub::HandleDevice(Link& link, std::uint8_t kind, wire::Reader& reader)

@@ -1,18 +1,22 @@
-"""Two headless games form a platform match through the peer hub and meet on the online lobby.
+"""Two headless games form a platform match through the peer hub and start its game.
 
-Starts the peer hub (the program given), the web-service and lobby test servers on loopback, and
-two games with --peer-hub and --service-host, each with a save folder and a seed of its own,
-stepped frame by frame (--fixed-step) through --control. Each game signs in to the game service
-as a player of the hub when it starts, then taps the main menu's "Multiplayer" and "Game Center",
-whose matchmaker asks the hub for players of its player group. The hub matches the two: both
-state lines show the session of a platform match of 2 players hosted by the same player, the
-smaller id in text order, each with its own id and neither hosted by a player outside the match.
-The platform match goes on on the online lobby, as the session's platform path does: the host
-makes the room named after it and the guest, which looks for that name, joins it (the lobby sees
-both logins, the room's creation and the join).
+Starts the peer hub (the program given), the web-service and lobby test servers on loopback, the
+game-server stand-in the lobby names, and two games with --peer-hub and --service-host, each
+with a save folder and a seed of its own, stepped frame by frame (--fixed-step) through
+--control. Each game signs in to the game service as a player of the hub when it starts, then
+taps the main menu's "Multiplayer" and "Game Center", whose matchmaker asks the hub for players
+of its player group. The hub matches the two: both state lines show the session of a platform
+match of 2 players hosted by the same player, the smaller id in text order, each with its own
+id. The platform match goes on on the online lobby, as the session's platform path does: the
+host makes the room named after it and the guest, which looks for that name, joins it (the lobby
+sees both logins, the room's creation and the join), and the room's game runs on the game
+server. The verification screen the match opened leads both to the match's lobby, which lists both
+players; the host taps "Start" and runs the host's level in the in-game state with both players
+in its session. (The game-server stand-in forwards only the library's own messages, so the
+guest never hears the host's start message and stays in the lobby.)
 
-  GameCenterGlue_runTest.py --peer-hub PEER_HUB --webservice WEBSERVICE_PY --lobby LOBBY_PY
-                            -- CRAGFALL ARGS...
+  GameCenterGlue_runTest.py --peer-hub PEER_HUB --game-server GAME_SERVER
+                            --webservice WEBSERVICE_PY --lobby LOBBY_PY -- CRAGFALL ARGS...
 """
 
 import argparse
@@ -25,12 +29,14 @@ import tempfile
 
 HERE = pathlib.Path(__file__).resolve()
 sys.path.insert(0, str(HERE.parents[2] / "Core"))
+sys.path.insert(0, str(HERE.parents[1] / "Menus"))
 sys.path.insert(0, str(HERE.parents[3] / "online"))
 
 from Main_onlineServicesTest import ALPHABET  # noqa: E402
 from MainTest import FIXED_STEP  # noqa: E402
 from controlled_game import LOOK_FRAMES, MAIN_MENU, MOST_WAIT_FRAMES, ControlledGame  # noqa: E402
 from game_runs import game_command, read_text, test_server  # noqa: E402
+from MultiplayerMenus_runTest import START, both_listed, in_game  # noqa: E402
 
 # Only a bound for a run gone wrong: the steps end the games long before.
 MAX_FRAMES = 20000
@@ -50,7 +56,8 @@ def start_game(command, folder, name, port, hub):
     env = dict(os.environ, SDL_AUDIODRIVER="dummy")
     return ControlledGame(command + FIXED_STEP + [
         "--seed", str(SEEDS[name]), "--frames", str(MAX_FRAMES), "--save-dir", str(saves),
-        "--service-host", "127.0.0.1", "--service-port", str(port), "--peer-hub", hub],
+        "--service-host", "127.0.0.1", "--service-port", str(port), "--peer-hub", hub,
+        "--screenshot", str(saves / "screen.tga")],
         env=env, log_path=str(saves / "output.txt"))
 
 
@@ -104,22 +111,42 @@ def match_failures(games, folder):
     return failures
 
 
+def playing_failures(games):
+    """The match's lobby on both, listing both players, then the host's "Start": the host runs
+    its level in game with both players in its session. The failures seen."""
+    listed = lambda: all(both_listed(game) for game in games.values())  # noqa: E731
+    if not step_both(list(games.values()), listed):
+        return ["the match's lobby does not list both players (%s)" %
+                "; ".join(game.state() for game in games.values())]
+    host = next(game for game in games.values()
+                if MATCH.search(game.state()).group(2) == MATCH.search(game.state()).group(3))
+    if not host.tap_until(START, lambda: host.state().startswith("GSLevel")):
+        return ["the host's lobby does not start (%s)" % host.state()]
+    if not step_both(list(games.values()), lambda: in_game(host)):
+        return ["the host is not in game with both players (%s)" % host.state()]
+    return []
+
+
 def run(args, command, folder):
     (folder / "alphabet").write_text(ALPHABET)
     hub = subprocess.Popen([args.peer_hub], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                            text=True)
     hub_path = hub.stdout.readline().strip()
+    # It prints "game-server UDP TCP"; the lobby names it as HOST:TCP:UDP.
+    server = subprocess.Popen([args.game_server], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                              text=True)
+    _, udp, tcp = server.stdout.readline().split()
     games = {}
     failures = []
     try:
-        with test_server(args.lobby, "--port", "0", "--record", str(folder / "lobby.log")) \
-                as lobby, \
+        with test_server(args.lobby, "--port", "0", "--record", str(folder / "lobby.log"),
+                         "--game-server", "127.0.0.1:%s:%s" % (tcp, udp)) as lobby, \
                 test_server(args.webservice, "--port", "0", "--alphabet-file",
                             str(folder / "alphabet"), "--config", "game", "--lobby",
                             "127.0.0.1:%d" % lobby) as web_port:
             for name in SEEDS:
                 games[name] = start_game(command, folder, name, web_port, hub_path)
-            failures += match_failures(games, folder)
+            failures += match_failures(games, folder) or playing_failures(games)
             for name, game in games.items():
                 code, output = game.finish()
                 print("%s: exit %d\n  %s" % (name, code, "\n  ".join(output.splitlines()[-6:])))
@@ -128,14 +155,16 @@ def run(args, command, folder):
     finally:
         for game in games.values():
             game.close()
-        hub.stdin.close()
-        hub.wait()
+        for program in (hub, server):
+            program.stdin.close()
+            program.wait()
     return failures
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--peer-hub", required=True)
+    parser.add_argument("--game-server", required=True)
     parser.add_argument("--webservice", required=True)
     parser.add_argument("--lobby", required=True)
     parser.add_argument("command", nargs=argparse.REMAINDER)
