@@ -170,7 +170,7 @@ TEST_F(GameCenterGlueTest, TheHubsMatchStartsTheGameWithTheSmallerIdHosting)
     EXPECT_EQ(GC().m_playerAlias, "Rowan");
 
     platform::HubGameKit other(hub.GetPath(), "Ash");
-    other.authenticateLocalPlayer(nullptr);
+    other.authenticateLocalPlayer([](const platform::GameKitError*) {});
     ASSERT_TRUE(other.isSignedIn());
     glue.DisplayMatchMakingUI();
     platform::GameKitMatchRequest request;
