@@ -11,17 +11,18 @@ materials draw both faces. The code files come from the engine's GLSL folder (se
 bdae_effects.py).
 
 The same pass has a fixed-function look: one light (none when unlit) and, when textured, one
-texture unit modulating the lit colour. The fixed-function pipeline names its values after their
-meaning ("Diffuse Color", "Ambient Color", "Texture0"), so the material sets each value under
-both names; a renderer takes the names it has and passes over the others.
+texture unit modulating the lit colour. Every value the material sets is a parameter its effect
+declares, under the one name both pipelines read it by, so that an animation naming it drives
+what either draws: the programmable pass binds each to the uniform of that name; the
+fixed-function pass binds "DiffuseColor" to its diffuse colour and, when lit, to its ambient
+colour as well (lit surfaces reflect the ambient light in the base colour, as the programmable
+pass does), and "texture0" to its texture.
 
 A lit material whose extras "light" names a light ("#" and its id) is lit by that light through
 a light-valued parameter "lamp" instead of the scene's first light: its effect binds the pass's
 light position and colour to that parameter, whose default is the light, and the material sets
-it to the light as well. The engine binds both once the scene's lights exist. Such an effect
-declares and binds every other value its pass reads too ("DiffuseColor" with the base colour
-as its default and, when textured, "texture0"). Its fixed-function pass takes every part of its
-one light from the same parameter.
+it to the light as well. The engine binds both once the scene's lights exist. Its fixed-function
+pass takes every part of its one light from the same parameter.
 
 A material whose extras "effect" is "HV_ColorEffects" is one of the game's colour-effect
 materials: its effect is named "HV_ColorEffects" (so the game recognises its renderer, shared by
@@ -64,10 +65,10 @@ EMITTER_KEYS = ("emitter", "fnps_emitter")
 # The names the code files give the base colour and the first texture.
 COLOR_PARAM = bdae_animations.BASE_COLOR_PARAM
 TEXTURE_PARAM = "texture0"
-# The names the fixed-function pipeline gives the base colour (lit surfaces reflect the ambient
-# light in it too) and the first texture.
-FIXED_COLOR_NAMES = {True: ["Diffuse Color", "Ambient Color"], False: ["Diffuse Color"]}
-FIXED_TEXTURE_NAME = "Texture0"
+# The fixed-function values the base colour feeds (lit surfaces reflect the ambient light in it
+# too), and the one the first texture feeds.
+FIXED_COLOR_VALUES = {True: ["Diffuse Color", "Ambient Color"], False: ["Diffuse Color"]}
+FIXED_TEXTURE_VALUE = "Texture"
 # The light-valued parameter of materials with their own light, and the pass values it feeds.
 LIGHT_PARAM = "lamp"
 LIGHT_SYMBOLS = ["Light0Position", "Light0DiffuseColor"]
@@ -157,20 +158,41 @@ def effect_of(document, material, effect_id, particles=False):
     fog = material_fog(material)
     if fog is not None:
         description["fog"] = fog
-    effect = {"id": effect_id, "techniques": [{"name": "default", "passes": [description]}]}
+    params = effect_params(document, material)
+    description["binds"] = [{"symbol": symbol, "param": i}
+                            for i, param in enumerate(params)
+                            for symbol in (LIGHT_SYMBOLS if param["name"] == LIGHT_PARAM
+                                           else [param["name"]])]
+    description["fixed"]["binds"] = [{"semantic": value, "param": i}
+                                      for i, param in enumerate(params)
+                                      for value in fixed_values_of(param["name"], lit)]
+    return {"id": effect_id, "params": params,
+            "techniques": [{"name": "default", "passes": [description]}]}
+
+
+def fixed_values_of(name, lit):
+    """The fixed-function values the parameter name feeds in a lit or an unlit pass."""
+    if name == LIGHT_PARAM:
+        return list(LIGHT_PARTS)
+    if name == COLOR_PARAM:
+        return FIXED_COLOR_VALUES[lit]
+    return [FIXED_TEXTURE_VALUE] if name == TEXTURE_PARAM else []
+
+
+def effect_params(document, material):
+    """The parameters of material's effect, each with its default: its own light when lit, the
+    base colour, the base colour texture's image when textured and a colour-effect material's
+    three values."""
+    lit = UNLIT_EXTENSION not in material.get("extensions", {})
     light = material_light(material)
-    if light is not None and lit:
-        # The pass's light values come from the parameter, whose default is the light too; its
-        # other values are bound by name.
-        params = [{"name": LIGHT_PARAM, "type": "light", "value": light},
-                  {"name": COLOR_PARAM, "type": "float4", "value": base_colour(material)}]
-        params += [{"name": TEXTURE_PARAM, "type": "sampler2D"}] if textured else []
-        effect["params"] = params
-        description["binds"] = ([{"symbol": symbol, "param": 0} for symbol in LIGHT_SYMBOLS] +
-                                [{"symbol": param["name"], "param": i}
-                                 for i, param in enumerate(params) if i > 0])
-        description["fixed"]["binds"] = [{"semantic": part, "param": 0} for part in LIGHT_PARTS]
-    return effect
+    params = [{"name": LIGHT_PARAM, "type": "light", "value": light}] if light and lit else []
+    params.append({"name": COLOR_PARAM, "type": "float4", "value": base_colour(material)})
+    if texture_image(document, material) is not None:
+        params.append({"name": TEXTURE_PARAM, "type": "sampler2D"})
+    if colour_effects(material):
+        params += [{"name": name, "type": kind, "value": list(value)}
+                   for name, kind, value in COLOR_EFFECTS_VALUES]
+    return params
 
 
 def base_colour(material):
@@ -190,22 +212,16 @@ def material_light(material):
 
 
 def set_params(w, record, document, material):
-    """The material's values: the base colour factor, the base colour texture's image and a
-    colour-effect material's three values."""
-    lit = UNLIT_EXTENSION not in material.get("extensions", {})
-    colour_value = struct.pack("<4f", *base_colour(material))
-    params = [(name, "float4", colour_value) for name in [COLOR_PARAM] + FIXED_COLOR_NAMES[lit]]
-    image = texture_image(document, material)
-    if image is not None:
-        image_value = struct.pack("<i", image)
-        params += [(name, "sampler2D", image_value)
-                   for name in (TEXTURE_PARAM, FIXED_TEXTURE_NAME)]
-    light = material_light(material)
-    if light is not None and lit:
-        params.append((LIGHT_PARAM, "light", light))
-    if colour_effects(material):
-        params += [(name, kind, struct.pack("<%df" % len(value), *value))
-                   for name, kind, value in COLOR_EFFECTS_VALUES]
+    """The material's values: one for each parameter of its effect, the texture's being the
+    base colour texture's image."""
+    params = []
+    for param in effect_params(document, material):
+        kind, value = param["type"], param.get("value")
+        if kind == "sampler2D":
+            value = struct.pack("<i", texture_image(document, material))
+        elif kind != "light":
+            value = struct.pack("<%df" % len(value), *value)
+        params.append((param["name"], kind, value))
     first = w.library(record + MATERIAL_SET_PARAMS, params, SET_PARAM_SIZE)
     for i, (name, kind, value) in enumerate(params):
         entry = first + SET_PARAM_SIZE * i

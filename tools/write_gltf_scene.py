@@ -18,11 +18,11 @@ also writes the crate's texture, wooden boards in a frame (uncompressed 24-bit T
 light of its own (its extras "light") rather than the scene's first light. With --sky it writes
 a level's sky instead: the mesh node "sky", a box of edge 10 seen from inside (double-sided),
 unlit in sky blue. With --colour-clip it writes colour animation: the lit box "lit_box" (lit by
-the point light "lamp" in front of it), 2 units along X, and the unlit box "unlit_box" at the
-origin turn from red to blue over the clip "fade" (0 to 2 s), and 2 units along -X the node
-"motes" holds a second-generation emitter of one long-lived particle whose material's colour
-track turns from green to blue over the same 2 s, which the particle reads at its own age;
-the material's own colour is yellow.
+the point light "lamp" in front of it, a grey of half the full colour), 2 units along X, and the
+unlit box "unlit_box" at the origin turn from red to blue over the clip "fade" (0 to 2 s), and
+2 units along -X the node "motes" holds a second-generation emitter of one long-lived particle
+whose material's colour track turns from green to blue over the same 2 s, which the particle
+reads at its own age; the material's own colour is yellow.
 """
 
 import argparse
@@ -233,7 +233,7 @@ def colour_clip_document(buffers):
         ],
         "extensionsUsed": ["KHR_lights_punctual", "KHR_materials_unlit", "KHR_animation_pointer"],
         "extensions": {"KHR_lights_punctual": {"lights": [
-            {"name": "lamp", "type": "point", "color": [1.0, 1.0, 1.0], "intensity": 1.0}]}},
+            {"name": "lamp", "type": "point", "color": [0.5, 0.5, 0.5], "intensity": 1.0}]}},
         "meshes": [{"name": "lit_box", "primitives": [box]},
                    {"name": "unlit_box", "primitives": [dict(box, material=1)]}],
         "materials": [

@@ -84,14 +84,16 @@ setmember
 push "_root"
 getvariable
 push "bagSlotNames"
-push "Belt", "Ring", "Ring", "Feet", "Hands", "Head", "Torso", "Off hand", "Main hand", 9
+push "MENUS_SLOT_BELT", "MENUS_SLOT_RING", "MENUS_SLOT_RING", "MENUS_SLOT_FEET"
+push "MENUS_SLOT_HANDS", "MENUS_SLOT_HEAD", "MENUS_SLOT_TORSO", "MENUS_SLOT_OFF_HAND"
+push "MENUS_SLOT_MAIN_HAND", 9
 initarray
 setmember
 push "_root"
 getvariable
 push "bagSlotMarks"
-push " (worn)", " (worn)", " (worn)", " (worn)", " (worn)", " (worn)", " (worn)", " (in hand)"
-push " (in hand)", 9
+push "MENUS_ITEM_WORN", "MENUS_ITEM_WORN", "MENUS_ITEM_WORN", "MENUS_ITEM_WORN", "MENUS_ITEM_WORN"
+push "MENUS_ITEM_WORN", "MENUS_ITEM_WORN", "MENUS_ITEM_IN_HAND", "MENUS_ITEM_IN_HAND", 9
 initarray
 setmember
 push "_root"
@@ -174,10 +176,13 @@ function showBagItem(index, items) {
   push "label"
   push "label"
   getvariable
+  push 1
+  initarray
   push "bagSlotMarks"
   push 1, "bagSlotEntry"
   callfunction
-  add2
+  push 2, "NativeGetParsedString"
+  callfunction
   setvariable
 named:
   push "button"
@@ -199,6 +204,8 @@ function fillBag() {
   push "name"
   push "bagSlotNames"
   push 1, "bagSlotEntry"
+  callfunction
+  push 1, "NativeGetStringFromSymbol"
   callfunction
   definelocal
   push "items"
@@ -256,8 +263,11 @@ function fillBag() {
   push "text"
   push "name"
   getvariable
-  push ": nothing"
-  add2
+  push 1
+  initarray
+  push "MENUS_SLOT_EMPTY"
+  push 2, "NativeGetParsedString"
+  callfunction
   definelocal
   push 0
   push "held"
@@ -269,15 +279,17 @@ function fillBag() {
   not
   if bare
   push "text"
-  push "name"
-  getvariable
-  push ": "
-  add2
   push "held"
   getvariable
   push "ItemName"
   getmember
-  add2
+  push "name"
+  getvariable
+  push 2
+  initarray
+  push "MENUS_SLOT_HOLDS"
+  push 2, "NativeGetParsedString"
+  callfunction
   setvariable
 bare:
   push "menu_InventorySheetMain"
@@ -662,25 +674,6 @@ function setLine(sheet, index, text) {
 }
 ; The stats sheet: the hero's name (when it has one), class and level, its health, mana and experience, its four
 ; stats and the points left to spend on them, and the damage of its main hand.
-function statPair(stats, label, first, second) {
-  push "label"
-  getvariable
-  push "stats"
-  getvariable
-  push "first"
-  getvariable
-  getmember
-  add2
-  push "/"
-  add2
-  push "stats"
-  getvariable
-  push "second"
-  getvariable
-  getmember
-  add2
-  return
-}
 push "menu_StatsSheet"
 getvariable
 push "onPush"
@@ -723,44 +716,61 @@ function () {
   add2
   setvariable
 nameless:
-  push "title"
-  getvariable
-  push ", level "
-  add2
   push "stats"
   getvariable
   push "Level"
   getmember
-  add2
+  push "title"
+  getvariable
+  push 2
+  initarray
+  push "MENUS_NAME_LEVEL"
+  push 2, "NativeGetParsedString"
+  callfunction
   push "sheet"
   getvariable
   push 2, "setTitle"
   callfunction
   pop
-  push "Max_HP", "HP"
-  push "Health "
   push "stats"
   getvariable
-  push 4, "statPair"
-  callfunction
-  push "Max_MP", "MP"
-  push ", mana "
+  push "Max_MP"
+  getmember
   push "stats"
   getvariable
-  push 4, "statPair"
+  push "MP"
+  getmember
+  push "stats"
+  getvariable
+  push "Max_HP"
+  getmember
+  push "stats"
+  getvariable
+  push "HP"
+  getmember
+  push 4
+  initarray
+  push "MENUS_STATS_HEALTH"
+  push 2, "NativeGetParsedString"
   callfunction
-  add2
   push 0
   push "sheet"
   getvariable
   push 3, "setLine"
   callfunction
   pop
-  push "Max_XP", "XP"
-  push "Experience "
   push "stats"
   getvariable
-  push 4, "statPair"
+  push "Max_XP"
+  getmember
+  push "stats"
+  getvariable
+  push "XP"
+  getmember
+  push 2
+  initarray
+  push "MENUS_STATS_EXPERIENCE"
+  push 2, "NativeGetParsedString"
   callfunction
   push 1
   push "sheet"
@@ -768,76 +778,76 @@ nameless:
   push 3, "setLine"
   callfunction
   pop
-  push "Strength "
-  push "stats"
-  getvariable
-  push "Stat_Strength"
-  getmember
-  add2
-  push ", dexterity "
-  add2
   push "stats"
   getvariable
   push "Stat_Dexterity"
   getmember
-  add2
+  push "stats"
+  getvariable
+  push "Stat_Strength"
+  getmember
+  push 2
+  initarray
+  push "MENUS_STATS_STRENGTH"
+  push 2, "NativeGetParsedString"
+  callfunction
   push 2
   push "sheet"
   getvariable
   push 3, "setLine"
   callfunction
   pop
-  push "Endurance "
-  push "stats"
-  getvariable
-  push "Stat_Endurance"
-  getmember
-  add2
-  push ", energy "
-  add2
   push "stats"
   getvariable
   push "Stat_Energy"
   getmember
-  add2
+  push "stats"
+  getvariable
+  push "Stat_Endurance"
+  getmember
+  push 2
+  initarray
+  push "MENUS_STATS_ENDURANCE"
+  push 2, "NativeGetParsedString"
+  callfunction
   push 3
   push "sheet"
   getvariable
   push 3, "setLine"
   callfunction
   pop
-  push "Points to spend "
   push "stats"
   getvariable
   push "Stat_Points"
   getmember
-  add2
+  push 1
+  initarray
+  push "MENUS_STATS_POINTS"
+  push 2, "NativeGetParsedString"
+  callfunction
   push 4
   push "sheet"
   getvariable
   push 3, "setLine"
   callfunction
   pop
-  push "Damage "
-  push "stats"
-  getvariable
-  push "Damage_Min_Main_Hand"
-  getmember
-  add2
-  push " to "
-  add2
-  push "stats"
-  getvariable
-  push "Damage_Max_Main_Hand"
-  getmember
-  add2
-  push ", attack rating "
-  add2
   push "stats"
   getvariable
   push "Rating_Attack"
   getmember
-  add2
+  push "stats"
+  getvariable
+  push "Damage_Max_Main_Hand"
+  getmember
+  push "stats"
+  getvariable
+  push "Damage_Min_Main_Hand"
+  getmember
+  push 3
+  initarray
+  push "MENUS_STATS_DAMAGE"
+  push 2, "NativeGetParsedString"
+  callfunction
   push 5
   push "sheet"
   getvariable
@@ -873,22 +883,27 @@ function skillLine(index) {
   push ""
   return
 skillNamed:
-  push "name"
-  getvariable
-  push ", level "
-  add2
   push "skill"
   getvariable
   push "SkillLevel"
   getmember
-  add2
+  push "name"
+  getvariable
+  push 2
+  initarray
+  push "MENUS_NAME_LEVEL"
+  push 2, "NativeGetParsedString"
+  callfunction
   push "skill"
   getvariable
   push "SkillUnlocked"
   getmember
   if unlocked
-  push " (locked)"
-  add2
+  push 1
+  initarray
+  push "MENUS_SKILL_LOCKED"
+  push 2, "NativeGetParsedString"
+  callfunction
 unlocked:
   return
 }
@@ -900,11 +915,14 @@ function () {
   push "menu_SkillsSheet"
   getvariable
   definelocal
-  push "Skill points "
   push 0
   push 1, "NativeSkillsGetSkillPointsLeft"
   callfunction
-  add2
+  push 1
+  initarray
+  push "MENUS_SKILL_POINTS"
+  push 2, "NativeGetParsedString"
+  callfunction
   push "sheet"
   getvariable
   push 2, "setTitle"
@@ -947,11 +965,14 @@ function () {
   push "menu_QuestsSheet"
   getvariable
   definelocal
-  push "Active quests "
   push "Active", 0
   push 2, "NativeGetQuestCount"
   callfunction
-  add2
+  push 1
+  initarray
+  push "MENUS_ACTIVE_QUESTS"
+  push 2, "NativeGetParsedString"
+  callfunction
   push "sheet"
   getvariable
   push 2, "setTitle"
@@ -1004,8 +1025,11 @@ nextQuest:
   push "text"
   push "text"
   getvariable
-  push " (followed)"
-  add2
+  push 1
+  initarray
+  push "MENUS_QUEST_FOLLOWED"
+  push 2, "NativeGetParsedString"
+  callfunction
   setvariable
 written:
   push "text"
@@ -1029,9 +1053,10 @@ written:
   if nextQuest
 }
 setmember
-; The shop: the merchant's wares and the hero's bag, each item once whatever slots it fits, six
-; of each at most; a tap on a ware buys it, a tap on a bag item sells it, and both lists and the
-; gold are shown anew. "Back" closes the shop.
+; The shop: the merchant's wares and the hero's bag, each item once whatever slots it fits, the
+; valuables (what fits no slot and can only be sold, gems and the like) last, six of each at
+; most; a tap on a ware buys it, a tap on a bag item sells it, and both lists and the gold are
+; shown anew. "Back" closes the shop.
 function shopItems(ofBag) {
   push "all"
   push 0, "Array"
@@ -1142,15 +1167,16 @@ slotDone:
   setvariable
   push "slot"
   getvariable
-  push 9
+  push 10
   less2
   if nextSlot
   push "all"
   getvariable
   return
 }
-; A shop button's label: the item's name and its price, what the merchant asks for a ware (of
-; his inventory) or pays for a bag item.
+; A shop button's label, in the current language: the item's name and its price, what the
+; merchant asks for a ware (of his inventory) or pays for a bag item; a ware the hero sold him
+; says it is bought back (at what he paid).
 function shopLabel(item, ofMerchant) {
   push "details"
   push 0, "Object"
@@ -1193,17 +1219,31 @@ function shopLabel(item, ofMerchant) {
   getmember
   setvariable
 priced:
+  push "price"
+  getvariable
   push "item"
   getvariable
   push "ItemName"
   getmember
-  push "  "
-  add2
-  push "price"
+  push 2
+  initarray
+  push "format"
+  push "MENUS_SHOP_PRICE"
+  definelocal
+  push "item"
   getvariable
-  add2
-  push " gold"
-  add2
+  push "ItemBuyback"
+  getmember
+  not
+  if told
+  push "format"
+  push "MENUS_SHOP_BUY_BACK"
+  setvariable
+told:
+  push "format"
+  getvariable
+  push 2, "NativeGetParsedString"
+  callfunction
   return
 }
 function showShopItems(prefix, items, ofMerchant) {
@@ -1300,11 +1340,14 @@ function fillShop() {
   push "gold"
   getmember
   push "text"
-  push "Gold "
   push 0
   push 1, "NativeInvGetPlayerGold"
   callfunction
-  add2
+  push 1
+  initarray
+  push "MENUS_GOLD"
+  push 2, "NativeGetParsedString"
+  callfunction
   setmember
 }
 function buyWare() {
@@ -1551,8 +1594,11 @@ nextPlace:
   push "label"
   push "label"
   getvariable
-  push " (not found yet)"
-  add2
+  push 1
+  initarray
+  push "MENUS_PLACE_HIDDEN"
+  push 2, "NativeGetParsedString"
+  callfunction
   setvariable
 found:
   push "button"

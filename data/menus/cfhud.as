@@ -672,10 +672,13 @@ function DisplayFastTravel(shown, title, level, entry) {
   push "text"
   getmember
   push "text"
-  push "To "
   push "title"
   getvariable
-  add2
+  push 1
+  initarray
+  push "MENUS_TRAVEL_TO"
+  push 2, "NativeGetParsedString"
+  callfunction
   setmember
   push "_root"
   getvariable

@@ -1488,7 +1488,7 @@ function listRooms() {
   push "showRoom"
   callfunction
   pop
-  push "Tap a room to join it"
+  call NativeGetStringFromSymbol("MENUS_ROOMS_TAP")
   push "_root"
   getvariable
   push "mpRooms"
@@ -1497,7 +1497,7 @@ function listRooms() {
   greater
   if some
   pop
-  push "No room yet, still looking"
+  call NativeGetStringFromSymbol("MENUS_ROOMS_NONE")
 some:
   push "menu_MultiplayerJoin"
   getvariable
@@ -1575,7 +1575,7 @@ function () {
   push "mpRooms"
   push 0
   setmember
-  push "Looking for rooms..."
+  call NativeGetStringFromSymbol("MENUS_ROOMS_LOOKING")
   push "menu_MultiplayerJoin"
   getvariable
   push "status"
@@ -1704,7 +1704,7 @@ push "btn_refresh"
 getmember
 push "on_clicked"
 function () {
-  push "Looking for rooms..."
+  call NativeGetStringFromSymbol("MENUS_ROOMS_LOOKING")
   push "menu_MultiplayerJoin"
   getvariable
   push "status"
@@ -1935,7 +1935,7 @@ function () {
   push "showMember"
   callfunction
   pop
-  push "Waiting for the host to start"
+  call NativeGetStringFromSymbol("MENUS_LOBBY_WAIT_HOST")
   push "_root"
   getvariable
   push "mpHosting"
@@ -1945,7 +1945,7 @@ function () {
   not
   if status
   pop
-  push "Tap Start when everyone is here"
+  call NativeGetStringFromSymbol("MENUS_LOBBY_TAP_START")
   push "members"
   getvariable
   push "length"
@@ -1954,7 +1954,7 @@ function () {
   greater
   if status
   pop
-  push "Waiting for other players"
+  call NativeGetStringFromSymbol("MENUS_LOBBY_WAIT_PLAYERS")
 status:
   push "menu_MultiplayerLobby"
   getvariable

@@ -1,6 +1,7 @@
 // Hostile-input tests run their cases here: the child gets a hard address-space limit
 // (RLIMIT_AS) relative to what it already maps, since the sanitizers reserve terabytes of
-// address space before the first test runs, and a time limit (SIGALRM ends it).
+// address space before the first test runs, and a CPU-time limit (SIGXCPU ends it), with the
+// clock (SIGALRM) as a backstop for a child that hangs without running.
 #include "support/MemoryLimitedChild.h"
 
 #include <cstdio>
@@ -14,6 +15,9 @@ namespace testing_support
 
 namespace
 {
+
+/// How many times its CPU-time limit a child may take on the clock before it is taken to hang.
+constexpr unsigned STUCK_FACTOR = 10;
 
 /// The bytes of address space the process maps now.
 std::size_t MappedBytes()
@@ -83,8 +87,14 @@ ChildOutcome RunWithMemoryLimit(std::size_t budgetBytes, const std::function<std
         {
             _exit(2);
         }
-        // A child stuck (say, reporting a fault from inside the allocator) is ended by the clock.
-        alarm(timeoutSeconds);
+        // A runaway child is ended by the CPU time it spent, which a loaded machine does not
+        // eat into; one stuck without running (say, reporting a fault from inside the
+        // allocator) is ended by the clock, much later.
+        rlimit cpu{};
+        cpu.rlim_cur = timeoutSeconds;
+        cpu.rlim_max = timeoutSeconds + 1;
+        (void)setrlimit(RLIMIT_CPU, &cpu);
+        alarm(timeoutSeconds * STUCK_FACTOR);
         WriteAll(fds[1], body());
         close(fds[1]);
         // No exit handlers: the parent's leak checks and buffers are not the child's.

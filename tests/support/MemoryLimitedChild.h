@@ -26,7 +26,8 @@ bool LimitAddressSpaceGrowth(std::size_t budgetBytes);
 
 /// Runs body in a forked child whose address space may grow by at most budgetBytes beyond what
 /// is mapped at the fork, so a runaway allocation fails there instead of in the test process,
-/// and which is ended after timeoutSeconds; body's text comes back through a pipe. Only for a
+/// and which is ended after timeoutSeconds of CPU time (or ten times as long on the clock, when
+/// it is stuck without running); body's text comes back through a pipe. Only for a
 /// test process with no other threads.
 ChildOutcome RunWithMemoryLimit(std::size_t budgetBytes, const std::function<std::string()>& body,
                                 unsigned timeoutSeconds = 60);

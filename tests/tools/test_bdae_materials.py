@@ -73,11 +73,10 @@ class BdaeMaterialsTest(unittest.TestCase):
                 cases, effects, materials):
             with self.subTest(material["name"]):
                 lit = "KHR_materials_unlit" not in material.get("extensions", {})
-                # Each value under its programmable and its fixed-function name.
-                values = {name: colour for name in ["DiffuseColor", "Diffuse Color"] +
-                          (["Ambient Color"] if lit else [])}
+                # Each value under the one name both pipelines bind it by.
+                values = {"DiffuseColor": colour}
                 if image is not None:
-                    values.update({"texture0": image, "Texture0": image})
+                    values["texture0"] = image
                 self.assertEqual(stored.string(effect), material["name"] + "-fx")
                 self.assertEqual(stored.string(record + 0x0C), "#" + material["name"] + "-fx")
                 technique = stored.library(effect + 32, 12)[0]
@@ -104,6 +103,20 @@ class BdaeMaterialsTest(unittest.TestCase):
                 self.assertEqual(stored.u32(fixed_pass + 4) >> 4 & 0xF, int(lit))
                 self.assertEqual(stored.u32(fixed_pass + 8 + 64) >> 4, int(image is not None))
                 self.assertEqual(stored.u32(fixed_pass + 76 + 12), states)
+                # The programmable pass binds each value to its uniform; the fixed-function
+                # pass the colour to its diffuse and, lit, its ambient colour, the image to its
+                # texture.
+                binds = [(stored.string(bind), stored.u32(bind + 8))
+                         for bind in stored.library(passes[0] + 108, 12)]
+                self.assertEqual(binds, [(name, i) for i, name in enumerate(values)])
+                fixed_names = [stored.string(param)
+                               for param in stored.library(effect + 8 + 8, 24)]
+                fixed_binds = [(semantic, fixed_names[param]) for semantic, param in (
+                    struct.unpack_from("<H6xH", stored.data, bind)
+                    for bind in stored.library(fixed_pass + 152, 12))]
+                self.assertEqual([bind for bind in fixed_binds if bind[1] in values],
+                                 [(6, "DiffuseColor")] + ([(5, "DiffuseColor")] if lit else [])
+                                 + ([(2, "texture0")] if image is not None else []))
                 found = {}
                 for param in stored.library(record + 0x10, 24):
                     kind, values_at = stored.u32(param + 8), stored.u32(param + 20)
@@ -140,7 +153,8 @@ class BdaeMaterialsTest(unittest.TestCase):
         # declares what else its states read beside it.
         fixed_params = stored.library(effect + 8 + 8, 24)
         self.assertEqual([(stored.string(param), stored.u32(param + 4))
-                          for param in fixed_params[:2]], [("lamp", 17), ("Diffuse Color", 7)])
+                          for param in fixed_params[:3]],
+                         [("lamp", 17), ("DiffuseColor", 7), ("texture0", 11)])
         fixed_technique = stored.library(effect + 8, 12)[0]
         fixed_pass = stored.library(fixed_technique + 4, 160)[0]
         fixed_binds = [struct.unpack_from("<HBBHHI", stored.data, bind)

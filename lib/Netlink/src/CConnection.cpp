@@ -292,8 +292,20 @@ int CConnection::Send(tPACKET_TYPE type, void* data, int length)
     {
         return -1;
     }
-    const int result =
-        transports->Send(manager->GetPacketTransportType(type), m_networkId, type, data, length);
+    const tTRANSPORT_TYPE kind = manager->GetPacketTransportType(type);
+    int result = -1;
+    if (type == PACKET_TYPE_CONNECTION)
+    {
+        result = transports->Send(kind, m_networkId, type, data, length);
+    }
+    else
+    {
+        // The peer believes a data frame from this member only with the connection's secret.
+        char sealed[CTransportManager::MAX_PAYLOAD_BYTES];
+        const int sealedLength = SealDataFrame(data, length, m_secret, sealed, sizeof(sealed));
+        result =
+            sealedLength < 0 ? -1 : transports->Send(kind, m_networkId, type, sealed, sealedLength);
+    }
     if (result >= 0)
     {
         m_lastSendTime = Now();

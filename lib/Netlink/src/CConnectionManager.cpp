@@ -5,11 +5,13 @@
 // transports), so the two locks are always taken in the same order.
 #include "Netlink/CConnectionManager.h"
 
+#include "ConnectionMessages.h"
 #include "Netlink/CConnection.h"
 #include "Netlink/CMemberDirectory.h"
 #include "Netlink/CNetLog.h"
 #include "Netlink/COnline.h"
 #include "Netlink/CTransportManager.h"
+#include "SenderRules.h"
 
 CConnectionManager* CConnectionManager::s_connectionManager = nullptr;
 CNetMutex CConnectionManager::m_connections_mutex;
@@ -166,14 +168,23 @@ void CConnectionManager::sReceiverCallback(tPACKET_TYPE type, CNetworkId& from, 
     }
     CConnection* connection =
         s_connectionManager != nullptr ? s_connectionManager->FindByNetworkId(from) : nullptr;
+    if (connection != nullptr && entry.m_memberCallback != nullptr)
+    {
+        // A source address can be forged: the frame speaks for the member only with the
+        // connection's secret at its end.
+        int payload = length;
+        std::uint64_t secret = 0;
+        if (OpenDataFrame(data, payload, secret) &&
+            MaySend(tSent::DATA_FRAME, {connection, connection->m_memberId, secret}))
+        {
+            connection->SetLastRecvTime();
+            entry.m_memberCallback(connection->m_memberId, data, payload);
+        }
+        return;
+    }
     if (connection != nullptr)
     {
         connection->SetLastRecvTime();
-        if (entry.m_memberCallback != nullptr)
-        {
-            entry.m_memberCallback(connection->m_memberId, data, length);
-            return;
-        }
     }
     if (entry.m_addressCallback != nullptr)
     {

@@ -8,5 +8,7 @@ bool CReceiveBudget::MayRead(int reads) const
 {
     // Only the low 32 bits of the library clock count.
     const auto elapsed = static_cast<std::uint32_t>(GetOnline()->GetAbsoluteTime() - m_startMs);
-    return reads < MAX_READS && elapsed < PASS_MS;
+    const bool may = reads < MAX_READS && elapsed < PASS_MS;
+    m_spent = m_spent || !may;
+    return may;
 }

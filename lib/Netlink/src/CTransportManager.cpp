@@ -118,6 +118,7 @@ int CTransportManager::AddTransport(CTransport* transport)
         if (m_transports[slot] == nullptr)
         {
             m_transports[slot] = transport;
+            WakeReceiver();
             return slot;
         }
     }
@@ -153,6 +154,8 @@ void CTransportManager::DeleteTransport(int slot)
             emulation->Forget(transport);
         }
         delete transport;
+        // The receiver thread may be waiting on its descriptor, which the system may now reuse.
+        WakeReceiver();
     }
 }
 
@@ -287,11 +290,11 @@ void CTransportManager::EnableBroadcast(CNetworkId id)
 
 // ---- Receiver thread ----
 
-void CTransportManager::ReceiverThreadExecute()
+bool CTransportManager::ReceiverThreadExecute()
 {
     if (!m_initialized || m_stopReceiver)
     {
-        return;
+        return false;
     }
     CNetLock lock(m_mutex);
     const CReceiveBudget budget;
@@ -314,4 +317,5 @@ void CTransportManager::ReceiverThreadExecute()
     {
         connections->KeepAliveConnections();
     }
+    return budget.IsSpent();
 }

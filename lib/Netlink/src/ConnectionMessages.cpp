@@ -2,7 +2,10 @@
 // refused whole rather than read past its end as zeros.
 #include "ConnectionMessages.h"
 
+#include "Netlink/LittleEndian.h"
 #include "Netlink/NetBitStream.h"
+
+#include <cstring>
 
 namespace
 {
@@ -92,4 +95,31 @@ bool ReadConnectionMsg(const char* data, int length, tConnectionMsg& message)
     const std::uint64_t secretLow = stream.ReadU32(32);
     message.m_secret = secretLow | std::uint64_t{stream.ReadU32(32)} << 32;
     return stream.GetErrorFlags() == 0 && message.m_secret != 0;
+}
+
+int SealDataFrame(const void* data, int length, std::uint64_t secret, char* out, int room)
+{
+    if (length < 0 || length > room - FRAME_SECRET_BYTES || (length > 0 && data == nullptr))
+    {
+        return -1;
+    }
+    if (length > 0)
+    {
+        std::memcpy(out, data, static_cast<std::size_t>(length));
+    }
+    WriteU32Le(out + length, static_cast<std::uint32_t>(secret));
+    WriteU32Le(out + length + 4, static_cast<std::uint32_t>(secret >> 32));
+    return length + FRAME_SECRET_BYTES;
+}
+
+bool OpenDataFrame(const char* data, int& length, std::uint64_t& secret)
+{
+    if (data == nullptr || length < FRAME_SECRET_BYTES)
+    {
+        return false;
+    }
+    const char* end = data + length - FRAME_SECRET_BYTES;
+    secret = ReadU32Le(end) | std::uint64_t{ReadU32Le(end + 4)} << 32;
+    length -= FRAME_SECRET_BYTES;
+    return secret != 0;
 }

@@ -4,7 +4,8 @@
 
 // The connection control messages carried by frame type 5: a kind byte, then the kind's fields
 // as their little-endian images, ending with the connection's secret. A message whose secret is
-// 0 is refused: the dialler draws a secret that is never 0.
+// 0 is refused: the dialler draws a secret that is never 0. Every other frame a connection sends
+// (the members' data: time sync, matching, packets) ends with the same secret, after its payload.
 
 enum : std::uint8_t
 {
@@ -38,3 +39,14 @@ inline constexpr int CONNECTION_MSG_MAX_BYTES = 25;
 /// Decodes length bytes; false for an unknown kind, a message shorter than its kind's size or
 /// a secret of 0.
 [[nodiscard]] bool ReadConnectionMsg(const char* data, int length, tConnectionMsg& message);
+
+/// The secret at the end of a connection's data frame, little-endian.
+inline constexpr int FRAME_SECRET_BYTES = 8;
+
+/// Copies length payload bytes into out (room bytes) and the secret after them; the sealed
+/// length, -1 when it does not fit.
+[[nodiscard]] int SealDataFrame(const void* data, int length, std::uint64_t secret, char* out,
+                                int room);
+/// Reads the secret at the end of length bytes and shortens length to the payload before it;
+/// false when the bytes are shorter than a secret or the secret is 0.
+[[nodiscard]] bool OpenDataFrame(const char* data, int& length, std::uint64_t& secret);

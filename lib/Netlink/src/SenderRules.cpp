@@ -50,6 +50,7 @@ constexpr tSenderRule SENDER_RULES[] = {
     {tSent::PACKET, tSender::NAMED, tOver::CONNECTED, false, false},
     {tSent::MESSAGE, tSender::NAMED_OR_SERVER, tOver::OPEN, false, false},
     {tSent::ROOM_NOTICE, tSender::SERVER, tOver::OPEN, false, false},
+    {tSent::DATA_FRAME, tSender::NAMED, tOver::OPEN, true, false},
 };
 
 const tSenderRule* RuleOf(tSent what)

@@ -32,6 +32,9 @@ enum class tSent : std::uint8_t
     MESSAGE,
     /// The online game server's member list, server change or room state.
     ROOM_NOTICE,
+    /// A data frame (time sync, matching, packet) routed to the member of the connection whose
+    /// address it came from; the kinds above that such frames carry are judged after it.
+    DATA_FRAME,
 };
 
 /// A received frame as its receive path knows it.

@@ -50,7 +50,7 @@ CZipReader::CZipReader(FileSystemInterface& fileSystem, const char* path, bool i
                        bool ignorePaths)
     : m_fileSystem(fileSystem), m_ignoreCase(ignoreCase), m_ignorePaths(ignorePaths)
 {
-    m_file = m_fileSystem.OpenFile(path, ZELL_FILE_RB);
+    m_file = m_fileSystem.OpenOwnedFile(path, ZELL_FILE_RB);
     if (m_file == nullptr)
     {
         return;
@@ -69,13 +69,7 @@ CZipReader::CZipReader(FileSystemInterface& fileSystem, const char* path, bool i
     }
 }
 
-CZipReader::~CZipReader()
-{
-    if (m_file != nullptr)
-    {
-        m_fileSystem.CloseFile(m_file);
-    }
-}
+CZipReader::~CZipReader() = default;
 
 bool CZipReader::readExact(void* buffer, int bytes)
 {

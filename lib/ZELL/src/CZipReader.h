@@ -1,14 +1,12 @@
 #pragma once
 
+#include "zell/FileSystemInterface.h"
 #include "zell/ZellMemory.h"
 
 #include <cstdint>
 
 namespace zell
 {
-
-class FileInterface;
-class FileSystemInterface;
 
 /// The 30-byte local file header of a zip member, field by field.
 struct SZipLocalHeader
@@ -70,7 +68,7 @@ private:
     [[nodiscard]] bool readExact(void* buffer, int bytes);
 
     FileSystemInterface& m_fileSystem;
-    FileInterface* m_file = nullptr;
+    ZellFilePtr m_file;
     ZellString m_path;
     bool m_ignoreCase;
     bool m_ignorePaths;

@@ -85,7 +85,7 @@ bool DataObj::LoadToRam()
     {
         return false;
     }
-    auto* buffer = static_cast<unsigned char*>(ZellAlloc(static_cast<std::size_t>(size)));
+    ZellBlock<unsigned char> buffer = ZellAllocBlock<unsigned char>(static_cast<std::size_t>(size));
     if (buffer == nullptr)
     {
         return false;
@@ -95,11 +95,12 @@ bool DataObj::LoadToRam()
         ScopedCursors cursors(m_stream.get(), nullptr);
         if (cursors.IsOpen())
         {
-            read = ReadWhole(*cursors.m_streamCursor, buffer, size);
+            read = ReadWhole(*cursors.m_streamCursor, buffer.get(), size);
         }
     }
-    ZellPtr<StreamInterface> memory = read == size ? CopyToMemoryStream(buffer, size) : nullptr;
-    ZellFree(buffer);
+    ZellPtr<StreamInterface> memory =
+        read == size ? CopyToMemoryStream(buffer.get(), size) : nullptr;
+    buffer.reset();
     if (memory == nullptr)
     {
         return false;

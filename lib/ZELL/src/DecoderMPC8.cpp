@@ -61,8 +61,7 @@ public:
         : DecoderCursorInterface(decoder, streamCursor)
     {
         m_reader = {mpc_read, mpc_seek, mpc_tell, mpc_getsize, mpc_canseek, streamCursor};
-        m_samples = static_cast<MPC_SAMPLE_FORMAT*>(
-            ZellAlloc(MPC_DECODER_BUFFER_LENGTH * sizeof(MPC_SAMPLE_FORMAT)));
+        m_samples = ZellAllocBlock<MPC_SAMPLE_FORMAT>(MPC_DECODER_BUFFER_LENGTH);
         if (m_samples != nullptr && streamCursor != nullptr)
         {
             m_demux = mpc_demux_init(&m_reader);
@@ -94,7 +93,6 @@ public:
         {
             mpc_demux_exit(m_demux);
         }
-        ZellFree(m_samples);
     }
 
     /// Fills the request across the loop point when looping.
@@ -118,7 +116,7 @@ public:
                 break;
             }
             const int n = std::min(wanted - delivered, m_heldFrames);
-            const MPC_SAMPLE_FORMAT* from = m_samples + m_heldPosition * channels;
+            const MPC_SAMPLE_FORMAT* from = m_samples.get() + m_heldPosition * channels;
             std::transform(from, from + n * channels, out + delivered * channels, MpcSampleToShort);
             m_heldPosition += n;
             m_heldFrames -= n;
@@ -145,7 +143,7 @@ private:
     bool DecodeFrame()
     {
         mpc_frame_info frame{};
-        frame.buffer = m_samples;
+        frame.buffer = m_samples.get();
         if (mpc_demux_decode(m_demux, &frame) != MPC_STATUS_OK || frame.bits == -1 ||
             frame.samples == 0 || frame.samples > MPC_FRAME_LENGTH)
         {
@@ -170,7 +168,7 @@ private:
 
     mpc_reader m_reader{};
     mpc_demux* m_demux = nullptr;
-    MPC_SAMPLE_FORMAT* m_samples = nullptr;
+    ZellBlock<MPC_SAMPLE_FORMAT> m_samples;
     unsigned int m_framesDelivered = 0;
     int m_heldFrames = 0;
     int m_heldPosition = 0;

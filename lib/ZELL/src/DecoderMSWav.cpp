@@ -106,18 +106,17 @@ public:
         }
         if (chunk.formatTag == FORMAT_PCM)
         {
-            m_subDecoder = ZellNew<ZellMSWavSubDecoderPCM>(streamCursor, &chunk);
+            m_subDecoder = ZellMakeOwned<ZellMSWavSubDecoderPCM>(streamCursor, &chunk);
         }
         else
         {
-            m_subDecoder = ZellNew<ZellMSWavSubDecoderIMAADPCM>(streamCursor, &chunk);
+            m_subDecoder = ZellMakeOwned<ZellMSWavSubDecoderIMAADPCM>(streamCursor, &chunk);
         }
         if (m_subDecoder != nullptr)
         {
             m_trackParams = m_subDecoder->GetTrackParams();
         }
     }
-    ~DecoderMSWavCursor() override { ZellDelete(m_subDecoder); }
 
     int Decode(void* buffer, int bytes) override
     {
@@ -138,7 +137,7 @@ public:
     }
 
 private:
-    ZellMSWavSubDecoder* m_subDecoder = nullptr;
+    ZellPtr<ZellMSWavSubDecoder> m_subDecoder;
 };
 
 DecoderCursorInterface* DecoderMSWav::CreateNewCursor(StreamCursorInterface* streamCursor)

@@ -62,13 +62,13 @@ DecoderNativeCursor::DecoderNativeCursor(DecoderNative* decoder,
     {
         return;
     }
-    m_playlists = ZellNew<NativePlaylistsManager>(music->playlists);
+    m_playlists = ZellMakeOwned<NativePlaylistsManager>(music->playlists);
     if (m_playlists == nullptr || !m_playlists->IsValid())
     {
         return;
     }
     m_playlists->Seed(decoder->NextSeed());
-    m_subDecoder = ZellNew<ZellNativeSubDecoder>(streamCursor, music, m_playlists);
+    m_subDecoder = ZellMakeOwned<ZellNativeSubDecoder>(streamCursor, music, m_playlists.get());
     if (m_subDecoder == nullptr)
     {
         return;
@@ -79,11 +79,7 @@ DecoderNativeCursor::DecoderNativeCursor(DecoderNative* decoder,
     m_trackParams.numSamples = 0;
 }
 
-DecoderNativeCursor::~DecoderNativeCursor()
-{
-    ZellDelete(m_subDecoder);
-    ZellDelete(m_playlists);
-}
+DecoderNativeCursor::~DecoderNativeCursor() = default;
 
 void DecoderNativeCursor::SetInteractiveMusicState(const char* name)
 {

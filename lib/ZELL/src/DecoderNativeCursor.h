@@ -40,13 +40,14 @@ public:
     void Reset() override;
 
     /// The sub-decoder, for inspection; null for a refused file. Not owned by the caller.
-    [[nodiscard]] const ZellNativeSubDecoder* GetSubDecoder() const { return m_subDecoder; }
+    [[nodiscard]] const ZellNativeSubDecoder* GetSubDecoder() const { return m_subDecoder.get(); }
 
 private:
     /// The decoder's parsed file, read-only; null for a refused file.
     const NativeMusic* m_music = nullptr;
-    NativePlaylistsManager* m_playlists = nullptr;
-    ZellNativeSubDecoder* m_subDecoder = nullptr;
+    ZellPtr<NativePlaylistsManager> m_playlists;
+    /// Reads m_playlists: declared after it, so it goes first.
+    ZellPtr<ZellNativeSubDecoder> m_subDecoder;
     Mutex m_requestsLock;
     ZellVector<std::int32_t> m_requests;
     bool m_started = false;

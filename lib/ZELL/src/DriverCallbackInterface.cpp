@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace zell
 {
@@ -14,13 +15,10 @@ MixBlock DriverCallbackInterface::m_sWorkBuffer;
 namespace
 {
 
-void FreeBlock(MixBlock& block)
-{
-    ZellFree(block.data);
-    block = MixBlock();
-}
+constexpr std::int64_t LARGEST_BLOCK_BYTES = 0x7FFFFFFF;
 
-// Makes block hold at least bytes; its capacity is then frames, or bytes when frames is 0.
+// Makes block hold at least bytes; its capacity is then frames, or bytes when frames is 0. A
+// block that cannot grow stays as it was.
 bool GrowBlock(MixBlock& block, int frames, std::int64_t bytes)
 {
     const std::int64_t capacity = frames > 0 ? frames : bytes;
@@ -28,36 +26,53 @@ bool GrowBlock(MixBlock& block, int frames, std::int64_t bytes)
     {
         return true;
     }
-    if (bytes > 0x7FFFFFFF)
+    if (bytes > LARGEST_BLOCK_BYTES)
     {
         return false;
     }
-    void* grown = ZellAlloc(static_cast<std::size_t>(bytes));
+    ZellBlock<unsigned char> grown = ZellAllocBlock<unsigned char>(static_cast<std::size_t>(bytes));
     if (grown == nullptr)
     {
         return false;
     }
-    ZellFree(block.data);
-    block.data = grown;
+    block.data = std::move(grown);
     block.capacity = static_cast<int>(capacity);
     return true;
 }
 
 }  // namespace
 
+bool MixBlock::Replace(std::int64_t bytes, std::int64_t newCapacity)
+{
+    Release();
+    if (bytes > LARGEST_BLOCK_BYTES || newCapacity > LARGEST_BLOCK_BYTES)
+    {
+        return false;
+    }
+    data = ZellAllocBlock<unsigned char>(static_cast<std::size_t>(bytes));
+    capacity = data != nullptr ? static_cast<int>(newCapacity) : 0;
+    return data != nullptr;
+}
+
+void MixBlock::Release()
+{
+    data.reset();
+    capacity = 0;
+}
+
 DriverCallbackInterface::~DriverCallbackInterface()
 {
     MutexLock lock(m_driverLock);
-    FreeBlock(m_sMixingBuffer);
-    FreeBlock(m_sWorkBuffer);
+    m_sMixingBuffer.Release();
+    m_sWorkBuffer.Release();
     m_sources.clear();
 }
 
 void DriverCallbackInterface::Init(void*)
 {
     MutexLock lock(m_driverLock);
-    FreeBlock(m_sMixingBuffer);
-    FreeBlock(m_sWorkBuffer);
+    m_sMixingBuffer.Release();
+    m_sWorkBuffer.Release();
 }
 
 void DriverCallbackInterface::SetReady(bool ready)
@@ -174,17 +189,12 @@ void DriverCallbackInterface::_FillBuffer(short* out, int frames)
     {
         return;
     }
-    if (frames > m_sMixingBuffer.capacity)
-    {
-        FreeBlock(m_sMixingBuffer);
-        m_sMixingBuffer.data = ZellAlloc(static_cast<std::size_t>(frames) * 2 * sizeof(int));
-        m_sMixingBuffer.capacity = m_sMixingBuffer.data != nullptr ? frames : 0;
-    }
-    if (m_sMixingBuffer.capacity <= 0)
+    if (frames > m_sMixingBuffer.capacity &&
+        !m_sMixingBuffer.Replace(static_cast<std::int64_t>(frames) * 2 * sizeof(int), frames))
     {
         return;
     }
-    auto* accumulators = static_cast<int*>(m_sMixingBuffer.data);
+    auto* accumulators = reinterpret_cast<int*>(m_sMixingBuffer.data.get());
     std::fill(accumulators, accumulators + 2 * frames, 0);
     for (Source* source : m_sources)
     {

@@ -227,19 +227,12 @@ void DriverCallbackSourceInterface::FillInterpolated(int* accumulators, int fram
     const std::int64_t neededBytes = needed * 4;
 
     MixBlock& work = DriverCallbackInterface::m_sWorkBuffer;
-    if (work.capacity < neededBytes)
+    if (work.capacity < neededBytes && !work.Replace(neededBytes, neededBytes))
     {
-        ZellFree(work.data);
-        work.data =
-            neededBytes <= 0x7FFFFFFF ? ZellAlloc(static_cast<std::size_t>(neededBytes)) : nullptr;
-        work.capacity = work.data != nullptr ? static_cast<int>(neededBytes) : 0;
-        if (work.data == nullptr)
-        {
-            m_state = STATE_FAILED;
-            return;
-        }
+        m_state = STATE_FAILED;
+        return;
     }
-    auto* samples = static_cast<unsigned char*>(work.data);
+    unsigned char* samples = work.data.get();
     const std::int64_t start = m_ring[static_cast<std::size_t>(m_readIndex)].fraction;
     const int wanted = static_cast<int>(needed * frameBytes);
     const int fetched = GetWorkData(samples, wanted, advance);

@@ -44,11 +44,10 @@ DriverIPhoneRemoteIO::~DriverIPhoneRemoteIO()
     TearDown();
     {
         MutexLock lock(m_driverLock);
-        ZellFree(m_conversion);
-        m_conversion = nullptr;
+        m_conversion.reset();
         m_conversionSize = 0;
     }
-    ZellDelete(m_unit);
+    m_unit.reset();
 }
 
 void DriverIPhoneRemoteIO::Init(void* params)
@@ -107,12 +106,12 @@ void DriverIPhoneRemoteIO::_InitializeAudioUnit()
 
 void DriverIPhoneRemoteIO::AllocateConversion(int frames)
 {
-    ZellFree(m_conversion);
-    m_conversion = static_cast<short*>(ZellAlloc(static_cast<std::size_t>(frames) * 4));
+    m_conversion.reset();
+    m_conversion = ZellAllocBlock<short>(static_cast<std::size_t>(frames) * 2);
     m_conversionSize = m_conversion != nullptr ? frames * 4 : -1;
     if (m_conversion != nullptr)
     {
-        std::memset(m_conversion, 0, static_cast<std::size_t>(frames) * 4);
+        std::memset(m_conversion.get(), 0, static_cast<std::size_t>(frames) * 4);
     }
     // At the end: the first render mixes a whole block before it reads any.
     m_conversionPosition = static_cast<std::int64_t>(frames) << 14;
@@ -240,15 +239,14 @@ DriverSourceInterface* DriverIPhoneRemoteIO::CreateDriverSource(void* trackParam
         }
         blockFrames = m_conversionSize > 0 ? m_conversionSize / 4 : 0;
     }
-    auto* source = ZellNew<DriverIPhoneRemoteIOSource>(static_cast<TrackParams*>(trackParams),
-                                                       creationParams, TakeSourceNumber());
-    if (source != nullptr && !AttachSource(source, blockFrames))
+    ZellPtr<DriverIPhoneRemoteIOSource> source = ZellMakeOwned<DriverIPhoneRemoteIOSource>(
+        static_cast<TrackParams*>(trackParams), creationParams, TakeSourceNumber());
+    if (source != nullptr && !AttachSource(source.get(), blockFrames))
     {
         logError("sound output", "mixer", "no memory for a new voice's mixing blocks");
-        ZellDelete(source);
         return nullptr;
     }
-    return source;
+    return source.release();
 }
 
 void DriverIPhoneRemoteIO::DestroyDriverSource(DriverSourceInterface* source)
@@ -316,7 +314,7 @@ void DriverIPhoneRemoteIO::Convert(short* out, int frames)
     {
         while (m_conversionPosition >= end)
         {
-            _FillBuffer(m_conversion, blockFrames);
+            _FillBuffer(m_conversion.get(), blockFrames);
             m_conversionPosition &= 0x3FFF;
         }
         const std::int64_t i = m_conversionPosition >> 14;

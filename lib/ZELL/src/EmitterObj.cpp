@@ -8,6 +8,7 @@
 #include "zell/DriverSourceInterface.h"
 
 #include <cfloat>
+#include <utility>
 
 namespace zell
 {
@@ -45,29 +46,20 @@ EmitterObj::EmitterObj(std::int64_t id, std::uint32_t timeStampSlot, int priorit
         m_buffers.reserve(static_cast<std::size_t>(wanted));
         for (int i = 0; i < wanted; ++i)
         {
-            auto* buffer =
-                static_cast<unsigned char*>(ZellAlloc(static_cast<std::size_t>(bufferSize)));
+            ZellBlock<unsigned char> buffer =
+                ZellAllocBlock<unsigned char>(static_cast<std::size_t>(bufferSize));
             if (buffer == nullptr)
             {
                 break;
             }
-            m_buffers.push_back(buffer);
+            m_buffers.push_back(std::move(buffer));
         }
     }
     m_failed = m_buffers.empty();
     SetDefaultParameters();
 }
 
-EmitterObj::~EmitterObj()
-{
-    if (m_ownsBuffers)
-    {
-        for (unsigned char* buffer : m_buffers)
-        {
-            ZellFree(buffer);
-        }
-    }
-}
+EmitterObj::~EmitterObj() = default;
 
 void EmitterObj::SetDefaultParameters()
 {
@@ -309,13 +301,12 @@ void EmitterObj::Send3DParameters()
 
 void EmitterObj::UploadNextBuffer()
 {
-    unsigned char*& entry = m_buffers[static_cast<std::size_t>(m_nextBuffer)];
-    if (entry == nullptr && !m_cursor->AllowBufferReference())
+    void* buffer = m_buffers[static_cast<std::size_t>(m_nextBuffer)].get();
+    if (buffer == nullptr && !m_cursor->AllowBufferReference())
     {
         m_requestedState = STATE_FAILED;
         return;
     }
-    void* buffer = entry;
     int count = m_cursor->DecodeRef(buffer, m_bufferSize);
     if (m_ownsBuffers && count > m_bufferSize)
     {

@@ -9,6 +9,11 @@ namespace zell
 
 FileSystemInterface* FileSystemInterface::s_instance = nullptr;
 
+void ZellFileCloser::operator()(FileInterface* file) const
+{
+    (void)fileSystem->CloseFile(file);
+}
+
 FileSystemInterface::~FileSystemInterface() = default;
 
 FileSystemInterface* FileSystemInterface::GetInstance()
@@ -82,6 +87,11 @@ FileInterface* FileSystemInterface::OpenFile(const char* name, int accessMode)
         return OpenArchiveMember(fullName, accessMode);
     }
     return nullptr;
+}
+
+ZellFilePtr FileSystemInterface::OpenOwnedFile(const char* name, int accessMode)
+{
+    return ZellFilePtr(OpenFile(name, accessMode), ZellFileCloser{this});
 }
 
 int FileSystemInterface::CloseFile(FileInterface* file)

@@ -5,6 +5,8 @@
 // a position copied from another playlist may not fit this one.
 #include "NativePlaylistsManager.h"
 
+#include <utility>
+
 namespace zell
 {
 
@@ -27,28 +29,20 @@ NativePlaylist::NativePlaylist(const NativePlaylist& other)
       m_previousPlaysLeft(other.m_previousPlaysLeft),
       m_elements(other.m_elements)
 {
-    for (const SegmentGroup* group : other.m_groups)
+    for (const ZellPtr<SegmentGroup>& group : other.m_groups)
     {
         AddGroup(group->Clone());
     }
 }
 
-NativePlaylist::~NativePlaylist()
-{
-    for (SegmentGroup* group : m_groups)
-    {
-        ZellDelete(group);
-    }
-}
-
-void NativePlaylist::AddGroup(SegmentGroup* group)
+void NativePlaylist::AddGroup(ZellPtr<SegmentGroup> group)
 {
     if (group == nullptr)
     {
         m_valid = false;
         return;
     }
-    m_groups.push_back(group);
+    m_groups.push_back(std::move(group));
 }
 
 PlaylistElement* NativePlaylist::ElementAt(std::int32_t index)
@@ -68,7 +62,7 @@ void NativePlaylist::CountPlay()
     {
         --m_playsLeft;
     }
-    for (SegmentGroup* group : m_groups)
+    for (const ZellPtr<SegmentGroup>& group : m_groups)
     {
         group->Reset(GroupResetType::KeepPlayLimits);
     }
@@ -197,7 +191,7 @@ void NativePlaylist::Reset()
     // A playlist that was played out starts again with all of its plays.
     m_previousPlaysLeft = m_playsLeft;
     m_playsLeft = m_playCount;
-    for (SegmentGroup* group : m_groups)
+    for (const ZellPtr<SegmentGroup>& group : m_groups)
     {
         group->Reset(GroupResetType::Full);
     }
@@ -244,19 +238,12 @@ void NativePlaylist::TransposeFrom(const NativePlaylist& other)
 NativePlaylistsManager::NativePlaylistsManager(const NativePlaylistsManager& other)
     : m_valid(other.m_valid)
 {
-    for (const NativePlaylist* playlist : other.m_playlists)
+    for (const ZellPtr<NativePlaylist>& playlist : other.m_playlists)
     {
-        NativePlaylist* copy = playlist != nullptr ? ZellNew<NativePlaylist>(*playlist) : nullptr;
+        ZellPtr<NativePlaylist> copy =
+            playlist != nullptr ? ZellMakeOwned<NativePlaylist>(*playlist) : nullptr;
         m_valid = m_valid && (playlist == nullptr || (copy != nullptr && copy->IsValid()));
-        m_playlists.push_back(copy);
-    }
-}
-
-NativePlaylistsManager::~NativePlaylistsManager()
-{
-    for (NativePlaylist* playlist : m_playlists)
-    {
-        ZellDelete(playlist);
+        m_playlists.push_back(std::move(copy));
     }
 }
 
@@ -267,7 +254,7 @@ bool NativePlaylistsManager::Init(int count)
         m_valid = false;
         return false;
     }
-    m_playlists.assign(static_cast<std::size_t>(count), nullptr);
+    m_playlists.resize(static_cast<std::size_t>(count));
     return true;
 }
 
@@ -277,7 +264,7 @@ NativePlaylist* NativePlaylistsManager::At(int playlist) const
     {
         return nullptr;
     }
-    return m_playlists[static_cast<std::size_t>(playlist)];
+    return m_playlists[static_cast<std::size_t>(playlist)].get();
 }
 
 void NativePlaylistsManager::AddPlaylist(int number, const PlaylistInfos* infos)
@@ -287,9 +274,9 @@ void NativePlaylistsManager::AddPlaylist(int number, const PlaylistInfos* infos)
         m_valid = false;
         return;
     }
-    NativePlaylist* playlist = ZellNew<NativePlaylist>(infos->mode, infos->playCount);
+    ZellPtr<NativePlaylist> playlist = ZellMakeOwned<NativePlaylist>(infos->mode, infos->playCount);
     m_valid = m_valid && playlist != nullptr;
-    m_playlists[static_cast<std::size_t>(number)] = playlist;
+    m_playlists[static_cast<std::size_t>(number)] = std::move(playlist);
 }
 
 void NativePlaylistsManager::AddGroup(const GroupInfos* infos)
@@ -302,17 +289,17 @@ void NativePlaylistsManager::AddGroup(const GroupInfos* infos)
     }
     // A playlist that takes one element from each group in turn passes over each group once.
     const std::int32_t loopCount = playlist->GetMode() != 0 ? 1 : infos->loopCount;
-    SegmentGroup* group = nullptr;
+    ZellPtr<SegmentGroup> group;
     if (infos->groupType == 0)
     {
-        group = ZellNew<SequentialGroup>(loopCount, infos->playLimit);
+        group = ZellMakeOwned<SequentialGroup>(loopCount, infos->playLimit);
     }
     else
     {
-        group = ZellNew<RandomGroup>(infos->groupType, loopCount, infos->playLimit,
-                                     infos->noRepeatWindow);
+        group = ZellMakeOwned<RandomGroup>(infos->groupType, loopCount, infos->playLimit,
+                                           infos->noRepeatWindow);
     }
-    playlist->AddGroup(group);
+    playlist->AddGroup(std::move(group));
     m_valid = m_valid && playlist->IsValid();
 }
 
@@ -337,7 +324,7 @@ void NativePlaylistsManager::AddPlaylistElement(const PlaylistElementInfos* info
 
 void NativePlaylistsManager::Seed(std::uint32_t seed)
 {
-    for (NativePlaylist* playlist : m_playlists)
+    for (const ZellPtr<NativePlaylist>& playlist : m_playlists)
     {
         for (int i = 0; playlist != nullptr && i < playlist->GetGroupCount(); ++i)
         {
@@ -348,7 +335,7 @@ void NativePlaylistsManager::Seed(std::uint32_t seed)
 
 const char* NativePlaylistsManager::CheckPlayable(int segmentCount) const
 {
-    for (const NativePlaylist* playlist : m_playlists)
+    for (const ZellPtr<NativePlaylist>& playlist : m_playlists)
     {
         if (playlist == nullptr || playlist->GetGroupCount() == 0)
         {

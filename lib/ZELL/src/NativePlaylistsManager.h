@@ -74,12 +74,12 @@ class NativePlaylist
 {
 public:
     NativePlaylist(std::int32_t mode, std::int32_t playCount);
-    ~NativePlaylist();
     NativePlaylist& operator=(const NativePlaylist&) = delete;
     /// Deep copy; IsValid is false when out of memory.
     NativePlaylist(const NativePlaylist& other);
 
-    void AddGroup(SegmentGroup* group);
+    /// Appends group; a null one (out of memory) makes the playlist invalid.
+    void AddGroup(ZellPtr<SegmentGroup> group);
     void AddElement(const PlaylistElement& element) { m_elements.push_back(element); }
     [[nodiscard]] PlaylistElement* GetPlaylistElement(PlaylistSelectMode mode, int index);
     [[nodiscard]] PlaylistElement* PeekAtNextElement();
@@ -95,7 +95,7 @@ public:
     [[nodiscard]] int GetElementCount() const { return static_cast<int>(m_elements.size()); }
     [[nodiscard]] SegmentGroup* GetGroup(int index) const
     {
-        return m_groups[static_cast<std::size_t>(index)];
+        return m_groups[static_cast<std::size_t>(index)].get();
     }
     [[nodiscard]] const PlaylistElement& GetElement(int index) const
     {
@@ -121,8 +121,7 @@ private:
     std::int32_t m_previousGroup = 0;
     std::int32_t m_previousElement = 0;
     std::int32_t m_previousPlaysLeft;
-    /// Owned.
-    ZellVector<SegmentGroup*> m_groups;
+    ZellVector<ZellPtr<SegmentGroup>> m_groups;
     ZellVector<PlaylistElement> m_elements;
 };
 
@@ -132,7 +131,6 @@ class NativePlaylistsManager
 {
 public:
     NativePlaylistsManager() = default;
-    ~NativePlaylistsManager();
     NativePlaylistsManager& operator=(const NativePlaylistsManager&) = delete;
     /// Deep copy; IsValid is false when out of memory.
     NativePlaylistsManager(const NativePlaylistsManager& other);
@@ -171,8 +169,8 @@ private:
     [[nodiscard]] NativePlaylist* At(int playlist) const;
 
     bool m_valid = true;
-    /// Owned; null for a slot not yet filled.
-    ZellVector<NativePlaylist*> m_playlists;
+    /// Null for a slot not yet filled.
+    ZellVector<ZellPtr<NativePlaylist>> m_playlists;
 };
 
 }  // namespace zell

@@ -54,9 +54,9 @@ void SegmentGroup::SetCounts(const GroupState& state)
 
 // ---- SequentialGroup ----
 
-SegmentGroup* SequentialGroup::Clone() const
+ZellPtr<SegmentGroup> SequentialGroup::Clone() const
 {
-    return ZellNew<SequentialGroup>(*this);
+    return ZellMakeOwned<SequentialGroup>(*this);
 }
 
 void SequentialGroup::AddElement(std::int32_t element, std::int32_t)
@@ -148,9 +148,9 @@ RandomGroup::RandomGroup(const RandomGroup& other)
     DrawNextPick();
 }
 
-SegmentGroup* RandomGroup::Clone() const
+ZellPtr<SegmentGroup> RandomGroup::Clone() const
 {
-    return ZellNew<RandomGroup>(*this);
+    return ZellMakeOwned<RandomGroup>(*this);
 }
 
 void RandomGroup::AddElement(std::int32_t element, std::int32_t weight)

@@ -58,8 +58,8 @@ public:
     virtual ~SegmentGroup() = default;
     SegmentGroup& operator=(const SegmentGroup&) = delete;
 
-    /// A deep copy owned by the caller (ZellDelete); null when out of memory.
-    [[nodiscard]] virtual SegmentGroup* Clone() const = 0;
+    /// A deep copy; null when out of memory.
+    [[nodiscard]] virtual ZellPtr<SegmentGroup> Clone() const = 0;
     /// Appends element number element (weight only counts in random groups); a random group
     /// becomes invalid for a weight that is not positive or would overflow the total.
     virtual void AddElement(std::int32_t element, std::int32_t weight) = 0;
@@ -110,7 +110,7 @@ public:
     {
     }
 
-    [[nodiscard]] SegmentGroup* Clone() const override;
+    [[nodiscard]] ZellPtr<SegmentGroup> Clone() const override;
     void AddElement(std::int32_t element, std::int32_t weight) override;
     [[nodiscard]] std::int32_t GetGroupElementPosition() override;
     [[nodiscard]] std::int32_t PeekAtNextGroupElement(GroupPeekMode mode) const override;
@@ -142,7 +142,7 @@ public:
     RandomGroup(std::int32_t groupType, std::int32_t loopCount, std::int32_t playLimit,
                 std::int32_t window);
 
-    [[nodiscard]] SegmentGroup* Clone() const override;
+    [[nodiscard]] ZellPtr<SegmentGroup> Clone() const override;
     void AddElement(std::int32_t element, std::int32_t weight) override;
     [[nodiscard]] std::int32_t GetGroupElementPosition() override;
     [[nodiscard]] std::int32_t PeekAtNextGroupElement(GroupPeekMode mode) const override;

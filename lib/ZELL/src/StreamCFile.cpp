@@ -29,16 +29,11 @@ void StreamCFile::Init()
     {
         return;
     }
-    FileInterface* file = m_fileSystem->OpenFile(m_fileName.c_str(), ZELL_FILE_RB);
-    if (file == nullptr)
-    {
-        return;
-    }
-    if (file->Seek(0, ZELL_SEEK_END) == 0)
+    const ZellFilePtr file = m_fileSystem->OpenOwnedFile(m_fileName.c_str(), ZELL_FILE_RB);
+    if (file != nullptr && file->Seek(0, ZELL_SEEK_END) == 0)
     {
         m_size = std::max(0, file->Tell());
     }
-    m_fileSystem->CloseFile(file);
 }
 
 StreamCursorInterface* StreamCFile::CreateNewCursor()
@@ -47,13 +42,8 @@ StreamCursorInterface* StreamCFile::CreateNewCursor()
     {
         return nullptr;
     }
-    auto* cursor = ZellNew<StreamCFileCursor>(this);
-    if (cursor != nullptr && !cursor->IsOpen())
-    {
-        ZellDelete(cursor);
-        return nullptr;
-    }
-    return cursor;
+    ZellPtr<StreamCFileCursor> cursor = ZellMakeOwned<StreamCFileCursor>(this);
+    return cursor != nullptr && cursor->IsOpen() ? cursor.release() : nullptr;
 }
 
 void StreamCFile::DestroyCursor(StreamCursorInterface* cursor)
@@ -73,17 +63,13 @@ StreamCFileCursor::StreamCFileCursor(StreamCFile* stream) : StreamCursorInterfac
     Open();
 }
 
-StreamCFileCursor::~StreamCFileCursor()
-{
-    Shutdown();
-}
-
 void StreamCFileCursor::Open()
 {
     auto* stream = static_cast<StreamCFile*>(m_stream);
     if (stream != nullptr && m_file == nullptr && stream->GetFileSystem() != nullptr)
     {
-        m_file = stream->GetFileSystem()->OpenFile(stream->GetFileName().c_str(), ZELL_FILE_RB);
+        m_file =
+            stream->GetFileSystem()->OpenOwnedFile(stream->GetFileName().c_str(), ZELL_FILE_RB);
     }
 }
 
@@ -94,18 +80,7 @@ void StreamCFileCursor::Init()
 
 void StreamCFileCursor::Shutdown()
 {
-    if (m_file == nullptr)
-    {
-        return;
-    }
-    auto* stream = static_cast<StreamCFile*>(m_stream);
-    FileSystemInterface* fileSystem =
-        stream != nullptr ? stream->GetFileSystem() : FileSystemInterface::GetInstance();
-    if (fileSystem != nullptr)
-    {
-        fileSystem->CloseFile(m_file);
-    }
-    m_file = nullptr;
+    m_file.reset();
 }
 
 int StreamCFileCursor::Position()

@@ -16,32 +16,23 @@ StreamMemoryBuffer::StreamMemoryBuffer(StreamMemoryBufferParams* params)
         return;
     }
     m_size = params->size;
-    m_ownsData = params->copy;
-    if (!m_ownsData)
+    if (!params->copy)
     {
         m_data = static_cast<const unsigned char*>(params->data);
         return;
     }
     if (m_size > 0 && params->data != nullptr)
     {
-        auto* copy = static_cast<unsigned char*>(ZellAlloc(static_cast<std::size_t>(m_size)));
-        if (copy != nullptr)
+        m_copy = ZellAllocBlock<unsigned char>(static_cast<std::size_t>(m_size));
+        if (m_copy != nullptr)
         {
-            std::memcpy(copy, params->data, static_cast<std::size_t>(m_size));
+            std::memcpy(m_copy.get(), params->data, static_cast<std::size_t>(m_size));
         }
-        m_data = copy;
+        m_data = m_copy.get();
     }
     if (m_data == nullptr)
     {
         m_size = 0;
-    }
-}
-
-StreamMemoryBuffer::~StreamMemoryBuffer()
-{
-    if (m_ownsData)
-    {
-        ZellFree(const_cast<unsigned char*>(m_data));
     }
 }
 

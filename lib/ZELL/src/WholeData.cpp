@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace zell
 {
@@ -43,14 +44,11 @@ int OutputLimit(int decoderType, int sourceBytes)
     return static_cast<int>(std::min<std::int64_t>(limit, INT_MAX));
 }
 
-// A decoding buffer that frees itself and doubles up to a limit.
+// A decoding buffer that doubles up to a limit.
 class GrowingBuffer
 {
 public:
     explicit GrowingBuffer(int limit) : m_limit(limit) {}
-    ~GrowingBuffer() { ZellFree(m_data); }
-    GrowingBuffer(const GrowingBuffer&) = delete;
-    GrowingBuffer& operator=(const GrowingBuffer&) = delete;
 
     /// Room for more output; false once the limit is reached or memory runs out.
     [[nodiscard]] bool Grow()
@@ -61,22 +59,22 @@ public:
         }
         const auto capacity = static_cast<int>(std::min<std::int64_t>(
             m_limit, std::max<std::int64_t>(FIRST_CAPACITY_BYTES, 2LL * m_capacity)));
-        auto* grown = static_cast<unsigned char*>(ZellAlloc(static_cast<std::size_t>(capacity)));
+        ZellBlock<unsigned char> grown =
+            ZellAllocBlock<unsigned char>(static_cast<std::size_t>(capacity));
         if (grown == nullptr)
         {
             return false;
         }
         if (m_size > 0)
         {
-            std::memcpy(grown, m_data, static_cast<std::size_t>(m_size));
+            std::memcpy(grown.get(), m_data.get(), static_cast<std::size_t>(m_size));
         }
-        ZellFree(m_data);
-        m_data = grown;
+        m_data = std::move(grown);
         m_capacity = capacity;
         return true;
     }
 
-    unsigned char* m_data = nullptr;
+    ZellBlock<unsigned char> m_data;
     int m_size = 0;
     int m_capacity = 0;
 
@@ -165,7 +163,7 @@ bool DecodeToRaw(StreamInterface& stream, DecoderInterface& decoder, RawSound& o
                          "cut where the size of its data allows no more output");
                 break;
             }
-            const int got = cursors.m_decoderCursor->Decode(buffer.m_data + buffer.m_size,
+            const int got = cursors.m_decoderCursor->Decode(buffer.m_data.get() + buffer.m_size,
                                                             buffer.m_capacity - buffer.m_size);
             more = got > 0;
             buffer.m_size += std::clamp(got, 0, buffer.m_capacity - buffer.m_size);
@@ -182,7 +180,8 @@ bool DecodeToRaw(StreamInterface& stream, DecoderInterface& decoder, RawSound& o
     if (failure == nullptr)
     {
         StreamMemoryBufferParams params{
-            buffer.m_data, track.numSamples * track.bitsPerSample / 8 * track.numChannels, true};
+            buffer.m_data.get(), track.numSamples * track.bitsPerSample / 8 * track.numChannels,
+            true};
         out.stream = ZellMakeOwned<StreamMemoryBuffer>(&params);
         if (out.stream != nullptr && out.stream->Size() == params.size)
         {

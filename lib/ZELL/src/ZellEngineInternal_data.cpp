@@ -20,23 +20,6 @@ DataObj* DataOf(ZellEngineInternal& engine, DataHandle& handle)
     return static_cast<DataObj*>(engine.GetDataObject(handle));
 }
 
-// A buffer for a whole sound that frees itself.
-struct ScopedBuffer
-{
-    ScopedBuffer() = default;
-    ~ScopedBuffer() { ZellFree(data); }
-    ScopedBuffer(const ScopedBuffer&) = delete;
-    ScopedBuffer& operator=(const ScopedBuffer&) = delete;
-
-    [[nodiscard]] bool Allocate(int bytes)
-    {
-        data = static_cast<unsigned char*>(ZellAlloc(static_cast<std::size_t>(bytes)));
-        return data != nullptr;
-    }
-
-    unsigned char* data = nullptr;
-};
-
 }  // namespace
 
 // ---- Types ----
@@ -157,7 +140,7 @@ DataHandle ZellEngineInternal::ConvertToRamBufferSource(DataHandle& handle)
 {
     // The copy is read under read access; the new source is loaded after it is given back,
     // since loading takes write access. The caller's handle keeps the source alive meanwhile.
-    ScopedBuffer buffer;
+    ZellBlock<unsigned char> buffer;
     int size = 0;
     int decoderType = -1;
     void* decoderParams = nullptr;
@@ -172,8 +155,12 @@ DataHandle ZellEngineInternal::ConvertToRamBufferSource(DataHandle& handle)
         }
         ScopedCursors cursors(data->GetStream(), nullptr);
         size = cursors.IsOpen() ? data->GetStream()->Size() : 0;
-        if (size < 1 || !buffer.Allocate(size) || cursors.m_streamCursor->Seek(0, 0) != 0 ||
-            ReadWhole(*cursors.m_streamCursor, buffer.data, size) != size)
+        if (size >= 1)
+        {
+            buffer = ZellAllocBlock<unsigned char>(static_cast<std::size_t>(size));
+        }
+        if (buffer == nullptr || cursors.m_streamCursor->Seek(0, 0) != 0 ||
+            ReadWhole(*cursors.m_streamCursor, buffer.get(), size) != size)
         {
             return DataHandle();
         }
@@ -181,7 +168,7 @@ DataHandle ZellEngineInternal::ConvertToRamBufferSource(DataHandle& handle)
         decoderParams = data->GetDecoder()->GetParam();
         group = data->GetGroup();
     }
-    StreamMemoryBufferParams params{buffer.data, size, true};
+    StreamMemoryBufferParams params{buffer.get(), size, true};
     return LoadDataSource(0, &params, decoderType, decoderParams, group);
 }
 

@@ -44,8 +44,7 @@ ZellIphoneInternal::ZellIphoneInternal()
 ZellIphoneInternal::~ZellIphoneInternal()
 {
     // Its thread calls back into this object: it ends while the object is whole.
-    ZellDelete(m_iPodController);
-    m_iPodController = nullptr;
+    m_iPodController.reset();
 }
 
 ZellEngineInternal* ZellIphoneInternal::GetZellEngineInternal()
@@ -59,7 +58,12 @@ ZellEngineInternal* ZellIphoneInternal::GetZellEngineInternal()
 
 void ZellIphoneInternal::Initialize()
 {
-    m_iPodController = ZelliPodController::GetiPodController();
+    // The single controller is this object's from now on; a second Initialize finds it again.
+    if (ZelliPodController* controller = ZelliPodController::GetiPodController();
+        controller != m_iPodController.get())
+    {
+        m_iPodController.reset(controller);
+    }
     if (m_iPodController != nullptr)
     {
         m_iPodController->Init(&iPodStateChanged, &iPodSongChanged, &iPodLibraryChanged);

@@ -70,7 +70,7 @@ public:
     static void iPodLibraryChanged();
 
     /// The device music controller; null where the platform has none. Owned here.
-    [[nodiscard]] ZelliPodController* GetiPodController() const { return m_iPodController; }
+    [[nodiscard]] ZelliPodController* GetiPodController() const { return m_iPodController.get(); }
     /// The guard of the engine's state, for the facade's locked forwarding.
     [[nodiscard]] Mutex& GetEngineGuard() { return m_engineGuard; }
 
@@ -112,7 +112,7 @@ private:
     /// Whether the interruption, rather than an emitter pass, holds the interruption lock.
     bool m_interruptionHoldsLock = false;
     int m_iPodSuspendCount = 0;
-    ZelliPodController* m_iPodController = nullptr;
+    ZellPtr<ZelliPodController> m_iPodController;
     /// Written by the device music controller's thread, read by the emitter update.
     std::atomic<bool> m_deviceMusicPlaying{false};
     /// Read by the game thread's gain changes, written by the emitter update.

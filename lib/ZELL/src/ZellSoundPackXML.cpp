@@ -249,9 +249,9 @@ bool ZellSoundPackXML::LoadXML(const char* path)
 {
     Clear();
     FileSystemInterface* fileSystem = FileSystemInterface::GetInstance();
-    FileInterface* file = fileSystem != nullptr && path != nullptr
-                              ? fileSystem->OpenFile(path, ACCESS_READ_BINARY)
-                              : nullptr;
+    ZellFilePtr file = fileSystem != nullptr && path != nullptr
+                           ? fileSystem->OpenOwnedFile(path, ACCESS_READ_BINARY)
+                           : nullptr;
     if (file == nullptr)
     {
         logError("sound pack", path != nullptr ? path : "(null)", "cannot be opened");
@@ -267,7 +267,7 @@ bool ZellSoundPackXML::LoadXML(const char* path)
         text.resize(static_cast<std::size_t>(size));
         read = size == 0 || file->Read(text.data(), size, 1) == 1;
     }
-    fileSystem->CloseFile(file);
+    file.reset();
     if (!read)
     {
         logError("sound pack", path, "cannot be read whole");

@@ -2,6 +2,8 @@
 // It is asked to stop through the drop flag, which the player's query watches, and joined.
 #include "ZelliPodAsyncQuery.h"
 
+#include <utility>
+
 namespace zell
 {
 
@@ -56,18 +58,17 @@ bool ZelliPodAsyncQuery::GetPlaylists(const ZellIpodControllerQueryData& target)
 void* ZelliPodAsyncQuery::_QueryPlaylists(void* query)
 {
     const ZellIpodControllerQueryData target = static_cast<ZelliPodAsyncQuery*>(query)->m_target;
-    auto* found = ZellNew<ZellVector<ZellPlaylist>>();
+    ZellPtr<ZellVector<ZellPlaylist>> found = ZellMakeOwned<ZellVector<ZellPlaylist>>();
     const bool answered = found != nullptr && target.player->QueryPlaylists(*found, m_dropResult);
     {
         MutexLock lock(*target.lock);
         if (answered && !m_dropResult.load())
         {
-            ZellDelete(*target.slot);
-            *target.slot = found;
-            found = nullptr;
+            *target.slot = std::move(found);
         }
     }
-    ZellDelete(found);
+    // A result that is dropped goes here, outside the lock.
+    found.reset();
     m_dropResult.store(false);
     m_isRunning.store(false);
     return nullptr;

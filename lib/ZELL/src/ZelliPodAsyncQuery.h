@@ -1,6 +1,7 @@
 #pragma once
 
 #include "zell/Mutex.h"
+#include "zell/ZellMemory.h"
 #include "zell/ZellMusicPlayerBackend.h"
 
 #include <atomic>
@@ -13,7 +14,7 @@ namespace zell
 /// the player whose library is asked.
 struct ZellIpodControllerQueryData
 {
-    ZellVector<ZellPlaylist>** slot = nullptr;
+    ZellPtr<ZellVector<ZellPlaylist>>* slot = nullptr;
     Mutex* lock = nullptr;
     ZellMusicPlayerBackend* player = nullptr;
 };

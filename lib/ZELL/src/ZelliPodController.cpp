@@ -37,11 +37,11 @@ ZelliPodController* ZelliPodController::GetiPodController()
     {
         return controller;
     }
-    ZellMusicPlayerBackend* player = CreatePlatformMusicPlayerBackend();
-    ZelliPodController* controller = CreateiPodController(player, true);
-    if (controller == nullptr)
+    ZellPtr<ZellMusicPlayerBackend> player(CreatePlatformMusicPlayerBackend());
+    ZelliPodController* controller = CreateiPodController(player.get(), true);
+    if (controller != nullptr)
     {
-        ZellDelete(player);
+        (void)player.release();  // the controller's now
     }
     return controller;
 }
@@ -73,7 +73,7 @@ ZelliPodController::~ZelliPodController()
         MutexLock lock(m_collectionsLock);
         ForgetPlaylistsLocked();
     }
-    ZellDelete(m_player);
+    m_player.reset();
     s_iPodControllerInstance.store(nullptr);
 }
 
@@ -200,8 +200,7 @@ ZellString ZelliPodController::GetNowPlayingItemTitle()
 
 void ZelliPodController::ForgetPlaylistsLocked()
 {
-    ZellDelete(m_playlists);
-    m_playlists = nullptr;
+    m_playlists.reset();
 }
 
 // ---- Suspension ----
@@ -362,7 +361,7 @@ void ZelliPodController::Execute(const Command& command)
             break;
         case IPOD_COMMAND_PLAYLISTS_QUERY:
             // A query that cannot start clears the pending mark too: the next count asks again.
-            (void)m_query.GetPlaylists({&m_playlists, &m_collectionsLock, m_player});
+            (void)m_query.GetPlaylists({&m_playlists, &m_collectionsLock, m_player.get()});
             m_queryPending.store(false);
             break;
         case IPOD_COMMAND_SONG_CHANGED:

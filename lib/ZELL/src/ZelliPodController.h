@@ -150,9 +150,9 @@ private:
     ZellPtr<ZellThread> m_commandThread;
     bool m_commandThreadEnabled;
     /// Guarded by the collections lock; null until a query stored its result.
-    ZellVector<ZellPlaylist>* m_playlists = nullptr;
+    ZellPtr<ZellVector<ZellPlaylist>> m_playlists;
     std::atomic<int> m_stateAnswer{3};
-    ZellMusicPlayerBackend* m_player;
+    ZellPtr<ZellMusicPlayerBackend> m_player;
 };
 
 /// The single controller, null while none exists; read by the notification handlers.

@@ -185,8 +185,11 @@ Level::~Level()
         app.m_objectManager->NetworkUnInitLevel();
         app.m_objectManager->Flush();
     }
-    // The characters left their groups as they went.
+    // The characters left their groups as they went. The on-demand AI records and the summon
+    // cache name this level's characters: the next level starts without them.
     CharAI::ClearGroupInfo();
+    Character::ClearCharOIDCache();
+    Character::ClearConcurrentAI();
     if (app.m_zoomHandler != nullptr)
     {
         app.m_zoomHandler->setCamera(nullptr);

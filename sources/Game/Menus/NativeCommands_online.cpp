@@ -98,20 +98,25 @@ void NativeLoginInfos(const quire::fn_call& call)
     const bool stored =
         TavlinkStateTAVLINK::ReadUserInfo(user, sizeof(user), password, sizeof(password));
     CMatchingTavlink* lobby = CMatchingTavlink::GetIfTavlink();
+    // The portal's login wins; else the lobby's, whose password is read for this call only.
+    OrbnetProfile lobbyLogin;
+    const char* shownPassword = password;
     if (stored && lobby != nullptr)
     {
         lobby->SetTavlinkUserName(user);
-        lobby->SetTavlinkPassword(password);
+    }
+    else if (lobby != nullptr && lobby->ReadTavlinkLogin(lobbyLogin))
+    {
+        shownPassword = lobbyLogin.password;
     }
     if (quire::as_object* login = frame.Object(0))
     {
         // Without the lobby provider the portal's login is all there is to show.
         const char* shownUser = lobby != nullptr ? lobby->GetTavlinkUserName() : user;
-        const char* shownPassword = lobby != nullptr ? lobby->GetTavlinkPassword() : password;
         SetNativeMember(*login, "Username", quire::as_value(shownUser));
         SetNativeMember(*login, "Password", quire::as_value(shownPassword));
     }
-    std::memset(password, 0, sizeof(password));
+    explicit_bzero(password, sizeof(password));
     frame.ReturnBool(lobby != nullptr && lobby->m_savePassword);
 }
 

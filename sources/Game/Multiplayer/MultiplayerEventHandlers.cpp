@@ -245,14 +245,9 @@ void OnlineGameState::processMatchingReady(CMatching& matching)
     auto* lobby = dynamic_cast<CMatchingTavlink*>(&matching);
     if (m_connectionType == CONNECTION_ONLINE_LOBBY && lobby != nullptr)
     {
-        CSignIn* signIn = CSignIn::Get();
-        if (AutoStartPending() && lobby->m_savePassword && signIn != nullptr)
-        {
-            CSignInCredentials credentials(const_cast<char*>(lobby->GetTavlinkUserName()),
-                                           const_cast<char*>(lobby->GetTavlinkPassword()));
-            static_cast<void>(signIn->SignIn(credentials));
-        }
-        else
+        // An automatic start signs in with the kept login, read from its file for the sign-in;
+        // without one the menus ask for it.
+        if (!AutoStartPending() || !lobby->m_savePassword || lobby->SignInWithKeptLogin() <= 0)
         {
             MC::VerificationMessage(true, "success", 2, false);
         }
@@ -577,8 +572,7 @@ void OnlineGameState::processLobbyEvents(CMatchingTavlink& lobby)
             if (lobby.m_savePassword)
             {
                 lobby.SetTavlinkUserName(signIn->m_credentials.m_userName);
-                lobby.SetTavlinkPassword(password.c_str());
-                static_cast<void>(lobby.SaveTavlinkProfile());
+                static_cast<void>(lobby.SaveTavlinkProfile(password.c_str()));
             }
             OB_API_WIPE(password);
             if (App().m_autoStartHost)

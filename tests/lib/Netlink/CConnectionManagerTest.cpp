@@ -564,6 +564,74 @@ TEST_F(ConnectionManagerTest, AnAcceptedMemberCannotSpeakForAnotherOrRenameTheSe
     EXPECT_TRUE(manager->IsConnected(HONEST));
 }
 
+/// The data frames the member receiver got, as "member:payload" words.
+std::string s_dataFrames;
+
+void RecordDataFrame(int memberId, char* data, int length)
+{
+    s_dataFrames += std::to_string(memberId) + ":" + std::string(data, data + length) + " ";
+}
+
+TEST_F(ConnectionManagerTest, DataFramesSpeakForAMemberOnlyWithItsConnectionsSecret)
+{
+    CConnectionManager* manager = GetConnectionMgr();
+    CConnectionManager::RegisterPacketType(PACKET_TYPE_MATCHING, PROTOCOL_UNRELIABLE,
+                                           &RecordDataFrame);
+    m_directory.m_memberId = 0;
+    CConnection* honest = ConnectedMember(3, OTHER_PEER);
+    ConnectedMember(7, 0x33);
+    const CNetworkId fromHonest = OneTransport(TRANSPORT_BT_UNRELIABLE, OTHER_PEER);
+
+    // What this side sends a member is sealed with that member's connection secret.
+    ASSERT_GE(manager->SendTo(PACKET_TYPE_MATCHING, 3, const_cast<char*>("hi"), 2), 0);
+    const auto sent = TakeDataFrames(PACKET_TYPE_MATCHING);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent[0].m_payload, "hi");
+    EXPECT_EQ(sent[0].m_secret, SecretOf(3));
+    std::string longest(CTransportManager::MAX_PAYLOAD_BYTES - FRAME_SECRET_BYTES + 1, 'x');
+    EXPECT_EQ(
+        manager->SendTo(PACKET_TYPE_MATCHING, 3, longest.data(), static_cast<int>(longest.size())),
+        -1)
+        << "no room left for the seal";
+
+    const std::string plain = "note";
+    char sealed[64];
+    const auto seal = [&](std::uint64_t secret)
+    {
+        const int length = SealDataFrame(plain.data(), 4, secret, sealed, sizeof(sealed));
+        return std::string(sealed, static_cast<std::size_t>(length > 0 ? length : 0));
+    };
+    const struct
+    {
+        const char* m_what;
+        CNetworkId m_from;
+        std::string m_frame;
+        const char* m_received;
+    } cases[] = {
+        {"sealed with the member's secret", fromHonest, seal(SecretOf(3)), "3:note "},
+        {"the same over its other transport", OneTransport(TRANSPORT_BT_RELIABLE, OTHER_PEER),
+         seal(SecretOf(3)), "3:note "},
+        {"unsealed, from the member's address", fromHonest, plain + "12345678", ""},
+        {"sealed with another member's secret", fromHonest, seal(SecretOf(7)), ""},
+        {"sealed with a secret of 0", fromHonest, seal(0), ""},
+        {"shorter than a seal", fromHonest, "1234567", ""},
+        {"empty", fromHonest, "", ""},
+        {"sealed right, from a stranger's address", OneTransport(TRANSPORT_BT_UNRELIABLE, 0x44),
+         seal(SecretOf(3)), ""},
+    };
+    for (const auto& c : cases)
+    {
+        s_dataFrames.clear();
+        m_clock.Advance(10);
+        const std::uint32_t heard = honest->m_lastRecvTime;
+        Deliver(PACKET_TYPE_MATCHING, c.m_from, c.m_frame);
+        EXPECT_EQ(s_dataFrames, c.m_received) << c.m_what;
+        EXPECT_EQ(honest->m_lastRecvTime != heard, c.m_received[0] != '\0')
+            << c.m_what << ": only a believed frame shows the member alive";
+    }
+    CConnectionManager::UnregisterPacketType(PACKET_TYPE_MATCHING);
+}
+
 // A response counts only on a connection this side dialled and is still dialling: a device
 // that accepted the peer takes no member id from it.
 TEST_F(ConnectionManagerTest, AResponseOnAnAcceptedConnectionAssignsNothing)

@@ -1,11 +1,13 @@
 // A room of a server (member 1) and a guest (member 17), each in a network namespace of its own
 // on one bridge, and a third device that is no member: it writes raw IP datagrams whose source
 // is the server's or the guest's address (exactly, or the server's address on another port), and
-// sends the connection control frames that would split the room if an address were an
-// identity: a request in the server's name with the key that wins every tie-break, a removal
-// and a closing notice to the guest in the server's name, and a closing notice and a request to
-// the server in the guest's name. Through all of it the guest never loses the server nor the
-// server the guest, and their notes keep arriving with their true senders.
+// sends the frames that would split the room if an address were an identity: connection
+// control frames (a request in the server's name with the key that wins every tie-break, a
+// removal and a closing notice to the guest in the server's name, and a closing notice and a
+// request to the server in the guest's name) and a data frame (the server's claim of the room
+// sent to the guest in its name, which would change the guest's server). Through all of it the
+// guest never loses the server nor the server the guest, the guest sees no change of server,
+// and their notes keep arriving with their true senders.
 #include "ConnectionMessages.h"
 #include "Netlink/CConnection.h"
 #include "Netlink/CConnectionManager.h"
@@ -23,6 +25,7 @@
 #include <netinet/in.h>
 #include <netinet/ip.h>
 #include <netinet/udp.h>
+#include <string>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <utility>
@@ -197,11 +200,20 @@ struct tEndpoint
     std::uint16_t m_port;     // host byte order
 };
 
-/// One UDP datagram carrying a control frame, written whole with the given source.
-bool SendForged(int raw, tEndpoint from, tEndpoint to, const tConnectionMsg& message)
+/// A guess at a connection's secret: the true secrets never left the two devices.
+constexpr std::uint64_t GUESSED_SECRET = 0x0BADC0DE;
+
+/// One forged frame: its type and payload.
+struct tForgedFrame
 {
-    char payload[CONNECTION_MSG_MAX_BYTES];
-    const int length = WriteConnectionMsg(message, payload);
+    tPACKET_TYPE m_type;
+    std::string m_payload;
+};
+
+/// One UDP datagram carrying a frame, written whole with the given source.
+bool SendForged(int raw, tEndpoint from, tEndpoint to, const tForgedFrame& forged)
+{
+    const auto length = static_cast<int>(forged.m_payload.size());
     if (length <= 0)
     {
         return false;
@@ -225,9 +237,9 @@ bool SendForged(int raw, tEndpoint from, tEndpoint to, const tConnectionMsg& mes
     char* frame = packet.data() + sizeof(iphdr) + sizeof(udphdr);
     WriteU32Le(frame, CTransportManager::FRAME_MAGIC);
     WriteU16Le(frame + 4, static_cast<std::uint16_t>(frameLength));
-    frame[6] = static_cast<char>(PACKET_TYPE_CONNECTION);
-    std::memcpy(frame + CTransportManager::FRAME_HEADER_BYTES, payload,
-                static_cast<std::size_t>(length));
+    frame[6] = static_cast<char>(forged.m_type);
+    std::memcpy(frame + CTransportManager::FRAME_HEADER_BYTES, forged.m_payload.data(),
+                forged.m_payload.size());
     sockaddr_in target{};
     target.sin_family = AF_INET;
     target.sin_addr.s_addr = to.m_address;
@@ -235,7 +247,7 @@ bool SendForged(int raw, tEndpoint from, tEndpoint to, const tConnectionMsg& mes
                   sizeof(target)) == total;
 }
 
-tConnectionMsg Control(std::uint8_t kind, int memberId, int peerId, bool kicked = false)
+tForgedFrame Control(std::uint8_t kind, int memberId, int peerId, bool kicked = false)
 {
     tConnectionMsg message;
     message.m_kind = kind;
@@ -243,8 +255,20 @@ tConnectionMsg Control(std::uint8_t kind, int memberId, int peerId, bool kicked 
     message.m_peerMemberId = peerId;
     message.m_initiatorKey = 0;  // wins every tie-break of crossed dials
     message.m_kicked = kicked ? 1 : 0;
-    message.m_secret = 0x0BADC0DE;  // a guess: the true secrets never left the two devices
-    return message;
+    message.m_secret = GUESSED_SECRET;
+    char payload[CONNECTION_MSG_MAX_BYTES];
+    const int length = WriteConnectionMsg(message, payload);
+    return {PACKET_TYPE_CONNECTION, std::string(payload, payload + (length > 0 ? length : 0))};
+}
+
+/// A member's claim to be the room's server, as a data frame sealed with a guessed secret.
+tForgedFrame ServerClaim(int memberId)
+{
+    char claim[5] = {static_cast<char>(CMatchingLocal::MESSAGE_CHANGE_SERVER)};
+    WriteU32Le(claim + 1, static_cast<std::uint32_t>(memberId));
+    char sealed[sizeof(claim) + FRAME_SECRET_BYTES];
+    const int length = SealDataFrame(claim, sizeof(claim), GUESSED_SECRET, sealed, sizeof(sealed));
+    return {PACKET_TYPE_MATCHING, std::string(sealed, sealed + (length > 0 ? length : 0))};
 }
 
 int RunForger(int toParent, int fromParent)
@@ -264,7 +288,7 @@ int RunForger(int toParent, int fromParent)
     {
         tEndpoint m_from;
         tEndpoint m_to;
-        tConnectionMsg m_message;
+        tForgedFrame m_frame;
     } forged[] = {
         {server, guest, Control(CONNECTION_MSG_REQUEST, SERVER_MEMBER, GUEST)},
         {serverOtherPort, guest, Control(CONNECTION_MSG_REQUEST, SERVER_MEMBER, GUEST)},
@@ -272,12 +296,13 @@ int RunForger(int toParent, int fromParent)
         {server, guest, Control(CONNECTION_MSG_DISCONNECT_PEER, SERVER_MEMBER, 0)},
         {guest, server, Control(CONNECTION_MSG_DISCONNECT_PEER, GUEST, 0)},
         {guest, server, Control(CONNECTION_MSG_REQUEST, GUEST, SERVER_MEMBER)},
+        {server, guest, ServerClaim(SERVER_MEMBER)},
     };
     for (int round = 0; round < ATTACK_ROUNDS && raw >= 0; ++round)
     {
         for (const auto& f : forged)
         {
-            check(SendForged(raw, f.m_from, f.m_to, f.m_message), "a forged datagram is sent");
+            check(SendForged(raw, f.m_from, f.m_to, f.m_frame), "a forged datagram is sent");
         }
         usleep(ATTACK_PAUSE_MS * 1000);
     }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -125,14 +126,21 @@ TEST_F(MessagingTest, SerialsOutOfOrderAreQueuedOnceAndAnUnknownTypeFailsThePack
     EXPECT_TRUE(TakeReceived().empty());
 
     // A forged jump of two billion serials is recorded without walking them all, both ways.
-    const auto start = std::chrono::steady_clock::now();
+    // Timed in this thread's CPU time, which a loaded machine does not stretch.
+    const auto threadCpu = []
+    {
+        timespec now{};
+        (void)clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+    };
+    const auto start = threadCpu();
     for (const std::int32_t serial : {2000000000, -2000000000})
     {
         const std::unique_ptr<CMessage> far = NoteFrom(OTHER_CLIENT, serial, 1);
         NetBitStream section = Section({far.get()});
         CMessaging::sReadPacketData(MESSAGING_SERVER, 3, section);
     }
-    const auto elapsed = std::chrono::steady_clock::now() - start;
+    const auto elapsed = threadCpu() - start;
     EXPECT_EQ(TakeReceived(), (std::vector<int>{1, 1}));
     EXPECT_LT(elapsed, std::chrono::milliseconds(100)) << "a jump costs what 4096 serials cost";
 }

@@ -75,12 +75,12 @@ TEST_F(OnlineTest, OfflineTheDeviceIsItsOwnServerAndNeverSyncs)
     GetOnline()->SetIsOnlineGame(false);
     m_directory.m_memberId = OWN_ADDRESS;
     ConnectedMember(0, SERVER_PEER);
-    TakeFrames(PACKET_TYPE_TIME_SYNC);
+    TakeDataFrames(PACKET_TYPE_TIME_SYNC);
     EXPECT_TRUE(GetOnline()->IsServer());
     GetOnline()->SyncTime();
     GetOnline()->SendSyncTime();
     EXPECT_TRUE(GetOnline()->IsTimeSynced());
-    EXPECT_TRUE(TakeFrames(PACKET_TYPE_TIME_SYNC).empty());
+    EXPECT_TRUE(TakeDataFrames(PACKET_TYPE_TIME_SYNC).empty());
 }
 
 TEST_F(OnlineTest, ClientAlignsItsNetworkTimeWithTheServerAfterTwentyAnswers)
@@ -94,7 +94,7 @@ TEST_F(OnlineTest, ClientAlignsItsNetworkTimeWithTheServerAfterTwentyAnswers)
     std::uint32_t lastServerTime = 0;
     for (int answer = 1; answer <= 20; ++answer)
     {
-        const auto requests = TakeFrames(PACKET_TYPE_TIME_SYNC);
+        const auto requests = TakeDataFrames(PACKET_TYPE_TIME_SYNC);
         ASSERT_EQ(requests.size(), 1u) << "answer " << answer;
         ASSERT_EQ(requests[0].m_payload.size(), 12u);
         const std::uint32_t sent = Field(requests[0].m_payload, 0);
@@ -105,18 +105,19 @@ TEST_F(OnlineTest, ClientAlignsItsNetworkTimeWithTheServerAfterTwentyAnswers)
         m_clock.Advance(roundTrip);
         if (answer == 20)
         {
-            Deliver(PACKET_TYPE_TIME_SYNC, fromServer, SyncBytes(sent, lastServerTime, 11));
-            Deliver(PACKET_TYPE_TIME_SYNC, fromServer, SyncBytes(sent, lastServerTime, 13));
+            DeliverData(PACKET_TYPE_TIME_SYNC, fromServer, 0, SyncBytes(sent, lastServerTime, 11));
+            DeliverData(PACKET_TYPE_TIME_SYNC, fromServer, 0, SyncBytes(sent, lastServerTime, 13));
             EXPECT_FALSE(GetOnline()->IsTimeSynced()) << "11 and 13 bytes are ignored";
         }
-        Deliver(PACKET_TYPE_TIME_SYNC, fromServer, SyncBytes(sent, lastServerTime));
+        DeliverData(PACKET_TYPE_TIME_SYNC, fromServer, 0, SyncBytes(sent, lastServerTime));
     }
     EXPECT_TRUE(GetOnline()->IsTimeSynced());
-    EXPECT_TRUE(TakeFrames(PACKET_TYPE_TIME_SYNC).empty()) << "no request after the 20th answer";
+    EXPECT_TRUE(TakeDataFrames(PACKET_TYPE_TIME_SYNC).empty())
+        << "no request after the 20th answer";
     EXPECT_EQ(GetOnline()->GetNetworkTime(), lastServerTime + 5);
 
     const std::uint32_t synced = GetOnline()->GetNetworkTime();
-    Deliver(PACKET_TYPE_TIME_SYNC, fromServer, SyncBytes(0, 123456));
+    DeliverData(PACKET_TYPE_TIME_SYNC, fromServer, 0, SyncBytes(0, 123456));
     EXPECT_EQ(GetOnline()->GetNetworkTime(), synced) << "a 21st answer is ignored";
 }
 
@@ -125,31 +126,31 @@ TEST_F(OnlineTest, ALostRequestIsSentAgainAfterASecondOnlyOnceInitialised)
     m_directory.m_memberId = 5;
     ConnectedMember(0, SERVER_PEER);
     GetOnline()->SyncTime();
-    ASSERT_EQ(TakeFrames(PACKET_TYPE_TIME_SYNC).size(), 1u);
+    ASSERT_EQ(TakeDataFrames(PACKET_TYPE_TIME_SYNC).size(), 1u);
     m_clock.Advance(1000);
     GetOnline()->Update(0);
-    EXPECT_TRUE(TakeFrames(PACKET_TYPE_TIME_SYNC).empty());
+    EXPECT_TRUE(TakeDataFrames(PACKET_TYPE_TIME_SYNC).empty());
     m_clock.Advance(1);
     GetOnline()->Update(0);
-    EXPECT_EQ(TakeFrames(PACKET_TYPE_TIME_SYNC).size(), 1u);
+    EXPECT_EQ(TakeDataFrames(PACKET_TYPE_TIME_SYNC).size(), 1u);
 
     m_clock.Advance(1001);
     GetOnline()->Terminate();
     GetOnline()->Update(0);
-    EXPECT_TRUE(TakeFrames(PACKET_TYPE_TIME_SYNC).empty()) << "not initialised";
+    EXPECT_TRUE(TakeDataFrames(PACKET_TYPE_TIME_SYNC).empty()) << "not initialised";
 }
 
 TEST_F(OnlineTest, ServerAnswersConnectedMembersOnly)
 {
     m_directory.m_memberId = 0;
     ConnectedMember(3, OTHER_PEER);
-    TakeFrames(PACKET_TYPE_TIME_SYNC);
+    TakeDataFrames(PACKET_TYPE_TIME_SYNC);
     Deliver(PACKET_TYPE_TIME_SYNC, CNetworkId::Make(TRANSPORT_BT_UNRELIABLE, 0x77, 0),
             SyncBytes(42, 0));
-    EXPECT_TRUE(TakeFrames(PACKET_TYPE_TIME_SYNC).empty()) << "not a member";
-    Deliver(PACKET_TYPE_TIME_SYNC, CNetworkId::Make(TRANSPORT_BT_UNRELIABLE, OTHER_PEER, 0),
-            SyncBytes(42, 0));
-    const auto answers = TakeFrames(PACKET_TYPE_TIME_SYNC);
+    EXPECT_TRUE(TakeDataFrames(PACKET_TYPE_TIME_SYNC).empty()) << "not a member";
+    DeliverData(PACKET_TYPE_TIME_SYNC, CNetworkId::Make(TRANSPORT_BT_UNRELIABLE, OTHER_PEER, 0), 3,
+                SyncBytes(42, 0));
+    const auto answers = TakeDataFrames(PACKET_TYPE_TIME_SYNC);
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(Field(answers[0].m_payload, 0), 42u);
     EXPECT_EQ(Field(answers[0].m_payload, 4), GetOnline()->GetNetworkTime());

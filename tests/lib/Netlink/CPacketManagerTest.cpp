@@ -98,7 +98,7 @@ protected:
         SlotLog::s_calls.clear();
         SlotLog::s_hasData = true;
         SlotLog::s_bytes = 1;
-        TakeFrames(PACKET_TYPE_PACKET);
+        TakeDataFrames(PACKET_TYPE_PACKET);
     }
     void TearDown() override
     {
@@ -122,7 +122,7 @@ protected:
         GetOnline()->m_frameTime = frameTimeMs;
         EXPECT_EQ(GetPacketManager()->SendPackets(), 0);
         std::vector<std::string> packets;
-        for (const Frame& frame : TakeFrames(PACKET_TYPE_PACKET))
+        for (const Frame& frame : TakeDataFrames(PACKET_TYPE_PACKET))
         {
             packets.push_back(frame.m_payload);
         }

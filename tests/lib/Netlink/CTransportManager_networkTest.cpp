@@ -32,6 +32,8 @@ namespace
 
 constexpr std::uint32_t LOOPBACK = 0x0100007F;
 constexpr std::uint32_t HOST2_ADDRESS = BridgeAddress(2);
+/// Datagrams the flood test sends while the frames run.
+constexpr long FLOOD_DATAGRAMS = 20000;
 
 TEST(TransportManagerNetworkTest, StandardTransportsOfALoopbackOnlyDevice)
 {
@@ -220,7 +222,9 @@ TEST(TransportManagerNetworkTest, AFloodOfDatagramsNeverHoldsTheFrames)
             Clock::time_point last = start;
             Clock::duration longest{};
             long frames = 0;
-            while (Clock::now() - start < std::chrono::seconds(3))
+            // Frames run until the flood has sent its datagrams, however slowly a loaded machine
+            // lets the flooder run (a minute at most).
+            while (sent < FLOOD_DATAGRAMS && Clock::now() - start < std::chrono::seconds(60))
             {
                 static_cast<void>(connections->Update());
                 const Clock::time_point now = Clock::now();
@@ -235,7 +239,7 @@ TEST(TransportManagerNetworkTest, AFloodOfDatagramsNeverHoldsTheFrames)
                 std::chrono::duration_cast<std::chrono::milliseconds>(longest).count();
             std::printf("flood: %ld datagrams, %ld frames, longest gap %lld ms\n", sent.load(),
                         frames, static_cast<long long>(longestMs));
-            check(sent > 10000, "the flood ran");
+            check(sent >= FLOOD_DATAGRAMS, "the flood ran");
             check(longestMs < 200, "no frame waits 200 ms for the transport manager");
             CConnectionManager::Terminate();
             return check.Result();

@@ -1,4 +1,5 @@
-// The interpreter loop and calls from scripts into native functions; the counting loops beside
+// The interpreter loop and calls from scripts into native functions; the counting loops (in
+// registers, in named variables, through a script function, through an object's member) beside
 // the same loops in the float Lua 5.1 build the game scripts with.
 #include "quire/action_buffer.h"
 
@@ -37,6 +38,25 @@ const char* const NAMED_COUNTING_LOOP =
     "96 03 00 00 69 00 1C 87 01 00 00 17";
 constexpr int NAMED_ACTIONS_PER_TURN = 12;
 
+/// Register 0 counts to 10000 through f(x) = x + 1, a function of one register argument that the
+/// target holds, called by name each turn: push, less2, not, if, push, call (push, add2, return
+/// in f), store, pop, jump a turn.
+const char* const CALLING_LOOP =
+    "8E 0C 00 66 00 01 00 02 2A 00 01 78 00 0C 00 96 07 00 04 01 07 01 00 00 00 47 3E "
+    "96 05 00 07 00 00 00 00 87 01 00 00 17 "
+    "96 07 00 04 00 07 10 27 00 00 48 12 9D 02 00 18 00 "
+    "96 0A 00 04 00 07 01 00 00 00 00 66 00 3D 87 01 00 00 17 99 02 00 D7 FF";
+constexpr int CALLING_ACTIONS_PER_TURN = 12;
+
+/// The member n of an object in register 1 counts to 10000: push, get member, push, less2, not,
+/// if, push, get member, increment, set member, jump a turn; then n goes to register 0.
+const char* const MEMBER_COUNTING_LOOP =
+    "96 0D 00 00 6E 00 07 00 00 00 00 07 01 00 00 00 43 87 01 00 01 17 "
+    "96 05 00 04 01 00 6E 00 4E 96 05 00 07 10 27 00 00 48 12 9D 02 00 15 00 "
+    "96 0A 00 04 01 00 6E 00 04 01 00 6E 00 4E 50 4F 99 02 00 D3 FF "
+    "96 05 00 04 01 00 6E 00 4E 87 01 00 00 17";
+constexpr int MEMBER_ACTIONS_PER_TURN = 11;
+
 void Nothing(const quire::fn_call& call)
 {
     if (call.result != nullptr)
@@ -54,11 +74,18 @@ void ReportTurns(benchmark::State& state)
 }
 
 /// A counting loop of actionsPerTurn actions a turn run by the interpreter (items are actions);
-/// the loop leaves its count in register 0.
-void RunCountingLoop(benchmark::State& state, const char* hex, int actionsPerTurn)
+/// the loop leaves its count in register 0. With a target, a plain object, named definitions
+/// are stored on it; without one, named variables are locals.
+void RunCountingLoop(benchmark::State& state, const char* hex, int actionsPerTurn,
+                     bool withTarget = false)
 {
     const quire::smart_ptr<quire::player> owner(new quire::player);
+    const quire::smart_ptr<quire::as_object> target(new quire::as_object(owner.get()));
     quire::as_environment env(owner.get());
+    if (withTarget)
+    {
+        env.set_target(target.get());
+    }
     const quire::action_buffer actions = quire_test::ActionsFromHex(hex);
     for (auto _ : state)
     {
@@ -119,6 +146,33 @@ void BM_CountingLoopInLuaGlobals(benchmark::State& state)
     RunLuaCountingLoop(state, "i = 0 while i < 10000 do i = i + 1 end return i");
 }
 BENCHMARK(BM_CountingLoopInLuaGlobals);
+
+void BM_CountingLoopThroughCalls(benchmark::State& state)
+{
+    RunCountingLoop(state, CALLING_LOOP, CALLING_ACTIONS_PER_TURN, true);
+}
+BENCHMARK(BM_CountingLoopThroughCalls);
+
+void BM_CountingLoopThroughLuaCalls(benchmark::State& state)
+{
+    RunLuaCountingLoop(
+        state,
+        "function f(x) return x + 1 end local i = 0 while i < 10000 do i = f(i) end return i");
+}
+BENCHMARK(BM_CountingLoopThroughLuaCalls);
+
+void BM_CountingLoopInMembers(benchmark::State& state)
+{
+    RunCountingLoop(state, MEMBER_COUNTING_LOOP, MEMBER_ACTIONS_PER_TURN);
+}
+BENCHMARK(BM_CountingLoopInMembers);
+
+void BM_CountingLoopInLuaMembers(benchmark::State& state)
+{
+    RunLuaCountingLoop(state,
+                       "local o = {n = 0} while o.n < 10000 do o.n = o.n + 1 end return o.n");
+}
+BENCHMARK(BM_CountingLoopInLuaMembers);
 
 void BM_NativeCallsFromScript(benchmark::State& state)
 {

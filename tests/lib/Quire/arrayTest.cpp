@@ -82,4 +82,21 @@ TEST(ArrayTest, CopiesAndDestroysElements)
     EXPECT_EQ(quire_test::LiveBlocks(), before);
 }
 
+TEST(ArrayTest, AppendsItsOwnElementWhileGrowing)
+{
+    const long before = quire_test::LiveBlocks();
+    {
+        quire::array<quire::qu_string> names;
+        names.push_back("a name long enough for the heap");
+        ASSERT_EQ(names.size(), names.capacity());
+        names.push_back(names[0]);  // the storage moves under the reference
+        ASSERT_EQ(names.size(), 2);
+        for (int i = 0; i < names.size(); ++i)
+        {
+            EXPECT_TRUE(names[i] == "a name long enough for the heap") << i;
+        }
+    }
+    EXPECT_EQ(quire_test::LiveBlocks(), before);
+}
+
 }  // namespace

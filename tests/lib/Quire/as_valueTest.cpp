@@ -289,6 +289,59 @@ TEST(as_value, PropertyCopiesReadTheGetterOnlyOnceTheyHaveATarget)
     EXPECT_EQ(s_getterCalls, 2);
 }
 
+TEST(as_value, MovesTakeWhatTheSourceHeldAndReadPropertiesWithATarget)
+{
+    const quire::smart_ptr<quire::as_object> object(new quire::as_object());
+    as_value getter;
+    getter.set_as_c_function(CountingGetter);
+    const qu_string* interned = quire::s_static_strings.get(qu_string("moved name"));
+    const struct
+    {
+        const char* name;
+        as_value value;
+    } cases[] = {
+        {"number", as_value(2.5)},
+        {"interned string", as_value(*interned)},
+        {"owned string", as_value(qu_string("an owned text longer than the inline part"))},
+        {"object", as_value(object.get())},
+        {"property without target", as_value(getter, as_value())},
+    };
+    for (const auto& entry : cases)
+    {
+        as_value source = entry.value;
+        source.set_flags(as_value::READ_ONLY);
+        const int references = object->get_ref_count();
+        const void* held = source.is_string() ? &source.to_tu_string() : nullptr;
+        as_value moved(static_cast<as_value&&>(source));
+        EXPECT_TRUE(source.is_undefined()) << entry.name;
+        EXPECT_EQ(source.get_flags(), 0) << entry.name;
+        EXPECT_EQ(moved.get_type(), entry.value.get_type()) << entry.name;
+        EXPECT_EQ(moved.get_flags(), as_value::READ_ONLY) << entry.name;
+        EXPECT_EQ(object->get_ref_count(), references) << entry.name << ": nothing counted";
+        if (held != nullptr)
+        {
+            EXPECT_EQ(&moved.to_tu_string(), held) << entry.name << ": the string itself";
+        }
+        // Assigned over a value that holds an object, the same again.
+        as_value target(object.get());
+        target = static_cast<as_value&&>(moved);
+        EXPECT_EQ(target.get_type(), entry.value.get_type()) << entry.name;
+        EXPECT_EQ(object->get_ref_count(), references) << entry.name;
+        EXPECT_TRUE(moved.is_undefined()) << entry.name;
+    }
+
+    // A property found on an object is read as a copy reads it, and its source keeps it.
+    s_getterCalls = 0;
+    as_value found(getter, as_value());
+    found.set_property_target(object.get());
+    as_value read;
+    read = static_cast<as_value&&>(found);
+    EXPECT_EQ(s_getterCalls, 1);
+    EXPECT_EQ(read.to_number(), 10);
+    EXPECT_TRUE(found.is_property());
+    EXPECT_EQ(found.get_property_target(), object.get());
+}
+
 TEST(as_value, PermanentStringsAreSharedAndOthersCopied)
 {
     const qu_string* interned = quire::s_static_strings.get(qu_string("interned name"));

@@ -61,6 +61,9 @@ TEST(QuStringTest, CaseInsensitiveHashAndComparison)
     EXPECT_FALSE(lower == upper);
     EXPECT_TRUE(quire::qu_stringi(lower) == quire::qu_stringi(upper));
     EXPECT_FALSE(quire::qu_stringi(lower) == quire::qu_stringi("help"));
+    EXPECT_FALSE(quire::qu_stringi(lower) == quire::qu_stringi("HELLP"));
+    EXPECT_TRUE(quire::qu_stringi("a text longer than inline") ==
+                quire::qu_stringi("A TEXT LONGER THAN INLINE"));
 }
 
 TEST(QuStringTest, HashAndPermanentFlagOnCopyAndAssignment)

@@ -1,6 +1,6 @@
 // The engine renderer on llvmpipe (a headless OpenGL ES 2.0 context): one frame of the
 // menu-sized movie (fixtures/make_menu_movie.py) advanced and drawn, with the driver draws it
-// takes; and the CPU intersection of a nested mask with the mask around it, by triangle count.
+// takes; and a nested mask drawn into the stencil inside the mask around it, by triangle count.
 #include "quire/render_handler_ferrix.h"
 
 #include "QuireTestPaths.h"
@@ -112,7 +112,7 @@ std::vector<float> disc(int n, float cx, float cy, float radius)
     return coords;
 }
 
-void BM_NestedMaskIntersection(benchmark::State& state)
+void BM_NestedMask(benchmark::State& state)
 {
     if (!enterEffectsFolder(state))
     {
@@ -137,19 +137,27 @@ void BM_NestedMaskIntersection(benchmark::State& state)
     renderer.end_submit_mask();
     for (auto _ : state)
     {
-        // Each inner triangle against each outer one, then the common area into the depth.
+        // The inner disc into the stencil where the outer one is, and out again.
         renderer.begin_submit_mask();
         renderer.draw_triangle_list(inner.data(), triangles * 3, nullptr, 0);
         renderer.end_submit_mask();
         renderer.disable_mask();
+        glFinish();
     }
     renderer.disable_mask();
     renderer.end_display();
     (void)gl.driver->endScene();
-    state.counters["triangle_pairs"] = benchmark::Counter(
-        static_cast<double>(triangles) * triangles,
+    state.counters["triangles"] = benchmark::Counter(
+        static_cast<double>(triangles),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_NestedMaskIntersection)->Arg(16)->Arg(64)->Arg(256)->Unit(benchmark::kMicrosecond);
+// In the CPU time of the whole process: the rasterizer's threads fill the stencil.
+BENCHMARK(BM_NestedMask)
+    ->Arg(16)
+    ->Arg(64)
+    ->Arg(256)
+    ->Arg(1024)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

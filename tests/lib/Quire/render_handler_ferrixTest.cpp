@@ -22,10 +22,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -287,6 +290,85 @@ TEST_F(render_handler_ferrix, NestedMasksShowOnlyTheCommonAreaAndTheOuterOneCome
     EXPECT_EQ(Pixel(32, 40), BLACK);
     EXPECT_EQ(Pixel(16, 56), BLUE);
     EXPECT_EQ(Pixel(56, 56), BLACK);
+}
+
+TEST_F(render_handler_ferrix, AnEndedMaskLeavesNoAreaToTheMasksAfterIt)
+{
+    Begin();
+    renderer->begin_submit_mask();
+    FillRect(0, 0, 40, 64, quire::rgba{255, 255, 255, 255});
+    renderer->end_submit_mask();
+    // Two nested masks one after the other: the second one sees nothing of the first.
+    renderer->begin_submit_mask();
+    FillRect(0, 0, 20, 64, quire::rgba{255, 255, 255, 255});
+    renderer->end_submit_mask();
+    renderer->disable_mask();
+    renderer->begin_submit_mask();
+    FillRect(30, 0, 64, 64, quire::rgba{255, 255, 255, 255});
+    renderer->end_submit_mask();
+    FillRect(0, 0, 64, 32, quire::rgba{255, 0, 0, 255});
+    renderer->disable_mask();
+    renderer->disable_mask();
+    // A mask after the outer one ended: only its own area shows.
+    renderer->begin_submit_mask();
+    FillRect(50, 32, 64, 64, quire::rgba{255, 255, 255, 255});
+    renderer->end_submit_mask();
+    FillRect(0, 32, 64, 64, quire::rgba{0, 0, 255, 255});
+    renderer->disable_mask();
+    End();
+
+    EXPECT_EQ(Pixel(10, 16), BLACK);  // the first nested mask's area
+    EXPECT_EQ(Pixel(35, 16), RED);
+    EXPECT_EQ(Pixel(50, 16), BLACK);  // outside the outer mask
+    EXPECT_EQ(Pixel(10, 48), BLACK);
+    EXPECT_EQ(Pixel(35, 48), BLACK);
+    EXPECT_EQ(Pixel(56, 48), BLUE);
+}
+
+TEST_F(render_handler_ferrix, ANestedMaskCostsTheDriverTrianglesInProportionToItsOwn)
+{
+    // Two overlapping discs of n thin triangles each, the second nested in the first: clipping
+    // each triangle against each one of the enclosing mask would draw some n * n pieces.
+    constexpr int TRIANGLES = 64;
+    constexpr float PI = 3.14159265f;
+    const auto disc = [](float cx, float cy)
+    {
+        std::vector<float> coords;
+        for (int i = 0; i < TRIANGLES; ++i)
+        {
+            const float a0 = 2.0f * PI * static_cast<float>(i) / TRIANGLES;
+            const float a1 = 2.0f * PI * static_cast<float>(i + 1) / TRIANGLES;
+            for (const auto& [x, y] : {std::pair{cx, cy},
+                                       {cx + 20.0f * std::cos(a0), cy + 20.0f * std::sin(a0)},
+                                       {cx + 20.0f * std::cos(a1), cy + 20.0f * std::sin(a1)}})
+            {
+                coords.push_back(x * HANDLER_TWIPS);
+                coords.push_back(y * HANDLER_TWIPS);
+            }
+        }
+        return coords;
+    };
+    const std::vector<float> outer = disc(26.0f, 32.0f);
+    const std::vector<float> inner = disc(38.0f, 32.0f);
+    Begin();
+    renderer->fill_style_color(0, quire::rgba{255, 255, 255, 255});
+    renderer->begin_submit_mask();
+    renderer->draw_triangle_list(outer.data(), TRIANGLES * 3, nullptr, 0);
+    renderer->end_submit_mask();
+    renderer->fill_style_color(0, quire::rgba{255, 255, 255, 255});
+    renderer->begin_submit_mask();
+    renderer->draw_triangle_list(inner.data(), TRIANGLES * 3, nullptr, 0);
+    renderer->end_submit_mask();
+    FillRect(0, 0, 64, 64, quire::rgba{255, 0, 0, 255});
+    renderer->disable_mask();
+    renderer->disable_mask();
+    End();
+
+    EXPECT_EQ(Pixel(32, 32), RED);    // in both discs
+    EXPECT_EQ(Pixel(10, 32), BLACK);  // in the outer disc only
+    EXPECT_EQ(Pixel(54, 32), BLACK);  // in the inner disc only
+    // Each disc drawn as it starts and as it ends, and the content's strip.
+    EXPECT_LE(gl.driver->getPrimitiveCountDrawn(0), 4u * TRIANGLES + 3u);
 }
 
 TEST_F(render_handler_ferrix, TwoMasksInOneClipBothEndWithItsList)

@@ -55,7 +55,9 @@ public:
     virtual int Disconnect();
     /// Handshake sends, completion, stall and drop detection; once a frame. Returns 0.
     virtual int Update();
-    /// Sends one frame to the peer; 0 when closed, else the transport manager's result.
+    /// Sends one frame to the peer, a data frame sealed with the connection's secret after its
+    /// payload (a control message carries it inside); 0 when closed, -1 when the sealed payload
+    /// does not fit a frame, else the transport manager's result.
     virtual int Send(tPACKET_TYPE type, void* data, int length);
     /// Sends a control message of this connection (its secret written in) on the unreliable
     /// kind; the result of Send, -1 when it cannot be encoded.

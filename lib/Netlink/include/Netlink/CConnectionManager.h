@@ -84,9 +84,10 @@ public:
                                   AddressCallback callback);
     /// Clears the type's entry; waits for a receiver of the type that is running.
     static void UnregisterPacketType(tPACKET_TYPE type);
-    /// Routes one received frame's payload: a frame from a known peer refreshes its receive
-    /// time and goes to the member receiver, else to the address receiver; unregistered types
-    /// are dropped. Receiver thread.
+    /// Routes one received frame's payload: a frame from a known peer's address goes to the
+    /// member receiver when it ends with the peer's connection secret (which is cut off; without
+    /// it the frame is dropped), and refreshes the peer's receive time; other frames go to the
+    /// address receiver; unregistered types are dropped. Receiver thread.
     static void sReceiverCallback(tPACKET_TYPE type, CNetworkId& from, char* data, int length);
     /// Connection control frames (type 5) for the instance. Receiver thread.
     static void sPacketReceiverCallback(CNetworkId& from, char* data, int length);

@@ -208,18 +208,26 @@ public:
     [[nodiscard]] static CMatchingTavlink* GetIfTavlink();
 
     // ---- Login profile ----
+    // The provider keeps the user name and whether the password is kept, never the password:
+    // that is read from the login file for the request that needs it and wiped after it.
 
     /// 15 characters at most; longer texts are ignored.
     void SetTavlinkUserName(const char* text);
-    void SetTavlinkPassword(const char* text);
     [[nodiscard]] const char* GetTavlinkUserName() const { return m_userName; }
-    [[nodiscard]] const char* GetTavlinkPassword() const { return m_password; }
-    /// Writes the login file "profile.sav" (OrbnetWriteProfile); the password only when
-    /// m_savePassword. 1, or 0 (logged) when it cannot be written.
-    int SaveTavlinkProfile();
-    /// Reads "profile.sav" (OrbnetReadProfile); 1, or 0 with name, password and flag cleared
-    /// (missing, readable by others or damaged; the refusal logged).
+    /// Writes the login file "profile.sav" (OrbnetWriteProfile): the user name, and password
+    /// (null: none) only when m_savePassword; the password is not kept. 1, or 0 (logged) when
+    /// it cannot be written.
+    int SaveTavlinkProfile(const char* password);
+    /// Reads "profile.sav" (OrbnetReadProfile) for the user name and m_savePassword; 1, or 0
+    /// with both cleared (missing, readable by others or damaged; the refusal logged).
     int LoadTavlinkProfile();
+    /// Reads "profile.sav" into login, the caller's record, which wipes itself; false with it
+    /// cleared as for LoadTavlinkProfile.
+    [[nodiscard]] bool ReadTavlinkLogin(OrbnetProfile& login) const;
+    /// Starts the sign-in with the login file's user name and password when the file keeps the
+    /// password; the sign-in holds the password until its chain ends. The sign-in's result; 0
+    /// when the file keeps none or there is no sign-in provider.
+    int SignInWithKeptLogin();
 
     // ---- Friends of the service and of the menus ----
 
@@ -301,7 +309,6 @@ private:
     std::vector<HVFriendInfo> m_friendList;
     bool m_friendListLoaded = false;
     char m_userName[PROFILE_TEXT_BYTES] = {};
-    char m_password[PROFILE_TEXT_BYTES] = {};
 
     static OrbnetSettings s_orbnetSettings;
     static std::unique_ptr<OrbnetLogin> s_OrbnetLogin;

@@ -50,6 +50,16 @@ constexpr std::uint32_t TransportMaskBit(tTRANSPORT_TYPE type)
     return type == TRANSPORT_NONE ? 0u : 1u << (type - 1);
 }
 
+/// What the receiver thread waits on for a transport between passes.
+struct tWaitFor
+{
+    /// The descriptor whose readiness wakes the thread; -1 when the transport has none, and
+    /// the thread then comes back to it after a short pause.
+    int m_descriptor = -1;
+    /// Wake also when the descriptor can take more bytes (sends are queued).
+    bool m_writable = false;
+};
+
 /// An open endpoint of one kind, owned by the transport manager. Results: 0 or a positive count
 /// on success, -1 on failure. Receive runs only on the receiver thread; the rest on either.
 class CTransport : public CNetAllocated
@@ -83,6 +93,9 @@ public:
     /// The peer closed the transport or it failed: nothing more can pass, and the transport
     /// manager deletes it. Any thread.
     [[nodiscard]] virtual bool HasEnded() { return false; }
+    /// What the receiver thread waits on for this transport; no descriptor by default. The
+    /// transport manager's lock held.
+    [[nodiscard]] virtual tWaitFor GetWaitFor() { return {}; }
 
     /// Creation flags (TRANSPORT_FLAG_...); never change.
     const std::uint32_t m_flags;

@@ -11,9 +11,10 @@
 #include <string>
 
 /// Owns every transport, frames outgoing payloads and runs the library's receiver thread, which
-/// polls the transports, cuts what they receive into frames and routes each one. One instance,
-/// reached through GetTransportMgr. Sends may come from the game thread and from receivers on
-/// the receiver thread; transports are added by either and deleted only by the game thread.
+/// waits for the transports' traffic, cuts what they receive into frames and routes each one.
+/// One instance, reached through GetTransportMgr. Sends may come from the game thread and from
+/// receivers on the receiver thread; transports are added by either and deleted only by the
+/// game thread.
 class CTransportManager : public CNetAllocated
 {
 public:
@@ -55,6 +56,9 @@ public:
     [[nodiscard]] virtual int StartReceiverThread() = 0;
     [[nodiscard]] virtual int StopReceiverThread() = 0;
     virtual void AbortNetwork() {}
+    /// Ends the receiver thread's wait at once: the table changed, a send was queued, or the
+    /// thread is to stop. Any thread; nothing in the base.
+    virtual void WakeReceiver() {}
     /// The host name of the peer's UDP (else TCP) address; empty when it has none or the lookup
     /// fails.
     [[nodiscard]] virtual std::string GetHostname(CNetworkId& id) = 0;
@@ -97,8 +101,9 @@ public:
     void EnableBroadcast(CNetworkId id);
 
     /// One pass of the receiver thread, under m_mutex: every transport's Receive within one
-    /// CReceiveBudget, then held frames that are due.
-    void ReceiverThreadExecute();
+    /// CReceiveBudget, then held frames that are due, then keep-alives. True when the budget
+    /// was spent (more may be waiting).
+    bool ReceiverThreadExecute();
     /// The transport in a slot (0 to MAX_TRANSPORTS - 1), null when free or out of range. Not
     /// owned.
     [[nodiscard]] CTransport* GetTransport(int slot) const;

@@ -4,6 +4,7 @@
 #include "CMatchingTavlinkObservers.h"
 #include "Netlink/CMatchingTavlink.h"
 #include "Netlink/CNetLog.h"
+#include "Netlink/CSignIn.h"
 
 #include "Orbnet/OrbnetLogin.h"
 #include "Orbnet/OrbnetMessage.h"
@@ -49,17 +50,8 @@ void CMatchingTavlink::SetTavlinkUserName(const char* text)
     CopyBounded(m_userName, text);
 }
 
-void CMatchingTavlink::SetTavlinkPassword(const char* text)
+int CMatchingTavlink::SaveTavlinkProfile(const char* password)
 {
-    CopyBounded(m_password, text);
-}
-
-int CMatchingTavlink::SaveTavlinkProfile()
-{
-    if (!m_savePassword)
-    {
-        std::memset(m_password, 0, sizeof(m_password));
-    }
     const std::string path = GetSaveFilePath(s_orbnetSettings, ORBNET_PROFILE_FILE);
     if (path.empty())
     {
@@ -68,19 +60,38 @@ int CMatchingTavlink::SaveTavlinkProfile()
     OrbnetProfile profile;
     profile.keepPassword = m_savePassword;
     std::memcpy(profile.userName, m_userName, sizeof(profile.userName));
-    std::memcpy(profile.password, m_password, sizeof(profile.password));
+    if (m_savePassword)
+    {
+        CopyBounded(profile.password, password);
+    }
     return OrbnetWriteProfile(path, profile) ? 1 : 0;
 }
 
 int CMatchingTavlink::LoadTavlinkProfile()
 {
     OrbnetProfile profile;
-    const std::string path = GetSaveFilePath(s_orbnetSettings, ORBNET_PROFILE_FILE);
-    const bool loaded = !path.empty() && OrbnetReadProfile(path, profile);
+    const bool loaded = ReadTavlinkLogin(profile);
     m_savePassword = profile.keepPassword;
     std::memcpy(m_userName, profile.userName, sizeof(m_userName));
-    std::memcpy(m_password, profile.password, sizeof(m_password));
     return loaded ? 1 : 0;
+}
+
+bool CMatchingTavlink::ReadTavlinkLogin(OrbnetProfile& login) const
+{
+    const std::string path = GetSaveFilePath(s_orbnetSettings, ORBNET_PROFILE_FILE);
+    return !path.empty() && OrbnetReadProfile(path, login);
+}
+
+int CMatchingTavlink::SignInWithKeptLogin()
+{
+    CSignIn* signIn = CSignIn::Get();
+    OrbnetProfile login;
+    if (signIn == nullptr || !ReadTavlinkLogin(login) || !login.keepPassword)
+    {
+        return 0;
+    }
+    CSignInCredentials credentials(login.userName, login.password);
+    return signIn->SignIn(credentials);
 }
 
 // ---- Friends ----

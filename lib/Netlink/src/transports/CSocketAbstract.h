@@ -48,6 +48,8 @@ public:
     virtual int Assign(int descriptor, unsigned bits);
 
     [[nodiscard]] bool IsOpen() const { return m_open; }
+    /// The open socket's descriptor; -1 when closed.
+    [[nodiscard]] int GetDescriptor() const { return m_open ? m_socket : -1; }
     [[nodiscard]] bool IsListening() const { return m_listening; }
 
 protected:

@@ -135,11 +135,26 @@ int CTcp::Send(CNetworkId& to, const void* data, int length)
             return -1;
         }
         m_queued.insert(m_queued.end(), bytes + sent, bytes + length);
+        // The receiver thread finishes the send once the socket takes more.
+        if (CTransportManager* manager = GetTransportMgr())
+        {
+            manager->WakeReceiver();
+        }
     }
     return length;
 }
 
 // ---- Receiving ----
+
+tWaitFor CTcp::GetWaitFor()
+{
+    if (m_socket.HasEnded())
+    {
+        return {};
+    }
+    CNetLock lock(m_sendMutex);
+    return {m_socket.GetDescriptor(), !m_queued.empty()};
+}
 
 int CTcp::Receive(const CReceiveBudget& budget)
 {

@@ -46,6 +46,8 @@ public:
     [[nodiscard]] bool IsConnectedTo(CNetworkId& id) override;
     [[nodiscard]] bool CanDisconnectFrom(CNetworkId& id) override { return IsConnectedTo(id); }
     [[nodiscard]] bool HasEnded() override { return m_socket.HasEnded(); }
+    /// The socket, writable too while sends are queued; none once the stream has ended.
+    [[nodiscard]] tWaitFor GetWaitFor() override;
 
     static bool s_initialized;
 

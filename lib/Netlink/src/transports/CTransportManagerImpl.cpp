@@ -1,11 +1,17 @@
 #include "transports/CTransportManagerImpl.h"
 
 #include "Netlink/CNetLog.h"
+#include "Netlink/CNetworkEmulation.h"
 
 #include "bluetooth/CBluetoothSocket.h"
 #include "transports/CHostNameCache.h"
 
+#include <array>
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 namespace
@@ -13,15 +19,28 @@ namespace
 
 // Between passes the receiver holds no lock, so the game thread's once-a-frame work gets the
 // manager however much arrives; what arrives meanwhile waits in the sockets.
-constexpr useconds_t RECEIVER_PAUSE_US = 1000;
+constexpr int RECEIVER_PAUSE_MS = 1;
 constexpr int HOST_NAME_BYTES = 1024;
 
 }  // namespace
+
+CTransportManagerImpl::CTransportManagerImpl() : m_wake(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
+{
+    if (m_wake < 0)
+    {
+        CNetLog::Error("transport manager: eventfd failed: %s; the receiver wakes by time only",
+                       std::strerror(errno));
+    }
+}
 
 CTransportManagerImpl::~CTransportManagerImpl()
 {
     m_stopReceiver = true;
     static_cast<void>(StopReceiverThread());
+    if (m_wake >= 0)
+    {
+        close(m_wake);
+    }
 }
 
 void* CTransportManagerImpl::RunReceiver(void* manager)
@@ -29,10 +48,60 @@ void* CTransportManagerImpl::RunReceiver(void* manager)
     auto* self = static_cast<CTransportManagerImpl*>(manager);
     while (!self->m_stopReceiver)
     {
-        self->ReceiverThreadExecute();
-        usleep(RECEIVER_PAUSE_US);
+        self->WaitForTraffic(self->ReceiverThreadExecute());
     }
     return nullptr;
+}
+
+void CTransportManagerImpl::WaitForTraffic(bool spent)
+{
+    std::array<pollfd, MAX_TRANSPORTS + 1> waits{};
+    waits[0] = {m_wake, POLLIN, 0};
+    nfds_t count = 1;
+    int timeoutMs = spent ? RECEIVER_PAUSE_MS : m_idleWaitMs.load();
+    if (!spent)
+    {
+        CNetLock lock(m_mutex);
+        for (const auto& slot : m_transports)
+        {
+            CTransport* transport = slot.load();
+            if (transport == nullptr)
+            {
+                continue;
+            }
+            const tWaitFor wait = transport->GetWaitFor();
+            if (wait.m_descriptor < 0)
+            {
+                timeoutMs = RECEIVER_PAUSE_MS;
+                continue;
+            }
+            const short events = wait.m_writable ? POLLIN | POLLOUT : POLLIN;
+            waits[count++] = {wait.m_descriptor, events, 0};
+        }
+        const CNetworkEmulation* emulation = CNetworkEmulation::Get();
+        if (emulation != nullptr && emulation->IsEnabled())
+        {
+            timeoutMs = RECEIVER_PAUSE_MS;  // Held frames fall due by time.
+        }
+    }
+    if (m_stopReceiver)
+    {
+        return;
+    }
+    if (poll(waits.data(), count, timeoutMs) > 0 && (waits[0].revents & POLLIN) != 0)
+    {
+        std::uint64_t wakes = 0;
+        static_cast<void>(read(m_wake, &wakes, sizeof(wakes)));
+    }
+}
+
+void CTransportManagerImpl::WakeReceiver()
+{
+    if (m_wake >= 0)
+    {
+        const std::uint64_t one = 1;
+        static_cast<void>(write(m_wake, &one, sizeof(one)));
+    }
 }
 
 int CTransportManagerImpl::StartReceiverThread()
@@ -58,6 +127,7 @@ int CTransportManagerImpl::StopReceiverThread()
         return 0;
     }
     m_threadRunning = false;
+    WakeReceiver();
     return pthread_join(m_receiverThread, nullptr) == 0 ? 0 : -1;
 }
 

@@ -28,6 +28,7 @@ public:
     /// True for any id unless the transport is receive-only.
     [[nodiscard]] bool IsConnectedTo(CNetworkId& id) override;
     [[nodiscard]] bool CanDisconnectFrom(CNetworkId&) override { return false; }
+    [[nodiscard]] tWaitFor GetWaitFor() override { return {m_socket.GetDescriptor(), false}; }
 
     static bool s_initialized;
 

@@ -61,18 +61,29 @@ public:
     T& back() { return (*this)[m_size - 1]; }
 
     /// Appends a copy of value, growing the capacity by half when full.
-    void push_back(const T& value)
+    void push_back(const T& value) { emplace_back(value); }
+    /// Appends value, moved.
+    void push_back(T&& value) { emplace_back(static_cast<T&&>(value)); }
+
+    /// Appends an element made of arguments, growing the capacity by half when full (the
+    /// arguments may lie in the array); nothing when a static buffer is full.
+    template <class... Arguments>
+    void emplace_back(Arguments&&... arguments)
     {
-        if (m_capacity < m_size + 1)
+        if (m_size < m_capacity)
         {
-            reserve((m_size + 1) + (m_size + 1) / 2);
+            new (m_buffer + m_size) T(static_cast<Arguments&&>(arguments)...);
+            ++m_size;
+            return;
         }
-        assert(m_size < m_capacity);
-        if (m_size >= m_capacity)
+        assert(!m_static);
+        if (m_static)
         {
             return;  // a full static buffer
         }
-        new (m_buffer + m_size) T(value);
+        T made(static_cast<Arguments&&>(arguments)...);
+        reserve((m_size + 1) + (m_size + 1) / 2);
+        new (m_buffer + m_size) T(static_cast<T&&>(made));
         ++m_size;
     }
 
@@ -80,7 +91,11 @@ public:
     void pop_back()
     {
         assert(m_size > 0);
-        resize(m_size - 1);
+        if (m_size > 0)
+        {
+            m_buffer[m_size - 1].~T();
+            --m_size;
+        }
     }
 
     /// Appends count elements copied from values; nothing for count <= 0.

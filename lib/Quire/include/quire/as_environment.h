@@ -45,13 +45,20 @@ public:
     as_object* find_target(const as_value& value) const;
 
     void push(const as_value& value) { m_stack.push_back(value); }
+    void push(as_value&& value) { m_stack.push_back(static_cast<as_value&&>(value)); }
     /// The value at index counted from the bottom, for the interpreter that rewrites slots in
     /// place; index must lie inside the stack.
     as_value& at(int index) { return m_stack[index]; }
     /// Inserts count undefined values at index (values above move up).
     void insert_undefined(int index, int count);
-    /// Pops count values (at most the whole stack).
-    void drop(int count);
+    /// Pops count values (at most the whole stack), the top first.
+    void drop(int count)
+    {
+        for (int i = 0; i < count && !m_stack.empty(); ++i)
+        {
+            m_stack.pop_back();
+        }
+    }
     /// The stack size; the top is at index get_top_index().
     int size() const { return m_stack.size(); }
     int get_top_index() const { return m_stack.size() - 1; }

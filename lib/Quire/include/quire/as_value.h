@@ -3,6 +3,7 @@
 #include "quire/qu_string.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace quire
 {
@@ -45,15 +46,70 @@ public:
     /// A property of getter and setter (each used only when it is a function), with no target.
     as_value(const as_value& getter, const as_value& setter);
     as_value(const as_value& other) { *this = other; }
-    ~as_value() { drop_refs(); }
+    /// Takes what other holds and leaves it undefined; a property that has a target is read
+    /// instead, as a copy reads it, and other keeps it.
+    as_value(as_value&& other) noexcept { *this = static_cast<as_value&&>(other); }
+    ~as_value()
+    {
+        if (holds_refs())
+        {
+            drop_refs();
+        }
+    }
 
     /// Copies other; a property that has a target is read instead (its getter runs now).
-    as_value& operator=(const as_value& other);
+    as_value& operator=(const as_value& other)
+    {
+        if (!holds_refs() && (other.m_type <= NUMBER || other.is_permanent_pointer()))
+        {
+            take_payload(other);
+            return *this;
+        }
+        return assign(other);
+    }
+    /// The result of copying other, without copying a string or counting a reference: other
+    /// is left undefined (with no flags), unless it is a property with a target.
+    as_value& operator=(as_value&& other) noexcept
+    {
+        if (!holds_refs() && other.m_type != PROPERTY && this != &other)
+        {
+            take_payload(other);
+            other.m_type = UNDEFINED;
+            other.m_flags = 0;
+            return *this;
+        }
+        return take(other);
+    }
 
-    void set_bool(bool value);
-    void set_double(double value);
+    void set_bool(bool value)
+    {
+        if (holds_refs())
+        {
+            drop_refs();
+        }
+        m_type = BOOLEAN;
+        m_bool = value;
+    }
+    void set_double(double value)
+    {
+        if (holds_refs())
+        {
+            drop_refs();
+        }
+        m_type = NUMBER;
+        m_number = value;
+    }
     /// An interned string is kept by pointer; any other text is copied.
-    void set_tu_string(const qu_string& text);
+    void set_tu_string(const qu_string& text)
+    {
+        if (text.is_permanent() && !holds_refs())
+        {
+            m_type = STRING_POINTER;
+            m_string = &text;
+            return;
+        }
+        set_string_slow(text);
+    }
     void set_string(const char* text);
     /// Holds object (null gives the null value).
     void set_as_object(as_object* object);
@@ -75,10 +131,10 @@ public:
     /// Undefined and null give NaN, booleans 0 or 1, strings the number the whole text spells
     /// (leading blanks and exponents allowed) or NaN, objects their own conversion; a property
     /// converts its getter's value.
-    double to_number() const;
+    double to_number() const { return m_type == NUMBER ? m_number : convert_to_number(); }
     /// Numbers are true unless 0 (NaN is true), strings unless empty, objects by their own
     /// conversion, null and undefined false.
-    bool to_bool() const;
+    bool to_bool() const { return m_type == BOOLEAN ? m_bool : convert_to_bool(); }
     /// The converting text: a string value's own string, else the text of the value formatted
     /// into buffer ("undefined", "true", "%.14g" numbers, "NaN", "null", an object's text).
     const qu_string& to_string(qu_string* buffer) const;
@@ -139,6 +195,35 @@ public:
     static const as_value s_undefined;
 
 private:
+    /// Owned strings, objects and properties hold what they refer to; the other kinds nothing.
+    bool holds_refs() const { return m_type >= STRING; }
+    /// A string by pointer to a permanent string: copied as it stands.
+    bool is_permanent_pointer() const
+    {
+        return m_type == STRING_POINTER && m_string->is_permanent();
+    }
+    /// Takes kind, flags and payload of other bitwise; this holds nothing beforehand.
+    void take_payload(const as_value& other)
+    {
+        m_type = other.m_type;
+        m_flags = other.m_flags;
+        // Word by word: a number just stored reads back at once as one word, not as a part of
+        // a wider load.
+        std::memcpy(static_cast<void*>(&m_prop.property), &other.m_prop.property,
+                    sizeof(m_prop.property));
+        if (other.m_type == PROPERTY)
+        {
+            m_prop.target = other.m_prop.target;
+        }
+    }
+    /// set_tu_string where this holds something or text is not permanent.
+    void set_string_slow(const qu_string& text);
+    /// The copy of every kind.
+    as_value& assign(const as_value& other);
+    /// The move of every kind.
+    as_value& take(as_value& other);
+    double convert_to_number() const;
+    bool convert_to_bool() const;
     void drop_refs();
     /// Converts the getter's value of a property value; undefined without a getter.
     as_value resolved() const;

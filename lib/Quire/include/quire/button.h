@@ -9,6 +9,7 @@
 #include "quire/value_types.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace quire
@@ -37,7 +38,7 @@ struct button_action
 {
     /// The condition bits of a DefineButton2 entry (8, on release, for a DefineButton).
     std::uint32_t m_conditions = 0;
-    array<action_buffer*> m_actions;  ///< owned by the definition
+    array<action_buffer*> m_actions;  ///< owned by the definition, handed to do_actions
 };
 
 /// How a button's sound plays (kept as read: no sound handler is registered to play it).
@@ -78,7 +79,6 @@ public:
     button_character_definition() = default;
     button_character_definition(const button_character_definition&) = delete;
     button_character_definition& operator=(const button_character_definition&) = delete;
-    ~button_character_definition() override;
 
     bool is(int classId) const override { return classId == CLASS || character_def::is(classId); }
     /// Reads the rest of a tag of tagType after the button's id. False (one log line naming
@@ -99,10 +99,14 @@ public:
 private:
     [[nodiscard]] bool read_records(stream* in, int tagType);
     [[nodiscard]] bool read_condition_actions(stream* in, int offsetPosition, int offset);
+    /// Appends an action of conditions with one empty block, owned here; the block.
+    action_buffer* add_action(std::uint32_t conditions);
 
     bool m_track_as_menu = false;
     array<button_record> m_records;
     array<button_action> m_actions;
+    /// The blocks of m_actions.
+    std::vector<std::unique_ptr<action_buffer>> m_buffers;
     array<button_sound> m_sounds;
 };
 

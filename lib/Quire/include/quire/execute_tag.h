@@ -6,6 +6,9 @@
 #include "quire/event_id.h"
 #include "quire/value_types.h"
 
+#include <memory>
+#include <vector>
+
 namespace quire
 {
 
@@ -56,8 +59,6 @@ public:
         REPLACE = 2
     };
 
-    ~place_object_2() override;
-
     /// Reads the tag (type 4, 26 or 70) of a movie of that version; records the placed matrix
     /// and colour transform as the depth's latest in def.
     void read(stream* in, int tagType, int movieVersion, movie_definition_sub* def);
@@ -93,7 +94,8 @@ private:
     void read_place_object_2(stream* in, int tagType);
     void read_clip_events(stream* in, int movieVersion);
 
-    array<action_buffer*> m_actions;
+    /// The blocks m_events point to, one per clip event record.
+    std::vector<std::unique_ptr<action_buffer>> m_actions;
 };
 
 /// One RemoveObject or RemoveObject2 tag.

@@ -139,8 +139,8 @@ public:
     void add_abc(const qu_string& name, abc_def* block) override;
     void add_import(const qu_string& url, int id, const qu_string& name) override;
     void visit_imported_movies(import_visitor* visitor) override;
-    void add_execute_tag(execute_tag* tag) override;
-    void add_init_action(int spriteId, execute_tag* tag) override;
+    void add_execute_tag(std::unique_ptr<execute_tag> tag) override;
+    void add_init_action(int spriteId, std::unique_ptr<execute_tag> tag) override;
     void add_frame_name(const char* name) override;
     void export_resource(const qu_string& name, character_def* definition) override;
     void add_symbol_class(int id, const qu_string& className) override;

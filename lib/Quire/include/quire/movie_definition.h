@@ -4,6 +4,8 @@
 #include "quire/hash.h"
 #include "quire/hash_functions.h"
 
+#include <memory>
+
 namespace quire
 {
 
@@ -72,9 +74,9 @@ public:
     /// imports, in the order they were recorded.
     virtual void visit_imported_movies(import_visitor* visitor) = 0;
     /// Takes tag over, for the frame being loaded.
-    virtual void add_execute_tag(execute_tag* tag) = 0;
+    virtual void add_execute_tag(std::unique_ptr<execute_tag> tag) = 0;
     /// Takes tag over, as an init action of the frame being loaded.
-    virtual void add_init_action(int spriteId, execute_tag* tag) = 0;
+    virtual void add_init_action(int spriteId, std::unique_ptr<execute_tag> tag) = 0;
     virtual void add_frame_name(const char* name) = 0;
     virtual void export_resource(const qu_string& name, character_def* definition) = 0;
     virtual void add_symbol_class(int id, const qu_string& className) = 0;

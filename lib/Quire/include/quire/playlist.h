@@ -4,6 +4,9 @@
 #include "quire/hash.h"
 #include "quire/qu_string.h"
 
+#include <memory>
+#include <vector>
+
 namespace quire
 {
 
@@ -11,11 +14,12 @@ class execute_tag;
 
 /// The frames of a timeline, each a list of control records it owns, and its frame labels.
 /// Frames beyond the declared count do not exist: records for them are dropped with a log line.
-/// Only frames up to the last one holding records take storage.
+/// Only frames up to the last one holding records take storage. The frames hand out plain
+/// arrays of the records, which the playlist owns behind them.
 class playlist
 {
 public:
-    playlist() = default;
+    playlist();
     playlist(const playlist&) = delete;
     playlist& operator=(const playlist&) = delete;
     ~playlist();
@@ -24,10 +28,10 @@ public:
     void set_frame_count(int frameCount);
     int get_frame_count() const { return m_frameCount; }
 
-    /// Appends tag (taken over) to frame; false when the frame does not exist, and the tag is
-    /// deleted. owner names the timeline in the log line.
-    bool add(int frame, execute_tag* tag, const char* owner);
-    /// The records of frame; empty for a frame that does not exist.
+    /// Appends tag to frame; false when the frame does not exist, and the tag is dropped.
+    /// owner names the timeline in the log line.
+    bool add(int frame, std::unique_ptr<execute_tag> tag, const char* owner);
+    /// The records of frame (owned by the playlist); empty for a frame that does not exist.
     const array<execute_tag*>& get(int frame) const;
 
     /// Names frame; a name given before (in any letter case) moves to frame with a log line.
@@ -38,6 +42,7 @@ public:
 private:
     int m_frameCount = 0;
     array<array<execute_tag*>> m_frames;
+    std::vector<std::unique_ptr<execute_tag>> m_tags;
     hash<qu_stringi, int, stringi_hash_functor> m_labels;
     bool m_reportedOverflow = false;
 };

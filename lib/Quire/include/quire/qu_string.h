@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace quire
 {
@@ -16,12 +17,33 @@ public:
     /// The longest text a string holds: its heap buffer's size stays a positive int.
     static constexpr int MAX_LENGTH = 0x7FFFFFFF - 32;
 
-    qu_string();
+    qu_string() { m_inline[0] = '\0'; }
     qu_string(const char* text);
     /// Copies exactly length bytes of text (which may hold zeros) and terminates them.
     qu_string(const char* text, int length);
-    qu_string(const qu_string& other);
-    ~qu_string();
+    /// A copy of other's text and cached hash, not of its permanent flag.
+    qu_string(const qu_string& other)
+    {
+        if (other.on_heap())
+        {
+            m_inline[0] = '\0';
+            copy_heap_text(other);
+        }
+        else
+        {
+            // Short texts copy as they lie inline, terminator included.
+            m_sizeByte = other.m_sizeByte;
+            std::memcpy(m_inline, other.m_inline, INLINE_BYTES);
+        }
+        m_hashFlags = other.get_hashi();
+    }
+    ~qu_string()
+    {
+        if (on_heap())
+        {
+            free_heap();
+        }
+    }
 
     qu_string& operator=(const char* text);
     qu_string& operator=(const qu_string& other);
@@ -35,14 +57,14 @@ public:
     /// until written, the terminator is always in place.
     void resize(int length);
 
-    int length() const;
+    int length() const { return (on_heap() ? m_heap.size : m_sizeByte) - 1; }
     int size() const { return length(); }
     /// Characters of the UTF-8 text (an invalid sequence counts as one).
     int utf8_length() const;
     /// Bytes in the heap buffer, 0 while the text is inline.
     int heap_capacity() const;
-    const char* c_str() const;
-    char* data();
+    const char* c_str() const { return on_heap() ? m_heap.buffer : m_inline; }
+    char* data() { return on_heap() ? m_heap.buffer : m_inline; }
     char operator[](int index) const { return c_str()[index]; }
 
     bool operator==(const qu_string& other) const;
@@ -52,7 +74,14 @@ public:
     bool operator>(const qu_string& other) const { return other < *this; }
 
     /// The case-insensitive hash of the text (24 bits), computed on first use and cached.
-    unsigned int get_hashi() const;
+    unsigned int get_hashi() const
+    {
+        if ((m_hashFlags & HASH_MASK) == HASH_MASK)
+        {
+            update_hashi();
+        }
+        return m_hashFlags & HASH_MASK;
+    }
     /// Recomputes the cached case-insensitive hash.
     void update_hashi() const;
 
@@ -74,6 +103,9 @@ private:
 
     bool on_heap() const { return m_sizeByte == HEAP_MARK; }
     void assign(const char* text, int length);
+    void free_heap();
+    /// The copy constructor's part for a text in a heap buffer.
+    void copy_heap_text(const qu_string& other);
     /// Appends count bytes of text (which may lie in this string); refused past MAX_LENGTH.
     qu_string& append(const char* text, std::size_t count);
     void invalidate_hash() { m_hashFlags |= HASH_MASK; }
@@ -95,8 +127,17 @@ public:
     qu_stringi() = default;
     qu_stringi(const qu_string& other) : qu_string(other) {}
 
-    bool operator==(const qu_stringi& other) const;
+    bool operator==(const qu_stringi& other) const
+    {
+        // Texts equal but for letter case have the same length.
+        return length() == other.length() &&
+               (std::memcmp(c_str(), other.c_str(), static_cast<std::size_t>(length())) == 0 ||
+                equals_ignoring_case(other));
+    }
     bool operator!=(const qu_stringi& other) const { return !(*this == other); }
+
+private:
+    bool equals_ignoring_case(const qu_stringi& other) const;
 };
 
 /// Hashes a qu_string by its characters, case-sensitively.

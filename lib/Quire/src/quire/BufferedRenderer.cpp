@@ -256,39 +256,35 @@ void BufferedRenderer::reset()
     m_driver->setColorMask(true, true, true, true);
 }
 
-void BufferedRenderer::applyMaskState(int state)
+void BufferedRenderer::applyMaskState(int state, std::uint8_t reference)
 {
     using Flags = detail::renderpass::SRenderState;
     CMaterial* material = currentSlot().m_material.get();
     Flags* pass = material != nullptr ? passState(*material) : nullptr;
-    if (pass == nullptr || state < MASK_NONE || state > MASK_INSIDE)
+    if (pass == nullptr || state < MASK_NONE || state > MASK_UNDO)
     {
         return;
     }
-    // Colour writes are the driver's state, not the pass's: they are set here directly and
-    // restored with the driver's render state at the end of the display.
-    switch (state)
+    // Flash drawing never tests depth: masks live in the stencil buffer alone.
+    pass->set(Flags::EF_DEPTH_TEST, false);
+    pass->set(Flags::EF_DEPTH_MASK, false);
+    pass->set(Flags::EF_STENCIL_TEST, state != MASK_NONE);
+    pass->setStencilFunc(ECF_EQUAL);
+    pass->setStencilRefAndMask(reference, 0xFF);
+    pass->setStencilOp(0, ESO_KEEP);
+    pass->setStencilOp(1, ESO_KEEP);
+    pass->setStencilOp(2, state == MASK_SUBMIT ? ESO_INCREMENT
+                          : state == MASK_UNDO ? ESO_DECREMENT
+                                               : ESO_KEEP);
+    // Blending is left as it was with no mask (the blend mode's own); a mask's shape is written
+    // into the stencil alone. Colour writes are the driver's state, not the pass's: they are set
+    // here directly and restored with the driver's render state at the end of the display.
+    const bool colour = state == MASK_NONE || state == MASK_INSIDE;
+    if (state != MASK_NONE)
     {
-        case MASK_NONE:
-            pass->set(Flags::EF_DEPTH_TEST, false);
-            pass->set(Flags::EF_DEPTH_MASK, false);
-            m_driver->setColorMask(true, true, true, true);
-            break;
-        case MASK_SUBMIT:
-            pass->set(Flags::EF_DEPTH_TEST, true);
-            pass->setDepthFunc(ECF_LESS_OR_EQUAL);
-            pass->set(Flags::EF_DEPTH_MASK, true);
-            pass->set(Flags::EF_BLEND, false);
-            m_driver->setColorMask(false, false, false, false);
-            break;
-        default:
-            pass->set(Flags::EF_DEPTH_TEST, true);
-            pass->setDepthFunc(ECF_EQUAL);
-            pass->set(Flags::EF_DEPTH_MASK, false);
-            pass->set(Flags::EF_BLEND, true);
-            m_driver->setColorMask(true, true, true, true);
-            break;
+        pass->set(Flags::EF_BLEND, colour);
     }
+    m_driver->setColorMask(colour, colour, colour, colour);
 }
 
 bool BufferedRenderer::createBlendModeMaterial(

@@ -40,7 +40,7 @@ static_assert(sizeof(Vertex) == 24, "the vertex streams assume 24-byte vertices"
 /// Collects the transformed triangles of consecutive flash draws into one vertex buffer and
 /// one 16-bit index buffer and hands them to the video driver in as few draws as possible. A
 /// batch has one texture, one primitive type and one material: a change of any of them draws
-/// (flushes) it first. It also owns the blend-mode materials and the depth-buffer mask states.
+/// (flushes) it first. It also owns the blend-mode materials and the stencil mask states.
 /// Main thread only.
 class BufferedRenderer
 {
@@ -60,11 +60,16 @@ public:
     static constexpr int MASK_SLOT = 15;
     static constexpr int WIRE_SLOT = 16;
 
+    /// Mask states on the stencil buffer, each tested against a reference value: none (no
+    /// stencil test), submitting a mask (colourless, adds one where the stencil holds the
+    /// reference), drawing inside a mask (where the stencil holds the reference) and taking a
+    /// mask back (colourless, takes one away where the stencil holds the reference).
     enum mask_state
     {
         MASK_NONE = 0,
         MASK_SUBMIT = 1,
-        MASK_INSIDE = 2
+        MASK_INSIDE = 2,
+        MASK_UNDO = 3
     };
 
     /// buffer_mode values: rewind after each flush, or keep drawn vertices until reset.
@@ -93,8 +98,9 @@ public:
     void flush();
     /// Empties the buffer and puts slot 0's material back to its normal state.
     void reset();
-    /// One of the mask_state values on the current slot's material; others change nothing.
-    void applyMaskState(int state);
+    /// One of the mask_state values, tested against the stencil value reference, on the
+    /// current slot's material; other states change nothing.
+    void applyMaskState(int state, std::uint8_t reference);
     /// A material on renderer for slot with technique name selected; false (logged, material
     /// kept on its default technique) when the renderer has no such technique.
     bool createBlendModeMaterial(

@@ -1,4 +1,5 @@
 // Actions on numbers, truth values and comparisons.
+#include "action_ops_common.h"
 #include "action_run.h"
 #include "quire/as_function.h"
 
@@ -95,11 +96,8 @@ bool run_arithmetic_action(action_run& run, std::uint8_t code)
                            { return a.to_bool() || b.to_bool(); });
             return true;
         case 0x12:
-        {
-            as_value& a = run.top(0);
-            a.set_bool(!a.to_bool());
+            run_not(run);
             return true;
-        }
         case 0x18:
         {
             as_value& a = run.top(0);
@@ -142,21 +140,8 @@ bool run_arithmetic_action(action_run& run, std::uint8_t code)
         }
         case 0x48:
         case 0x67:
-        {
-            const bool less = code == 0x48;
-            binary_compare(run,
-                           [less](const as_value& a, const as_value& b)
-                           {
-                               if (a.is_string())
-                               {
-                                   const int order = compare_action_text(a, b);
-                                   return less ? order < 0 : order > 0;
-                               }
-                               return less ? a.to_number() < b.to_number()
-                                           : a.to_number() > b.to_number();
-                           });
+            run_order(run, code == 0x48);
             return true;
-        }
         case 0x4A:
         {
             as_value& a = run.top(0);
@@ -165,11 +150,8 @@ bool run_arithmetic_action(action_run& run, std::uint8_t code)
         }
         case 0x50:
         case 0x51:
-        {
-            as_value& a = run.top(0);
-            a.set_double(a.to_number() + (code == 0x50 ? 1.0 : -1.0));
+            run_step(run, code == 0x50 ? 1.0 : -1.0);
             return true;
-        }
         case 0x54:
         {
             as_value& object = run.top(1);

@@ -7,6 +7,7 @@
 #include "quire/player.h"
 
 #include <cstring>
+#include <utility>
 
 namespace quire
 {
@@ -15,10 +16,10 @@ namespace
 {
 
 /// Replaces the consumed values (count under the name, arguments and extra slots) with value.
-void finish_call(action_run& run, int consumed, const as_value& value)
+void finish_call(action_run& run, int consumed, as_value value)
 {
     run.pop(consumed);
-    run.push(value);
+    run.push(std::move(value));
 }
 
 /// The argument count on the top after `extra` slots, bounded by the values present.
@@ -70,9 +71,10 @@ void call_function(action_run& run)
     }
     else
     {
-        const weak_ptr<as_object> saved(run.m_env->get_target());
+        weak_ptr<as_object> saved;
         if (switchTo != nullptr)
         {
+            saved = run.m_env->get_target();
             run.m_env->set_target(switchTo);
         }
         result = call_method(callee, run.m_env, thisValue, nargs, firstArg, callName);
@@ -81,7 +83,7 @@ void call_function(action_run& run)
             run.m_env->set_target(saved.get());
         }
     }
-    finish_call(run, nargs + 2, result);
+    finish_call(run, nargs + 2, std::move(result));
 }
 
 void call_method_action(action_run& run)
@@ -120,7 +122,7 @@ void call_method_action(action_run& run)
                       static_cast<void*>(target), name.c_str());
         }
     }
-    finish_call(run, nargs + 3, result);
+    finish_call(run, nargs + 3, std::move(result));
 }
 
 /// Runs a script constructor for a new object: the object, or null.
@@ -167,7 +169,7 @@ void new_object(action_run& run)
     {
         log_error("can't create object with unknown class '%s'\n", name.c_str());
     }
-    finish_call(run, nargs + 2, made);
+    finish_call(run, nargs + 2, std::move(made));
 }
 
 void new_method(action_run& run)
@@ -349,7 +351,7 @@ bool run_call_action(action_run& run, std::uint8_t code)
         case 0x3E:
             if (run.m_result != nullptr)
             {
-                *run.m_result = run.top(0);
+                *run.m_result = std::move(run.top(0));
             }
             run.pop(1);
             run.m_returned = true;

@@ -1,9 +1,11 @@
 // Push, registers, the constant pool and with blocks.
+#include "action_ops_common.h"
 #include "action_run.h"
 #include "quire/log.h"
 #include "quire/permanent_string.h"
 
 #include <cstring>
+#include <utility>
 
 namespace quire
 {
@@ -13,24 +15,11 @@ namespace
 
 constexpr int MAX_WITH_DEPTH = 8;
 
-/// Register r as the running code sees it; false (logged) for a number it may not use.
-bool register_allowed(const action_run& run, int r, const char* format)
-{
-    const int count = run.m_function2_registers < 0 ? as_environment::GLOBAL_REGISTER_COUNT
-                                                    : run.m_function2_registers;
-    if (r < count)
-    {
-        return true;
-    }
-    log_error(format, r);
-    return false;
-}
-
-as_value read_register(const action_run& run, int r)
+const as_value& read_register(const action_run& run, int r)
 {
     if (!register_allowed(run, r, "push register[%d] -- register out of bounds!\n"))
     {
-        return as_value();
+        return as_value::s_undefined;
     }
     return run.m_function2_registers < 0 ? run.m_env->get_global_register(r)
                                          : run.m_env->get_register(r);
@@ -43,9 +32,7 @@ int push_string(action_run& run, int offset)
     int used = 0;
     const qu_string text = read_data_string(run, offset, &used);
     const qu_string* interned = s_static_strings.get(text);
-    as_value value;
-    value.set_tu_string(*interned);
-    run.push(value);
+    run.push(as_value(*interned));
     if (text.length() > 0 && used == text.length() + 1)
     {
         const int index = run.m_buffer.add_pushed(interned);
@@ -69,9 +56,7 @@ void push_dictionary(action_run& run, int index)
         run.push(as_value(0));
         return;
     }
-    as_value value;
-    value.set_tu_string(*text);
-    run.push(value);
+    run.push(as_value(*text));
 }
 
 void push_items(action_run& run)
@@ -163,9 +148,7 @@ void push_items(action_run& run)
                     i = length;
                     break;
                 }
-                as_value value;
-                value.set_tu_string(*text);
-                run.push(value);
+                run.push(as_value(*text));
                 i += text->length() + 1;
                 break;
             }
@@ -175,31 +158,9 @@ void push_items(action_run& run)
     }
 }
 
-void store_register(action_run& run)
-{
-    if (run.m_data_length < 1)
-    {
-        return;
-    }
-    const int r = run.m_data[0];
-    if (!register_allowed(run, r, "store_register[%d] -- register out of bounds!\n"))
-    {
-        return;
-    }
-    const as_value value = run.top(0);
-    if (run.m_function2_registers < 0)
-    {
-        run.m_env->set_global_register(r, value);
-    }
-    else
-    {
-        run.m_env->set_register(r, value);
-    }
-}
-
 void with_block(action_run& run)
 {
-    const as_value value = run.top(0);
+    const as_value value = std::move(run.top(0));
     run.pop(1);
     if (run.m_data_length < 2 || run.m_with_stack.size() >= MAX_WITH_DEPTH)
     {

@@ -5,6 +5,8 @@
 #include "quire/fn_call.h"
 #include "quire/player.h"
 
+#include <utility>
+
 namespace quire
 {
 
@@ -14,7 +16,7 @@ namespace
 void get_member(action_run& run)
 {
     as_value& objectSlot = run.top(1);
-    const as_value name = run.top(0);
+    const as_value name = std::move(run.top(0));
     as_value result;
     as_object* object = objectSlot.to_object();
     if (object != nullptr)
@@ -50,7 +52,7 @@ void get_member(action_run& run)
         }
     }
     run.pop(1);
-    run.top(0) = result;
+    run.top(0) = std::move(result);
 }
 
 void set_member(action_run& run)
@@ -58,9 +60,9 @@ void set_member(action_run& run)
     as_object* object = run.top(2).to_object();
     if (object != nullptr)
     {
-        // Copies: a watch or setter that runs may grow the stack under references.
-        const as_value name = run.top(1);
-        const as_value value = run.top(0);
+        // Taken out: a watch or setter that runs may grow the stack under references.
+        const as_value name = std::move(run.top(1));
+        const as_value value = std::move(run.top(0));
         if (name.is_number())
         {
             (void)object->set_member(to_int32(name.to_number()), value);
@@ -153,14 +155,14 @@ bool run_variable_action(action_run& run, std::uint8_t code)
         case 0x1C:
         {
             // A getter that runs may grow the stack: the value is written once it is read.
-            const as_value value = env->get_variable(run.top(0).to_tu_string(), run.m_with_stack);
-            run.top(0) = value;
+            as_value value = env->get_variable(run.top(0).to_tu_string(), run.m_with_stack);
+            run.top(0) = std::move(value);
             return true;
         }
         case 0x1D:
             if (run.top(1).to_tu_string().length() > 0)
             {
-                const as_value value = run.top(0);
+                const as_value value = std::move(run.top(0));
                 env->set_variable(run.top(1).to_tu_string(), value, run.m_with_stack);
             }
             run.pop(2);
@@ -202,7 +204,7 @@ bool run_variable_action(action_run& run, std::uint8_t code)
         }
         case 0x55:
         {
-            const as_value object = run.top(0);
+            const as_value object = std::move(run.top(0));
             run.pop(1);
             action_buffer::enumerate(env, object.to_object());
             return true;
@@ -221,10 +223,9 @@ bool run_variable_action(action_run& run, std::uint8_t code)
         }
         case 0x4D:
         {
-            as_value& below = run.top(1);
-            const as_value top = run.top(0);
-            run.top(0) = below;
-            run.top(1) = top;
+            as_value top = std::move(run.top(0));
+            run.top(0) = std::move(run.top(1));
+            run.top(1) = std::move(top);
             return true;
         }
         default:

@@ -1,7 +1,9 @@
 // The loop that runs action records: the with blocks that expire, the action budget and the
-// nesting cap, and the dispatch to the opcode groups, one table look-up by opcode.
+// nesting cap, and the dispatch to the opcode groups, one table look-up by opcode, but for the
+// few actions loops spend most turns in, run in place.
 #include "action_run.h"
 
+#include "action_ops_common.h"
 #include "quire/fscommand.h"
 #include "quire/log.h"
 #include "quire/player.h"
@@ -89,7 +91,7 @@ action_run::action_run(const action_buffer& buffer, as_environment* env, as_valu
 {
 }
 
-as_value& action_run::top(int distance)
+as_value& action_run::top_past_base(int distance)
 {
     const int have = m_env->size() - m_base;
     if (have < distance + 1)
@@ -100,7 +102,7 @@ as_value& action_run::top(int distance)
     return m_env->at(m_env->get_top_index() - distance);
 }
 
-void action_run::pop(int count)
+void action_run::pop_past_base(int count)
 {
     const int have = m_env->size() - m_base;
     m_env->drop(count < have ? count : (have < 0 ? 0 : have));
@@ -188,9 +190,35 @@ bool action_run::run(int start, int end)
                 break;
             }
         }
-        if (const action_group group = ACTION_GROUPS[code])
+        switch (code)
         {
-            (void)group(*this, code);
+            case 0x12:
+                run_not(*this);
+                break;
+            case 0x17:
+                pop(1);
+                break;
+            case 0x48:
+                run_order(*this, true);
+                break;
+            case 0x50:
+                run_step(*this, 1.0);
+                break;
+            case 0x87:
+                store_register(*this);
+                break;
+            case 0x99:
+                run_jump(*this);
+                break;
+            case 0x9D:
+                run_branch(*this);
+                break;
+            default:
+                if (const action_group group = ACTION_GROUPS[code])
+                {
+                    (void)group(*this, code);
+                }
+                break;
         }
         if (m_returned)
         {

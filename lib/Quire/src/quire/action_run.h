@@ -26,9 +26,24 @@ public:
 
     /// Slot distance below the top (0: the top); undefined values are inserted at the run's
     /// base when the stack holds fewer than distance + 1 of the run's values.
-    as_value& top(int distance);
-    void pop(int count);
+    as_value& top(int distance)
+    {
+        const int index = m_env->get_top_index() - distance;
+        return index >= m_base ? m_env->at(index) : top_past_base(distance);
+    }
+    void pop(int count)
+    {
+        if (m_env->size() - m_base >= count)
+        {
+            m_env->drop(count);
+        }
+        else
+        {
+            pop_past_base(count);
+        }
+    }
     void push(const as_value& value) { m_env->push(value); }
+    void push(as_value&& value) { m_env->push(static_cast<as_value&&>(value)); }
     /// The stack index of the slot distance below the top (after top(distance)).
     int index_of(int distance) const { return m_env->get_top_index() - distance; }
 
@@ -50,6 +65,11 @@ public:
 
     /// The current target as a display character, or null.
     character* target_character() const;
+
+private:
+    /// top and pop where the run's own values are fewer than asked.
+    as_value& top_past_base(int distance);
+    void pop_past_base(int count);
 };
 
 /// The opcode groups: each runs code and answers false for a code it does not know.

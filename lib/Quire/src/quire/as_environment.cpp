@@ -34,14 +34,6 @@ void as_environment::insert_undefined(int index, int count)
     }
 }
 
-void as_environment::drop(int count)
-{
-    for (int i = 0; i < count && !m_stack.empty(); ++i)
-    {
-        m_stack.pop_back();
-    }
-}
-
 // ---- Targets ----
 
 void as_environment::set_target(const as_value& target, character* fallback)
@@ -78,6 +70,11 @@ as_object* as_environment::find_target(const as_value& value) const
 bool as_environment::parse_path(const qu_string& path, qu_string* targetPath, qu_string* variable)
 {
     const char* text = path.c_str();
+    // Most names are plain: one scan finds that.
+    if (std::strpbrk(text, ":.") == nullptr)
+    {
+        return false;
+    }
     const char* colon = std::strrchr(text, ':');
     if (colon != nullptr)
     {
@@ -269,7 +266,7 @@ void as_environment::add_local(const qu_string& name, const as_value& value)
     {
         return;
     }
-    m_local_frames.push_back(frame_slot{name, value});
+    m_local_frames.emplace_back(name, value);
 }
 
 void as_environment::declare_local(const qu_string& name)
@@ -293,7 +290,7 @@ void as_environment::set_local(const qu_string& name, const as_value& value)
 
 void as_environment::push_frame_barrier()
 {
-    m_local_frames.push_back(frame_slot{});
+    m_local_frames.emplace_back();
 }
 
 void as_environment::pop_frame()

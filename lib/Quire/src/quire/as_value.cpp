@@ -93,12 +93,38 @@ as_value::as_value(const as_value& getter, const as_value& setter)
     m_prop.target = nullptr;
 }
 
-as_value& as_value::operator=(const as_value& other)
+as_value& as_value::take(as_value& other)
 {
     if (this == &other)
     {
         return *this;
     }
+    if (other.m_type == PROPERTY && other.m_prop.target != nullptr)
+    {
+        return assign(other);
+    }
+    // Taken out of other before this lets go of what it holds, which may own other.
+    as_value taken;
+    taken.take_payload(other);
+    other.m_type = UNDEFINED;
+    other.m_flags = 0;
+    if (holds_refs())
+    {
+        drop_refs();
+    }
+    take_payload(taken);
+    taken.m_type = UNDEFINED;
+    return *this;
+}
+
+as_value& as_value::assign(const as_value& other)
+{
+    if (this == &other)
+    {
+        return *this;
+    }
+    // Read first: a getter that runs may move other (a stack slot) elsewhere.
+    const std::uint8_t flags = other.m_flags;
     switch (other.m_type)
     {
         case UNDEFINED:
@@ -125,7 +151,7 @@ as_value& as_value::operator=(const as_value& other)
                 // A property found on an object is read where it is copied.
                 as_value read;
                 other.get_property(&read);
-                *this = read;
+                *this = static_cast<as_value&&>(read);
             }
             else if (m_type != PROPERTY || m_prop.property != other.m_prop.property ||
                      m_prop.target != nullptr)
@@ -138,7 +164,7 @@ as_value& as_value::operator=(const as_value& other)
             }
             break;
     }
-    m_flags = other.m_flags;
+    m_flags = flags;
     return *this;
 }
 
@@ -169,21 +195,7 @@ void as_value::set_undefined()
     m_flags = 0;
 }
 
-void as_value::set_bool(bool value)
-{
-    drop_refs();
-    m_type = BOOLEAN;
-    m_bool = value;
-}
-
-void as_value::set_double(double value)
-{
-    drop_refs();
-    m_type = NUMBER;
-    m_number = value;
-}
-
-void as_value::set_tu_string(const qu_string& text)
+void as_value::set_string_slow(const qu_string& text)
 {
     if (m_type == STRING && m_owned == &text)
     {
@@ -247,7 +259,7 @@ bool as_value::is_number() const
     return m_type == NUMBER && !std::isnan(m_number);
 }
 
-double as_value::to_number() const
+double as_value::convert_to_number() const
 {
     switch (m_type)
     {
@@ -271,7 +283,7 @@ double as_value::to_number() const
     return 0.0;
 }
 
-bool as_value::to_bool() const
+bool as_value::convert_to_bool() const
 {
     switch (m_type)
     {

@@ -63,15 +63,12 @@ int key_of(std::uint32_t conditions)
 
 // ---- Definition ----
 
-button_character_definition::~button_character_definition()
+action_buffer* button_character_definition::add_action(std::uint32_t conditions)
 {
-    for (int i = 0; i < m_actions.size(); ++i)
-    {
-        for (int j = 0; j < m_actions[i].m_actions.size(); ++j)
-        {
-            delete m_actions[i].m_actions[j];
-        }
-    }
+    action_buffer* actions = m_buffers.emplace_back(std::make_unique<action_buffer>()).get();
+    m_actions.push_back(button_action{conditions, {}});
+    m_actions.back().m_actions.push_back(actions);
+    return actions;
 }
 
 bool button_character_definition::read(stream* in, int tagType)
@@ -82,10 +79,7 @@ bool button_character_definition::read(stream* in, int tagType)
         {
             return false;
         }
-        auto* actions = new action_buffer;
-        m_actions.push_back(button_action{ON_RELEASE, {}});
-        m_actions.back().m_actions.push_back(actions);
-        return actions->read(in);
+        return add_action(ON_RELEASE)->read(in);
     }
     m_track_as_menu = in->read_u8() != 0;
     const int offsetPosition = in->get_position();
@@ -152,10 +146,7 @@ bool button_character_definition::read_condition_actions(stream* in, int offsetP
         }
         in->set_position(entry);
         const int size = in->read_u16();
-        auto* actions = new action_buffer;
-        m_actions.push_back(button_action{in->read_u16(), {}});
-        m_actions.back().m_actions.push_back(actions);
-        if (!actions->read(in))
+        if (!add_action(in->read_u16())->read(in))
         {
             return false;
         }

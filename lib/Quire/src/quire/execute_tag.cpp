@@ -85,14 +85,6 @@ void execute_tag::execute_state_reverse(character* clip, int)
 
 // ---- place_object_2 ----
 
-place_object_2::~place_object_2()
-{
-    for (int i = 0; i < m_actions.size(); ++i)
-    {
-        delete m_actions[i];
-    }
-}
-
 void place_object_2::read(stream* in, int tagType, int movieVersion, movie_definition_sub* def)
 {
     m_tagType = tagType;
@@ -216,8 +208,7 @@ void place_object_2::read_clip_events(stream* in, int movieVersion)
             keyCode = in->read_u8();
             --length;
         }
-        auto* actions = new action_buffer;
-        m_actions.push_back(actions);
+        action_buffer* actions = m_actions.emplace_back(std::make_unique<action_buffer>()).get();
         if (!actions->read(in) || static_cast<std::uint32_t>(actions->get_length()) != length)
         {
             log_error("swf_event::read(), event_length = %u, but read %d\n", length,

@@ -390,14 +390,14 @@ void movie_def_impl::visit_imported_movies(import_visitor* visitor)
     }
 }
 
-void movie_def_impl::add_execute_tag(execute_tag* tag)
+void movie_def_impl::add_execute_tag(std::unique_ptr<execute_tag> tag)
 {
-    m_playlist.add(m_loadingFrame, tag, "movie");
+    m_playlist.add(m_loadingFrame, std::move(tag), "movie");
 }
 
-void movie_def_impl::add_init_action(int, execute_tag* tag)
+void movie_def_impl::add_init_action(int, std::unique_ptr<execute_tag> tag)
 {
-    m_initActions.add(m_loadingFrame, tag, "movie init actions");
+    m_initActions.add(m_loadingFrame, std::move(tag), "movie init actions");
     m_hasInitActions = true;
 }
 

@@ -9,6 +9,8 @@
 #include "quire/root.h"
 #include "quire/tag_loaders.h"
 
+#include <memory>
+
 namespace quire
 {
 
@@ -51,7 +53,7 @@ movie_def_impl* player::create_movie(const char* path)
             "See quire::register_file_opener_callback\n");
         return nullptr;
     }
-    qu_file* file = s_opener_function(path);
+    std::unique_ptr<qu_file> file(s_opener_function(path));
     if (file == nullptr)
     {
         log_error("failed to open '%s'; can't create movie.\n", path);
@@ -60,14 +62,13 @@ movie_def_impl* player::create_movie(const char* path)
     if (file->get_error())
     {
         log_error("error: file opener can't open '%s'\n", path);
-        delete file;
         return nullptr;
     }
     ensure_loaders_registered();
     smart_ptr<movie_def_impl> movie(new movie_def_impl(CREATE_BITMAPS, CREATE_FONT_SHAPES));
     movie->set_player(this);
     m_loading.push_back(key);
-    movie->read(file, path);
+    movie->read(file.release(), path);
     m_loading.pop_back();
     if (movie->get_load_status() == movie_def_impl::load_status::REFUSED)
     {

@@ -4,6 +4,7 @@
 #include "quire/log.h"
 
 #include <cassert>
+#include <utility>
 
 namespace quire
 {
@@ -15,16 +16,9 @@ const array<execute_tag*> s_no_tags;
 
 }  // namespace
 
-playlist::~playlist()
-{
-    for (int frame = 0; frame < m_frames.size(); ++frame)
-    {
-        for (int i = 0; i < m_frames[frame].size(); ++i)
-        {
-            delete m_frames[frame][i];
-        }
-    }
-}
+playlist::playlist() = default;
+
+playlist::~playlist() = default;
 
 void playlist::set_frame_count(int frameCount)
 {
@@ -32,7 +26,7 @@ void playlist::set_frame_count(int frameCount)
     m_frameCount = frameCount > 0 ? frameCount : 0;
 }
 
-bool playlist::add(int frame, execute_tag* tag, const char* owner)
+bool playlist::add(int frame, std::unique_ptr<execute_tag> tag, const char* owner)
 {
     if (frame < 0 || frame >= m_frameCount)
     {
@@ -42,7 +36,6 @@ bool playlist::add(int frame, execute_tag* tag, const char* owner)
                       owner, m_frameCount);
             m_reportedOverflow = true;
         }
-        delete tag;
         return false;
     }
     // Frames get storage only once a record arrives, so a declared count costs nothing.
@@ -50,7 +43,8 @@ bool playlist::add(int frame, execute_tag* tag, const char* owner)
     {
         m_frames.resize(frame + 1);
     }
-    m_frames[frame].push_back(tag);
+    m_frames[frame].push_back(tag.get());
+    m_tags.push_back(std::move(tag));
     return true;
 }
 

@@ -23,11 +23,6 @@ int HeapCapacity(int length)
 
 }  // namespace
 
-qu_string::qu_string()
-{
-    m_inline[0] = '\0';
-}
-
 qu_string::qu_string(const char* text) : qu_string()
 {
     assign(text, text == nullptr ? 0 : static_cast<int>(std::strlen(text)));
@@ -38,18 +33,14 @@ qu_string::qu_string(const char* text, int length) : qu_string()
     assign(text, length);
 }
 
-qu_string::qu_string(const qu_string& other) : qu_string()
+void qu_string::copy_heap_text(const qu_string& other)
 {
     assign(other.c_str(), other.length());
-    m_hashFlags = other.get_hashi();
 }
 
-qu_string::~qu_string()
+void qu_string::free_heap()
 {
-    if (on_heap())
-    {
-        free_internal(m_heap.buffer);
-    }
+    free_internal(m_heap.buffer);
 }
 
 qu_string& qu_string::operator=(const char* text)
@@ -186,24 +177,9 @@ void qu_string::resize(int length)
     m_inline[length] = '\0';
 }
 
-int qu_string::length() const
-{
-    return (on_heap() ? m_heap.size : m_sizeByte) - 1;
-}
-
 int qu_string::heap_capacity() const
 {
     return on_heap() ? m_heap.capacity : 0;
-}
-
-const char* qu_string::c_str() const
-{
-    return on_heap() ? m_heap.buffer : m_inline;
-}
-
-char* qu_string::data()
-{
-    return on_heap() ? m_heap.buffer : m_inline;
 }
 
 bool qu_string::operator==(const qu_string& other) const
@@ -222,15 +198,6 @@ bool qu_string::operator<(const qu_string& other) const
     return std::strcmp(c_str(), other.c_str()) < 0;
 }
 
-unsigned int qu_string::get_hashi() const
-{
-    if ((m_hashFlags & HASH_MASK) == HASH_MASK)
-    {
-        update_hashi();
-    }
-    return m_hashFlags & HASH_MASK;
-}
-
 void qu_string::update_hashi() const
 {
     const unsigned int h = bernstein_hash_case_insensitive(c_str(), length());
@@ -242,7 +209,7 @@ void qu_string::set_permanent(bool permanent)
     m_hashFlags = permanent ? (m_hashFlags | PERMANENT_FLAG) : (m_hashFlags & ~PERMANENT_FLAG);
 }
 
-bool qu_stringi::operator==(const qu_stringi& other) const
+bool qu_stringi::equals_ignoring_case(const qu_stringi& other) const
 {
     return strcasecmp(c_str(), other.c_str()) == 0;
 }

@@ -214,10 +214,12 @@ void render_handler_ferrix::begin_display(rgba, int viewportX0, int viewportY0, 
 
     m_batcher.reset();
     m_driver->setOption(EDO_DYNAMIC_BATCHING, false);
-    m_driver->clearBuffers(ECB_DEPTH);
+    // Depth and stencil cleared together: one plain clear of a packed depth-stencil buffer.
+    m_driver->setStencilMask(0xFF);
+    m_driver->clearBuffers(ECB_DEPTH | ECB_STENCIL);
 
     m_mask_level = 0;
-    m_mask_depth = 0.0f;
+    m_stencil_base = m_driver->getClearStencil();
     for (std::vector<point>& list : m_mask_lists)
     {
         list.clear();
@@ -312,7 +314,7 @@ void render_handler_ferrix::set_blend_mode(int blendMode)
     if (m_mask_level > 0)
     {
         m_batcher.flush();
-        m_batcher.applyMaskState(BufferedRenderer::MASK_NONE);
+        m_batcher.applyMaskState(BufferedRenderer::MASK_NONE, 0);
     }
     if (blendMode != m_batcher.getBlendMode())
     {
@@ -321,7 +323,7 @@ void render_handler_ferrix::set_blend_mode(int blendMode)
     m_batcher.setBlendMode(blendMode);
     if (m_mask_level > 0)
     {
-        m_batcher.applyMaskState(BufferedRenderer::MASK_INSIDE);
+        m_batcher.applyMaskState(BufferedRenderer::MASK_INSIDE, stencil_value(m_mask_level));
     }
 }
 
@@ -447,7 +449,7 @@ void render_handler_ferrix::draw_mesh_primitive(const void* coords, int vertexCo
     {
         m_scratch[i].m_x = xy[2 * i];
         m_scratch[i].m_y = xy[2 * i + 1];
-        m_scratch[i].m_z = m_mask_depth;
+        m_scratch[i].m_z = 0.0f;
     }
     if (!style.apply(m_batcher, m_scratch.data(), vertexCount))
     {
@@ -459,11 +461,8 @@ void render_handler_ferrix::draw_mesh_primitive(const void* coords, int vertexCo
     }
     m_scratch_streams->setVertexCount(static_cast<std::uint32_t>(vertexCount));
     const bool indexed = indices != nullptr && indexCount != 0;
-    if (process_mask_intersection(m_scratch.data(), vertexCount, indexed ? indices : nullptr,
-                                  indexed ? indexCount : 0, type))
-    {
-        return;
-    }
+    process_mask_intersection(m_scratch.data(), vertexCount, indexed ? indices : nullptr,
+                              indexed ? indexCount : 0, type);
     if (indexed)
     {
         m_batcher.queueIndexedTriangles(m_scratch.data(), vertexCount, indices, indexCount);
@@ -476,7 +475,9 @@ void render_handler_ferrix::draw_mesh_primitive(const void* coords, int vertexCo
 
 void render_handler_ferrix::draw_line_strip(const void* coords, int vertexCount)
 {
-    if (coords == nullptr || vertexCount < 2)
+    // A mask is its fills: a line would reach the stencil without being kept for the mask's end.
+    if (coords == nullptr || vertexCount < 2 ||
+        (m_mask_level > 0 && m_batcher.getBlendMode() == BufferedRenderer::MASK_SLOT))
     {
         return;
     }
@@ -512,7 +513,6 @@ void render_handler_ferrix::draw_line_strip(const void* coords, int vertexCount)
         v = Vertex{};
         v.m_x = xy[2 * i];
         v.m_y = xy[2 * i + 1];
-        v.m_z = m_mask_depth;
         transformPosition(m_matrix, v);
         setColor(v, m_line_style.m_color);
     }
@@ -556,16 +556,14 @@ void render_handler_ferrix::draw_bitmap(const matrix& m, bitmap_info* bitmap, co
         Vertex& v = m_scratch[i];
         v.m_x = m_pixel_snapping ? snapToPixel(corners[i].m_x) : corners[i].m_x;
         v.m_y = m_pixel_snapping ? snapToPixel(corners[i].m_y) : corners[i].m_y;
-        v.m_z = m_mask_depth;
+        v.m_z = 0.0f;
         v.m_u = us[i];
         v.m_v = vs[i];
         setColor(v, color);
     }
     static constexpr std::uint16_t QUAD[6] = {0, 1, 2, 1, 2, 3};
-    if (!process_mask_intersection(m_scratch.data(), 4, QUAD, 6, EPT_TRIANGLES))
-    {
-        m_batcher.queueIndexedTriangles(m_scratch.data(), 4, QUAD, 6);
-    }
+    process_mask_intersection(m_scratch.data(), 4, QUAD, 6, EPT_TRIANGLES);
+    m_batcher.queueIndexedTriangles(m_scratch.data(), 4, QUAD, 6);
     if (m_render_cache != nullptr)
     {
         m_render_cache->record(bitmap, &m_scratch[0].m_x, sizeof(Vertex), &m_scratch[0].m_u,
@@ -599,18 +597,16 @@ void render_handler_ferrix::draw(const render_cache& cache)
             Vertex& out = m_scratch[v];
             out.m_x = p.m_x;
             out.m_y = p.m_y;
-            out.m_z = m_mask_level > 0 ? m_mask_depth : p.m_z;
+            out.m_z = p.m_z;
             out.m_u = t.m_u;
             out.m_v = t.m_v;
             setColor(out, entry.m_color);
         }
         const std::uint16_t* entryIndices = &indices[entry.m_first_index];
-        if (!process_mask_intersection(m_scratch.data(), entry.m_vertex_count, entryIndices,
-                                       entry.m_index_count, EPT_TRIANGLES))
-        {
-            m_batcher.queueIndexedTriangles(m_scratch.data(), entry.m_vertex_count, entryIndices,
-                                            entry.m_index_count);
-        }
+        process_mask_intersection(m_scratch.data(), entry.m_vertex_count, entryIndices,
+                                  entry.m_index_count, EPT_TRIANGLES);
+        m_batcher.queueIndexedTriangles(m_scratch.data(), entry.m_vertex_count, entryIndices,
+                                        entry.m_index_count);
     }
 }
 

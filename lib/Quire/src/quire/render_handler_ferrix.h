@@ -27,8 +27,8 @@ class bitmap_info_ogl;
 /// The flash renderer over the engine's video driver: flash geometry is transformed on the CPU
 /// into flash vertices, batched through a BufferedRenderer and coloured by materials of the
 /// effect "_1_-_Default-fx" of "quire_effects.bdae", one per SWF blend mode it supports. Masks
-/// are drawn into the depth buffer, each at a depth of its own, and the masked content is drawn
-/// at that depth with the depth test Equal. Main thread only.
+/// live in the stencil buffer, which counts the masks covering each pixel: masked content is
+/// drawn where the count is the current mask level. Main thread only.
 class render_handler_ferrix : public render_handler
 {
 public:
@@ -110,7 +110,6 @@ public:
 
     BufferedRenderer& get_batcher() { return m_batcher; }
     int get_mask_level() const { return m_mask_level; }
-    float get_mask_depth() const { return m_mask_depth; }
 
 private:
     struct TransformState
@@ -127,11 +126,15 @@ private:
                              int indexCount, ferrix::video::E_PRIMITIVE_TYPE type);
     /// Room for n scratch vertices; the contents are not kept.
     void ensure_scratch(int n);
-    /// The mask code's turn before geometry is queued: true when it took the geometry.
-    bool process_mask_intersection(const Vertex* vertices, int vertexCount,
+    /// The mask code's look at geometry before it is queued: while a mask is submitted, its
+    /// triangles are kept for the mask's end.
+    void process_mask_intersection(const Vertex* vertices, int vertexCount,
                                    const std::uint16_t* indices, int indexCount,
                                    ferrix::video::E_PRIMITIVE_TYPE type);
+    /// Draws the current level's kept mask triangles with the batcher's current state.
     void render_mask_intersection();
+    /// The stencil value of the pixels that level masks cover (0: no mask).
+    std::uint8_t stencil_value(int level) const;
     ferrix::video::ITexture* blank_texture();
 
     /// Names the textures of the bitmaps made here, one number each.
@@ -153,9 +156,10 @@ private:
     cxform m_cxform;
 
     int m_mask_level = 0;
-    float m_mask_depth = 0.0f;
+    /// The stencil value the display cleared the buffer to.
+    std::uint8_t m_stencil_base = 0;
+    /// Per level (level L at L - 1), the triangles of its mask shape, three points each.
     std::vector<std::vector<point>> m_mask_lists;
-    std::vector<point> m_scratch_points;
 
     std::vector<Vertex> m_scratch;
     boost::intrusive_ptr<ferrix::video::IBuffer> m_scratch_buffer;

@@ -10,6 +10,9 @@
 #include "quire/sprite_instance.h"
 #include "quire/stream.h"
 
+#include <memory>
+#include <utility>
+
 namespace quire
 {
 
@@ -23,7 +26,7 @@ sprite_definition::sprite_definition(movie_definition_sub* owner) : m_owner(owne
     {
         m_playlist.set_frame_count(1);
         m_loadingFrame = 1;
-        m_playlist.add(0, new execute_tag, "empty timeline");
+        m_playlist.add(0, std::make_unique<execute_tag>(), "empty timeline");
     }
 }
 
@@ -141,14 +144,13 @@ void sprite_definition::add_abc(const qu_string&, abc_def* block)
     smart_ptr<abc_def> refused(block);
 }
 
-void sprite_definition::add_execute_tag(execute_tag* tag)
+void sprite_definition::add_execute_tag(std::unique_ptr<execute_tag> tag)
 {
-    m_playlist.add(m_loadingFrame, tag, "sprite");
+    m_playlist.add(m_loadingFrame, std::move(tag), "sprite");
 }
 
-void sprite_definition::add_init_action(int, execute_tag* tag)
+void sprite_definition::add_init_action(int, std::unique_ptr<execute_tag>)
 {
-    delete tag;
     log_error("sprite_definition::add_init_action called!  Ignored.\n");
 }
 

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 namespace quire
 {
@@ -40,32 +41,32 @@ void null_loader(stream*, int, movie_definition_sub*) {}
 
 void place_object_2_loader(stream* in, int tagType, movie_definition_sub* def)
 {
-    auto* tag = new place_object_2;
+    auto tag = std::make_unique<place_object_2>();
     tag->read(in, tagType, def->get_version(), def);
-    def->add_execute_tag(tag);
+    def->add_execute_tag(std::move(tag));
 }
 
 void remove_object_2_loader(stream* in, int tagType, movie_definition_sub* def)
 {
-    auto* tag = new remove_object_2;
+    auto tag = std::make_unique<remove_object_2>();
     tag->read(in, tagType);
-    def->add_execute_tag(tag);
+    def->add_execute_tag(std::move(tag));
 }
 
 void set_background_color_loader(stream* in, int, movie_definition_sub* def)
 {
-    auto* tag = new set_background_color;
+    auto tag = std::make_unique<set_background_color>();
     tag->read(in);
-    def->add_execute_tag(tag);
+    def->add_execute_tag(std::move(tag));
 }
 
 // A block whose records run past its tag (logged by its reader) is dropped.
 void do_action_loader(stream* in, int, movie_definition_sub* def)
 {
-    std::unique_ptr<do_action> tag(new do_action);
+    auto tag = std::make_unique<do_action>();
     if (tag->read(in))
     {
-        def->add_execute_tag(tag.release());
+        def->add_execute_tag(std::move(tag));
     }
 }
 
@@ -100,10 +101,10 @@ void button_sound_loader(stream* in, int, movie_definition_sub* def)
 void do_init_action_loader(stream* in, int, movie_definition_sub* def)
 {
     const int spriteId = in->read_u16();
-    std::unique_ptr<do_action> tag(new do_action);
+    auto tag = std::make_unique<do_action>();
     if (tag->read(in))
     {
-        def->add_init_action(spriteId, tag.release());
+        def->add_init_action(spriteId, std::move(tag));
     }
 }
 

@@ -24,11 +24,18 @@ struct Listener3DParameters
     float orientation[6] = {0, 0, -1, 0, 1, 0};
 };
 
-/// A block of memory shared by the mix: capacity (frames or bytes, as the user says) and data.
+/// A block of memory shared by the mix, owned: capacity (frames or bytes, as the user says) and
+/// data.
 struct MixBlock
 {
     int capacity = 0;
-    void* data = nullptr;
+    ZellBlock<unsigned char> data;
+
+    /// Replaces the block by one of bytes bytes standing for newCapacity, the old one going
+    /// first; false (the block left empty) above 2 GiB or when out of memory.
+    [[nodiscard]] bool Replace(std::int64_t bytes, std::int64_t newCapacity);
+    /// Frees the block.
+    void Release();
 };
 
 /// An output driver whose platform callback asks for blocks of 16-bit stereo frames, mixed here

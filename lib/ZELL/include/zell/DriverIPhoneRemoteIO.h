@@ -2,6 +2,7 @@
 
 #include "zell/DriverCallbackInterface.h"
 #include "zell/DriverCallbackSourceInterface.h"
+#include "zell/ZellMemory.h"
 
 #include <atomic>
 #include <cstdint>
@@ -73,13 +74,13 @@ private:
     void TearDown();
 
     double m_hardwareSampleRate = 0.0;
-    short* m_conversion = nullptr;
+    ZellBlock<short> m_conversion;
     /// Bytes; -1 after its allocation failed.
     int m_conversionSize = 0;
     /// Q14 frames into the conversion buffer.
     std::int64_t m_conversionPosition = 0;
     short m_previous[2] = {0, 0};
-    AudioOutputUnit* m_unit;
+    ZellPtr<AudioOutputUnit> m_unit;
     std::atomic<bool> m_running{false};
     bool m_initialised = false;
     std::atomic<bool> m_suspended{false};

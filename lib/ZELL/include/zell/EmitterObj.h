@@ -126,7 +126,8 @@ private:
     bool m_changed[PARAM_COUNT] = {};
     ZellString m_bus;
     ZellString m_pendingBus;
-    ZellVector<unsigned char*> m_buffers;
+    /// Owned when the decoder writes into them; one null entry when it hands out references.
+    ZellVector<ZellBlock<unsigned char>> m_buffers;
     int m_nextBuffer = 0;
     int m_bufferSize;
     bool m_ownsBuffers = false;

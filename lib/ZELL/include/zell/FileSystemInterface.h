@@ -4,12 +4,24 @@
 
 #include <cstddef>
 #include <list>
+#include <memory>
 
 namespace zell
 {
 
 class CZipReader;
 class FileInterface;
+class FileSystemInterface;
+
+/// Closes a file through the file system that opened it (not held).
+struct ZellFileCloser
+{
+    FileSystemInterface* fileSystem = nullptr;
+    void operator()(FileInterface* file) const;
+};
+
+/// A file of OpenFile, owned: closed through its file system when it goes.
+using ZellFilePtr = std::unique_ptr<FileInterface, ZellFileCloser>;
 
 /// The I/O functions behind every file of the sound engine's file layer; the handle is opaque.
 struct ZellIOFunctions
@@ -35,6 +47,8 @@ public:
     [[nodiscard]] virtual FileInterface* OpenFile(const char* name, int accessMode);
     /// Closes and frees a file of OpenFile; 0, or -1 for null.
     virtual int CloseFile(FileInterface* file);
+    /// OpenFile into an owner that closes it with CloseFile; null as OpenFile.
+    [[nodiscard]] ZellFilePtr OpenOwnedFile(const char* name, int accessMode);
     /// Replaces the archive; 0 when the new one opened, else -1 and no archive is left.
     virtual int SetArchive(const char* path, bool ignoreCase, bool ignorePaths, bool archiveFirst);
     /// 0, or -1 for null.

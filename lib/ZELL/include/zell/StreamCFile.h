@@ -1,13 +1,11 @@
 #pragma once
 
+#include "zell/FileSystemInterface.h"
 #include "zell/StreamInterface.h"
 #include "zell/ZellMemory.h"
 
 namespace zell
 {
-
-class FileInterface;
-class FileSystemInterface;
 
 /// A stream over a file of the engine's file layer (type 1), measured once at Init. Every cursor
 /// keeps a handle of its own on the file.
@@ -41,7 +39,6 @@ public:
 
     /// Opens its own handle of the stream's file.
     explicit StreamCFileCursor(StreamCFile* stream);
-    ~StreamCFileCursor() override;
 
     void Init() override;
     void Shutdown() override;
@@ -57,7 +54,7 @@ private:
     [[nodiscard]] int Position();
     void Open();
 
-    FileInterface* m_file = nullptr;
+    ZellFilePtr m_file;
     int m_position = -1;
     unsigned char m_buffer[BUFFER_BYTES];
     int m_bufferFill = 0;

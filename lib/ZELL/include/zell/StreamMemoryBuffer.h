@@ -1,6 +1,7 @@
 #pragma once
 
 #include "zell/StreamInterface.h"
+#include "zell/ZellMemory.h"
 
 namespace zell
 {
@@ -20,7 +21,6 @@ class StreamMemoryBuffer : public StreamInterface
 public:
     /// An empty stream for null params; a failed copy leaves size 0 and no data.
     explicit StreamMemoryBuffer(StreamMemoryBufferParams* params);
-    ~StreamMemoryBuffer() override;
     StreamMemoryBuffer(const StreamMemoryBuffer&) = delete;
     StreamMemoryBuffer& operator=(const StreamMemoryBuffer&) = delete;
 
@@ -33,7 +33,8 @@ public:
 
 private:
     const unsigned char* m_data = nullptr;
-    bool m_ownsData = true;
+    /// The stream's own copy of the data, when it made one.
+    ZellBlock<unsigned char> m_copy;
 };
 
 /// A cursor over a memory stream.

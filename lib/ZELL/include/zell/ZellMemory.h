@@ -59,6 +59,23 @@ template <typename T, typename... Args>
     return ZellPtr<T>(ZellNew<T>(std::forward<Args>(args)...));
 }
 
+/// The deleter of ZellBlock: ZellFree.
+struct ZellFreeDeleter
+{
+    void operator()(void* block) const { ZellFree(block); }
+};
+
+/// An array of count uninitialised Ts from ZellAlloc, owned; freed with ZellFree.
+template <typename T>
+using ZellBlock = std::unique_ptr<T[], ZellFreeDeleter>;
+
+/// ZellAlloc of count Ts into an owner; null when the hook has no memory.
+template <typename T>
+[[nodiscard]] ZellBlock<T> ZellAllocBlock(std::size_t count)
+{
+    return ZellBlock<T>(static_cast<T*>(ZellAlloc(count * sizeof(T), ZELL_MEMHINT_DEFAULT)));
+}
+
 /// Standard-container allocator over the sound engine's hooks.
 template <typename T>
 struct ZellAllocator

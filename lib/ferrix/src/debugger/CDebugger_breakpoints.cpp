@@ -5,7 +5,6 @@
 #include "ferrix/IDevice.h"
 #include "ferrix/debugger/CDebugger.h"
 #include "ferrix/debugger/E_DEBUGGER_MESSAGE_TYPE.h"
-#include "ferrix/os/Printer.h"
 #include "ferrix/video/CMaterial.h"
 #include "ferrix/video/CMaterialRenderer.h"
 #include "ferrix/video/CMaterialRendererManager.h"
@@ -38,15 +37,58 @@ video::ITexture* boundTexture(video::CTextureManager& manager, video::ITexture* 
     return texture;
 }
 
+/// One switch byte per event kind, as many as the message holds; the rest keep their state.
+void readEventBreakpoints(PacketReader& reader, bool (&breakpoints)[EEK_COUNT])
+{
+    for (core::u32 kind = 0; kind < EEK_COUNT && reader.Cursor < reader.End; ++kind)
+    {
+        breakpoints[kind] = *reader.Cursor++ != 0;
+    }
+}
+
+/// Whether the skip list's count and its 4-byte entries fit the message.
+bool skipListFits(PacketReader& reader)
+{
+    core::u32 count = 0;
+    return reader.read(count) && count <= reader.remaining() / 4;
+}
+
 }  // namespace
+
+void CDebugger::handleBreakpointRequest(core::u32 type, PacketReader& reader)
+{
+    switch (type)
+    {
+        case EDMT_SET_EVENT_BREAKPOINTS:
+            readEventBreakpoints(reader, m_eventBreakpoints);
+            break;
+        case EDMT_RESUME:
+            m_resumeFlag = true;
+            break;
+        case EDMT_HOLD:
+        case EDMT_HOLD_2:
+            m_resumeFlag = false;
+            break;
+        case EDMT_SKIP_LIST:
+            if (!skipListFits(reader))
+            {
+                refuseRequest(type, "the list does not fit the message");
+            }
+            break;
+        case EDMT_SET_CONDITIONAL_BREAKPOINTS:
+            setConditionalBreakpoints(reader);
+            break;
+        default:
+            break;
+    }
+}
 
 void CDebugger::setConditionalBreakpoints(PacketReader& reader)
 {
     core::u32 count = 0;
     if (!reader.read(count) || count > reader.remaining() / 8)
     {
-        os::Printer::logf(ELL_ERROR, "debugger: request %u refused: the list does not fit",
-                          EDMT_SET_CONDITIONAL_BREAKPOINTS);
+        refuseRequest(EDMT_SET_CONDITIONAL_BREAKPOINTS, "the list does not fit");
         return;
     }
     std::vector<SConditionalBreakpoint> conditions(count);

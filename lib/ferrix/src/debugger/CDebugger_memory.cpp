@@ -3,7 +3,6 @@
 #include "ferrix/debugger/CDebugger.h"
 #include "ferrix/debugger/CMemoryMonitor.h"
 #include "ferrix/debugger/E_DEBUGGER_MESSAGE_TYPE.h"
-#include "ferrix/os/Printer.h"
 
 namespace ferrix::debugger
 {
@@ -22,8 +21,7 @@ void CDebugger::handleMemoryRequest(core::u32 type, PacketReader& reader)
             bool unused = false;
             if (!reader.readBool32(withBlocks) || !reader.readBool32(unused))
             {
-                os::Printer::logf(ELL_ERROR, "debugger: request %u refused: needs two switches",
-                                  type);
+                refuseRequest(type, "needs two switches");
                 break;
             }
             sendMemoryMonitorSnapshot("Unnamed", withBlocks, unused);
@@ -34,7 +32,7 @@ void CDebugger::handleMemoryRequest(core::u32 type, PacketReader& reader)
             bool value = false;
             if (!reader.readBool32(value))
             {
-                os::Printer::logf(ELL_ERROR, "debugger: request %u refused: needs a switch", type);
+                refuseRequest(type, "needs a switch");
                 break;
             }
             monitor.setClientFlag(value);

@@ -1,6 +1,6 @@
 // The scene as the client browses it: the node tree below the root (reply 129) and one node's
-// attributes (reply 130); the cached scene files (reply 139); and the material renderers
-// (replies 151 and 152).
+// attributes (reply 130); the cached scene files (reply 139); the material renderers (replies
+// 151 and 152); the live buffers (reply 140) and the monitored references (reply 160, empty).
 #include "PacketReader.h"
 #include "ferrix/IDevice.h"
 #include "ferrix/collada/CResFile.h"
@@ -33,6 +33,40 @@ constexpr core::u32 MAX_TREE_DEPTH = 256;
 constexpr core::u32 MAX_RENDERER_ID = 0xFFFF;
 
 }  // namespace
+
+void CDebugger::handleSceneRequest(core::u32 type, PacketReader& reader)
+{
+    switch (type)
+    {
+        case EDMT_GET_SCENE_HIERARCHY:
+            sendSceneHierarchy();
+            break;
+        case EDMT_GET_NODE_ATTRIBUTES:
+            sendNodeAttributes(reader);
+            break;
+        case EDMT_GET_RES_FILES:
+            sendResFiles();
+            break;
+        case EDMT_GET_MATERIAL_RENDERERS:
+            sendMaterialRenderers();
+            break;
+        case EDMT_GET_MATERIAL_RENDERER:
+            sendMaterialRenderer(reader);
+            break;
+        case EDMT_GET_BUFFERS:
+            sendBuffers();
+            break;
+        case EDMT_GET_REFERENCES:
+            // Nothing in this system registers monitored smart pointers: both lists are empty.
+            beginReply(EDMT_REFERENCES);
+            m_writer.write(0u);
+            m_writer.write(0u);
+            sendReply();
+            break;
+        default:
+            break;
+    }
+}
 
 void CDebugger::sendSceneHierarchy()
 {

@@ -59,7 +59,53 @@ core::u64 videoBytes(const video::ITexture& texture)
     return texture.getLevelCount() > 1 ? bytes * 4 / 3 : bytes;
 }
 
+struct SMipmapRequest
+{
+    core::u16 Id = 0;
+    core::u16 Level = 0;
+};
+
+/// A texture id below MAX_TEXTURE_ID and a level that fits 16 bits.
+bool readMipmapRequest(PacketReader& reader, SMipmapRequest& mipmap)
+{
+    core::u32 id = 0;
+    core::u32 level = 0;
+    if (!reader.read(id) || !reader.read(level) || id >= MAX_TEXTURE_ID ||
+        level > std::numeric_limits<core::u16>::max())
+    {
+        return false;
+    }
+    mipmap.Id = static_cast<core::u16>(id);
+    mipmap.Level = static_cast<core::u16>(level);
+    return true;
+}
+
 }  // namespace
+
+void CDebugger::handleTextureRequest(core::u32 type, PacketReader& reader)
+{
+    switch (type)
+    {
+        case EDMT_GET_TEXTURES:
+            sendTextures();
+            break;
+        case EDMT_GET_TEXTURE_MIPMAP:
+            if (SMipmapRequest mipmap; readMipmapRequest(reader, mipmap))
+            {
+                sendTextureMipmap(mipmap.Id, mipmap.Level);
+            }
+            else
+            {
+                refuseRequest(type, "needs a texture id below 65535 and a level");
+            }
+            break;
+        case EDMT_SET_TEXTURE_OVERRIDE:
+            setTextureOverride(reader);
+            break;
+        default:
+            break;
+    }
+}
 
 void CDebugger::sendTextures()
 {

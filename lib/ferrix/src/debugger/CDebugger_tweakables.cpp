@@ -104,11 +104,34 @@ void CDebugger::sendTweakables()
     m_pendingTweakables.clear();
 }
 
+void CDebugger::handleTweakableRequest(core::u32 type, PacketReader& reader)
+{
+    if (type == EDMT_GET_TWEAKABLES)
+    {
+        sendTweakables();
+        return;
+    }
+    core::u32 id = 0;
+    CTweakable* tweakable = readTweakable(type, reader, id);
+    if (tweakable == nullptr)
+    {
+        return;
+    }
+    if (type == EDMT_GET_TWEAKABLE_VALUES)
+    {
+        sendTweakableValues(id, *tweakable);
+    }
+    else if (!tweakable->setValues(reader.Cursor, reader.remaining()))
+    {
+        refuseRequest(type, "the values are not an attribute document");
+    }
+}
+
 CTweakable* CDebugger::readTweakable(core::u32 type, PacketReader& reader, core::u32& id)
 {
     if (!reader.read(id))
     {
-        os::Printer::logf(ELL_ERROR, "debugger: request %u refused: needs a tweakable id", type);
+        refuseRequest(type, "needs a tweakable id");
         return nullptr;
     }
     const auto found = m_tweakables.find(id);

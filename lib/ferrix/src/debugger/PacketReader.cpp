@@ -1,5 +1,6 @@
 #include "PacketReader.h"
 
+#include "ferrix/os/Printer.h"
 #include "io/ByteOrder.h"
 
 #include <cstring>
@@ -49,6 +50,11 @@ std::string_view PacketReader::readString(bool& terminated)
                                 static_cast<std::size_t>(stop - Cursor));
     Cursor = terminated ? zero + 1 : End;
     return text;
+}
+
+void refuseRequest(core::u32 type, const char* why)
+{
+    os::Printer::logf(ELL_ERROR, "debugger: request %u refused: %s", type, why);
 }
 
 std::string printable(std::string_view text)

@@ -25,6 +25,9 @@ struct PacketReader
     std::string_view readString(bool& terminated);
 };
 
+/// Logs that request type was refused and why (one error line); the request changes nothing.
+void refuseRequest(core::u32 type, const char* why);
+
 /// text as it may appear in a log line: printable ASCII as it stands, '\\' doubled, every other
 /// byte as \xHH, so a client's text cannot forge or garble log lines.
 std::string printable(std::string_view text);

@@ -265,174 +265,206 @@ void CFixedGLDriver<TDriver>::commitShader(const CFixedGLShader& shader)
     const CFixedGLShader* previous = dynamic_cast<const CFixedGLShader*>(this->m_currentShader);
     const SFixedGLShaderVertexState& vertex = shader.getVertexState();
     const SFixedGLShaderFragmentState& fragment = shader.getFragmentState();
-    detail::SShadowState& s = m_shadow;
     // A draw without a colour stream is white unless the new material gives a diffuse colour,
     // as a programmable pipeline's constant colour attribute is.
     m_unlitDiffuse = SColor(255, 255, 255, 255);
-
-    // Vertex state: skipped when the canonical record is the one already applied.
+    // Each state is skipped when the canonical record is the one already applied.
     if (previous == nullptr || &previous->getVertexState() != &vertex)
     {
-        const core::u32 lights = std::min(vertex.getLightCount(), 8u);
-        if (lights == 0)
-        {
-            // Unlit: the lights, two-sided lighting and colour tracking stay as they are for
-            // the next lit shader, which then switches only what differs.
-            if (s.Lighting)
-            {
-                glDisable(GL_LIGHTING);
-                s.Lighting = false;
-            }
-        }
-        else
-        {
-            if (!s.Lighting)
-            {
-                glEnable(GL_LIGHTING);
-                s.Lighting = true;
-            }
-            for (core::u32 light = lights; light < s.EnabledLights; ++light)
-            {
-                glDisable(GL_LIGHT0 + light);
-            }
-            for (core::u32 light = s.EnabledLights; light < lights; ++light)
-            {
-                glEnable(GL_LIGHT0 + light);
-            }
-            s.EnabledLights = static_cast<core::u8>(lights);
-            if (s.TwoSided != vertex.getLightModelTwoSideEnable())
-            {
-                s.TwoSided = vertex.getLightModelTwoSideEnable();
-                glLightModelf(GL_LIGHT_MODEL_TWO_SIDE, s.TwoSided ? 1.0f : 0.0f);
-            }
-            if (s.ColorMaterial != vertex.getColorMaterialEnable())
-            {
-                s.ColorMaterial = vertex.getColorMaterialEnable();
-                enableCap(GL_COLOR_MATERIAL, s.ColorMaterial);
-                if (!s.ColorMaterial)
-                {
-                    // Colour tracking overwrote the material's ambient and diffuse colours in
-                    // GL.
-                    GLfloat color[4];
-                    toFloats(s.MaterialAmbient, color);
-                    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, color);
-                    toFloats(s.MaterialDiffuse, color);
-                    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, color);
-                }
-            }
-        }
-        if (s.Normalize != vertex.getNormalizeEnable())
-        {
-            s.Normalize = vertex.getNormalizeEnable();
-            enableCap(GL_NORMALIZE, s.Normalize);
-        }
-        if (s.Smooth != (vertex.getShadeModel() == ESM_SMOOTH))
-        {
-            s.Smooth = vertex.getShadeModel() == ESM_SMOOTH;
-            glShadeModel(s.Smooth ? GL_SMOOTH : GL_FLAT);
-        }
-        commitFog(vertex);
-        // Generated coordinates are final: their units' texture matrices become the identity.
-        bool textureMode = false;
-        for (core::u32 unit = 0; unit < FIXED_GL_UNIT_COUNT; ++unit)
-        {
-            s.Units[unit].TexGen = vertex.getTexGen(unit);
-            const auto bit = static_cast<core::u8>(1u << unit);
-            if (s.Units[unit].TexGen != ETGT_NONE && (m_identityTextureMatrices & bit) == 0 &&
-                unit < this->getTextureUnitCount())
-            {
-                if (!textureMode)
-                {
-                    glMatrixMode(GL_TEXTURE);
-                    textureMode = true;
-                }
-                this->activateTextureUnit(unit);
-                glLoadIdentity();
-                m_identityTextureMatrices |= bit;
-            }
-        }
-        if (textureMode)
-        {
-            glMatrixMode(GL_MODELVIEW);
-        }
-        m_colorGen = vertex.getColorGen();
-        m_colorGenLight = nullptr;
-        m_colorGenConstant = SColor(255, 0, 0, 0);
+        commitVertexState(vertex);
     }
-
-    // Fragment state.
     if (previous == nullptr || &previous->getFragmentState() != &fragment)
     {
-        const core::u32 units = std::min(
-            {fragment.getActiveUnitCount(), this->getTextureUnitCount(), FIXED_GL_UNIT_COUNT});
-        for (core::u32 unit = 0; unit < units; ++unit)
-        {
-            if (unit >= s.ActiveUnitCount)
-            {
-                this->activateTextureUnit(unit);
-                glEnable(GL_TEXTURE_2D);
-            }
-            applyTexEnv(unit, fragment.TexEnv[unit]);
-        }
-        for (core::u32 unit = units; unit < s.ActiveUnitCount; ++unit)
-        {
-            this->activateTextureUnit(unit);
-            glDisable(GL_TEXTURE_2D);
-        }
-        s.ActiveUnitCount = units;
-        if (s.AlphaTest != fragment.getAlphaTestEnable())
-        {
-            s.AlphaTest = fragment.getAlphaTestEnable();
-            enableCap(GL_ALPHA_TEST, s.AlphaTest);
-        }
-        // The k-th requested plane is GL plane k.
-        core::u32 requested = 0;
-        for (core::u32 plane = 0; plane < m_clipPlaneCount; ++plane)
-        {
-            if (fragment.getClipPlaneEnable(plane))
-            {
-                if (!s.ClipPlanes[requested])
-                {
-                    glEnable(GL_CLIP_PLANE0 + requested);
-                    s.ClipPlanes[requested] = true;
-                }
-                ++requested;
-            }
-        }
-        for (core::u32 plane = requested; plane < m_clipPlaneCount; ++plane)
-        {
-            if (s.ClipPlanes[plane])
-            {
-                glDisable(GL_CLIP_PLANE0 + plane);
-                s.ClipPlanes[plane] = false;
-            }
-        }
-        commitPointSprites(fragment, units);
+        commitFragmentState(fragment);
     }
-
-    // Client arrays the new shader no longer reads.
     if (previous != nullptr)
     {
-        const core::u32 dropped = this->m_enabledAttributes & previous->getClientArrayMask() &
-                                  ~shader.getClientArrayMask();
-        for (core::u32 unit = 0; unit < FIXED_GL_UNIT_COUNT; ++unit)
-        {
-            if ((dropped & (1u << (1 + unit))) != 0)
-            {
-                setClientActiveUnit(unit);
-                glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-            }
-        }
-        if ((dropped & (1u << EVA_NORMAL)) != 0)
-        {
-            glDisableClientState(GL_NORMAL_ARRAY);
-        }
-        if ((dropped & (1u << EVA_COLOR0)) != 0)
-        {
-            glDisableClientState(GL_COLOR_ARRAY);
-        }
-        this->m_enabledAttributes &= ~dropped;
+        disableDroppedArrays(*previous, shader);
     }
+}
+
+template <class TDriver>
+void CFixedGLDriver<TDriver>::commitVertexState(const SFixedGLShaderVertexState& vertex)
+{
+    detail::SShadowState& s = m_shadow;
+    commitLighting(vertex);
+    if (s.Normalize != vertex.getNormalizeEnable())
+    {
+        s.Normalize = vertex.getNormalizeEnable();
+        enableCap(GL_NORMALIZE, s.Normalize);
+    }
+    if (s.Smooth != (vertex.getShadeModel() == ESM_SMOOTH))
+    {
+        s.Smooth = vertex.getShadeModel() == ESM_SMOOTH;
+        glShadeModel(s.Smooth ? GL_SMOOTH : GL_FLAT);
+    }
+    commitFog(vertex);
+    commitTexGen(vertex);
+    m_colorGen = vertex.getColorGen();
+    m_colorGenLight = nullptr;
+    m_colorGenConstant = SColor(255, 0, 0, 0);
+}
+
+template <class TDriver>
+void CFixedGLDriver<TDriver>::commitLighting(const SFixedGLShaderVertexState& vertex)
+{
+    detail::SShadowState& s = m_shadow;
+    const core::u32 lights = std::min(vertex.getLightCount(), 8u);
+    if (lights == 0)
+    {
+        // Unlit: the lights, two-sided lighting and colour tracking stay as they are for the
+        // next lit shader, which then switches only what differs.
+        if (s.Lighting)
+        {
+            glDisable(GL_LIGHTING);
+            s.Lighting = false;
+        }
+        return;
+    }
+    if (!s.Lighting)
+    {
+        glEnable(GL_LIGHTING);
+        s.Lighting = true;
+    }
+    for (core::u32 light = lights; light < s.EnabledLights; ++light)
+    {
+        glDisable(GL_LIGHT0 + light);
+    }
+    for (core::u32 light = s.EnabledLights; light < lights; ++light)
+    {
+        glEnable(GL_LIGHT0 + light);
+    }
+    s.EnabledLights = static_cast<core::u8>(lights);
+    if (s.TwoSided != vertex.getLightModelTwoSideEnable())
+    {
+        s.TwoSided = vertex.getLightModelTwoSideEnable();
+        glLightModelf(GL_LIGHT_MODEL_TWO_SIDE, s.TwoSided ? 1.0f : 0.0f);
+    }
+    if (s.ColorMaterial != vertex.getColorMaterialEnable())
+    {
+        s.ColorMaterial = vertex.getColorMaterialEnable();
+        enableCap(GL_COLOR_MATERIAL, s.ColorMaterial);
+        if (!s.ColorMaterial)
+        {
+            // Colour tracking overwrote the material's ambient and diffuse colours in GL.
+            GLfloat color[4];
+            toFloats(s.MaterialAmbient, color);
+            glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, color);
+            toFloats(s.MaterialDiffuse, color);
+            glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, color);
+        }
+    }
+}
+
+template <class TDriver>
+void CFixedGLDriver<TDriver>::commitTexGen(const SFixedGLShaderVertexState& vertex)
+{
+    // Generated coordinates are final: their units' texture matrices become the identity.
+    bool textureMode = false;
+    for (core::u32 unit = 0; unit < FIXED_GL_UNIT_COUNT; ++unit)
+    {
+        m_shadow.Units[unit].TexGen = vertex.getTexGen(unit);
+        const auto bit = static_cast<core::u8>(1u << unit);
+        if (m_shadow.Units[unit].TexGen != ETGT_NONE && (m_identityTextureMatrices & bit) == 0 &&
+            unit < this->getTextureUnitCount())
+        {
+            if (!textureMode)
+            {
+                glMatrixMode(GL_TEXTURE);
+                textureMode = true;
+            }
+            this->activateTextureUnit(unit);
+            glLoadIdentity();
+            m_identityTextureMatrices |= bit;
+        }
+    }
+    if (textureMode)
+    {
+        glMatrixMode(GL_MODELVIEW);
+    }
+}
+
+template <class TDriver>
+void CFixedGLDriver<TDriver>::commitFragmentState(const SFixedGLShaderFragmentState& fragment)
+{
+    detail::SShadowState& s = m_shadow;
+    const core::u32 units = std::min(
+        {fragment.getActiveUnitCount(), this->getTextureUnitCount(), FIXED_GL_UNIT_COUNT});
+    for (core::u32 unit = 0; unit < units; ++unit)
+    {
+        if (unit >= s.ActiveUnitCount)
+        {
+            this->activateTextureUnit(unit);
+            glEnable(GL_TEXTURE_2D);
+        }
+        applyTexEnv(unit, fragment.TexEnv[unit]);
+    }
+    for (core::u32 unit = units; unit < s.ActiveUnitCount; ++unit)
+    {
+        this->activateTextureUnit(unit);
+        glDisable(GL_TEXTURE_2D);
+    }
+    s.ActiveUnitCount = units;
+    if (s.AlphaTest != fragment.getAlphaTestEnable())
+    {
+        s.AlphaTest = fragment.getAlphaTestEnable();
+        enableCap(GL_ALPHA_TEST, s.AlphaTest);
+    }
+    commitClipPlanes(fragment);
+    commitPointSprites(fragment, units);
+}
+
+template <class TDriver>
+void CFixedGLDriver<TDriver>::commitClipPlanes(const SFixedGLShaderFragmentState& fragment)
+{
+    detail::SShadowState& s = m_shadow;
+    // The k-th requested plane is GL plane k.
+    core::u32 requested = 0;
+    for (core::u32 plane = 0; plane < m_clipPlaneCount; ++plane)
+    {
+        if (fragment.getClipPlaneEnable(plane))
+        {
+            if (!s.ClipPlanes[requested])
+            {
+                glEnable(GL_CLIP_PLANE0 + requested);
+                s.ClipPlanes[requested] = true;
+            }
+            ++requested;
+        }
+    }
+    for (core::u32 plane = requested; plane < m_clipPlaneCount; ++plane)
+    {
+        if (s.ClipPlanes[plane])
+        {
+            glDisable(GL_CLIP_PLANE0 + plane);
+            s.ClipPlanes[plane] = false;
+        }
+    }
+}
+
+template <class TDriver>
+void CFixedGLDriver<TDriver>::disableDroppedArrays(const CFixedGLShader& previous,
+                                                   const CFixedGLShader& shader)
+{
+    const core::u32 dropped = this->m_enabledAttributes & previous.getClientArrayMask() &
+                              ~shader.getClientArrayMask();
+    for (core::u32 unit = 0; unit < FIXED_GL_UNIT_COUNT; ++unit)
+    {
+        if ((dropped & (1u << (1 + unit))) != 0)
+        {
+            setClientActiveUnit(unit);
+            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        }
+    }
+    if ((dropped & (1u << EVA_NORMAL)) != 0)
+    {
+        glDisableClientState(GL_NORMAL_ARRAY);
+    }
+    if ((dropped & (1u << EVA_COLOR0)) != 0)
+    {
+        glDisableClientState(GL_COLOR_ARRAY);
+    }
+    this->m_enabledAttributes &= ~dropped;
 }
 
 template <class TDriver>

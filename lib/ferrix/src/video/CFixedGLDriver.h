@@ -88,6 +88,20 @@ struct SShadowState
     core::u8 CoordReplace = 0;
 };
 
+/// One binding of a material's or the global parameters as the fixed-function layer feeds it:
+/// the source holding the value, the value's id and definition there, the GL state it feeds
+/// (see commitCurrentMaterialParametersAux) and the unit, light or plane number of its shader
+/// parameter.
+template <class TSource>
+struct SFedParameter
+{
+    const TSource& Source;
+    core::u16 Id;
+    const SShaderParameterDef& Def;
+    core::u16 Semantic;
+    core::u32 Index;
+};
+
 }  // namespace detail
 
 /// The fixed-function layer of the OpenGL ES 1.1 driver over the common GL template: turns a
@@ -123,7 +137,10 @@ public:
     void commitShader(const CFixedGLShader& shader);
     /// A lit shader takes light positions in eye space: the view becomes the model-view.
     void reloadModelViewForLights(const CFixedGLShader& shader);
-    /// Sends the bindings [first, end) of source (a CMaterial or the global parameters).
+    /// Sends the bindings [first, end) of source (a CMaterial or the global parameters), each to
+    /// the GL state of the shader parameter it binds, so that one value bound to several (a
+    /// colour to the ambient and the diffuse colour) feeds each; a whole light feeds the part
+    /// of the light its shader parameter names.
     template <class TSource>
     void commitCurrentMaterialParametersAux(const CFixedGLShader& shader, const TSource& source,
                                             const SShaderParameterBinding* first,
@@ -182,7 +199,15 @@ protected:
 private:
     void sendShadowState();
     void applyTexEnv(core::u32 unit, const SFixedGLShaderTexEnv& env);
+    // The topics of commitShader.
+    void commitVertexState(const SFixedGLShaderVertexState& vertex);
+    void commitLighting(const SFixedGLShaderVertexState& vertex);
     void commitFog(const SFixedGLShaderVertexState& vertex);
+    void commitTexGen(const SFixedGLShaderVertexState& vertex);
+    void commitFragmentState(const SFixedGLShaderFragmentState& fragment);
+    void commitClipPlanes(const SFixedGLShaderFragmentState& fragment);
+    /// Disables the client arrays previous fed that shader does not.
+    void disableDroppedArrays(const CFixedGLShader& previous, const CFixedGLShader& shader);
     void setClientActiveUnit(core::u32 unit);
     /// A process buffer of one vector per vertex of the primitives in scratch (the old one
     /// released); false, logged, without memory.
@@ -193,6 +218,24 @@ private:
     /// beginFlatColor (flat) or endFlatColor: the capabilities the flat draw turns off.
     void setFlatCaps(bool flat);
     void setMaterialColor(core::u32 glName, SColor& record, SColor value);
+    // The topics of commitCurrentMaterialParametersAux. textureMode: whether GL's matrix mode
+    // was switched to the texture matrices (the caller switches it back).
+    /// A texture, texture matrix or texture environment colour of a unit.
+    template <class TSource>
+    void commitTextureParameter(const detail::SFedParameter<TSource>& fed, bool& textureMode);
+    void commitTextureMatrix(core::u32 unit, const core::matrix4& matrix, bool& textureMode);
+    /// A material colour, the shininess, the alpha reference or the colour-generation constant.
+    template <class TSource>
+    void commitSurfaceParameter(const CFixedGLShader& shader,
+                                const detail::SFedParameter<TSource>& fed);
+    /// The part (a light semantic) of a whole light, or the colour-generation light.
+    template <class TSource>
+    void commitLightSource(const detail::SFedParameter<TSource>& fed, core::u16 part);
+    /// The scene's ambient light, fog values and clip planes.
+    template <class TSource>
+    void commitSceneParameter(const detail::SFedParameter<TSource>& fed);
+    void commitSceneAmbient(const core::f32 (&value)[4]);
+    void commitFogRange(core::f32 start, core::f32 end);
     const core::u8* streamPointer(const SVertexStream& stream, const IBuffer*& lastBuffer,
                                   const core::u8*& dataBase);
 

@@ -69,6 +69,132 @@ private:
     const char* const* m_semanticNames;
 };
 
+/// The vertex attributes other than texture coordinates the states read: positions always;
+/// normals for lighting, coordinate generation and colour generation; colours unless lighting
+/// without colour tracking or a constant generated colour replaces them; tangents and binormals
+/// for tangent-space colour generation.
+core::u32 vertexAttributeMask(const SFixedGLShaderVertexState& vertex)
+{
+    core::u32 mask = bit(EVA_POSITION) | bit(EVA_COLOR0);
+    for (core::u32 unit = 0; unit < FIXED_GL_UNIT_COUNT; ++unit)
+    {
+        if (vertex.getTexGen(unit) != ETGT_NONE)
+        {
+            mask |= bit(EVA_NORMAL);
+        }
+    }
+    if (vertex.getLightCount() != 0)
+    {
+        mask |= bit(EVA_NORMAL);
+        if (!vertex.getColorMaterialEnable())
+        {
+            mask &= ~bit(EVA_COLOR0);
+        }
+    }
+    const core::u32 colorGen = vertex.getColorGen();
+    if (colorGen == ECG_CONSTANT_COLOR)
+    {
+        mask &= ~bit(EVA_COLOR0);
+    }
+    else if (colorGen != ECG_NONE)
+    {
+        mask |= bit(EVA_COLOR0) | bit(EVA_NORMAL);
+        if (colorGen == ECG_TANGENTSPACE_DIRECTIONAL || colorGen == ECG_TANGENTSPACE_POINT)
+        {
+            mask |= bit(EVA_TANGENT0) | bit(EVA_BINORMAL0);
+        }
+    }
+    return mask;
+}
+
+/// The material colours and, when lit, the lighting values and lights [0, lights).
+void addLightingParameters(CParameterList& list, const SFixedGLShaderVertexState& vertex,
+                           core::u32 lights)
+{
+    list.add(ESPT_DIFFUSE_COLOR, ESPVT_COLOR);
+    if (vertex.getLightCount() == 0)
+    {
+        return;
+    }
+    if (!vertex.getColorMaterialEnable())
+    {
+        list.add(ESPT_AMBIENT_COLOR, ESPVT_COLOR);
+    }
+    list.add(ESPT_SPECULAR_COLOR, ESPVT_COLOR);
+    list.add(ESPT_EMISSION_COLOR, ESPVT_COLOR);
+    list.add(ESPT_SHININESS, ESPVT_FLOAT);
+    list.add(ESPT_SCENE_AMBIENT_LIGHT, ESPVT_COLORF);
+    for (core::u32 light = 0; light < lights; ++light)
+    {
+        list.addLight(ESPT_LIGHT_POSITION, ESPVT_FLOAT4, light);
+        list.addLight(ESPT_LIGHT_DIRECTION, ESPVT_FLOAT3, light);
+        list.addLight(ESPT_LIGHT_ATTENUATION, ESPVT_FLOAT3, light);
+        list.addLight(ESPT_LIGHT_AMBIENT_COLOR, ESPVT_COLORF, light);
+        list.addLight(ESPT_LIGHT_DIFFUSE_COLOR, ESPVT_COLORF, light);
+        list.addLight(ESPT_LIGHT_SPECULAR_COLOR, ESPVT_COLORF, light);
+        list.addLight(ESPT_LIGHT_SPOT_EXPONENT, ESPVT_FLOAT, light);
+        list.addLight(ESPT_LIGHT_SPOT_CUTOFF, ESPVT_FLOAT, light);
+    }
+}
+
+/// The texture, texture matrix and environment colour of each of the units [0, units) that
+/// reads them.
+void addUnitParameters(CParameterList& list, const SFixedGLShaderVertexState& vertex,
+                       const SFixedGLShaderFragmentState& fragment, core::u32 units)
+{
+    for (core::u32 unit = 0; unit < units; ++unit)
+    {
+        const SFixedGLShaderTexEnv& env = fragment.TexEnv[unit];
+        if (env.usesTexture())
+        {
+            list.addNumbered(ESPT_TEXTURE, ESPVT_SAMPLER2D, unit);
+            if (!fragment.getPointSpriteCoordReplace(unit) && vertex.getTexGen(unit) == ETGT_NONE)
+            {
+                list.addNumbered(ESPT_TEXTURE_MATRIX, ESPVT_FLOAT4X4, unit);
+            }
+        }
+        if (env.usesConstantColor())
+        {
+            list.addNumbered(ESPT_TEXTURE_ENV_COLOR, ESPVT_COLOR, unit);
+        }
+    }
+}
+
+/// The enabled clip planes among the driver's planes, the fog's values and the colour
+/// generation's constant colour or light.
+void addSceneParameters(CParameterList& list, const SFixedGLShaderVertexState& vertex,
+                        const SFixedGLShaderFragmentState& fragment, core::u32 driverPlanes)
+{
+    for (core::u32 plane = 0; plane < std::min(driverPlanes, FIXED_GL_CLIP_PLANE_COUNT); ++plane)
+    {
+        if (fragment.getClipPlaneEnable(plane))
+        {
+            list.addNumbered(ESPT_CLIP_PLANE, ESPVT_FLOAT4, plane);
+        }
+    }
+    if (vertex.getFogMode() != EFM_NONE)
+    {
+        if (vertex.getFogMode() == EFM_LINEAR)
+        {
+            list.addNumbered(ESPT_FOG_START_END, ESPVT_FLOAT2, 0);
+        }
+        else
+        {
+            list.addNumbered(ESPT_FOG_DENSITY, ESPVT_FLOAT, 0);
+        }
+        list.addNumbered(ESPT_FOG_COLOR, ESPVT_COLOR, 0);
+    }
+    const core::u32 colorGen = vertex.getColorGen();
+    if (colorGen == ECG_CONSTANT_COLOR)
+    {
+        list.add(ESPT_COLORGEN_CONSTANT_COLOR, ESPVT_COLOR, 0);
+    }
+    else if (colorGen != ECG_NONE)
+    {
+        list.addLight(ESPT_LIGHT_POSITION, ESPVT_FLOAT4, 0);
+    }
+}
+
 }  // namespace
 
 CFixedGLShader::CFixedGLShader(core::u16 id, const char* name, IVideoDriver* driver)
@@ -93,32 +219,46 @@ void CFixedGLShader::buildTables()
     const core::u32 driverUnits = m_driver != nullptr ? m_driver->getTextureUnitCount() : 0;
     const core::u32 driverLights = m_driver != nullptr ? m_driver->getMaxLights() : 0;
     const core::u32 driverPlanes = m_driver != nullptr ? m_driver->getMaxUserClipPlanes() : 0;
-
-    core::u32 mask = bit(EVA_POSITION) | bit(EVA_COLOR0);
-    m_clientArrayMask = 0;
-    m_lowestLightIndex = 255;
     const core::u32 units =
         std::min({fragment.getActiveUnitCount(), driverUnits, FIXED_GL_UNIT_COUNT});
-    bool anyTexGen = false;
-    for (core::u32 unit = 0; unit < FIXED_GL_UNIT_COUNT; ++unit)
-    {
-        anyTexGen = anyTexGen || vertex.getTexGen(unit) != ETGT_NONE;
-    }
-    if (anyTexGen)
-    {
-        mask |= bit(EVA_NORMAL);
-    }
     const core::u32 lights = std::min({vertex.getLightCount(), driverLights, MAX_FIXED_LIGHTS});
-    if (vertex.getLightCount() != 0)
+    const core::u32 colorGen = vertex.getColorGen();
+    m_lowestLightIndex =
+        vertex.getLightCount() != 0 || (colorGen != ECG_NONE && colorGen != ECG_CONSTANT_COLOR)
+            ? 0
+            : 255;
+
+    m_clientArrayMask = 0;
+    const core::u32 mask = vertexAttributeMask(vertex) | listUnits(units);
+    m_clientArrayMask |= mask & ~EVA_TEXCOORD_MASK;
+
+    const char* const* attributeNames =
+        getStringsInternal(static_cast<E_VERTEX_ATTRIBUTE*>(nullptr));
+    AttributeArray attributes;
+    for (core::u32 attribute = 0; attribute < EVA_COUNT; ++attribute)
     {
-        mask |= bit(EVA_NORMAL);
-        m_lowestLightIndex = 0;
-        if (!vertex.getColorMaterialEnable())
+        if ((mask & bit(attribute)) != 0)
         {
-            mask &= ~bit(EVA_COLOR0);
+            attributes.push_back(
+                {attributeNames[attribute], static_cast<core::u16>(attribute), 0xFFFF});
         }
     }
 
+    CParameterList list;
+    addLightingParameters(list, vertex, lights);
+    if (fragment.getAlphaTestEnable())
+    {
+        list.add(ESPT_ALPHA_REF, ESPVT_FLOAT);
+    }
+    addUnitParameters(list, vertex, fragment, units);
+    addSceneParameters(list, vertex, fragment, driverPlanes);
+    setTables(std::move(attributes), std::move(list.Parameters), 0);
+}
+
+core::u32 CFixedGLShader::listUnits(core::u32 units)
+{
+    const SFixedGLShaderVertexState& vertex = *m_vertexState;
+    const SFixedGLShaderFragmentState& fragment = *m_fragmentState;
     // Units fed by a texture-coordinate attribute or simple sphere mapping come first in the
     // unit list, reflection sphere mapping after them.
     core::u8 firstPart[FIXED_GL_UNIT_COUNT];
@@ -126,6 +266,7 @@ void CFixedGLShader::buildTables()
     core::u32 firstCount = 0;
     core::u32 secondCount = 0;
     core::u32 texCoord = 0;
+    core::u32 mask = 0;
     for (core::u32 unit = 0; unit < units; ++unit)
     {
         if (!fragment.TexEnv[unit].usesTexture())
@@ -159,107 +300,7 @@ void CFixedGLShader::buildTables()
     std::copy(secondPart, secondPart + secondCount, m_unitList + firstCount);
     m_unitListSplit = firstCount;
     m_unitListEnd = firstCount + secondCount;
-
-    const core::u32 colorGen = vertex.getColorGen();
-    if (colorGen == ECG_CONSTANT_COLOR)
-    {
-        mask &= ~bit(EVA_COLOR0);
-    }
-    else if (colorGen != ECG_NONE)
-    {
-        m_lowestLightIndex = 0;
-        mask |= bit(EVA_COLOR0) | bit(EVA_NORMAL);
-        if (colorGen == ECG_TANGENTSPACE_DIRECTIONAL || colorGen == ECG_TANGENTSPACE_POINT)
-        {
-            mask |= bit(EVA_TANGENT0) | bit(EVA_BINORMAL0);
-        }
-    }
-    m_clientArrayMask |= mask & ~EVA_TEXCOORD_MASK;
-
-    const char* const* attributeNames =
-        getStringsInternal(static_cast<E_VERTEX_ATTRIBUTE*>(nullptr));
-    AttributeArray attributes;
-    for (core::u32 attribute = 0; attribute < EVA_COUNT; ++attribute)
-    {
-        if ((mask & bit(attribute)) != 0)
-        {
-            attributes.push_back(
-                {attributeNames[attribute], static_cast<core::u16>(attribute), 0xFFFF});
-        }
-    }
-
-    CParameterList list;
-    list.add(ESPT_DIFFUSE_COLOR, ESPVT_COLOR);
-    if (vertex.getLightCount() != 0)
-    {
-        if (!vertex.getColorMaterialEnable())
-        {
-            list.add(ESPT_AMBIENT_COLOR, ESPVT_COLOR);
-        }
-        list.add(ESPT_SPECULAR_COLOR, ESPVT_COLOR);
-        list.add(ESPT_EMISSION_COLOR, ESPVT_COLOR);
-        list.add(ESPT_SHININESS, ESPVT_FLOAT);
-        list.add(ESPT_SCENE_AMBIENT_LIGHT, ESPVT_COLORF);
-        for (core::u32 light = 0; light < lights; ++light)
-        {
-            list.addLight(ESPT_LIGHT_POSITION, ESPVT_FLOAT4, light);
-            list.addLight(ESPT_LIGHT_DIRECTION, ESPVT_FLOAT3, light);
-            list.addLight(ESPT_LIGHT_ATTENUATION, ESPVT_FLOAT3, light);
-            list.addLight(ESPT_LIGHT_AMBIENT_COLOR, ESPVT_COLORF, light);
-            list.addLight(ESPT_LIGHT_DIFFUSE_COLOR, ESPVT_COLORF, light);
-            list.addLight(ESPT_LIGHT_SPECULAR_COLOR, ESPVT_COLORF, light);
-            list.addLight(ESPT_LIGHT_SPOT_EXPONENT, ESPVT_FLOAT, light);
-            list.addLight(ESPT_LIGHT_SPOT_CUTOFF, ESPVT_FLOAT, light);
-        }
-    }
-    if (fragment.getAlphaTestEnable())
-    {
-        list.add(ESPT_ALPHA_REF, ESPVT_FLOAT);
-    }
-    for (core::u32 unit = 0; unit < units; ++unit)
-    {
-        const SFixedGLShaderTexEnv& env = fragment.TexEnv[unit];
-        if (env.usesTexture())
-        {
-            list.addNumbered(ESPT_TEXTURE, ESPVT_SAMPLER2D, unit);
-            if (!fragment.getPointSpriteCoordReplace(unit) && vertex.getTexGen(unit) == ETGT_NONE)
-            {
-                list.addNumbered(ESPT_TEXTURE_MATRIX, ESPVT_FLOAT4X4, unit);
-            }
-        }
-        if (env.usesConstantColor())
-        {
-            list.addNumbered(ESPT_TEXTURE_ENV_COLOR, ESPVT_COLOR, unit);
-        }
-    }
-    for (core::u32 plane = 0; plane < std::min(driverPlanes, FIXED_GL_CLIP_PLANE_COUNT); ++plane)
-    {
-        if (fragment.getClipPlaneEnable(plane))
-        {
-            list.addNumbered(ESPT_CLIP_PLANE, ESPVT_FLOAT4, plane);
-        }
-    }
-    if (vertex.getFogMode() != EFM_NONE)
-    {
-        if (vertex.getFogMode() == EFM_LINEAR)
-        {
-            list.addNumbered(ESPT_FOG_START_END, ESPVT_FLOAT2, 0);
-        }
-        else
-        {
-            list.addNumbered(ESPT_FOG_DENSITY, ESPVT_FLOAT, 0);
-        }
-        list.addNumbered(ESPT_FOG_COLOR, ESPVT_COLOR, 0);
-    }
-    if (colorGen == ECG_CONSTANT_COLOR)
-    {
-        list.add(ESPT_COLORGEN_CONSTANT_COLOR, ESPVT_COLOR, 0);
-    }
-    else if (colorGen != ECG_NONE)
-    {
-        list.addLight(ESPT_LIGHT_POSITION, ESPVT_FLOAT4, 0);
-    }
-    setTables(std::move(attributes), std::move(list.Parameters), 0);
+    return mask;
 }
 
 void CFixedGLShader::serializeAttributes(io::IAttributes* out) const

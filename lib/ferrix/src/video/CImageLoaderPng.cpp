@@ -4,6 +4,7 @@
 #include "ferrix/video/CImage.h"
 #include "ferrix/video/IImageLoader.h"
 #include "video/imageFileReading.h"
+#include "video/pngDirectReading.h"
 #include "video/pngErrorHandler.h"
 
 #include <png.h>
@@ -14,7 +15,8 @@
 // Design note. libpng reports errors through png_cpexcept_error, which jumps back to the
 // setjmp in loadImage. Nothing with a destructor lives in loadImage's frame after that point:
 // the image and the row pointers are plain pointers, volatile so that their values survive
-// the jump, and are released by hand on the error path.
+// the jump, and are released by hand on the error path. The plain files go first through a
+// reader of their own (pngDirectReading.h), which hands anything else back to libpng.
 
 namespace ferrix::video
 {
@@ -23,8 +25,6 @@ namespace
 {
 
 constexpr core::u32 SIGNATURE_BYTES = 8;
-/// The most bytes deflate can make of one byte of input.
-constexpr core::u64 MAX_DEFLATE_RATIO = 1032;
 
 void user_read_data_fcn(png_structp png, png_bytep data, png_size_t length)
 {
@@ -39,6 +39,9 @@ void user_read_data_fcn(png_structp png, png_bytep data, png_size_t length)
 class CImageLoaderPng : public IImageLoader
 {
 public:
+    /// direct: plain files are read without libpng.
+    explicit CImageLoaderPng(bool direct) : m_direct(direct) {}
+
     bool isALoadableFileExtension(const char* fileName) const override
     {
         const char* extension = detail::lastExtension(fileName);
@@ -54,6 +57,12 @@ public:
     }
 
     boost::intrusive_ptr<CImage> loadImage(io::IReadFile* file) const override;
+
+private:
+    /// The file, from just past its signature, through libpng.
+    static boost::intrusive_ptr<CImage> loadThroughLibpng(io::IReadFile* file);
+
+    bool m_direct;
 };
 
 boost::intrusive_ptr<CImage> CImageLoaderPng::loadImage(io::IReadFile* file) const
@@ -74,6 +83,26 @@ boost::intrusive_ptr<CImage> CImageLoaderPng::loadImage(io::IReadFile* file) con
         os::Printer::log("LOAD PNG: not really a png\n", name, ELL_ERROR);
         return nullptr;
     }
+    if (!m_direct)
+    {
+        return loadThroughLibpng(file);
+    }
+    const long start = file->getPos();
+    if (boost::intrusive_ptr<CImage> image = detail::readPlainPng(file))
+    {
+        return image;
+    }
+    if (!file->seek(start))
+    {
+        os::Printer::log("LOAD PNG: can't read file\n", name, ELL_ERROR);
+        return nullptr;
+    }
+    return loadThroughLibpng(file);
+}
+
+boost::intrusive_ptr<CImage> CImageLoaderPng::loadThroughLibpng(io::IReadFile* file)
+{
+    const char* name = file->getFileName();
     png_structp png =
         png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, detail::png_cpexcept_error, nullptr);
     if (png == nullptr)
@@ -117,7 +146,7 @@ boost::intrusive_ptr<CImage> CImageLoaderPng::loadImage(io::IReadFile* file) con
     // filter byte) that the rest of the file cannot hold are refused before anything is made.
     const core::u64 storedBytes =
         (static_cast<core::u64>(png_get_rowbytes(png, info)) + 1) * height;
-    if (storedBytes > MAX_DEFLATE_RATIO * detail::remainingBytes(file))
+    if (storedBytes > detail::MAX_DEFLATE_RATIO * detail::remainingBytes(file))
     {
         os::Printer::log("PNG image larger than its data", name, ELL_ERROR);
         longjmp(png_jmpbuf(png), 1);
@@ -199,7 +228,12 @@ boost::intrusive_ptr<CImage> CImageLoaderPng::loadImage(io::IReadFile* file) con
 
 boost::intrusive_ptr<IImageLoader> createImageLoaderPNG()
 {
-    return adopt<IImageLoader>(new (memory::EMH_DEFAULT) CImageLoaderPng());
+    return adopt<IImageLoader>(new (memory::EMH_DEFAULT) CImageLoaderPng(true));
+}
+
+boost::intrusive_ptr<IImageLoader> detail::createImageLoaderPNGByLibpng()
+{
+    return adopt<IImageLoader>(new (memory::EMH_DEFAULT) CImageLoaderPng(false));
 }
 
 }  // namespace ferrix::video

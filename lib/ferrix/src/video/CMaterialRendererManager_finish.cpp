@@ -54,8 +54,15 @@ void forEachSlot(SPassBuild& pass, const TVisit& visit)
     }
 }
 
+/// Whether semantic is one of the material colours of the fixed-function pipeline.
+bool isMaterialColor(core::u16 semantic)
+{
+    return semantic >= ESPT_AMBIENT_COLOR && semantic <= ESPT_EMISSION_COLOR;
+}
+
 /// What a binding left open (type, value type, array size) taken from the shader's uniform;
-/// a later binding that disagrees with a deduced value warns.
+/// a later binding that disagrees with a deduced value warns, except that one colour may feed
+/// several material colours (a base colour both the ambient and the diffuse colour).
 void deduceFromUniform(const SShaderParameterDef& uniform, SParameterBuild& local,
                        const core::stringc& rendererName)
 {
@@ -64,7 +71,8 @@ void deduceFromUniform(const SShaderParameterDef& uniform, SParameterBuild& loca
     {
         def.Type = uniform.Type;
     }
-    else if (local.DeduceType && def.Type != uniform.Type && !(def.Type == ESPT_LIGHT))
+    else if (local.DeduceType && def.Type != uniform.Type && def.Type != ESPT_LIGHT &&
+             !(isMaterialColor(def.Type) && isMaterialColor(uniform.Type)))
     {
         os::Printer::log("parameter type deduction ambiguous", def.Name.c_str(), ELL_WARNING);
     }

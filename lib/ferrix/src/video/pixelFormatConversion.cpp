@@ -651,12 +651,131 @@ constexpr SRowJob FIXED_JOB = []
     return prepared ? job : SRowJob{};
 }();
 
+/// The pixel bits [first, end) a channel's rule reads.
+struct SBitRange
+{
+    u32 first = 0;
+    u32 end = 0;
+};
+
+constexpr SBitRange bitsRead(const SRowJob::SChannel& c)
+{
+    const auto destinationBits = static_cast<u32>(std::popcount(c.destinationMask));
+    switch (c.mode)
+    {
+        case ECM_RAW_DOWN:
+            return {c.a, c.a + destinationBits};
+        case ECM_RAW_UP:
+            return {c.sourceShift,
+                    c.sourceShift + (destinationBits > c.a ? destinationBits - c.a : 0)};
+        default:
+            if (c.sourceMask == 0)
+            {
+                return {};
+            }
+            return {static_cast<u32>(std::countr_zero(c.sourceMask)),
+                    32 - static_cast<u32>(std::countl_zero(c.sourceMask))};
+    }
+}
+
+/// A packed job's rules as a fixed row runs them: with a 4-byte source word and a destination
+/// word of at most 2 bytes, each channel reads one 16-bit half of the source word (the rules of
+/// the upper half's channels moved down to it) when none reads across; channels that only move
+/// their bits, by the same distance from the same word, are one.
+struct SFixedRules
+{
+    SRowJob job;
+    bool upper[4] = {};
+    bool halves = false;
+};
+
+constexpr SFixedRules splitIntoHalves(const SRowJob& whole)
+{
+    SFixedRules rules{whole};
+    for (u32 k = 0; k < whole.channelCount; ++k)
+    {
+        const SBitRange bits = bitsRead(whole.channels[k]);
+        if (bits.first >= bits.end || bits.end <= 16)
+        {
+            continue;
+        }
+        if (bits.first < 16 || bits.end > 32)
+        {
+            return SFixedRules{whole};
+        }
+        SRowJob::SChannel& c = rules.job.channels[k];
+        rules.upper[k] = true;
+        c.sourceMask >>= 16;
+        c.sourceShift = c.sourceShift >= 16 ? c.sourceShift - 16 : 0;
+        if (c.mode == ECM_RAW_DOWN)
+        {
+            c.a -= 16;
+        }
+    }
+    rules.halves = true;
+    return rules;
+}
+
+/// A shift-class channel moving down by a and up by destinationShift moves its bits by their
+/// difference; of two moving by the same distance, the one shifting down less keeps every bit
+/// of the other, so one rule with both masks does the work of both.
+constexpr void mergeEqualMoves(SFixedRules& rules)
+{
+    SRowJob& job = rules.job;
+    const auto moves = [](const SRowJob::SChannel& c)
+    { return c.mode == ECM_RAW_DOWN && c.a < 32; };
+    const auto distance = [](const SRowJob::SChannel& c)
+    { return static_cast<int>(c.destinationShift) - static_cast<int>(c.a); };
+    u32 kept = 0;
+    for (u32 k = 0; k < job.channelCount; ++k)
+    {
+        const SRowJob::SChannel c = job.channels[k];
+        const bool upper = rules.upper[k];
+        u32 into = kept;
+        for (u32 j = 0; moves(c) && j < kept; ++j)
+        {
+            if (moves(job.channels[j]) && rules.upper[j] == upper &&
+                distance(job.channels[j]) == distance(c))
+            {
+                into = j;
+            }
+        }
+        if (into == kept)
+        {
+            job.channels[kept] = c;
+            rules.upper[kept++] = upper;
+            continue;
+        }
+        SRowJob::SChannel& merged = job.channels[into];
+        if (c.a < merged.a)
+        {
+            merged.a = c.a;
+            merged.destinationShift = c.destinationShift;
+        }
+        merged.destinationMask |= c.destinationMask;
+    }
+    job.channelCount = kept;
+}
+
+/// The rules of the pair's fixed packed row.
+template <E_PIXEL_FORMAT Source, E_PIXEL_FORMAT Destination>
+constexpr SFixedRules FIXED_RULES = []
+{
+    const SRowJob& job = FIXED_JOB<Source, Destination>;
+    SFixedRules rules =
+        packedWordBytes(getDesc(Source)) == 4 && packedWordBytes(getDesc(Destination)) <= 2
+            ? splitIntoHalves(job)
+            : SFixedRules{job};
+    mergeEqualMoves(rules);
+    return rules;
+}();
+
 template <E_PIXEL_FORMAT Source, E_PIXEL_FORMAT Destination, std::size_t... K>
 void fixedRowOf(const u8* source, u8* destination, u32 width, std::index_sequence<K...>)
 {
-    constexpr const SRowJob& job = FIXED_JOB<Source, Destination>;
     if constexpr (swizzles(Source, Destination))
     {
+        constexpr const SRowJob& job = FIXED_JOB<Source, Destination>;
         constexpr u32 unit = getDesc(Source).Unit == EU_U8    ? 1
                              : getDesc(Source).Unit == EU_U16 ? 2
                              : getDesc(Source).Unit == EU_F16 ? 2
@@ -670,13 +789,27 @@ void fixedRowOf(const u8* source, u8* destination, u32 width, std::index_sequenc
     }
     else
     {
+        constexpr const SFixedRules& rules = FIXED_RULES<Source, Destination>;
         constexpr u32 sourceBytes = packedWordBytes(getDesc(Source));
         constexpr u32 destinationBytes = packedWordBytes(getDesc(Destination));
         for (u32 x = 0; x < width; ++x)
         {
-            const u32 pixel = readWord<sourceBytes>(source);
-            writeWord<destinationBytes>(
-                destination, (job.alphaFill | ... | channelBits(job.channels[K], pixel)));
+            u32 out = rules.job.alphaFill;
+            if constexpr (rules.halves)
+            {
+                // Read as two 16-bit halves, the vectorised lanes stay as narrow as the
+                // destination word: narrowing 32-bit lanes costs more than the conversion.
+                const u32 lower = readWord<2>(source);
+                const u32 upper = readWord<2>(source + 2);
+                out = (out | ... |
+                       channelBits(rules.job.channels[K], rules.upper[K] ? upper : lower));
+            }
+            else
+            {
+                const u32 pixel = readWord<sourceBytes>(source);
+                out = (out | ... | channelBits(rules.job.channels[K], pixel));
+            }
+            writeWord<destinationBytes>(destination, out);
             source += sourceBytes;
             destination += destinationBytes;
         }
@@ -687,9 +820,9 @@ void fixedRowOf(const u8* source, u8* destination, u32 width, std::index_sequenc
 template <E_PIXEL_FORMAT Source, E_PIXEL_FORMAT Destination>
 void fixedRow(const SRowJob& /*job*/, const u8* source, u8* destination, u32 width)
 {
-    constexpr const SRowJob& job = FIXED_JOB<Source, Destination>;
-    constexpr u32 count =
-        swizzles(Source, Destination) ? job.destinationComponents : job.channelCount;
+    constexpr u32 count = swizzles(Source, Destination)
+                              ? FIXED_JOB<Source, Destination>.destinationComponents
+                              : FIXED_RULES<Source, Destination>.job.channelCount;
     static_assert(count > 0, "a fixed row for a pair convert does not convert");
     fixedRowOf<Source, Destination>(source, destination, width, std::make_index_sequence<count>());
 }

@@ -144,7 +144,7 @@ TEST_F(BluetoothTransportTest, AnUnansweredJoinEndsBluetoothPlayAfterSixtySecond
     ASSERT_TRUE(device.RunOnClockUntil(
         [&] { return online.HasEventOccured(COnline::ONLINE_EVENT_CONNECTION_ERROR, false); },
         120000));
-    EXPECT_GT(GetOnline()->GetAbsoluteTime() - joined, 60000);
+    EXPECT_GE(GetOnline()->GetAbsoluteTime() - joined, 60000) << "not before sixty seconds";
     int code = 0;
     EXPECT_EQ(online.GetEventData(COnline::ONLINE_EVENT_CONNECTION_ERROR, &code, sizeof(code)),
               static_cast<int>(sizeof(code)));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConnectionMessages.h"
 #include "Netlink/CConnection.h"
 #include "Netlink/CConnectionManager.h"
 #include "Netlink/COnline.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,8 @@ protected:
     {
         tTRANSPORT_TYPE m_kind;
         std::string m_payload;
+        /// The connection secret a data frame was sealed with (TakeDataFrames).
+        std::uint64_t m_secret = 0;
     };
 
     void SetUp() override
@@ -67,6 +71,31 @@ protected:
         std::string bytes = payload;
         CConnectionManager::sReceiverCallback(type, from, bytes.data(),
                                               static_cast<int>(bytes.size()));
+    }
+
+    /// Routes one data frame from a peer as the receiver thread does, sealed with the secret
+    /// of member memberId's connection (SecretOf).
+    static void DeliverData(tPACKET_TYPE type, CNetworkId from, int memberId,
+                            const std::string& payload)
+    {
+        char sealed[CTransportManager::MAX_PAYLOAD_BYTES];
+        const int length = SealDataFrame(payload.data(), static_cast<int>(payload.size()),
+                                         SecretOf(memberId), sealed, sizeof(sealed));
+        ASSERT_GT(length, 0);
+        Deliver(type, from, std::string(sealed, static_cast<std::size_t>(length)));
+    }
+
+    /// The data frames of a type sent since the last call, their payloads without the seal.
+    std::vector<Frame> TakeDataFrames(tPACKET_TYPE type)
+    {
+        std::vector<Frame> frames = TakeFrames(type);
+        for (Frame& frame : frames)
+        {
+            int length = static_cast<int>(frame.m_payload.size());
+            EXPECT_TRUE(OpenDataFrame(frame.m_payload.data(), length, frame.m_secret));
+            frame.m_payload.resize(static_cast<std::size_t>(std::max(length, 0)));
+        }
+        return frames;
     }
 
     /// The frames of a type sent since the last call, in order per transport.

@@ -16,6 +16,7 @@
 
 #include "Orbnet/DataPacket.h"
 #include "Orbnet/OrbnetMPLobby.h"
+#include "Orbnet/OrbnetPort.h"
 #include "Orbnet/OrbnetProfileFile.h"
 #include "Orbnet/OrbnetUserFriend.h"
 #include "lib/ferrix/io/IoTestSupport.h"
@@ -490,10 +491,8 @@ TEST_F(CMatchingTavlinkTest, ProfileKeepsThePasswordOnlyWhenAskedInAPrivateFile)
         provider->SetTavlinkUserName("sixteen-chars-xx");
         EXPECT_STREQ(provider->GetTavlinkUserName(), "");
         provider->SetTavlinkUserName("fifteen-chars-x");
-        provider->SetTavlinkPassword("pw");
         provider->m_savePassword = false;
-        ASSERT_EQ(provider->SaveTavlinkProfile(), 1);
-        EXPECT_STREQ(provider->GetTavlinkPassword(), "");
+        ASSERT_EQ(provider->SaveTavlinkProfile("pw"), 1);
     }
     struct stat info = {};
     ASSERT_EQ(stat(path.c_str(), &info), 0);
@@ -510,13 +509,14 @@ TEST_F(CMatchingTavlinkTest, ProfileKeepsThePasswordOnlyWhenAskedInAPrivateFile)
         auto device = Device();
         CMatchingTavlink* provider = device->m_provider;
         EXPECT_STREQ(provider->GetTavlinkUserName(), "fifteen-chars-x");
-        provider->SetTavlinkPassword("pw");
         provider->m_savePassword = true;
-        ASSERT_EQ(provider->SaveTavlinkProfile(), 1);
+        ASSERT_EQ(provider->SaveTavlinkProfile("pw"), 1);
     }
     auto device = Device();
     EXPECT_TRUE(device->m_provider->m_savePassword);
-    EXPECT_STREQ(device->m_provider->GetTavlinkPassword(), "pw");
+    OrbnetProfile kept;
+    ASSERT_TRUE(device->m_provider->ReadTavlinkLogin(kept));
+    EXPECT_STREQ(kept.password, "pw");
     // No temporary file is left beside the profile.
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder.path))
@@ -552,8 +552,10 @@ TEST_F(CMatchingTavlinkTest, DamagedProfilesAreRefusedWhole)
         auto device = Device();
         EXPECT_EQ(device->m_provider->LoadTavlinkProfile(), 0);
         EXPECT_STREQ(device->m_provider->GetTavlinkUserName(), "");
-        EXPECT_STREQ(device->m_provider->GetTavlinkPassword(), "");
         EXPECT_FALSE(device->m_provider->m_savePassword);
+        OrbnetProfile kept;
+        EXPECT_FALSE(device->m_provider->ReadTavlinkLogin(kept));
+        EXPECT_STREQ(kept.password, "");
     }
 }
 
@@ -568,18 +570,73 @@ TEST_F(CMatchingTavlinkTest, TheLobbyReadsTheSharedLoginFileAndRefusesOneOthersM
     {
         auto device = Device();
         EXPECT_STREQ(device->m_provider->GetTavlinkUserName(), "ann");
-        EXPECT_STREQ(device->m_provider->GetTavlinkPassword(), "pw");
+        OrbnetProfile kept;
+        ASSERT_TRUE(device->m_provider->ReadTavlinkLogin(kept));
+        EXPECT_STREQ(kept.password, "pw");
     }
     ASSERT_EQ(chmod(path.c_str(), 0644), 0);
     testing::internal::CaptureStderr();
     auto device = Device();
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_STREQ(device->m_provider->GetTavlinkUserName(), "");
-    EXPECT_STREQ(device->m_provider->GetTavlinkPassword(), "");
+    EXPECT_FALSE(device->m_provider->m_savePassword);
     EXPECT_EQ(log.find("File profile.sav refused: readable by others"),
               log.rfind("File profile.sav refused: readable by others"))
         << "one line: " << log;
     EXPECT_NE(log.find("File profile.sav refused: readable by others"), std::string::npos) << log;
+}
+
+/// The object's own bytes hold text: short texts (a password has at most 15 characters) live in
+/// place, in a character array or a string's inline buffer.
+template <typename T>
+bool HoldsText(const T& object, const std::string& text)
+{
+    const char* bytes = reinterpret_cast<const char*>(&object);
+    return std::search(bytes, bytes + sizeof(T), text.begin(), text.end()) != bytes + sizeof(T);
+}
+
+TEST_F(CMatchingTavlinkTest, TheKeptPasswordLivesOnlyAsLongAsTheSignInThatNeedsIt)
+{
+    struct Case
+    {
+        const char* password;
+        bool signedIn;
+    };
+    for (const Case& c : {Case{"secret", true}, Case{"wrong-kept-pw", false}})
+    {
+        SCOPED_TRACE(c.password);
+        OrbnetProfile written;
+        written.keepPassword = true;
+        std::snprintf(written.userName, sizeof(written.userName), "%s", "ann");
+        std::snprintf(written.password, sizeof(written.password), "%s", c.password);
+        ASSERT_TRUE(OrbnetWriteProfile(folder.path + "/profile.sav", written));
+        testing::internal::CaptureStderr();
+        auto device = Device();
+        CMatchingTavlink* provider = device->m_provider;
+        auto* signIn = dynamic_cast<CSignInTavlink*>(CSignIn::s_SignIn);
+        ASSERT_NE(signIn, nullptr);
+        EXPECT_TRUE(provider->m_savePassword);
+        EXPECT_FALSE(HoldsText(*provider, c.password)) << "loading the login keeps no password";
+
+        ASSERT_EQ(provider->SignInWithKeptLogin(), 1);
+        EXPECT_TRUE(HoldsText(*signIn, c.password)) << "the sign-in holds it while it runs";
+        EXPECT_FALSE(HoldsText(*provider, c.password));
+        const int failed = LobbyDevice::SIGNIN_BASE + SIGNIN_EVENT_LOGIN_FAILED;
+        EXPECT_TRUE(device->RunUntil([&] { return signIn->m_signedIn || device->Saw(failed); }));
+        EXPECT_EQ(signIn->m_signedIn, c.signedIn);
+        if (c.signedIn)
+        {
+            // What the game does once signed in: the login is written back, and forgotten.
+            std::string password = signIn->TakePassword();
+            EXPECT_EQ(password, c.password);
+            EXPECT_EQ(provider->SaveTavlinkProfile(password.c_str()), 1);
+            OB_API_WIPE(password);
+        }
+        EXPECT_FALSE(HoldsText(*provider, c.password)) << "nor once the sign-in has ended";
+        EXPECT_FALSE(HoldsText(*signIn, c.password));
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(log.find(c.password), std::string::npos) << "never logged: " << log;
+    }
 }
 
 TEST_F(CMatchingTavlinkTest, FriendsArriveAfterSignInAndInvitationsWaitForThem)

@@ -25,6 +25,9 @@
 namespace
 {
 
+/// The lobby message type of a request for a room by its name.
+constexpr int ROOM_BY_NAME = 52;
+
 /// The lines a device printed up to its last step or its failure.
 std::vector<std::string> Steps(PeerProcess& device)
 {
@@ -157,8 +160,14 @@ TEST_F(CMatchingTavlinkTwoDevicesTest, OnTheGameCenterPathTheGuestFindsTheHostsR
     PeerProcess guest;
     // The guest comes first and asks the lobby for the host's room until the host has made it.
     ASSERT_TRUE(guest.Start("netlink_lobby_peer", {"gcguest", webPort, guestFolder.path, "gc-guest"}));
+    // The host comes once the guest has asked twice, however long the guest took to start.
     const auto started = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    const auto latest = started + std::chrono::seconds(60);
+    while (LobbyReceived(ROOM_BY_NAME) < 2 && std::chrono::steady_clock::now() < latest)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_GE(LobbyReceived(ROOM_BY_NAME), 2) << "the guest asks again while no room has the name";
     ASSERT_TRUE(host.Start("netlink_lobby_peer", {"gchost", webPort, hostFolder.path, "gc-host"}));
 
     const std::vector<std::string> hostSteps = Steps(host);
@@ -176,8 +185,7 @@ TEST_F(CMatchingTavlinkTwoDevicesTest, OnTheGameCenterPathTheGuestFindsTheHostsR
                                                     "connected " + std::to_string(guestId),
                                                     "note 7", "signed-out"}));
     // One room-by-name request a second at most while the guest waited for the room.
-    const int byName = LobbyReceived(52);
-    EXPECT_GE(byName, 2);
+    const int byName = LobbyReceived(ROOM_BY_NAME);
     EXPECT_LE(byName, static_cast<int>(seconds) + 1);
     EXPECT_EQ(guest.Stop(), 0);
     EXPECT_EQ(host.Stop(), 0);

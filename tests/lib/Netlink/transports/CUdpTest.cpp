@@ -4,9 +4,13 @@
 #include "support/LoopbackPeer.h"
 #include "support/NetTestSupport.h"
 
+#include "transports/CTransportManagerImpl.h"
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -62,6 +66,37 @@ TEST(UdpTransportTest, TakenPortLeavesATransportThatFailsQuietly)
     EXPECT_EQ(first->Send(tcpOnly, "x", 1), -1);
     delete first;
     delete second;
+}
+
+// The receiver thread sleeps in poll() between passes: with its idle wait far longer than the
+// test allows, only its sockets and its wake-ups can move it. A datagram is answered, on
+// transports added while it waits, and the stop ends the wait.
+TEST(UdpTransportTest, TheReceiverWakesForDatagramsNewTransportsAndItsStop)
+{
+    constexpr int LONG_IDLE_MS = 60000;
+    constexpr int ALLOWED_MS = 10000;
+    ASSERT_EQ(CTransportManager::Initialize(), 0);
+    auto* manager = static_cast<CTransportManagerImpl*>(GetTransportMgr());
+    manager->SetIdleWaitMs(LONG_IDLE_MS);
+    // The thread ends the wait it began with the first idle wait, then waits long.
+    usleep(3 * CTransportManagerImpl::RECEIVER_IDLE_MS * 1000);
+    CUdp* sender = CUdp::CreateByPort(0, TRANSPORT_FLAG_LISTEN);
+    CUdp* answerer = CUdp::CreateByPort(0, 0);
+    CNetworkId to = answerer->GetLocalNetworkId();
+    to.m_udpAddress = 0x0100007F;
+    ASSERT_GE(manager->AddTransport(sender), 0);
+    ASSERT_GE(manager->AddTransport(answerer), 0);
+    {
+        FrameLog pongs({PACKET_TYPE_TRANSPORT_PONG});
+        for (std::size_t ping = 1; ping <= 3; ++ping)
+        {
+            ASSERT_GT(manager->Send(sender, to, PACKET_TYPE_TRANSPORT_PING, nullptr, 0), 0);
+            EXPECT_TRUE(pongs.WaitForCount(ping, ALLOWED_MS)) << "ping " << ping;
+        }
+    }
+    const auto start = std::chrono::steady_clock::now();
+    CTransportManager::Terminate();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(ALLOWED_MS));
 }
 
 }  // namespace

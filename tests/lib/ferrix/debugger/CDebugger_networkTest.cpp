@@ -142,13 +142,7 @@ TEST(CDebugger_networkTest, AnswersDiscoveryInfoAndTime)
                   "the game's clock");
 
             connection.reset();
-            check(whileServing(debugger,
-                               [&]
-                               {
-                                   std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                                   return true;
-                               }) &&
-                      !debugger.isConnected(),
+            check(serveUntil(debugger, [&] { return !debugger.isConnected(); }),
                   "a closed client is dropped");
             check(discover(debugger).size() == 1, "discovery resumes");
             return check.Result();
@@ -429,18 +423,15 @@ TEST(CDebugger_networkTest, AMessageSentInPiecesNeverHoldsTheFrame)
                 for (const std::size_t cut : cuts)
                 {
                     frames();
-                    check(connection->sendBytes(Bytes(request.begin() + sent,
-                                                      request.begin() + cut)),
-                          "sends a piece");
+                    check(
+                        connection->sendBytes(Bytes(request.begin() + sent, request.begin() + cut)),
+                        "sends a piece");
                     sent = cut;
                 }
                 fxdbg::Message answer;
-                check(whileServing(debugger,
-                                   [&]
-                                   {
-                                       return connection->receiveType(fxdbg::TIME, answer,
-                                                                      ARRIVAL_MS);
-                                   }),
+                check(whileServing(
+                          debugger,
+                          [&] { return connection->receiveType(fxdbg::TIME, answer, ARRIVAL_MS); }),
                       "the request sent in pieces is answered");
             }
             // 64 MiB announced and nothing sent: the frames go on, the client stays.
@@ -484,8 +475,7 @@ TEST(CDebugger_networkTest, RefusesHostileInputAndKeepsServing)
                 {"type above 40", frame(2, 41, {7, 7}), "unknown request type 41", false},
                 {"renderer id beyond 16 bits", frame(4, 19, {3, 0, 1, 0}), "request 19 refused",
                  false},
-                {"renderer request without its id", frame(0, 19, {}), "request 19 refused",
-                 false},
+                {"renderer request without its id", frame(0, 19, {}), "request 19 refused", false},
                 {"node UID without its zero", frame(3, 2, {'a', 'b', 'c'}),
                  "the UID lacks its zero", false},
                 {"text without its zero",
@@ -597,11 +587,12 @@ TEST(CDebugger_networkTest, CapturesCountsAndHoldsFramesAtBreakpoints)
 
             // Counters: one reply of 30 samples each after 30 sampled frames.
             fxdbg::Message counters;
-            check(connection.send(fxdbg::SET_COUNTERS, fxdbg::u32Payload({1})) &&
-                      whileRunning(
-                          frame,
-                          [&] { return connection.receiveType(fxdbg::COUNTERS, counters, 5000); }),
-                  "counters arrive");
+            check(
+                connection.send(fxdbg::SET_COUNTERS, fxdbg::u32Payload({1})) &&
+                    whileRunning(
+                        frame, [&]
+                        { return connection.receiveType(fxdbg::COUNTERS, counters, ARRIVAL_MS); }),
+                "counters arrive");
             fxdbg::PayloadReader reader(counters.payload);
             std::uint32_t counterCount = 0;
             std::uint32_t sampleCount = 0;
@@ -631,11 +622,14 @@ TEST(CDebugger_networkTest, CapturesCountsAndHoldsFramesAtBreakpoints)
                                [&]
                                {
                                    fxdbg::Message message;
-                                   const bool sent = connection.send(fxdbg::START_CAPTURE, {});
-                                   std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                                   // A few whole frames run between the start and the stop.
+                                   const int started = scopesEntered;
+                                   const bool sent =
+                                       connection.send(fxdbg::START_CAPTURE, {}) &&
+                                       waitUntil([&] { return scopesEntered > started + 3; });
                                    return sent && connection.send(fxdbg::STOP_CAPTURE, {}) &&
                                           connection.receiveType(fxdbg::PROFILER_EVENTS, message,
-                                                                 5000) &&
+                                                                 ARRIVAL_MS) &&
                                           fxdbg::decodeProfilerEvents(message, frames);
                                }),
                   "a capture comes back");
@@ -665,7 +659,7 @@ TEST(CDebugger_networkTest, CapturesCountsAndHoldsFramesAtBreakpoints)
                     kinds[0] = 1;
                     if (!connection.send(fxdbg::SET_PROFILING, fxdbg::u32Payload({1, 0, 0, 0})) ||
                         !connection.send(fxdbg::SET_EVENT_BREAKPOINTS, kinds) ||
-                        !connection.receiveType(fxdbg::BREAKPOINT_HIT, message, 5000) ||
+                        !connection.receiveType(fxdbg::BREAKPOINT_HIT, message, ARRIVAL_MS) ||
                         !fxdbg::decodeBreakpointHit(message, hit) ||
                         hit.events[hit.eventIndex].name != "Game")
                     {
@@ -675,7 +669,7 @@ TEST(CDebugger_networkTest, CapturesCountsAndHoldsFramesAtBreakpoints)
                     std::this_thread::sleep_for(std::chrono::milliseconds(100));
                     const bool held = scopesEntered == entered;
                     return held && connection.send(fxdbg::RESUME, {}) &&
-                           connection.receiveType(fxdbg::BREAKPOINT_HIT, message, 5000) &&
+                           connection.receiveType(fxdbg::BREAKPOINT_HIT, message, ARRIVAL_MS) &&
                            fxdbg::decodeBreakpointHit(message, hit) &&
                            hit.events[hit.eventIndex].name == "Physics" &&
                            connection.send(fxdbg::SET_EVENT_BREAKPOINTS,
@@ -684,8 +678,9 @@ TEST(CDebugger_networkTest, CapturesCountsAndHoldsFramesAtBreakpoints)
                 });
             check(resumed, "held at Game, resumed, then held at Physics and resumed");
             const int before = scopesEntered;
-            whileRunning(frame, [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); });
-            check(scopesEntered > before, "frames run again");
+            check(whileRunning(frame,
+                               [&] { return waitUntil([&] { return scopesEntered > before; }); }),
+                  "frames run again");
 
             // A client that leaves while the frame is held releases it.
             const bool released = whileRunning(
@@ -695,14 +690,18 @@ TEST(CDebugger_networkTest, CapturesCountsAndHoldsFramesAtBreakpoints)
                     fxdbg::Message message;
                     std::vector<std::uint8_t> kinds(16, 0);
                     kinds[1] = 1;
-                    const bool hit = connection.send(fxdbg::SET_EVENT_BREAKPOINTS, kinds) &&
-                                     connection.receiveType(fxdbg::BREAKPOINT_HIT, message, 5000);
+                    const bool hit =
+                        connection.send(fxdbg::SET_EVENT_BREAKPOINTS, kinds) &&
+                        connection.receiveType(fxdbg::BREAKPOINT_HIT, message, ARRIVAL_MS);
                     client.reset();
                     return hit;
                 });
             const int afterLeave = scopesEntered;
-            whileRunning(frame, [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); });
-            check(released && !debugger.isConnected() && scopesEntered > afterLeave,
+            check(released &&
+                      whileRunning(
+                          frame,
+                          [&] { return waitUntil([&] { return scopesEntered > afterLeave; }); }) &&
+                      !debugger.isConnected(),
                   "the frame runs on once the client is gone");
             check(debugger.getProfilingMode() == ferrix::debugger::EPM_OFF, "profiling is off");
             return check.Result();

@@ -64,6 +64,34 @@ auto whileServing(CDebugger& debugger, Work work)
     return whileRunning([&] { debugger.update(); }, work);
 }
 
+/// Waits on the calling thread until done() holds; false when ARRIVAL_MS pass first.
+template <class Done>
+bool waitUntil(Done done)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ARRIVAL_MS);
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() >= end)
+        {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+/// Serves the debugger frame by frame until done() holds; false when ARRIVAL_MS pass first.
+template <class Done>
+bool serveUntil(CDebugger& debugger, Done done)
+{
+    return waitUntil(
+        [&]
+        {
+            debugger.update();
+            return done();
+        });
+}
+
 /// Sends a request and waits, serving the debugger, for the answer of that type.
 inline bool ask(CDebugger& debugger, fxdbg::Connection& connection, std::uint32_t request,
                 std::uint32_t answerType, fxdbg::Message& answer)

@@ -9,6 +9,7 @@
 #include "io/XmlTestSupport.h"
 #include "support/PeerComparison.h"
 #include "support/video/ImageFixtures.h"
+#include "video/pngDirectReading.h"
 
 #include <benchmark/benchmark.h>
 #include <stb_image.h>
@@ -164,6 +165,16 @@ void BM_Png24Bit(benchmark::State& state)
 }
 BENCHMARK(BM_Png24Bit)->Unit(benchmark::kMillisecond);
 
+void BM_Png24BitThroughLibpng(benchmark::State& state)
+{
+    // The same file read the way every PNG file was read before plain files had a reader of
+    // their own.
+    const std::string bytes = pngBytes(pixelsBGR());
+    compareLoaders(state, "PNG 2048x2048 24-bit through libpng",
+                   detail::createImageLoaderPNGByLibpng(), bytes);
+}
+BENCHMARK(BM_Png24BitThroughLibpng)->Unit(benchmark::kMillisecond);
+
 /// stb_image decoding bytes; false when it fails.
 bool stbDecode(const std::string& bytes)
 {
@@ -236,25 +247,29 @@ void BM_PvrTexture(benchmark::State& state)
 BENCHMARK(BM_PvrTexture)->Unit(benchmark::kMillisecond);
 
 /// A 2048x2048 conversion through pixel_format::convert against the plain loop a programmer
-/// would write for the pair; both outputs are compared once before timing.
-template <class Plain>
-void compareConversion(benchmark::State& state, const char* what, E_PIXEL_FORMAT from,
-                       E_PIXEL_FORMAT to, Plain&& plain)
+/// would write for the pair, which sets each pixel's bytes out from its bytes in (pixel sizes
+/// of the two formats); both outputs are compared once before timing.
+template <class Pixel>
+void BM_Convert(benchmark::State& state, E_PIXEL_FORMAT from, E_PIXEL_FORMAT to, Pixel pixel)
 {
     std::string pixels = pixelsBGR();
-    pixels.resize(static_cast<std::size_t>(SIDE) * SIDE * pixel_format::getBytesPerPixel(from),
-                  '\x5a');
-    const std::size_t outBytes =
-        static_cast<std::size_t>(SIDE) * SIDE * pixel_format::getBytesPerPixel(to);
-    std::string ours(outBytes, '\0');
-    std::string theirs(outBytes, '\1');
+    const std::size_t inBytes = pixel_format::getBytesPerPixel(from);
+    const std::size_t outBytes = pixel_format::getBytesPerPixel(to);
+    const std::size_t count = static_cast<std::size_t>(SIDE) * SIDE;
+    pixels.resize(count * inBytes, '\x5a');
+    std::string ours(count * outBytes, '\0');
+    std::string theirs(count * outBytes, '\1');
     const auto convertOurs = [&] {
         return pixel_format::convert(from, pixels.data(), 0, to, ours.data(), 0, SIDE, SIDE, false);
     };
     const auto convertPlain = [&]
     {
-        plain(reinterpret_cast<const core::u8*>(pixels.data()),
-              reinterpret_cast<core::u8*>(theirs.data()), static_cast<std::size_t>(SIDE) * SIDE);
+        const auto* in = reinterpret_cast<const core::u8*>(pixels.data());
+        auto* out = reinterpret_cast<core::u8*>(theirs.data());
+        for (std::size_t i = 0; i < count; ++i, in += inBytes, out += outBytes)
+        {
+            pixel(in, out);
+        }
         return true;
     };
     if (!convertOurs() || !convertPlain() || ours != theirs)
@@ -262,54 +277,140 @@ void compareConversion(benchmark::State& state, const char* what, E_PIXEL_FORMAT
         state.SkipWithError("the plain loop does not give the same pixels");
         return;
     }
-    compareWith(state, what, convertOurs, "plain loop", convertPlain);
+    const std::string what = std::string("convert 2048x2048 ") + getPixelFormatName(from) + " to " +
+                             getPixelFormatName(to);
+    compareWith(state, what.c_str(), convertOurs, "plain loop", convertPlain);
 }
 
-void BM_ConvertBGRToR5G6B5(benchmark::State& state)
-{
-    compareConversion(state, "convert 2048x2048 B8G8R8 to R5G6B5", EPF_B8G8R8, EPF_R5G6B5,
-                      [](const core::u8* in, core::u8* out, std::size_t count)
-                      {
-                          for (std::size_t i = 0; i < count; ++i, in += 3, out += 2)
-                          {
-                              const unsigned v =
-                                  (in[2] >> 3) << 11 | (in[1] >> 2) << 5 | in[0] >> 3;
-                              out[0] = static_cast<core::u8>(v);
-                              out[1] = static_cast<core::u8>(v >> 8);
-                          }
-                      });
-}
-BENCHMARK(BM_ConvertBGRToR5G6B5)->Unit(benchmark::kMillisecond);
+using core::u8;
 
-void BM_ConvertRGBAToR4G4B4A4(benchmark::State& state)
+/// The pixel's 16-bit word, little-endian.
+void put16(u8* out, unsigned value)
 {
-    compareConversion(state, "convert 2048x2048 R8G8B8A8 to R4G4B4A4", EPF_R8G8B8A8, EPF_R4G4B4A4,
-                      [](const core::u8* in, core::u8* out, std::size_t count)
-                      {
-                          for (std::size_t i = 0; i < count; ++i, in += 4, out += 2)
-                          {
-                              out[0] = static_cast<core::u8>((in[2] & 0xf0) | in[3] >> 4);
-                              out[1] = static_cast<core::u8>((in[0] & 0xf0) | in[1] >> 4);
-                          }
-                      });
+    out[0] = static_cast<u8>(value);
+    out[1] = static_cast<u8>(value >> 8);
 }
-BENCHMARK(BM_ConvertRGBAToR4G4B4A4)->Unit(benchmark::kMillisecond);
 
-void BM_ConvertBGRAToRGBA(benchmark::State& state)
+unsigned get16(const u8* in)
 {
-    compareConversion(state, "convert 2048x2048 B8G8R8A8 to R8G8B8A8", EPF_B8G8R8A8, EPF_R8G8B8A8,
-                      [](const core::u8* in, core::u8* out, std::size_t count)
-                      {
-                          for (std::size_t i = 0; i < count; ++i, in += 4, out += 4)
-                          {
-                              out[0] = in[2];
-                              out[1] = in[1];
-                              out[2] = in[0];
-                              out[3] = in[3];
-                          }
-                      });
+    return in[0] | static_cast<unsigned>(in[1]) << 8;
 }
-BENCHMARK(BM_ConvertBGRAToRGBA)->Unit(benchmark::kMillisecond);
+
+// The conversions of image loading, texture creation and image writing.
+BENCHMARK_CAPTURE(BM_Convert, BGRToR5G6B5, EPF_B8G8R8, EPF_R5G6B5,
+                  [](const u8* in, u8* out)
+                  { put16(out, (in[2] >> 3) << 11 | (in[1] >> 2) << 5 | in[0] >> 3); })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Convert, RGBToR5G6B5, EPF_R8G8B8, EPF_R5G6B5,
+                  [](const u8* in, u8* out)
+                  { put16(out, (in[0] >> 3) << 11 | (in[1] >> 2) << 5 | in[2] >> 3); })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Convert, RGBAToR4G4B4A4, EPF_R8G8B8A8, EPF_R4G4B4A4,
+                  [](const u8* in, u8* out)
+                  {
+                      out[0] = static_cast<u8>((in[2] & 0xf0) | in[3] >> 4);
+                      out[1] = static_cast<u8>((in[0] & 0xf0) | in[1] >> 4);
+                  })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Convert, RGBAToR5G5B5A1, EPF_R8G8B8A8, EPF_R5G5B5A1,
+                  [](const u8* in, u8* out) {
+                      put16(out, (in[0] >> 3) << 11 | (in[1] >> 3) << 6 | (in[2] >> 3) << 1 |
+                                     in[3] >> 7);
+                  })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Convert, BGRAToR5G5B5A1, EPF_B8G8R8A8, EPF_R5G5B5A1,
+                  [](const u8* in, u8* out) {
+                      put16(out, (in[2] >> 3) << 11 | (in[1] >> 3) << 6 | (in[0] >> 3) << 1 |
+                                     in[3] >> 7);
+                  })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Convert, A1R5G5B5ToR5G5B5A1, EPF_A1R5G5B5, EPF_R5G5B5A1,
+                  [](const u8* in, u8* out) { put16(out, get16(in) << 1 | get16(in) >> 15); })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Convert, A4R4G4B4ToR4G4B4A4, EPF_A4R4G4B4, EPF_R4G4B4A4,
+                  [](const u8* in, u8* out) { put16(out, get16(in) << 4 | get16(in) >> 12); })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Convert, RGBToRGBA, EPF_R8G8B8, EPF_R8G8B8A8,
+                  [](const u8* in, u8* out)
+                  {
+                      out[0] = in[0];
+                      out[1] = in[1];
+                      out[2] = in[2];
+                      out[3] = 255;
+                  })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Convert, BGRToRGBA, EPF_B8G8R8, EPF_R8G8B8A8,
+                  [](const u8* in, u8* out)
+                  {
+                      out[0] = in[2];
+                      out[1] = in[1];
+                      out[2] = in[0];
+                      out[3] = 255;
+                  })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Convert, A2B10G10R10ToRGBA, EPF_A2B10G10R10, EPF_R8G8B8A8,
+                  [](const u8* in, u8* out)
+                  {
+                      const unsigned word = get16(in) | get16(in + 2) << 16;
+                      out[0] = static_cast<u8>(word >> 2);
+                      out[1] = static_cast<u8>(word >> 12);
+                      out[2] = static_cast<u8>(word >> 22);
+                      out[3] = static_cast<u8>((word >> 30) * 0x55);
+                  })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Convert, L16ToL8, EPF_L16, EPF_L8,
+                  [](const u8* in, u8* out) { out[0] = in[1]; })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Convert, BGRToRGB, EPF_B8G8R8, EPF_R8G8B8,
+                  [](const u8* in, u8* out)
+                  {
+                      out[0] = in[2];
+                      out[1] = in[1];
+                      out[2] = in[0];
+                  })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Convert, ARGBToRGBA, EPF_A8R8G8B8, EPF_R8G8B8A8,
+                  [](const u8* in, u8* out)
+                  {
+                      out[0] = in[1];
+                      out[1] = in[2];
+                      out[2] = in[3];
+                      out[3] = in[0];
+                  })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Convert, BGRAToRGBA, EPF_B8G8R8A8, EPF_R8G8B8A8,
+                  [](const u8* in, u8* out)
+                  {
+                      out[0] = in[2];
+                      out[1] = in[1];
+                      out[2] = in[0];
+                      out[3] = in[3];
+                  })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Convert, ABGRToRGBA, EPF_A8B8G8R8, EPF_R8G8B8A8,
+                  [](const u8* in, u8* out)
+                  {
+                      out[0] = in[3];
+                      out[1] = in[2];
+                      out[2] = in[1];
+                      out[3] = in[0];
+                  })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Convert, RGBAToRGB, EPF_R8G8B8A8, EPF_R8G8B8,
+                  [](const u8* in, u8* out)
+                  {
+                      out[0] = in[0];
+                      out[1] = in[1];
+                      out[2] = in[2];
+                  })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Convert, A8L8ToL8A8, EPF_A8L8, EPF_L8A8,
+                  [](const u8* in, u8* out)
+                  {
+                      out[0] = in[1];
+                      out[1] = in[0];
+                  })
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ConvertPVRTCToRGBA(benchmark::State& state)
 {

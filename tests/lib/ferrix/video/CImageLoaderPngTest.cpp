@@ -2,6 +2,7 @@
 #include "ferrix/video/IImageLoader.h"
 #include "support/CapturingLogger.h"
 #include "support/video/ImageFixtures.h"
+#include "video/pngDirectReading.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -206,6 +207,49 @@ TEST_F(CImageLoaderPngTest, BadFilesFailWithALogLine)
     EXPECT_FALSE(loader->loadImage(nullptr));
 }
 
+/// Pixels and their stored rows (each with its filter byte).
+struct SFilteredRows
+{
+    std::string pixels;
+    std::string rows;
+};
+
+/// width × height pixels of pixel bytes, byte i of row y being value(y, i, r) for the next
+/// number r of a pseudo-random sequence from seed, filtered by filter (5: each row by its
+/// number modulo 5).
+template <class Value>
+SFilteredRows filteredRows(core::u32 width, core::u32 height, std::size_t pixel, int filter,
+                           unsigned seed, Value value)
+{
+    SFilteredRows out;
+    unsigned state = seed;
+    std::string above;
+    for (core::u32 y = 0; y < height; ++y)
+    {
+        std::string row(width * pixel, '\0');
+        for (std::size_t i = 0; i < row.size(); ++i)
+        {
+            state = state * 1103515245u + 12345u;
+            row[i] = static_cast<char>(value(y, i, state));
+        }
+        const char type = static_cast<char>(filter == 5 ? y % 5 : filter);
+        std::string stored = row;
+        filterRow(type, stored, y == 0 ? nullptr : &above, pixel);
+        out.pixels += row;
+        out.rows += type + stored;
+        above = row;
+    }
+    return out;
+}
+
+/// Rows of noise over the whole byte range, then two of noise in a narrow one (whose
+/// predictors often tie), then a gradient, in turn.
+unsigned noiseAndGradients(core::u32 y, std::size_t i, unsigned random)
+{
+    const unsigned noise = y % 4 == 0 ? random >> 24 : random >> 29;
+    return y % 4 == 3 ? static_cast<unsigned>(i * 7 + y * 30) : noise;
+}
+
 TEST_F(CImageLoaderPngTest, EveryRowFilterDecodesToThePixels)
 {
     // Noise and gradients in RGB and RGBA, the rows filtered in turn by None, Sub, Up, Average
@@ -218,30 +262,16 @@ TEST_F(CImageLoaderPngTest, EveryRowFilterDecodesToThePixels)
             const std::size_t pixel = colourType == 6 ? 4 : 3;
             const core::u32 width = 13;
             const core::u32 height = 10;
-            std::string pixels;
-            std::string rows;
-            unsigned state = 7;
-            std::string above;
-            for (core::u32 y = 0; y < height; ++y)
-            {
-                std::string row(width * pixel, '\0');
-                for (std::size_t i = 0; i < row.size(); ++i)
-                {
-                    state = state * 1103515245u + 12345u;
-                    row[i] = static_cast<char>(y % 2 == 0 ? state >> 24 : i * 9 + y * 20);
-                }
-                pixels += row;
-                std::string filtered = row;
-                filterRow(static_cast<char>(y % 5), filtered, y == 0 ? nullptr : &above, pixel);
-                rows += static_cast<char>(y % 5) + filtered;
-                above = row;
-            }
-            const auto image =
-                loadBytes(*loader, pngFile(width, height, rows, colourType, idatBytes), "a.png");
+            const SFilteredRows rows = filteredRows(
+                width, height, pixel, 5, 7,
+                [](core::u32 y, std::size_t i, unsigned random)
+                { return y % 2 == 0 ? random >> 24 : static_cast<unsigned>(i * 9 + y * 20); });
+            const auto image = loadBytes(
+                *loader, pngFile(width, height, rows.rows, colourType, idatBytes), "a.png");
             ASSERT_TRUE(image);
             EXPECT_EQ(colourType == 6 ? EPF_R8G8B8A8 : EPF_R8G8B8, image->getColorFormat());
-            EXPECT_EQ(pixels, std::string(reinterpret_cast<const char*>(image->getData()),
-                                          image->getDataSize()));
+            EXPECT_EQ(rows.pixels, std::string(reinterpret_cast<const char*>(image->getData()),
+                                               image->getDataSize()));
         }
     }
 }
@@ -276,6 +306,135 @@ TEST_F(CImageLoaderPngTest, DamagedChunksAndRowsAreNamed)
     }
     // Rows with compressed bytes left over still load, as libpng takes them.
     EXPECT_TRUE(loadBytes(*loader, pngFile(4, 3, extra), "a.png"));
+}
+
+/// file with before inserted after its IHDR chunk and after before its IEND chunk.
+std::string withChunks(const std::string& file, const std::string& before, const std::string& after)
+{
+    constexpr std::size_t IHDR_END = 8 + 25;
+    return file.substr(0, IHDR_END) + before + file.substr(IHDR_END, file.size() - IHDR_END - 12) +
+           after + file.substr(file.size() - 12);
+}
+
+/// readPlainPng's image of bytes (read from past the signature), or null.
+boost::intrusive_ptr<CImage> readDirectly(const std::string& bytes)
+{
+    const auto file = testing_support::memoryFile(bytes, "a.png");
+    return file->seek(8) ? detail::readPlainPng(file.get()) : nullptr;
+}
+
+std::string pixelBytes(const CImage& image)
+{
+    return std::string(reinterpret_cast<const char*>(image.getData()), image.getDataSize());
+}
+
+TEST_F(CImageLoaderPngTest, PlainFilesReadDirectlyAsThroughLibpng)
+{
+    // Every row filter alone and mixed, in RGB and RGBA, at widths of one pixel to many, in one
+    // IDAT chunk or many small ones (an empty one among them), with ancillary chunks libpng
+    // skips before and after the image data.
+    const auto byLibpng = detail::createImageLoaderPNGByLibpng();
+    const std::string text = pngChunk("tEXt", std::string("Title\0Hall", 10));
+    const std::string gamma = pngChunk("gAMA", std::string("\0\0\xb1\x8f", 4));
+    const std::string time = pngChunk("tIME", std::string("\x07\xea\x0c\x12\x08\x00\x00", 7));
+    for (const char colourType : {2, 6})
+    {
+        const std::size_t pixel = colourType == 6 ? 4 : 3;
+        for (const int filter : {0, 1, 2, 3, 4, 5})
+        {
+            for (const core::u32 width : {1u, 2u, 7u, 67u})
+            {
+                for (const std::size_t idatBytes : {std::size_t(1) << 20, std::size_t(5)})
+                {
+                    SCOPED_TRACE(testing::Message()
+                                 << "colour type " << int(colourType) << ", filter " << filter
+                                 << ", width " << width << ", IDAT bytes " << idatBytes);
+                    const core::u32 height = filter == 5 ? 11 : 3;
+                    const SFilteredRows rows =
+                        filteredRows(width, height, pixel, filter, 11, noiseAndGradients);
+                    std::string file = pngFile(width, height, rows.rows, colourType, idatBytes);
+                    if (idatBytes < 100)
+                    {
+                        file = withChunks(file, text + gamma + pngChunk("IDAT", ""), time);
+                    }
+                    const auto direct = readDirectly(file);
+                    const auto reference = loadBytes(*byLibpng, file, "a.png");
+                    ASSERT_TRUE(direct);
+                    ASSERT_TRUE(reference);
+                    EXPECT_EQ(reference->getColorFormat(), direct->getColorFormat());
+                    EXPECT_EQ(reference->getDimension(), direct->getDimension());
+                    EXPECT_EQ(rows.pixels, pixelBytes(*reference));
+                    EXPECT_EQ(pixelBytes(*reference), pixelBytes(*direct));
+                }
+            }
+        }
+    }
+}
+
+TEST_F(CImageLoaderPngTest, FilesOutOfThePlainAreLeftToLibpng)
+{
+    // The direct reader gives up on each of these, and the loader then gives what libpng gives:
+    // the same pixels, or the same refusal with the same last log line.
+    const SFilteredRows rows = filteredRows(5, 4, 3, 5, 11, noiseAndGradients);
+    const std::string good = pngFile(5, 4, rows.rows);
+    const auto header = [&](std::size_t at, char value)
+    {
+        std::string ihdr = good.substr(16, 13);
+        ihdr[at] = value;
+        return good.substr(0, 8) + pngChunk("IHDR", ihdr) + good.substr(33);
+    };
+    const auto flipped = [&](std::size_t at)
+    {
+        std::string bytes = good;
+        bytes[at] = static_cast<char>(bytes[at] ^ 1);
+        return bytes;
+    };
+    std::string badFilter = rows.rows;
+    badFilter[1 + 15] = 7;
+    std::string badText = pngChunk("tEXt", "Title");
+    badText.back() = static_cast<char>(badText.back() ^ 1);
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"grey", header(9, 0)},
+        {"palette", header(9, 3)},
+        {"16 bits", header(8, 16)},
+        {"interlaced", header(12, 1)},
+        {"IHDR checksum", flipped(29)},
+        {"IDAT checksum", flipped(good.size() - 13)},
+        {"IEND checksum", flipped(good.size() - 1)},
+        {"ancillary checksum", withChunks(good, badText, "")},
+        {"transparency", withChunks(good, pngChunk("tRNS", std::string(6, '\0')), "")},
+        {"suggested palette", withChunks(good, pngChunk("PLTE", std::string(6, '\0')), "")},
+        {"unknown critical chunk", withChunks(good, pngChunk("ZZZZ", ""), "")},
+        {"chunk type of other than letters", withChunks(good, pngChunk("t3Xt", ""), "")},
+        {"IDAT after the image", withChunks(good, "", pngChunk("IDAT", ""))},
+        {"IEND with data", withChunks(good, "", pngChunk("IEND", "x"))},
+        {"bad row filter", pngFile(5, 4, badFilter)},
+        {"rows left over", pngFile(5, 4, rows.rows + std::string(16, '\0'))},
+        {"rows missing", pngFile(5, 4, rows.rows.substr(0, 32))},
+        {"cut in the middle", good.substr(0, good.size() - 20)},
+        {"no IEND", good.substr(0, good.size() - 12)},
+    };
+    const auto byLibpng = detail::createImageLoaderPNGByLibpng();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(readDirectly(c.bytes));
+        logger.lines.clear();
+        const auto reference = loadBytes(*byLibpng, c.bytes, "a.png");
+        const std::vector<testing_support::CapturingLogger::Line> referenceLines = logger.lines;
+        logger.lines.clear();
+        const auto loaded = loadBytes(*loader, c.bytes, "a.png");
+        ASSERT_EQ(reference != nullptr, loaded != nullptr);
+        if (loaded != nullptr)
+        {
+            EXPECT_EQ(pixelBytes(*reference), pixelBytes(*loaded));
+        }
+        EXPECT_TRUE(referenceLines == logger.lines);
+    }
 }
 
 TEST_F(CImageLoaderPngTest, RecognisesSignatureAndExtension)

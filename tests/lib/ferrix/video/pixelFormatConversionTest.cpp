@@ -170,38 +170,61 @@ Bytes pixelTable(E_PIXEL_FORMAT format, core::u32 count)
 TEST(pixelFormatConversionTest, EveryPairMatchesTheRulesWorkedOutAtRunTime)
 {
     // The rows compiled for the common pairs give the bytes the run-time rules give, between
-    // every two formats that are neither compressed nor floating point.
-    constexpr core::u32 WIDTH = 256;
-    constexpr core::u32 HEIGHT = 32;
+    // every two formats that are neither compressed nor floating point: in wide rows, in rows of
+    // a width no vector divides, flipped, and in place where the pitches allow it.
+    struct Shape
+    {
+        core::u32 width;
+        core::u32 height;
+        bool flip;
+        bool inPlace;
+    };
+    constexpr Shape SHAPES[] = {
+        {256, 32, false, false}, {13, 5, true, false}, {37, 4, false, true}, {11, 3, true, true}};
     const auto usable = [](core::u32 format)
     { return (pixel_format::getDesc(format).Flags & (EPFF_COMPRESSED | EPFF_FLOAT)) == 0; };
     testing_support::CapturingLogger logger;
-    for (core::u32 from = 0; from < EPF_UNKNOWN; ++from)
+    for (const Shape& shape : SHAPES)
     {
-        const auto sourceFormat = static_cast<E_PIXEL_FORMAT>(from);
-        if (!usable(from))
+        for (core::u32 from = 0; from < EPF_UNKNOWN; ++from)
         {
-            continue;
-        }
-        const Bytes source = pixelTable(sourceFormat, WIDTH * HEIGHT);
-        for (core::u32 to = 0; to < EPF_UNKNOWN; ++to)
-        {
-            const auto destinationFormat = static_cast<E_PIXEL_FORMAT>(to);
-            if (!usable(to))
+            const auto sourceFormat = static_cast<E_PIXEL_FORMAT>(from);
+            if (!usable(from))
             {
                 continue;
             }
-            SCOPED_TRACE(std::string(getPixelFormatName(from)) + " to " + getPixelFormatName(to));
-            const std::size_t size = static_cast<std::size_t>(HEIGHT) *
-                                     pixel_format::computePitch(destinationFormat, WIDTH);
-            Bytes byRules(size, 0xcd);
-            Bytes ours(size, 0xcd);
-            const bool converts = pixel_format::detail::convertByRules(
-                sourceFormat, source.data(), 0, destinationFormat, byRules.data(), 0, WIDTH, HEIGHT,
-                false);
-            ASSERT_EQ(converts, convert(sourceFormat, source.data(), 0, destinationFormat,
-                                        ours.data(), 0, WIDTH, HEIGHT, false));
-            ASSERT_TRUE(byRules == ours);
+            const Bytes source = pixelTable(sourceFormat, shape.width * shape.height);
+            for (core::u32 to = 0; to < EPF_UNKNOWN; ++to)
+            {
+                const auto destinationFormat = static_cast<E_PIXEL_FORMAT>(to);
+                if (!usable(to) || (shape.inPlace && pixel_format::getBytesPerPixel(from) !=
+                                                         pixel_format::getBytesPerPixel(to)))
+                {
+                    continue;
+                }
+                SCOPED_TRACE(testing::Message()
+                             << getPixelFormatName(from) << " to " << getPixelFormatName(to)
+                             << ", width " << shape.width << (shape.flip ? ", flipped" : "")
+                             << (shape.inPlace ? ", in place" : ""));
+                const std::size_t size = std::max(
+                    source.size(), static_cast<std::size_t>(shape.height) *
+                                       pixel_format::computePitch(destinationFormat, shape.width));
+                Bytes byRules(size, 0xcd);
+                Bytes ours(size, 0xcd);
+                if (shape.inPlace)
+                {
+                    std::copy(source.begin(), source.end(), byRules.begin());
+                    std::copy(source.begin(), source.end(), ours.begin());
+                }
+                const bool converts = pixel_format::detail::convertByRules(
+                    sourceFormat, shape.inPlace ? byRules.data() : source.data(), 0,
+                    destinationFormat, byRules.data(), 0, shape.width, shape.height, shape.flip);
+                ASSERT_EQ(converts,
+                          convert(sourceFormat, shape.inPlace ? ours.data() : source.data(), 0,
+                                  destinationFormat, ours.data(), 0, shape.width, shape.height,
+                                  shape.flip));
+                ASSERT_TRUE(byRules == ours);
+            }
         }
     }
 }

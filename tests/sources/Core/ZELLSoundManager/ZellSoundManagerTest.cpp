@@ -81,6 +81,15 @@ protected:
             Wait(0.05);
         }
     }
+    /// Lets the output play until the engine has let go of every voice of sound, a stopped voice
+    /// leaving the list at the engine's next pass, for 20 s of audio at most.
+    void WaitForNoVoices(std::int32_t sound)
+    {
+        for (int tries = 0; tries < 400 && !m_sound->EmittersOf(sound).empty(); ++tries)
+        {
+            Wait(0.05);
+        }
+    }
 
     const SampleArrays m_arrays;
     SoundOutput m_output;
@@ -297,10 +306,7 @@ TEST_F(ZellSoundManagerTest, PlayingTheCurrentTrackKeepsOneCopyAndResumesItWhenP
         EXPECT_EQ(m_sound->EmittersOf(SoundOf(theme)).size(), 1U) << "paused " << paused;
         EXPECT_TRUE(m_sound->IsMusicPlaying()) << "paused " << paused;
         m_sound->StopMusic(0);
-        for (int tries = 0; tries < 40 && !m_sound->EmittersOf(SoundOf(theme)).empty(); ++tries)
-        {
-            Wait(0.02);
-        }
+        WaitForNoVoices(SoundOf(theme));
     }
     // A row below -1 is no track: the current one plays on.
     m_sound->PlayMusic(theme, true, false, 0);
@@ -337,6 +343,7 @@ TEST_F(ZellSoundManagerTest, StoppingAllMusicFadesOverSecondsAndAllSoundsOverMil
         Wait(2.2);
         EXPECT_FALSE(Engine().IsPlaying(voices.front())) << c.what;
         m_sound->StopMusic(0);
+        WaitForNoVoices(SoundOf(theme));
     }
 }
 

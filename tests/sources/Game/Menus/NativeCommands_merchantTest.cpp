@@ -4,6 +4,7 @@
 // the HUD.
 #include "Core/TrophyManager/TrophyManager.h"
 #include "Game/Helpers/VisualObject.h"
+#include "Game/Menus/MenuLanguage.h"
 #include "Game/Menus/MenuMerchant.h"
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
 #include "support/HubShop.h"
@@ -165,10 +166,47 @@ TEST_F(NativeCommandsMerchantTest, TheShopNamesEachWareWithItsPriceAndEachBagIte
     const std::string item = Text("menu_Merchant.btn_sell0.text");
     EXPECT_NE(ware.find("60 gold"), std::string::npos) << ware;
     EXPECT_NE(item.find("10 gold"), std::string::npos) << item;
-    // Sold, the sword heads the wares at the price the merchant paid.
+    EXPECT_EQ(ware.find("buy back"), std::string::npos) << ware;
+    // Sold, the sword heads the wares at the price the merchant paid, marked as bought back.
     ASSERT_TRUE(m_movie->InvokeASCallback("menu_Merchant.btn_sell0", "on_clicked", nullptr, 0));
-    EXPECT_NE(Text("menu_Merchant.btn_ware0.text").find("10 gold"), std::string::npos)
+    EXPECT_NE(Text("menu_Merchant.btn_ware0.text").find("  10 gold (buy back)"), std::string::npos)
         << Text("menu_Merchant.btn_ware0.text");
+}
+
+TEST_F(NativeCommandsMerchantTest, TheShopListsValuablesAfterTheGearAndSpeaksTheGameLanguage)
+{
+    // Valuables fit no slot: the shop lists them after the gear, so they can be bought and sold.
+    ASSERT_GE(AddStack(m_merchant->GetInventory(), "Axe_Iron", 1, 0, 60), 0);
+    ASSERT_GE(AddStack(m_merchant->GetInventory(), "Gem_Ruby", 2, 0, 5), 0);
+    ASSERT_GE(AddStack(Bag(), "Gem_Ruby", 1, 0, 8), 0);
+    m_merchant->Interact(m_hero);
+    m_shopOpen = true;
+    Frame();
+    EXPECT_NE(Text("menu_Merchant.btn_ware0.text").find("60 gold"), std::string::npos);
+    EXPECT_NE(Text("menu_Merchant.btn_ware1.text").find("5 gold"), std::string::npos)
+        << "the gem, after the axe: " << Text("menu_Merchant.btn_ware1.text");
+    EXPECT_NE(Text("menu_Merchant.btn_sell0.text").find("2 gold"), std::string::npos)
+        << "the bag's gem, for a quarter of its value: " << Text("menu_Merchant.btn_sell0.text");
+
+    // French, then back: the shop's titles and its labels follow the language.
+    constexpr int FRENCH = 1;
+    const struct
+    {
+        int language;
+        const char* title;
+        const char* price;
+    } cases[] = {{FRENCH, "Achat", "60 or"}, {0, "Wares: tap to buy", "60 gold"}};
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(MenuLanguage::Apply(c.language));
+        m_menus->PopMenu(MenuMerchant::NAME);
+        m_merchant->Interact(m_hero);
+        Frame();
+        EXPECT_EQ(Text("menu_Merchant.MENUS_WARES_BUY").rfind(c.title, 0), 0u)
+            << Text("menu_Merchant.MENUS_WARES_BUY");
+        EXPECT_NE(Text("menu_Merchant.btn_ware0.text").find(c.price), std::string::npos)
+            << Text("menu_Merchant.btn_ware0.text");
+    }
 }
 
 TEST_F(NativeCommandsMerchantTest, TheShopFindsTheMerchantByTheObjectIdATradeTellsIt)

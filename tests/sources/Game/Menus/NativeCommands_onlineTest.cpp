@@ -282,9 +282,8 @@ TEST_F(NativeCommandsOnlineTest, TheLoginFillFromTheStoredLogins)
         {
             CMatchingTavlink* lobby = Lobby();
             lobby->SetTavlinkUserName(c.lobbyUser);
-            lobby->SetTavlinkPassword("pass");
             lobby->m_savePassword = c.keep;
-            ASSERT_EQ(lobby->SaveTavlinkProfile(), 1);
+            ASSERT_EQ(lobby->SaveTavlinkProfile("pass"), 1);
             CMatching::Destroy();
         }
         ASSERT_NE(Lobby(), nullptr);
@@ -478,8 +477,10 @@ TEST_F(NativeCommandsOnlineTest, TheMultiLoginSignsInAndLogsTheOnlineServicesIn)
             text += " friend request " + std::to_string(asked);
             CMatching::Destroy();
             CMatchingTavlink* again = Lobby();
-            text += std::string(" profile ") + again->GetTavlinkUserName() + "/" +
-                    again->GetTavlinkPassword() + "/" + std::to_string(again->m_savePassword);
+            OrbnetProfile kept;
+            static_cast<void>(again->ReadTavlinkLogin(kept));
+            text += std::string(" profile ") + again->GetTavlinkUserName() + "/" + kept.password +
+                    "/" + std::to_string(again->m_savePassword);
             return text;
         },
         60);

@@ -369,6 +369,17 @@ private:
     EReadResult readMessage();
     /// Clears the colour buffer to white with the plain render options.
     void clearToWhite();
+    /// Handles a request of type with the payload at the reader; each topic serves its types.
+    using RequestHandler = void (CDebugger::*)(core::u32 type, PacketReader& reader);
+    /// The handler of a request type; null for a type this build does not serve.
+    static RequestHandler requestHandler(core::u32 type);
+    void handleProfilingRequest(core::u32 type, PacketReader& reader);
+    void handleBreakpointRequest(core::u32 type, PacketReader& reader);
+    void handleRenderRequest(core::u32 type, PacketReader& reader);
+    void handleTweakableRequest(core::u32 type, PacketReader& reader);
+    void handleTextureRequest(core::u32 type, PacketReader& reader);
+    void handleSceneRequest(core::u32 type, PacketReader& reader);
+    void handleDeviceRequest(core::u32 type, PacketReader& reader);
     void setRenderOptions(PacketReader& reader);
     void sendDeviceInfo();
     void sendTime();

@@ -43,6 +43,9 @@ public:
 
 private:
     void buildTables();
+    /// Fills the unit list and the units' bits of the client array mask from the units
+    /// [0, units); returns the texture-coordinate attributes they read.
+    core::u32 listUnits(core::u32 units);
 
     SFixedGLShaderVertexState m_ownVertexState;
     SFixedGLShaderFragmentState m_ownFragmentState;

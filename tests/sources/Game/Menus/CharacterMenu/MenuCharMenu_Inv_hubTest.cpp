@@ -16,6 +16,7 @@
 #include "Game/Menus/CharacterMenu/MenuCharMenu_Inv.h"
 #include "Game/Menus/CharacterMenu/MenuCharMenu_Map.h"
 #include "Game/Menus/MenuDebug.h"
+#include "Game/Menus/MenuLanguage.h"
 #include "Game/Menus/MenuManager.h"
 #include "Game/Menus/MenuMerchant.h"
 #include "Game/Menus/MenuWorldMap.h"
@@ -221,6 +222,35 @@ TEST_F(InGameMenusHubTest, AnItemDroppedBesideTheHeroStaysInTheBag)
     EXPECT_FLOAT_EQ(back.m_x_min, from.m_x_min);
     EXPECT_FLOAT_EQ(back.m_y_min, from.m_y_min);
     m_menus->PopMenu(MenuCharMenu_InvMain::NAME);
+}
+
+TEST_F(InGameMenusHubTest, TheCharacterMenuSpeaksTheGameLanguage)
+{
+    constexpr int FRENCH = 1;
+    const struct
+    {
+        int language;
+        const char* tab;
+        const char* slot;
+        const char* health;
+    } cases[] = {// French sets a no-break space before its colons.
+                 {FRENCH, "Sac", "Main droite\u00a0: ", "Vie "},
+                 {0, "Bag", "Main hand: ", "Health "}};
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(MenuLanguage::Apply(c.language));
+        m_menus->PushMenu(MenuCharMenu_InvMain::NAME);
+        Frame();
+        EXPECT_EQ(Text("menu_InventorySheetMain.tabs.btn_tab_bag.MENUS_TAB_BAG"), c.tab);
+        const std::string slot = Text("menu_InventorySheetMain.main_hand");
+        EXPECT_EQ(slot.rfind(c.slot, 0), 0u) << "language " << c.language << ": " << slot;
+        m_menus->PopMenu(MenuCharMenu_InvMain::NAME);
+        m_menus->PushMenu("menu_StatsSheet");
+        Frame();
+        const std::string health = Text("menu_StatsSheet.lines.line0");
+        EXPECT_EQ(health.rfind(c.health, 0), 0u) << health;
+        m_menus->PopMenu("menu_StatsSheet");
+    }
 }
 
 TEST_F(InGameMenusHubTest, TheSlotButtonStepsToTheHeadWhereAHelmOfTheBagIsWorn)

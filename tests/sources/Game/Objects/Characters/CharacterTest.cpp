@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -494,6 +495,14 @@ TEST_F(CharacterTest, TheAICapParksTheEarliestLoadedMonsterWithoutKillingIt)
     EXPECT_EQ(Character::GetConcurrentAI().size(), 9u);
     EXPECT_TRUE(goblins[2]->AI_HasActiveScript()) << "room was left: nobody parked";
     EXPECT_TRUE(king->AI_HasActiveScript());
+
+    // The level's end takes its records and a summon's preload with it: the next level's first
+    // monsters find room and are not pushed out by names of this one.
+    Character::AddCharOIDToCache(Row("Goblin"), 1);
+    auto ending = std::make_unique<Level>();
+    ending.reset();
+    EXPECT_TRUE(Character::GetConcurrentAI().empty());
+    EXPECT_EQ(Character::HasCharOIDInCache(Row("Goblin")), 0u);
 }
 
 TEST_F(CharacterTest, ThePreloadCacheKeepsTheLargestValuePerRow)
