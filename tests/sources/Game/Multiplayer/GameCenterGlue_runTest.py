@@ -10,10 +10,11 @@ match of 2 players hosted by the same player, the smaller id in text order, each
 id. The platform match goes on on the online lobby, as the session's platform path does: the
 host makes the room named after it and the guest, which looks for that name, joins it (the lobby
 sees both logins, the room's creation and the join), and the room's game runs on the game
-server. The verification screen the match opened leads both to the match's lobby, which lists both
-players; the host taps "Start" and runs the host's level in the in-game state with both players
-in its session. (The game-server stand-in forwards only the library's own messages, so the
-guest never hears the host's start message and stays in the lobby.)
+server, the library's stand-in reading the game's messages so that it can pass them on. The
+verification screen the match opened leads both to the match's lobby, which lists both players;
+the host taps "Start" and both games play its level: each state line shows the same level row
+running in the in-game state, nothing of the menus over it, both players in the session and the
+match still named.
 
   GameCenterGlue_runTest.py --peer-hub PEER_HUB --game-server GAME_SERVER
                             --webservice WEBSERVICE_PY --lobby LOBBY_PY -- CRAGFALL ARGS...
@@ -36,7 +37,7 @@ from Main_onlineServicesTest import ALPHABET  # noqa: E402
 from MainTest import FIXED_STEP  # noqa: E402
 from controlled_game import LOOK_FRAMES, MAIN_MENU, MOST_WAIT_FRAMES, ControlledGame  # noqa: E402
 from game_runs import game_command, read_text, test_server  # noqa: E402
-from MultiplayerMenus_runTest import START, both_listed, in_game  # noqa: E402
+from MultiplayerMenus_runTest import START, both_listed, level_failures  # noqa: E402
 
 # Only a bound for a run gone wrong: the steps end the games long before.
 MAX_FRAMES = 20000
@@ -112,19 +113,23 @@ def match_failures(games, folder):
 
 
 def playing_failures(games):
-    """The match's lobby on both, listing both players, then the host's "Start": the host runs
-    its level in game with both players in its session. The failures seen."""
-    listed = lambda: all(both_listed(game) for game in games.values())  # noqa: E731
-    if not step_both(list(games.values()), listed):
+    """The match's lobby on both, listing both players, then the host's "Start": both games
+    play the host's level together, still as the same match. The failures seen."""
+    both = list(games.values())
+    listed = lambda: all(both_listed(game) for game in both)  # noqa: E731
+    if not step_both(both, listed):
         return ["the match's lobby does not list both players (%s)" %
-                "; ".join(game.state() for game in games.values())]
-    host = next(game for game in games.values()
-                if MATCH.search(game.state()).group(2) == MATCH.search(game.state()).group(3))
+                "; ".join(game.state() for game in both)]
+    matches = [MATCH.search(game.state()).groups() for game in both]
+    host, guest = both if matches[0][1] == matches[0][2] else reversed(both)
     if not host.tap_until(START, lambda: host.state().startswith("GSLevel")):
         return ["the host's lobby does not start (%s)" % host.state()]
-    if not step_both(list(games.values()), lambda: in_game(host)):
-        return ["the host is not in game with both players (%s)" % host.state()]
-    return []
+    failures = level_failures(host, guest, lambda condition: step_both(both, condition))
+    if [MATCH.search(game.state()) and MATCH.search(game.state()).groups()
+            for game in both] != matches:
+        failures.append("the games left their match in the level (%s)" %
+                        "; ".join(game.state() for game in both))
+    return failures
 
 
 def run(args, command, folder):
