@@ -1012,6 +1012,11 @@ function mpBack(menu) {
   fscommand "PopMenu", ""
 }
 function startMultiplayer() {
+  push "_root"
+  getvariable
+  push "mpPlatformMatch"
+  push false
+  setmember
   fscommand "GetSaveSlot", ""
   push 0
   push "_root"
@@ -1071,6 +1076,18 @@ function () {
   pop
   fscommand "PushMenu", "menu_Multiplayer_Game_Type"
 off:
+}
+setmember
+; A match of the game service: its matchmaker looks for players at the same point of the game,
+; and the match found starts the session.
+push "menu_Multiplayer"
+getvariable
+push "btn_gamecenter"
+getmember
+push "on_clicked"
+function () {
+  call NativeGCAutoMatch()
+  pop
 }
 setmember
 ; The online lobby needs the online service: when none answers (none is set up, or it is down)
@@ -1274,10 +1291,33 @@ function (ok, message, code) {
   not
   if failed
   fscommand "PopMenu", ""
+  push "_root"
+  getvariable
+  push "mpPlatformMatch"
+  getmember
+  if platformMatch
   fscommand "PushMenu", "menu_Multiplayer_Game_Type"
+  return
+platformMatch:
+  push "_root"
+  getvariable
+  push "mpHosting"
+  call NativeIsMultiplayerHost()
+  setmember
+  fscommand "PushMenu", "menu_MultiplayerLobby"
 failed:
 }
 setmember
+; A platform match has found its players and starts its session: the verification screen waits
+; for the session, which then leads to the match's lobby, where the host starts the game.
+function GoToVerificationScreen() {
+  push "_root"
+  getvariable
+  push "mpPlatformMatch"
+  push true
+  setmember
+  fscommand "PushMenu", "menu_VerificationLoading"
+}
 push "menu_VerificationLoading"
 getvariable
 push "btn_back"

@@ -1,6 +1,6 @@
-// The peer hub as a program of its own, the radio between the games of one machine: starts the
-// hub, writes the path of its socket and a newline on standard output, and serves until
-// standard input closes (Ctrl+D in a terminal).
+// The peer hub as a program of its own, the radio and the game service's matchmaker between the
+// games of one machine: starts the hub, writes the path of its socket and a newline on standard
+// output, and serves until standard input closes (Ctrl+D in a terminal).
 #include "platform/PeerHub.h"
 
 #include <cstdio>

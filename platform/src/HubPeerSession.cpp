@@ -10,14 +10,10 @@
 #include "Netlink/CPeerSession.h"
 
 #include <atomic>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <mutex>
-#include <poll.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 
@@ -28,9 +24,6 @@ namespace wire = hubwire;
 
 namespace
 {
-
-/// How long joining waits for the hub's welcome.
-constexpr int WELCOME_WAIT_MS = 5000;
 
 class HubPeerSession final : public CPeerSession
 {
@@ -240,47 +233,6 @@ private:
     std::thread m_reader;
 };
 
-/// Connects to the hub and greets it; the socket and the device's peer id, or -1 (logged).
-int Join(const std::string& path, const std::string& sessionId, const std::string& displayName,
-         std::uint32_t& peerId)
-{
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    if (path.empty() || path.size() >= sizeof(address.sun_path))
-    {
-        CNetLog::Error("peer session: the hub path \"%s\" is empty or too long", path.c_str());
-        return -1;
-    }
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    const int hub = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
-    if (hub < 0 || connect(hub, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
-    {
-        CNetLog::Error("peer session: no hub at \"%s\": %s", path.c_str(), std::strerror(errno));
-        if (hub >= 0)
-        {
-            close(hub);
-        }
-        return -1;
-    }
-    const std::string name = displayName.substr(0, wire::MAX_NAME_BYTES);
-    std::uint8_t welcome[wire::MAX_MESSAGE_BYTES];
-    pollfd waiter = {hub, POLLIN, 0};
-    if (!wire::PeerIsSameUser(hub) || !wire::LimitSendWait(hub) ||
-        sessionId.size() > wire::MAX_SESSION_BYTES ||
-        !wire::Send(hub, wire::Writer(wire::HELLO).Text(name).Text(sessionId), "the greeting") ||
-        poll(&waiter, 1, WELCOME_WAIT_MS) != 1 || wire::Receive(hub, welcome) != 5 ||
-        welcome[0] != wire::WELCOME)
-    {
-        CNetLog::Error("peer session: the hub at \"%s\" did not take session \"%s\"", path.c_str(),
-                       sessionId.c_str());
-        close(hub);
-        return -1;
-    }
-    wire::Reader reader(welcome + 1, 4);
-    peerId = reader.U32();
-    return hub;
-}
-
 }  // namespace
 
 bool UsePeerHub(const std::string& path)
@@ -297,7 +249,15 @@ bool UsePeerHub(const std::string& path)
               const std::string& displayName) -> std::unique_ptr<CPeerSession>
         {
             std::uint32_t peerId = 0;
-            const int socket = Join(hub, sessionId, displayName, peerId);
+            if (sessionId.size() > wire::MAX_SESSION_BYTES)
+            {
+                CNetLog::Error("peer session: session id \"%s\" is too long", sessionId.c_str());
+                return nullptr;
+            }
+            const std::string name = displayName.substr(0, wire::MAX_NAME_BYTES);
+            const int socket =
+                wire::Join(hub, wire::Writer(wire::HELLO).Text(name).Text(sessionId),
+                           "session \"" + sessionId + "\"", peerId);
             if (socket < 0)
             {
                 return nullptr;

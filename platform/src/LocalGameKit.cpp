@@ -1,5 +1,7 @@
 #include "platform/LocalGameKit.h"
 
+#include <algorithm>
+
 namespace platform
 {
 
@@ -240,6 +242,27 @@ bool LocalGameKit::connectPlayer(const std::string& playerId)
     if (m_matchDelegate != nullptr)
     {
         m_matchDelegate->matchPlayerDidChangeState(*m_match, playerId, GAMEKIT_PLAYER_CONNECTED);
+    }
+    return true;
+}
+
+bool LocalGameKit::disconnectPlayer(const std::string& playerId)
+{
+    if (m_match == nullptr)
+    {
+        return false;
+    }
+    std::vector<std::string>& players = m_match->playerIDs;
+    const auto found = std::find(players.begin(), players.end(), playerId);
+    if (found == players.end())
+    {
+        return false;
+    }
+    players.erase(found);
+    if (m_matchDelegate != nullptr)
+    {
+        m_matchDelegate->matchPlayerDidChangeState(*m_match, playerId,
+                                                   GAMEKIT_PLAYER_DISCONNECTED);
     }
     return true;
 }

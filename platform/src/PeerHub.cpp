@@ -1,7 +1,9 @@
-// The hub keeps one link per joined device, keyed by its socket, and acts for a device only
-// on messages from that socket: a device cannot speak for another, reach a device of another
-// session or send data to a peer it is not connected to. A device that breaks the protocol
-// (a message before its greeting, an unknown kind, a short or over-long field) is closed.
+// The hub keeps one link per joined member, keyed by its socket, and acts for a member only on
+// messages from that socket: a device cannot speak for another, reach a device of another
+// session or send data to a peer it is not connected to, and a player can look for a match or
+// leave one only for itself. The greeting makes a member a device or a player for good; each
+// sends only the kinds of its role. A member that breaks the protocol (a message before its
+// greeting, a kind that is not its role's, a short, over-long or out-of-range field) is closed.
 // Each device has a queue of its own: a device that stops reading never holds up the hub or the
 // others, and one that stays too slow loses what no longer fits in its queue.
 #include "platform/PeerHub.h"
@@ -11,6 +13,7 @@
 #include "Netlink/CNetLog.h"
 #include "Netlink/CPeerSession.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -43,14 +46,32 @@ constexpr std::uint32_t MAX_PEER_ID = 0x7FFFFFFF;
 
 struct PeerHub::Link
 {
+    enum class Role
+    {
+        /// Not greeted yet.
+        NONE,
+        DEVICE,
+        PLAYER
+    };
+
     int socket = -1;
-    bool welcomed = false;
+    Role role = Role::NONE;
     Device device;
+    Player player;
+    /// A looking player's request: its order among all requests and the match size it takes.
+    std::uint64_t lookingSince = 0;
+    std::uint8_t fewestPlayers = 0;
+    std::uint8_t mostPlayers = 0;
     /// Peers this device asked for a connection that have not answered.
     std::set<std::uint32_t> requested;
-    /// Messages the device's socket has not taken yet, oldest first.
+    /// Messages the member's socket has not taken yet, oldest first.
     std::deque<std::vector<std::uint8_t>> queued;
     std::size_t queuedBytes = 0;
+
+    [[nodiscard]] std::uint32_t PeerId() const
+    {
+        return role == Role::PLAYER ? player.peerId : device.peerId;
+    }
 };
 
 PeerHub::PeerHub() : m_ids(std::random_device{}()) {}
@@ -208,7 +229,11 @@ void PeerHub::Close(int socket)
         return;
     }
     Link& link = *found->second;
-    if (link.welcomed)
+    if (link.role == Link::Role::PLAYER)
+    {
+        LeaveMatch(link);
+    }
+    if (link.role == Link::Role::DEVICE)
     {
         SetAvailable(link, false);
         for (const std::uint32_t peer : std::set<std::uint32_t>(link.device.connected))
@@ -239,13 +264,22 @@ bool PeerHub::Handle(int socket, const std::uint8_t* data, std::size_t length)
     Link& link = *m_links.at(socket);
     wire::Reader reader(data, length);
     const std::uint8_t kind = reader.U8();
-    if (!link.welcomed)
+    switch (link.role)
     {
-        if (kind != wire::HELLO)
-        {
-            CNetLog::Error("peer hub: a device spoke before its greeting; closed");
-            return false;
-        }
+        case Link::Role::NONE:
+            return Greet(link, kind, reader);
+        case Link::Role::DEVICE:
+            return HandleDevice(link, kind, reader);
+        case Link::Role::PLAYER:
+            return HandlePlayer(link, kind, reader);
+    }
+    return false;
+}
+
+bool PeerHub::Greet(Link& link, std::uint8_t kind, wire::Reader& reader)
+{
+    if (kind == wire::HELLO)
+    {
         link.device.displayName = reader.Text();
         link.device.sessionId = reader.Text();
         if (!reader.Ok() || reader.Left() != 0 || link.device.sessionId.empty() ||
@@ -254,11 +288,31 @@ bool PeerHub::Handle(int socket, const std::uint8_t* data, std::size_t length)
             CNetLog::Error("peer hub: a malformed greeting; device closed");
             return false;
         }
-        link.device.peerId = NewPeerId();
-        link.welcomed = true;
-        Post(link, wire::Writer(wire::WELCOME).U32(link.device.peerId), "welcome");
-        return true;
+        link.role = Link::Role::DEVICE;
     }
+    else if (kind == wire::PLAYER_HELLO)
+    {
+        link.player.alias = reader.Text();
+        if (!reader.Ok() || reader.Left() != 0)
+        {
+            CNetLog::Error("peer hub: a malformed player greeting; closed");
+            return false;
+        }
+        link.role = Link::Role::PLAYER;
+    }
+    else
+    {
+        CNetLog::Error("peer hub: a member spoke before its greeting; closed");
+        return false;
+    }
+    const std::uint32_t peerId = NewPeerId();
+    (link.role == Link::Role::PLAYER ? link.player.peerId : link.device.peerId) = peerId;
+    Post(link, wire::Writer(wire::WELCOME).U32(peerId), "welcome");
+    return true;
+}
+
+bool PeerHub::HandleDevice(Link& link, std::uint8_t kind, wire::Reader& reader)
+{
     if (kind == wire::SEND)
     {
         const bool reliableMode = reader.U8() != 0;
@@ -305,17 +359,63 @@ bool PeerHub::Handle(int socket, const std::uint8_t* data, std::size_t length)
             }
             return true;
         default:
-            CNetLog::Error("peer hub: unknown message kind %u from peer %u; closed", kind,
+            CNetLog::Error("peer hub: message kind %u is not a device's (peer %u); closed", kind,
                            link.device.peerId);
             return false;
     }
 }
 
+bool PeerHub::HandlePlayer(Link& link, std::uint8_t kind, wire::Reader& reader)
+{
+    if (kind != wire::FIND_MATCH && kind != wire::LEAVE_MATCH)
+    {
+        CNetLog::Error("peer hub: message kind %u is not a player's (player %u); closed", kind,
+                       link.player.peerId);
+        return false;
+    }
+    const bool finding = kind == wire::FIND_MATCH;
+    const std::uint8_t fewest = finding ? reader.U8() : wire::MIN_MATCH_PLAYERS;
+    const std::uint8_t most = finding ? reader.U8() : wire::MIN_MATCH_PLAYERS;
+    const auto group = static_cast<std::int32_t>(finding ? reader.U32() : 0);
+    if (!reader.Ok() || reader.Left() != 0 || fewest < wire::MIN_MATCH_PLAYERS ||
+        most > wire::MAX_MATCH_PLAYERS || fewest > most)
+    {
+        CNetLog::Error("peer hub: a malformed message of kind %u from player %u; closed", kind,
+                       link.player.peerId);
+        return false;
+    }
+    // A player looking again leaves the match it had.
+    LeaveMatch(link);
+    if (!finding)
+    {
+        return true;
+    }
+    link.player.looking = true;
+    link.player.group = group;
+    link.fewestPlayers = fewest;
+    link.mostPlayers = most;
+    link.lookingSince = ++m_requests;
+    Match(group);
+    return true;
+}
+
 std::uint32_t PeerHub::NewPeerId()
 {
     std::uniform_int_distribution<std::uint32_t> draw(1, MAX_PEER_ID);
+    const auto taken = [this](std::uint32_t id)
+    {
+        for (const auto& [socket, link] : m_links)
+        {
+            if ((link->role == Link::Role::DEVICE && link->device.peerId == id) ||
+                (link->role == Link::Role::PLAYER && link->player.peerId == id))
+            {
+                return true;
+            }
+        }
+        return false;
+    };
     std::uint32_t id = draw(m_ids);
-    while (Find(id) != nullptr)
+    while (taken(id))
     {
         id = draw(m_ids);
     }
@@ -326,7 +426,7 @@ PeerHub::Link* PeerHub::Find(std::uint32_t peerId)
 {
     for (auto& [socket, link] : m_links)
     {
-        if (link->welcomed && link->device.peerId == peerId)
+        if (link->role == Link::Role::DEVICE && link->device.peerId == peerId)
         {
             return link.get();
         }
@@ -339,7 +439,7 @@ std::vector<PeerHub::Link*> PeerHub::Watchers(const Link& link)
     std::vector<Link*> watchers;
     for (auto& [socket, other] : m_links)
     {
-        if (other.get() != &link && other->welcomed && other->device.available &&
+        if (other.get() != &link && other->role == Link::Role::DEVICE && other->device.available &&
             other->device.sessionId == link.device.sessionId)
         {
             watchers.push_back(other.get());
@@ -441,6 +541,73 @@ void PeerHub::Relay(Link& from, bool reliableMode, const std::vector<std::uint32
     }
 }
 
+// ---- Matches ----
+
+void PeerHub::Match(std::int32_t group)
+{
+    std::vector<Link*> looking;
+    for (auto& [socket, link] : m_links)
+    {
+        if (link->role == Link::Role::PLAYER && link->player.looking &&
+            link->player.group == group)
+        {
+            looking.push_back(link.get());
+        }
+    }
+    std::sort(looking.begin(), looking.end(),
+              [](const Link* a, const Link* b) { return a->lookingSince < b->lookingSince; });
+    // A match takes what every one of its players allows: at least the most of their fewest,
+    // at most the fewest of their most, those looking longest first.
+    std::size_t fewest = 0;
+    std::size_t most = wire::MAX_MATCH_PLAYERS;
+    for (const Link* link : looking)
+    {
+        fewest = std::max<std::size_t>(fewest, link->fewestPlayers);
+        most = std::min<std::size_t>(most, link->mostPlayers);
+    }
+    if (looking.size() < fewest || fewest > most)
+    {
+        return;
+    }
+    looking.resize(std::min(looking.size(), most));
+    wire::Writer found(wire::MATCH_FOUND);
+    found.U8(static_cast<std::uint8_t>(looking.size()));
+    for (Link* link : looking)
+    {
+        found.U32(link->player.peerId);
+        link->player.looking = false;
+        for (const Link* other : looking)
+        {
+            if (other != link)
+            {
+                link->player.match.insert(other->player.peerId);
+            }
+        }
+    }
+    for (Link* link : looking)
+    {
+        Post(*link, found, "a match");
+    }
+}
+
+void PeerHub::LeaveMatch(Link& link)
+{
+    link.player.looking = false;
+    for (const std::uint32_t peer : link.player.match)
+    {
+        for (auto& [socket, other] : m_links)
+        {
+            if (other->role == Link::Role::PLAYER && other->player.peerId == peer)
+            {
+                other->player.match.erase(link.player.peerId);
+                Post(*other, wire::Writer(wire::MATCH_LEFT).U32(link.player.peerId),
+                     "a departure");
+            }
+        }
+    }
+    link.player.match.clear();
+}
+
 // ---- Device queues ----
 
 void PeerHub::Post(Link& to, const wire::Writer& message, const char* what)
@@ -456,14 +623,14 @@ void PeerHub::Post(Link& to, const wire::Writer& message, const char* what)
         }
         if (sent >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
         {
-            CNetLog::Warning("peer hub: %s was not sent to peer %u: %s", what, to.device.peerId,
+            CNetLog::Warning("peer hub: %s was not sent to peer %u: %s", what, to.PeerId(),
                              sent < 0 ? std::strerror(errno) : "cut short");
             return;
         }
     }
     if (to.queuedBytes + bytes.size() > MAX_QUEUED_BYTES)
     {
-        CNetLog::Warning("peer hub: peer %u reads too slowly; %s dropped", to.device.peerId, what);
+        CNetLog::Warning("peer hub: peer %u reads too slowly; %s dropped", to.PeerId(), what);
         return;
     }
     to.queued.push_back(bytes);
@@ -483,7 +650,7 @@ bool PeerHub::Flush(Link& link)
         }
         if (sent != static_cast<ssize_t>(bytes.size()))
         {
-            CNetLog::Warning("peer hub: the queue of peer %u failed", link.device.peerId);
+            CNetLog::Warning("peer hub: the queue of peer %u failed", link.PeerId());
             return false;
         }
         link.queuedBytes -= bytes.size();
@@ -522,23 +689,34 @@ bool PeerHub::CutConnection(std::uint32_t first, std::uint32_t second)
     return true;
 }
 
-std::vector<PeerHub::Device> PeerHub::GetDevices() const
+template <typename Member>
+std::vector<Member> PeerHub::List(int role, Member Link::*member) const
 {
     std::lock_guard lock(m_mutex);
-    std::map<std::uint32_t, Device> devices;
+    std::map<std::uint32_t, Member> members;
     for (const auto& [socket, link] : m_links)
     {
-        if (link->welcomed)
+        if (static_cast<int>(link->role) == role)
         {
-            devices[link->device.peerId] = link->device;
+            members[link->PeerId()] = (*link).*member;
         }
     }
-    std::vector<Device> list;
-    for (auto& [peer, device] : devices)
+    std::vector<Member> list;
+    for (auto& [peer, listed] : members)
     {
-        list.push_back(std::move(device));
+        list.push_back(std::move(listed));
     }
     return list;
+}
+
+std::vector<PeerHub::Device> PeerHub::GetDevices() const
+{
+    return List(static_cast<int>(Link::Role::DEVICE), &Link::device);
+}
+
+std::vector<PeerHub::Player> PeerHub::GetPlayers() const
+{
+    return List(static_cast<int>(Link::Role::PLAYER), &Link::player);
 }
 
 }  // namespace platform

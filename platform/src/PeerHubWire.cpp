@@ -3,8 +3,10 @@
 #include "Netlink/CNetLog.h"
 
 #include <cerrno>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace platform::hubwire
@@ -15,6 +17,10 @@ namespace
 
 /// How long a send waits for a slow reader before the message is given up.
 constexpr suseconds_t SEND_WAIT_LIMIT_US = 500000;
+/// How long joining waits for the hub's welcome.
+constexpr int WELCOME_WAIT_MS = 5000;
+/// A welcome: its kind and the u32 peer id.
+constexpr long WELCOME_BYTES = 5;
 
 }  // namespace
 
@@ -82,6 +88,42 @@ bool PeerIsSameUser(int socket)
         return false;
     }
     return true;
+}
+
+int Join(const std::string& path, const Writer& greeting, const std::string& who,
+         std::uint32_t& peerId)
+{
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    if (path.empty() || path.size() >= sizeof(address.sun_path))
+    {
+        CNetLog::Error("peer hub: the hub path \"%s\" is empty or too long", path.c_str());
+        return -1;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int hub = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    if (hub < 0 || connect(hub, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
+    {
+        CNetLog::Error("peer hub: no hub at \"%s\": %s", path.c_str(), std::strerror(errno));
+        if (hub >= 0)
+        {
+            close(hub);
+        }
+        return -1;
+    }
+    std::uint8_t welcome[MAX_MESSAGE_BYTES];
+    pollfd waiter = {hub, POLLIN, 0};
+    if (!PeerIsSameUser(hub) || !LimitSendWait(hub) || !Send(hub, greeting, "the greeting") ||
+        poll(&waiter, 1, WELCOME_WAIT_MS) != 1 || Receive(hub, welcome) != WELCOME_BYTES ||
+        welcome[0] != WELCOME)
+    {
+        CNetLog::Error("peer hub: the hub at \"%s\" did not take %s", path.c_str(), who.c_str());
+        close(hub);
+        return -1;
+    }
+    Reader reader(welcome + 1, WELCOME_BYTES - 1);
+    peerId = reader.U32();
+    return hub;
 }
 
 }  // namespace platform::hubwire

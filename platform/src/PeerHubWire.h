@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
-/// The messages between the peer hub and its devices. One message is one datagram of the
+/// The messages between the peer hub and its members. One message is one datagram of the
 /// hub's sequenced-packet socket: a kind byte, then the fields of the kind, little-endian.
-/// A device never names itself: the hub knows the sender by the socket a message came on.
+/// A member never names itself: the hub knows the sender by the socket a message came on.
+/// A member is either a device of a peer-to-peer session (greeted with HELLO) or a player of
+/// the game service (greeted with PLAYER_HELLO); each sends only its own kinds.
 namespace platform::hubwire
 {
 
@@ -19,6 +21,9 @@ constexpr std::size_t MAX_MESSAGE_BYTES = 8192;
 constexpr std::size_t MAX_NAME_BYTES = 255;
 /// The longest session id, in bytes.
 constexpr std::size_t MAX_SESSION_BYTES = 64;
+/// The fewest and the most players of a game-service match.
+constexpr std::uint8_t MIN_MATCH_PLAYERS = 2;
+constexpr std::uint8_t MAX_MATCH_PLAYERS = 4;
 
 /// Device to hub.
 enum DeviceMessage : std::uint8_t
@@ -39,6 +44,18 @@ enum DeviceMessage : std::uint8_t
     SEND = 7,
 };
 
+/// Player to hub.
+enum PlayerMessage : std::uint8_t
+{
+    /// u8 alias length, alias; first and only once.
+    PLAYER_HELLO = 20,
+    /// u8 fewest players, u8 most players (MIN_MATCH_PLAYERS to MAX_MATCH_PLAYERS), u32 player
+    /// group: look for a match among the players looking in the same group.
+    FIND_MATCH = 21,
+    /// No field: stop looking, or leave the match found.
+    LEAVE_MATCH = 22,
+};
+
 /// Hub to device.
 enum HubMessage : std::uint8_t
 {
@@ -52,6 +69,10 @@ enum HubMessage : std::uint8_t
     CONNECT_FAILED = 104,
     /// u32 sender, the payload.
     DATA = 105,
+    /// u8 player count, the players' ids (the receiver's among them): a match is found.
+    MATCH_FOUND = 106,
+    /// u32 player: a player of the receiver's match left it.
+    MATCH_LEFT = 107,
 };
 
 /// Builds one message.
@@ -146,5 +167,10 @@ private:
 /// The process at the other end of the socket runs as this process's user; false (logged)
 /// otherwise or when the system cannot tell.
 [[nodiscard]] bool PeerIsSameUser(int socket);
+/// Connects to the hub at path, sends greeting and waits a few seconds for the welcome: the
+/// socket, with peerId the id the hub gave, or -1 (logged, naming who) when the hub cannot be
+/// reached or did not take the greeting.
+[[nodiscard]] int Join(const std::string& path, const Writer& greeting, const std::string& who,
+                       std::uint32_t& peerId);
 
 }  // namespace platform::hubwire

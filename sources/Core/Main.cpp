@@ -37,6 +37,7 @@
 #include "platform/ContinueSignal.h"
 #include "platform/FrameClock.h"
 #include "platform/GLView.h"
+#include "platform/HubGameKit.h"
 #include "platform/HubPeerSession.h"
 #include "platform/Reachability.h"
 #include "platform/TerminationSignals.h"
@@ -60,6 +61,8 @@ constexpr int VIEW_HEIGHT_PT = 320;
 constexpr float SCREEN_SCALE = 2.0f;
 /// How long the loop naps while the view is stopped (the window has lost the focus).
 constexpr std::uint64_t STOPPED_NAP_US = 10000;
+/// The name the local player signs in to the game service with over the peer hub.
+constexpr const char* GAME_SERVICE_ALIAS = "Player";
 /// The scene viewer draws at the game's pace: a frame every second display refresh.
 constexpr int SCENE_VIEWER_FRAME_INTERVAL_REFRESHES = 2;
 /// The exit status of a bad command line.
@@ -343,8 +346,10 @@ int RunGame(platform::GLView& glView, platform::FrameClock& frameClock, RunClock
     delegate.SetPlatformPages(&around.promotionPage, &around.socialPortal);
     if (!options.PeerHub.empty() && platform::UsePeerHub(options.PeerHub))
     {
-        // Bluetooth play runs through the hub: its sessions can be made.
+        // Bluetooth play and the game service's matches run through the hub.
         delegate.SetBluetoothStandIn([] { return true; });
+        delegate.SetGameKit(
+            std::make_unique<platform::HubGameKit>(options.PeerHub, GAME_SERVICE_ALIAS));
     }
     Screenshots screenshots(options);
     InjectedInput input(options);
@@ -388,6 +393,7 @@ int RunGame(platform::GLView& glView, platform::FrameClock& frameClock, RunClock
             clock.Nap(STOPPED_NAP_US);
             continue;
         }
+        delegate.RunGameKit();
         quitAsked = input.BeforeFrame(view, progress.frames);
         PressMenuButtons(options, progress.frames);
         if (!view.drawView())

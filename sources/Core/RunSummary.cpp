@@ -17,6 +17,8 @@
 #include "Game/Menus/MenuMerchant.h"
 #include "Game/Menus/MenuWorldMap.h"
 #include "Game/Menus/NativeItems.h"
+#include "Game/Multiplayer/GCSingleton.h"
+#include "Game/Multiplayer/GameCenter.h"
 #include "Game/Multiplayer/OnlineGameState.h"
 #include "Game/Multiplayer/OnlineSingleton.h"
 #include "Game/Objects/Characters/Character.h"
@@ -40,6 +42,18 @@
 namespace
 {
 
+/// A platform match's part: its players, its host and this player; "" for other sessions.
+std::string PlatformMatchSummary(const OnlineGameState& session)
+{
+    const GameCenter* match = GCSingleton<GameCenter>::m_instance;
+    if (session.m_connectionType != OnlineGameState::CONNECTION_GAME_CENTER || match == nullptr)
+    {
+        return "";
+    }
+    return ", platform match of " + std::to_string(match->m_joinPlayers.size()) +
+           " players hosted by " + match->GetHostUid() + ", this player " + match->GetUserUid();
+}
+
 /// The multiplayer session's part: its state, the players of the session and the player
 /// manager's records of them; "" offline.
 std::string MultiplayerSummary(const Application& application)
@@ -55,7 +69,7 @@ std::string MultiplayerSummary(const Application& application)
         CNetPlayerManager::IsInitialized() ? GetNetPlayerMgr()->GetPlayerCount() : 0;
     return ", multiplayer state " + std::to_string(session->m_currentState) + ", " +
            std::to_string(networkPlayers) + " network players, " + std::to_string(players) +
-           " player records";
+           " player records" + PlatformMatchSummary(*session);
 }
 
 /// An item's row name in the item table (an instance's row is always one of the table's).

@@ -428,6 +428,11 @@ void CragfallAppDelegate::SetGameKit(std::unique_ptr<platform::IGameKit> gameKit
     m_gameCenterGlue = std::make_unique<GameCenterGlue>(*m_gameKit, m_gamecenter, network);
 }
 
+void CragfallAppDelegate::RunGameKit()
+{
+    m_gameKit->deliverPending();
+}
+
 void CragfallAppDelegate::keyPressed(TextField& field)
 {
     if (GCSingleton<GameCenter>::GetInstance()->m_authenticationRunning || m_znp || m_tavlink)

@@ -159,6 +159,9 @@ public:
     GameCenterGlue& GetGameCenter() { return *m_gameCenterGlue; }
     /// Replaces the game service (the in-process one by default); the bridge is rebuilt.
     void SetGameKit(std::unique_ptr<platform::IGameKit> gameKit);
+    /// Runs the game service's callbacks of what it heard since the last call; the run loop
+    /// calls it once a frame.
+    void RunGameKit();
 
     /// An accelerometer reading in units of gravity goes to the application's accelerometer;
     /// nothing before it exists.

@@ -333,4 +333,82 @@ TEST_F(PeerHubTest, ADeviceThatStopsReadingHoldsUpNoOne)
     close(fast);
 }
 
+/// The bytes of a player's greeting.
+std::string PlayerHello(const std::string& alias)
+{
+    return std::string("\x14", 1) + static_cast<char>(alias.size()) + alias;
+}
+
+/// A match request: fewest and most players and the player group.
+std::string FindMatch(char fewest, char most, std::int32_t group)
+{
+    return std::string("\x15", 1) + fewest + most +
+           std::string(reinterpret_cast<const char*>(&group), 4);
+}
+
+// A member is a device or a player from its greeting on, and sends only its role's kinds with
+// their fields in range: anything else closes it.
+TEST_F(PeerHubTest, MembersSendOnlyTheKindsOfTheirRole)
+{
+    const std::string deviceHello = std::string("\x01\x01", 2) + "d" + "\x0a" + "HalvorinBT";
+    const struct
+    {
+        const char* what;
+        std::string greeting;
+        std::string message;
+    } closing[] = {
+        {"a match of one", PlayerHello("p"), FindMatch(1, 4, 7)},
+        {"a match of five", PlayerHello("p"), FindMatch(2, 5, 7)},
+        {"fewest above most", PlayerHello("p"), FindMatch(3, 2, 7)},
+        {"no group", PlayerHello("p"), FindMatch(2, 4, 7).substr(0, 4)},
+        {"a field too many", PlayerHello("p"), FindMatch(2, 4, 7) + "x"},
+        {"a leave with a field", PlayerHello("p"), std::string("\x16\x00", 2)},
+        {"a player's connect", PlayerHello("p"), PeerMessage(3, 1)},
+        {"a player's data", PlayerHello("p"), std::string("\x07\x01\x00", 3) + "x"},
+        {"a device's match request", deviceHello, FindMatch(2, 4, 7)},
+        {"a device's leave", deviceHello, std::string("\x16", 1)},
+        {"a short player greeting", std::string("\x14\x05", 2) + "ab", ""},
+    };
+    for (const auto& test : closing)
+    {
+        SCOPED_TRACE(test.what);
+        const int member = RawDevice(m_hub.GetPath());
+        ASSERT_GE(member, 0);
+        char reply[16];
+        ASSERT_EQ(write(member, test.greeting.data(), test.greeting.size()),
+                  static_cast<ssize_t>(test.greeting.size()));
+        if (!test.message.empty())
+        {
+            ASSERT_EQ(read(member, reply, sizeof(reply)), 5) << "welcomed";
+            ASSERT_EQ(write(member, test.message.data(), test.message.size()),
+                      static_cast<ssize_t>(test.message.size()));
+        }
+        EXPECT_EQ(read(member, reply, sizeof(reply)), 0) << "closed by the hub";
+        close(member);
+    }
+    EXPECT_TRUE(WaitFor([&] { return m_hub.GetPlayers().empty() && m_hub.GetDevices().empty(); }));
+
+    // A device cannot reach a player, which is no device of any session.
+    const int player = RawDevice(m_hub.GetPath());
+    const std::string hello = PlayerHello("p");
+    ASSERT_EQ(write(player, hello.data(), hello.size()), static_cast<ssize_t>(hello.size()));
+    char reply[16];
+    ASSERT_EQ(read(player, reply, sizeof(reply)), 5);
+    std::uint32_t playerPeer = 0;
+    std::memcpy(&playerPeer, reply + 1, sizeof(playerPeer));
+    const std::string ask = FindMatch(2, 4, 7);
+    ASSERT_EQ(write(player, ask.data(), ask.size()), static_cast<ssize_t>(ask.size()));
+    const int device = RawDevice(m_hub.GetPath());
+    ASSERT_NE(GreetRaw(device, "d"), 0u);
+    const std::string connect = PeerMessage(3, playerPeer);
+    ASSERT_EQ(write(device, connect.data(), connect.size()), 5);
+    ASSERT_EQ(read(device, reply, sizeof(reply)), 5);
+    EXPECT_EQ(reply[0], 104) << "the request fails";
+    ASSERT_TRUE(WaitFor([&] { return m_hub.GetPlayers().size() == 1; }));
+    EXPECT_TRUE(m_hub.GetPlayers()[0].looking) << "the player's own request stands";
+    EXPECT_EQ(m_hub.GetPlayers()[0].group, 7);
+    close(device);
+    close(player);
+}
+
 }  // namespace

@@ -63,6 +63,12 @@ int CMessage::TerminateMessageRegistration()
     return 0;
 }
 
+const char* CMessage::FindTypeName(int typeId)
+{
+    const bool named = typeId >= 0 && typeId < MAX_TYPES && s_typeNames[typeId][0] != '\0';
+    return named ? s_typeNames[typeId] : nullptr;
+}
+
 int CMessage::FindTypeId(const char* name)
 {
     if (name == nullptr || name[0] == '\0')

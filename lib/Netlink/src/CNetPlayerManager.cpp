@@ -227,6 +227,13 @@ CNetPlayerInfo* CNetPlayerManager::GetPlayerByMemberId(int memberId, int localIn
     return m_standby;
 }
 
+bool CNetPlayerManager::MakeMemberHost(int memberId)
+{
+    CNetPlayerInfo* player = GetPlayerByMemberId(memberId, 0);
+    const int id = player->IsActive() ? player->playerId.GetValue() : -1;
+    return id >= 0 && id != GetHostPlayerId() && SetHostPlayerId(id);
+}
+
 CNetPlayerInfo* CNetPlayerManager::GetLocalPlayer(int localIndex)
 {
     return GetPlayerByMemberId(LocalMemberId(), localIndex, false);

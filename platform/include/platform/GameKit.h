@@ -116,6 +116,10 @@ public:
     /// Reports an achievement's progress in percent.
     virtual void reportAchievement(const std::string& identifier, double percentComplete,
                                    GameKitCompletion completion) = 0;
+
+    /// Runs the callbacks of what the service heard from elsewhere since the last call; the
+    /// game's frame calls it once. Nothing for a service that never hears from elsewhere.
+    virtual void deliverPending() {}
 };
 
 }  // namespace platform

@@ -84,6 +84,8 @@ public:
     bool failMatchmaker(const GameKitError& error);
     /// A further player of the found match connects. False without a match.
     bool connectPlayer(const std::string& playerId);
+    /// A player of the found match leaves it. False without a match or such a player.
+    bool disconnectPlayer(const std::string& playerId);
     /// The match fails. False without a match.
     bool failMatch(const GameKitError& error);
 
@@ -101,6 +103,8 @@ public:
     [[nodiscard]] const std::vector<Score>& scores() const { return m_scores; }
     [[nodiscard]] const std::vector<Achievement>& achievements() const { return m_achievements; }
     [[nodiscard]] bool hasInviteHandler() const { return bool(m_inviteHandler); }
+    /// The match found last; null before one.
+    [[nodiscard]] const GameKitMatch* match() const { return m_match.get(); }
 
 private:
     void complete(const GameKitCompletion& completion, const std::optional<GameKitError>& error);

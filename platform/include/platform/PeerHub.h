@@ -15,16 +15,19 @@ namespace platform
 
 namespace hubwire
 {
+class Reader;
 class Writer;
 }
 
-/// The stand-in for the radio between nearby devices: a hub on a path-based local socket
-/// (sequenced packets) that devices of any process join, each under a random peer id and a
-/// display name. Devices of one session id see one another while both advertise, ask each
-/// other for connections (taken at once by the far side) and exchange data with the peers
-/// they are connected to. The hub knows each sender by its socket and serves only processes
-/// of its own user. Faults (loss, disconnects, requests left unanswered) are injected through
-/// the driver operations. Any thread.
+/// The stand-in for the radio between nearby devices and for the game service's matchmaker: a
+/// hub on a path-based local socket (sequenced packets) that devices and players of any process
+/// join, each under a random peer id. Devices of one session id see one another while both
+/// advertise, ask each other for connections (taken at once by the far side) and exchange data
+/// with the peers they are connected to. Players look for matches: those looking in one player
+/// group are matched as soon as enough of them look, and hear when one leaves the match. The
+/// hub knows each sender by its socket and serves only processes of its own user. Faults
+/// (loss, disconnects, requests left unanswered) are injected through the driver operations.
+/// Any thread.
 class PeerHub
 {
 public:
@@ -36,6 +39,16 @@ public:
         std::string sessionId;
         bool available = false;
         std::set<std::uint32_t> connected;
+    };
+    /// One joined player as the hub sees it.
+    struct Player
+    {
+        std::uint32_t peerId = 0;
+        std::string alias;
+        bool looking = false;
+        std::int32_t group = 0;
+        /// The other players of its match.
+        std::set<std::uint32_t> match;
     };
 
     PeerHub();
@@ -64,14 +77,22 @@ public:
     bool CutConnection(std::uint32_t first, std::uint32_t second);
     /// The joined devices in peer-id order.
     [[nodiscard]] std::vector<Device> GetDevices() const;
+    /// The joined players in peer-id order.
+    [[nodiscard]] std::vector<Player> GetPlayers() const;
 
 private:
     struct Link;
 
     void Serve();
     void Accept();
-    /// Handles one message of the device on socket; false when the device is to be closed.
+    /// Handles one message of the member on socket; false when it is to be closed.
     bool Handle(int socket, const std::uint8_t* data, std::size_t length);
+    /// Takes a member's greeting; false when it is malformed.
+    bool Greet(Link& link, std::uint8_t kind, hubwire::Reader& reader);
+    /// Handles one message of a device or of a player after its greeting; false when it is
+    /// malformed or not one of the member's kinds.
+    bool HandleDevice(Link& link, std::uint8_t kind, hubwire::Reader& reader);
+    bool HandlePlayer(Link& link, std::uint8_t kind, hubwire::Reader& reader);
     void Close(int socket);
     [[nodiscard]] std::uint32_t NewPeerId();
     [[nodiscard]] Link* Find(std::uint32_t peerId);
@@ -84,6 +105,13 @@ private:
     void Relay(Link& from, bool reliableMode, const std::vector<std::uint32_t>& peers,
                const std::uint8_t* payload, std::size_t length);
     void SendState(Link& to, const Link& about, int state);
+    /// The members of role (a Link::Role), each's member, in peer-id order.
+    template <typename Member>
+    [[nodiscard]] std::vector<Member> List(int role, Member Link::*member) const;
+    /// Matches the players looking in group when enough of them look.
+    void Match(std::int32_t group);
+    /// The player stops looking and leaves its match, whose other players are told.
+    void LeaveMatch(Link& link);
     /// Sends a message to the device, or queues it behind what the device has not read yet;
     /// dropped (logged) once its queue is full.
     void Post(Link& to, const hubwire::Writer& message, const char* what);
@@ -95,6 +123,8 @@ private:
     std::map<int, std::unique_ptr<Link>> m_links;
     std::mt19937 m_ids;
     std::mt19937 m_loss;
+    /// Counts the players' requests, so that those looking longest are matched first.
+    std::uint64_t m_requests = 0;
     int m_lossPercent = 0;
     bool m_holdRequests = false;
     int m_listen = -1;

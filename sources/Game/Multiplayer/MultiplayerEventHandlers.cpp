@@ -347,6 +347,13 @@ bool OnlineGameState::processRoomEntry(CMatching& matching)
             {
                 SendIsHost();
             }
+            // A platform match's players are on its game server: the verification screen the
+            // match opened leads on to the match's lobby, where its host starts the game.
+            if (m_connectionType == CONNECTION_GAME_CENTER &&
+                CMatchingTavlink::s_IsGameStarting.load())
+            {
+                MC::VerificationMessage(true, "success", 1, false);
+            }
         }
         else
         {

@@ -497,13 +497,7 @@ int MultiplayerCallback::HandleIsHostMessage(void*)
     // The host is the sender's player, whatever id the message carries.
     if (CNetPlayerManager::IsInitialized())
     {
-        CNetPlayerManager* players = GetNetPlayerMgr();
-        CNetPlayerInfo* sender = players->GetPlayerByMemberId(message->senderMemberId, 0, false);
-        const int id = sender->IsActive() ? sender->playerId.GetValue() : -1;
-        if (id >= 0 && id != players->GetHostPlayerId())
-        {
-            static_cast<void>(players->SetHostPlayerId(id));
-        }
+        static_cast<void>(GetNetPlayerMgr()->MakeMemberHost(message->senderMemberId));
     }
     message->done = true;
     return 0;

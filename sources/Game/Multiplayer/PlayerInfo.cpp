@@ -41,7 +41,7 @@ PlayerInfo::PlayerInfo()
     // Once per process: every record the network player manager makes from now on is ours.
     static const bool registered = []
     {
-        CNetPlayerManager::RegisterPlayerInfoFunctions(&PlayerInfo::Create, &PlayerInfo::Delete);
+        UseForNetworkPlayers();
         return true;
     }();
     static_cast<void>(registered);
@@ -75,6 +75,11 @@ CNetPlayerInfo* PlayerInfo::Create()
 void PlayerInfo::Delete(CNetPlayerInfo* info)
 {
     delete info;
+}
+
+void PlayerInfo::UseForNetworkPlayers()
+{
+    CNetPlayerManager::RegisterPlayerInfoFunctions(&PlayerInfo::Create, &PlayerInfo::Delete);
 }
 
 void PlayerInfo::Reset()

@@ -34,6 +34,9 @@ public:
 
     /// A new record for the network player manager, which owns it.
     [[nodiscard]] static CNetPlayerInfo* Create();
+    /// Makes the network player manager build its records of this class, so that they read
+    /// and write the game's wire form; a room's server needs it before it reads a record.
+    static void UseForNetworkPlayers();
     /// Deletes a record Create made; null is ignored.
     static void Delete(CNetPlayerInfo* info);
 

@@ -101,6 +101,27 @@ TEST_F(NetPlayerManagerTest, NamesTakeTheDecimalMemberIdAndTheRoomIsBoundedAndCh
     EXPECT_EQ(m_manager->AddPlayer(SERVER, -1), CNetPlayerManager::ADD_INVALID);
 }
 
+TEST_F(NetPlayerManagerTest, AMemberThatSaysItHostsMakesItsFirstActivePlayerTheHost)
+{
+    ASSERT_EQ(m_manager->AddPlayer(2, 0), 0);
+    ASSERT_EQ(m_manager->AddPlayer(3, 1), 0);
+    ASSERT_EQ(m_manager->AddPlayer(3, 0), 0);
+    Activate(0);
+    Activate(1);
+    ASSERT_EQ(m_manager->Update(0), 0);
+    ASSERT_EQ(m_manager->GetHostPlayerId(), 0);
+
+    // Member 3's first player (local index 0) is not active yet; member 4 has none.
+    EXPECT_FALSE(m_manager->MakeMemberHost(3));
+    EXPECT_FALSE(m_manager->MakeMemberHost(4));
+    EXPECT_EQ(m_manager->GetHostPlayerId(), 0);
+    Activate(2);
+    EXPECT_TRUE(m_manager->MakeMemberHost(3));
+    EXPECT_EQ(m_manager->GetHostPlayerId(), 2);
+    EXPECT_FALSE(m_manager->MakeMemberHost(3));
+    EXPECT_EQ(m_manager->GetHostPlayerId(), 2);
+}
+
 TEST_F(NetPlayerManagerTest, TheHostMovesOnceToThePlayersOwnMemberThenTheServerThenAny)
 {
     ASSERT_EQ(m_manager->AddPlayer(2, 0), 0);

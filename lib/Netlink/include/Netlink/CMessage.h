@@ -61,6 +61,8 @@ public:
     static int TerminateMessageRegistration();
     /// The type id of name, -1 when absent.
     [[nodiscard]] static int FindTypeId(const char* name);
+    /// The name registered for typeId, null when none is.
+    [[nodiscard]] static const char* FindTypeName(int typeId);
     /// A new message of the named type with its properties set, owned by the caller; null,
     /// logged, when the name has no factory.
     [[nodiscard]] static CMessage* CreateMessage(const char* name, bool assignSerial);

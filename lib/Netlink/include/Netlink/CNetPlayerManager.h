@@ -67,6 +67,10 @@ public:
     /// Names playerId the host; the change replicates to every member. False, nothing changed,
     /// for an id the record cannot carry.
     bool SetHostPlayerId(int playerId) { return m_managerInfo.hostPlayerId.SetValue(playerId); }
+    /// Names the member's first player the host, as the room's server does for a member that
+    /// says it hosts the game. False, nothing changed, when that player is not active or hosts
+    /// already.
+    bool MakeMemberHost(int memberId);
     /// Sends the host id to everyone again.
     void ResendManagerInfo() { m_managerInfo.Resend(); }
     /// Rebuilds every record (at room changes).

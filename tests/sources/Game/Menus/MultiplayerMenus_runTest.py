@@ -259,6 +259,23 @@ def in_game(game):
     return match if match and match.group(3) == "300" and match.group(4) == "2" else None
 
 
+def level_failures(host, guest, wait_both=None):
+    """Once the host started: both games in game in the same running level with both players in
+    the session and no screen of the menus over it. The failures seen. wait_both(condition),
+    when given, plays both games until condition() holds (games that play only when stepped)."""
+    for name, game in (("host", host), ("guest", guest)):
+        playing = lambda game=game: in_game(game)  # noqa: E731
+        if not (wait_both(playing) if wait_both else game.wait(playing)):
+            return ["the %s is not in game in a running level with both players (%s)"
+                    % (name, game.state())]
+    failures = ["the %s's level is covered by %s" % (name, in_game(game).group(2))
+                for name, game in (("host", host), ("guest", guest)) if in_game(game).group(2)]
+    if in_game(host).group(1) != in_game(guest).group(1):
+        failures.append("the host runs level row %s, the guest %s" %
+                        (in_game(host).group(1), in_game(guest).group(1)))
+    return failures
+
+
 def playing_failures(host, guest, connection):
     """Both games in the same running level with both players in the session; the guest ends
     first and the host tells on its HUD that the guest left."""
@@ -268,16 +285,10 @@ def playing_failures(host, guest, connection):
     failures = lobby_lines_failures(host, guest)
     if not host.tap_until(START, lambda: host.state().startswith("GSLevel")):
         return failures + ["the host's lobby does not start (%s)" % host.state()]
-    for name, game in (("host", host), ("guest", guest)):
-        if not game.wait(lambda game=game: in_game(game)):
-            return failures + ["the %s is not in game in a running level with both players (%s)"
-                               % (name, game.state())]
-    failures += ["the %s's level is covered by %s" % (name, in_game(game).group(2))
-                 for name, game in (("host", host), ("guest", guest)) if in_game(game).group(2)]
+    failures += level_failures(host, guest)
+    if not (in_game(host) and in_game(guest)):
+        return failures
     failures += allies_failures(host, guest)
-    if in_game(host).group(1) != in_game(guest).group(1):
-        failures.append("the host runs level row %s, the guest %s" %
-                        (in_game(host).group(1), in_game(guest).group(1)))
     failures += exit_failures(guest, "guest")
     if not host.wait(lambda: host.logged(DEPARTURE)):
         failures.append("the host's HUD did not tell that the guest left")

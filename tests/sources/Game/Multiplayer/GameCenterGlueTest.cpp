@@ -5,11 +5,16 @@
 #include "Game/Multiplayer/GameCenter.h"
 #include "support/FlashMenuStateReset.h"
 
+#include "platform/HubGameKit.h"
 #include "platform/LocalGameKit.h"
+#include "platform/PeerHub.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -147,6 +152,44 @@ TEST_F(GameCenterGlueTest, AMatchExpectingPlayersStartsWhenTheLastOneConnects)
     ASSERT_EQ(GC().m_matchPlayers.size(), 1u);
     EXPECT_EQ(GC().m_matchPlayers[0].id, "G:1000001");
     EXPECT_EQ(GC().m_matchPlayers[0].connected, !GC().m_gameStarted);
+}
+
+// Over the peer hub the matchmaker finds the other processes' players: here a second player of
+// the hub, which the glue's match takes in, and the smaller id hosts.
+TEST_F(GameCenterGlueTest, TheHubsMatchStartsTheGameWithTheSmallerIdHosting)
+{
+    platform::PeerHub hub;
+    ASSERT_TRUE(hub.Start());
+    platform::HubGameKit service(hub.GetPath(), "Rowan");
+    GameCenterGlue glue(service, m_gamecenter,
+                        GameCenterGlue::Network{[] { return true; }, [] { return true; }});
+    GC().m_viewRequest = true;
+    glue.InitAppleGC();
+    ASSERT_TRUE(GC().m_authenticated);
+    EXPECT_EQ(GC().m_localPlayerId, service.localPlayerId());
+    EXPECT_EQ(GC().m_playerAlias, "Rowan");
+
+    platform::HubGameKit other(hub.GetPath(), "Ash");
+    other.authenticateLocalPlayer([](const platform::GameKitError*) {});
+    ASSERT_TRUE(other.isSignedIn());
+    glue.DisplayMatchMakingUI();
+    platform::GameKitMatchRequest request;
+    request.playerGroup = service.lastMatchRequest()->playerGroup;
+    other.presentScreen(GameKitScreen::Matchmaker, nullptr, &request, nullptr);
+    for (int tries = 0; tries < 500 && GC().m_gamesStarted == 0; ++tries)
+    {
+        service.deliverPending();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(GC().m_gamesStarted, 1) << "the hub's match starts the game";
+    EXPECT_FALSE(service.isScreenOpen(GameKitScreen::Matchmaker));
+    std::vector<std::string> both = {service.localPlayerId(), other.localPlayerId()};
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(GC().m_joinPlayers, both);
+    EXPECT_EQ(GC().GetHostUid(), both.front());
+    EXPECT_EQ(GC().IsHost(), service.localPlayerId() == both.front());
+    ASSERT_EQ(hub.GetPlayers().size(), 2u);
+    EXPECT_EQ(hub.GetPlayers()[0].match.size(), 1u) << "the match stands at the hub";
 }
 
 TEST_F(GameCenterGlueTest, AnInvitationOpensItsMatchmakerAndCancellingItReturnsToTheMenu)

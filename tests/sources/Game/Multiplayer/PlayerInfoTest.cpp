@@ -1,14 +1,17 @@
-// The player record: its fresh values, change marks, equipment checksum, and a peer's record
-// read off the wire and range-checked before use.
+// The player record: its fresh values, change marks, equipment checksum, a peer's record read
+// off the wire and range-checked before use, and a client's join requests as the room's server
+// reads them.
 #include "Game/Multiplayer/PlayerInfo.h"
 
 #include "Netlink/CNetPlayerManager.h"
 #include "Netlink/COnline.h"
 #include "Netlink/NetBitStream.h"
+#include "support/TestMemberDirectory.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -164,6 +167,83 @@ TEST(PlayerInfoTest, LoadingInfoIsClearedOnlyOnALocalRecordAndEveryRecordIsActiv
     GetOnline()->SetIsOnlineGame(true);
     EXPECT_FALSE(remote.IsActive());
     GetOnline()->SetIsOnlineGame(false);
+}
+
+
+constexpr int JOIN_SERVER = 0;
+constexpr int JOIN_CLIENT = 2;
+constexpr std::uint32_t JOIN_ROOM = 0b101;
+constexpr int JOIN_ROOM_PLAYERS = 4;
+constexpr int JOIN_SEQUENCE = 1;
+constexpr std::uint32_t JOIN_PACKET_BYTES = 1400;
+
+/// The player slot the client writes to the server after asking for a player of each local
+/// index.
+void WriteJoinRequests(const std::vector<int>& localIndices, NetBitStream& stream)
+{
+    TestMemberDirectory directory(JOIN_CLIENT, JOIN_SERVER, TRANSPORT_UDP, TRANSPORT_TCP);
+    directory.m_roomMask = JOIN_ROOM;
+    PlayerInfo::UseForNetworkPlayers();
+    ASSERT_EQ(CNetPlayerManager::Initialize(JOIN_ROOM_PLAYERS), 0);
+    for (const int localIndex : localIndices)
+    {
+        ASSERT_EQ(GetNetPlayerMgr()->AddPlayer(JOIN_CLIENT, localIndex), 0);
+    }
+    EXPECT_TRUE(CNetPlayerManager::sWritePacketData(JOIN_SERVER, JOIN_SEQUENCE, stream));
+    CNetPlayerManager::Terminate();
+}
+
+/// The (local index, state) of every record the server holds for the client once it has read
+/// the stream, its records made as the game server makes them.
+std::vector<std::pair<int, std::uint32_t>> ServerRecordsOfClient(NetBitStream& stream)
+{
+    TestMemberDirectory directory(JOIN_SERVER, JOIN_SERVER, TRANSPORT_UDP, TRANSPORT_TCP);
+    directory.m_roomMask = JOIN_ROOM;
+    // The library's own records until the server names the game's.
+    CNetPlayerManager::RegisterPlayerInfoFunctions(&CNetPlayerInfo::Create,
+                                                   &CNetPlayerInfo::Delete);
+    PlayerInfo::UseForNetworkPlayers();
+    std::vector<std::pair<int, std::uint32_t>> records;
+    if (CNetPlayerManager::Initialize(JOIN_ROOM_PLAYERS) != 0)
+    {
+        ADD_FAILURE() << "no player manager";
+        return records;
+    }
+    CNetPlayerManager::sReadPacketData(JOIN_CLIENT, JOIN_SEQUENCE, stream);
+    for (int id = 0; id < JOIN_ROOM_PLAYERS; ++id)
+    {
+        CNetPlayerInfo* record = GetNetPlayerMgr()->GetPlayer(id, true);
+        if (record->memberId.GetValue() == JOIN_CLIENT)
+        {
+            records.emplace_back(record->localIndex.GetValue(), record->state.GetValue());
+        }
+    }
+    CNetPlayerManager::Terminate();
+    PlayerInfo::UseForNetworkPlayers();
+    return records;
+}
+
+TEST(PlayerInfoJoinTest, TheServerAddsOnePlayerForEachLocalPlayerTheClientAsksFor)
+{
+    // Offline every record counts as active, and the room would be full.
+    GetOnline()->m_isOnlineGame = true;
+    const std::vector<std::vector<int>> cases = {{0}, {0, 1}};
+    for (const std::vector<int>& asked : cases)
+    {
+        SCOPED_TRACE(asked.size());
+        NetBitStream stream(JOIN_PACKET_BYTES);
+        WriteJoinRequests(asked, stream);
+        ASSERT_EQ(stream.GetErrorFlags(), 0u);
+        std::vector<std::pair<int, std::uint32_t>> expected;
+        for (const int localIndex : asked)
+        {
+            expected.emplace_back(localIndex, NETPLAYER_STATE_ADDED);
+        }
+        EXPECT_EQ(ServerRecordsOfClient(stream), expected);
+        EXPECT_EQ(stream.GetErrorFlags(), 0u);
+        EXPECT_EQ(stream.GetReadBits(), stream.GetWriteBits());
+    }
+    GetOnline()->m_isOnlineGame = false;
 }
 
 }  // namespace

@@ -1,0 +1,186 @@
+"""Two headless games form a platform match through the peer hub and start its game.
+
+Starts the peer hub (the program given), the web-service and lobby test servers on loopback, the
+game-server stand-in the lobby names, and two games with --peer-hub and --service-host, each
+with a save folder and a seed of its own, stepped frame by frame (--fixed-step) through
+--control. Each game signs in to the game service as a player of the hub when it starts, then
+taps the main menu's "Multiplayer" and "Game Center", whose matchmaker asks the hub for players
+of its player group. The hub matches the two: both state lines show the session of a platform
+match of 2 players hosted by the same player, the smaller id in text order, each with its own
+id. The platform match goes on on the online lobby, as the session's platform path does: the
+host makes the room named after it and the guest, which looks for that name, joins it (the lobby
+sees both logins, the room's creation and the join), and the room's game runs on the game
+server, the library's stand-in reading the game's messages so that it can pass them on. The
+verification screen the match opened leads both to the match's lobby, which lists both players;
+the host taps "Start" and both games play its level: each state line shows the same level row
+running in the in-game state, nothing of the menus over it, both players in the session and the
+match still named.
+
+  GameCenterGlue_runTest.py --peer-hub PEER_HUB --game-server GAME_SERVER
+                            --webservice WEBSERVICE_PY --lobby LOBBY_PY -- CRAGFALL ARGS...
+"""
+
+import argparse
+import os
+import pathlib
+import re
+import subprocess
+import sys
+import tempfile
+
+HERE = pathlib.Path(__file__).resolve()
+sys.path.insert(0, str(HERE.parents[2] / "Core"))
+sys.path.insert(0, str(HERE.parents[1] / "Menus"))
+sys.path.insert(0, str(HERE.parents[3] / "online"))
+
+from Main_onlineServicesTest import ALPHABET  # noqa: E402
+from MainTest import FIXED_STEP  # noqa: E402
+from controlled_game import LOOK_FRAMES, MAIN_MENU, MOST_WAIT_FRAMES, ControlledGame  # noqa: E402
+from game_runs import game_command, read_text, test_server  # noqa: E402
+from MultiplayerMenus_runTest import START, both_listed, level_failures  # noqa: E402
+
+# Only a bound for a run gone wrong: the steps end the games long before.
+MAX_FRAMES = 20000
+MULTIPLAYER = (105, 225)
+GAME_CENTER = (397, 216)
+GAME_TYPE_SCREEN = "menu_Multiplayer"
+SEEDS = {"first": 11, "second": 12}
+# The state line's part of a platform match.
+MATCH = re.compile(r"platform match of (\d+) players hosted by (G:\d+), this player (G:\d+)")
+# The lobby's login, create-room, room-for-name and join requests, by message type.
+LOBBY_LOGIN, LOBBY_CREATE, LOBBY_ROOM_FOR_NAME, LOBBY_JOIN = 5, 11, 52, 15
+
+
+def start_game(command, folder, name, port, hub):
+    saves = folder / name
+    saves.mkdir()
+    env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+    return ControlledGame(command + FIXED_STEP + [
+        "--seed", str(SEEDS[name]), "--frames", str(MAX_FRAMES), "--save-dir", str(saves),
+        "--service-host", "127.0.0.1", "--service-port", str(port), "--peer-hub", hub,
+        "--screenshot", str(saves / "screen.tga")],
+        env=env, log_path=str(saves / "output.txt"))
+
+
+def step_both(games, condition):
+    """Steps the games in turn, a few frames each, until condition() holds: the session of each
+    needs the other's answers. False when a game ends or MOST_WAIT_FRAMES go by first."""
+    for _ in range(0, MOST_WAIT_FRAMES, LOOK_FRAMES):
+        if condition():
+            return True
+        if not all(game.step(LOOK_FRAMES) for game in games):
+            return condition()
+    return condition()
+
+
+def lobby_requests(folder):
+    """The message types the lobby received, in order."""
+    # Each recorded message: 16-bit length, the bytes 1 and 2, the 32-bit type.
+    return [int(line[8:16], 16) for line in read_text(folder / "lobby.log").split()]
+
+
+def match_failures(games, folder):
+    """Both games open the matchmaker and find each other: the failures seen."""
+    for name, game in games.items():
+        failure = game.steps_failure(name, [(None, MAIN_MENU), (MULTIPLAYER, GAME_TYPE_SCREEN)])
+        if failure:
+            return [failure]
+    for name, game in games.items():
+        if not game.send("tap %d %d" % GAME_CENTER):
+            return ["%s ended" % name]
+    if not step_both(list(games.values()),
+                     lambda: all(MATCH.search(game.state()) for game in games.values())):
+        return ["the games did not form a platform match (%s)" %
+                "; ".join(game.state() for game in games.values())]
+    matches = {name: MATCH.search(game.state()).groups() for name, game in games.items()}
+    print("matches %s" % matches)
+    ids = {name: player for name, (_, _, player) in matches.items()}
+    failures = [] if len(set(ids.values())) == 2 else ["both games play as %s" % ids]
+    host = min(ids.values())
+    for name, (count, hosted_by, _) in matches.items():
+        if count != "2":
+            failures.append("%s's match has %s players" % (name, count))
+        if hosted_by != host:
+            failures.append("%s's match is hosted by %s, not %s" % (name, hosted_by, host))
+    lobby_seen = lambda: all(kind in lobby_requests(folder) for kind in (  # noqa: E731
+        LOBBY_CREATE, LOBBY_ROOM_FOR_NAME, LOBBY_JOIN))
+    if not step_both(list(games.values()), lobby_seen):
+        failures.append("the match did not meet on the lobby (requests %s)" %
+                        lobby_requests(folder))
+    elif lobby_requests(folder).count(LOBBY_LOGIN) != 2:
+        failures.append("the lobby saw %d logins" % lobby_requests(folder).count(LOBBY_LOGIN))
+    return failures
+
+
+def playing_failures(games):
+    """The match's lobby on both, listing both players, then the host's "Start": both games
+    play the host's level together, still as the same match. The failures seen."""
+    both = list(games.values())
+    listed = lambda: all(both_listed(game) for game in both)  # noqa: E731
+    if not step_both(both, listed):
+        return ["the match's lobby does not list both players (%s)" %
+                "; ".join(game.state() for game in both)]
+    matches = [MATCH.search(game.state()).groups() for game in both]
+    host, guest = both if matches[0][1] == matches[0][2] else reversed(both)
+    if not host.tap_until(START, lambda: host.state().startswith("GSLevel")):
+        return ["the host's lobby does not start (%s)" % host.state()]
+    failures = level_failures(host, guest, lambda condition: step_both(both, condition))
+    if [MATCH.search(game.state()) and MATCH.search(game.state()).groups()
+            for game in both] != matches:
+        failures.append("the games left their match in the level (%s)" %
+                        "; ".join(game.state() for game in both))
+    return failures
+
+
+def run(args, command, folder):
+    (folder / "alphabet").write_text(ALPHABET)
+    hub = subprocess.Popen([args.peer_hub], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                           text=True)
+    hub_path = hub.stdout.readline().strip()
+    # It prints "game-server UDP TCP"; the lobby names it as HOST:TCP:UDP.
+    server = subprocess.Popen([args.game_server], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                              text=True)
+    _, udp, tcp = server.stdout.readline().split()
+    games = {}
+    failures = []
+    try:
+        with test_server(args.lobby, "--port", "0", "--record", str(folder / "lobby.log"),
+                         "--game-server", "127.0.0.1:%s:%s" % (tcp, udp)) as lobby, \
+                test_server(args.webservice, "--port", "0", "--alphabet-file",
+                            str(folder / "alphabet"), "--config", "game", "--lobby",
+                            "127.0.0.1:%d" % lobby) as web_port:
+            for name in SEEDS:
+                games[name] = start_game(command, folder, name, web_port, hub_path)
+            failures += match_failures(games, folder) or playing_failures(games)
+            for name, game in games.items():
+                code, output = game.finish()
+                print("%s: exit %d\n  %s" % (name, code, "\n  ".join(output.splitlines()[-6:])))
+                if code != 0:
+                    failures.append("%s's game failed (exit %d)" % (name, code))
+    finally:
+        for game in games.values():
+            game.close()
+        for program in (hub, server):
+            program.stdin.close()
+            program.wait()
+    return failures
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--peer-hub", required=True)
+    parser.add_argument("--game-server", required=True)
+    parser.add_argument("--webservice", required=True)
+    parser.add_argument("--lobby", required=True)
+    parser.add_argument("command", nargs=argparse.REMAINDER)
+    args = parser.parse_args()
+    command = game_command(args.command)
+    with tempfile.TemporaryDirectory() as temp:
+        failures = run(args, command, pathlib.Path(temp))
+    for failure in failures:
+        print("FAIL: " + failure, file=sys.stderr)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
