@@ -5,6 +5,7 @@
 #include "ferrix/os/Printer.h"
 #include "ferrix/os/Timer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
@@ -30,6 +31,9 @@ int remainingMs(core::u32 startMs, core::f32 timeoutSeconds)
                ? static_cast<int>(limitMs - static_cast<core::f32>(elapsedMs))
                : 0;
 }
+
+/// The longest one message may take to send, however steadily the peer reads.
+constexpr core::f32 WHOLE_MESSAGE_S = 10.0f;
 
 }  // namespace
 
@@ -81,7 +85,11 @@ core::s32 CNetSocket::readAvailable(void* buffer, core::u32 size)
 core::u32 CNetSocket::write(const void* data, core::u32 size, core::f32 timeoutSeconds)
 {
     const auto* bytes = static_cast<const core::u8*>(data);
+    // The stall deadline counts from the last bytes the peer took, so a client that keeps reading
+    // a large frame on a slow or busy machine is served; one that only trickles is given up once
+    // the whole message has taken WHOLE_MESSAGE_S.
     const core::u32 startMs = os::Timer::getRealTime();
+    core::u32 progressMs = startMs;
     core::u32 total = 0;
     // A failed stream sends nothing more: each later message would wait out its own deadline.
     while (m_error == 0 && total < size)
@@ -90,6 +98,7 @@ core::u32 CNetSocket::write(const void* data, core::u32 size, core::f32 timeoutS
         if (sent > 0)
         {
             total += static_cast<core::u32>(sent);
+            progressMs = os::Timer::getRealTime();
             continue;
         }
         if (sent < 0 && !wouldBlock(errno))
@@ -97,7 +106,8 @@ core::u32 CNetSocket::write(const void* data, core::u32 size, core::f32 timeoutS
             m_error = errno;
             break;
         }
-        const int leftMs = remainingMs(startMs, timeoutSeconds);
+        const int leftMs = std::min(remainingMs(progressMs, timeoutSeconds),
+                                    remainingMs(startMs, WHOLE_MESSAGE_S));
         if (leftMs == 0)
         {
             // The peer stopped reading: the stream is given up, not left half-written.

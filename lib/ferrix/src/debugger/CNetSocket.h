@@ -25,9 +25,10 @@ public:
     /// nothing is waiting), or -1 when the peer closed the stream or it failed (then isOpen is
     /// false for a failure).
     core::s32 readAvailable(void* buffer, core::u32 size);
-    /// Sends size bytes, waiting at most timeoutSeconds of real time while the stream is full;
-    /// returns the bytes sent. A stream still full at the deadline fails with ETIMEDOUT, and a
-    /// failed stream sends nothing more. A closed peer never raises a signal.
+    /// Sends size bytes, waiting while the stream is full at most timeoutSeconds of real time
+    /// after the peer last took bytes (and ten seconds for the whole); returns the bytes sent. A
+    /// stream past either deadline fails with ETIMEDOUT, and a failed stream sends nothing more.
+    /// A closed peer never raises a signal.
     core::u32 write(const void* data, core::u32 size, core::f32 timeoutSeconds);
 
 private:
