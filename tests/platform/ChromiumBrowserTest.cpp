@@ -87,10 +87,11 @@ protected:
     {
         return "http://127.0.0.1:" + std::to_string(server.Port()) + path;
     }
-    /// Pumps until done holds or five seconds have passed; whether done holds.
+    /// Pumps until done holds, or a minute has passed for a browser that never answers (a
+    /// loaded machine can take seconds to start one); whether done holds.
     bool PumpUntil(const std::function<bool()>& done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!done() && std::chrono::steady_clock::now() < deadline)
         {
             EXPECT_TRUE(browser->pump());

@@ -95,14 +95,14 @@ protected:
         }
         return html + "</body>";
     }
-    /// Runs the page's frames until done or five seconds have passed. The page's clock moves by
-    /// the time that has passed, never more: however slowly the browser answers a loaded
-    /// machine, no wait of the page (the video lock, the bad-network delay) ends before it
-    /// would for a player.
+    /// Runs the page's frames until done, or a minute has passed for a browser that never
+    /// answers. The page's clock moves by the time that has passed, never more: however slowly
+    /// the browser starts and answers on a loaded machine, no wait of the page (the video lock,
+    /// the bad-network delay) ends before it would for a player.
     bool RunUntil(const std::function<bool()>& done)
     {
         auto last = std::chrono::steady_clock::now();
-        const auto deadline = last + std::chrono::seconds(5);
+        const auto deadline = last + std::chrono::seconds(60);
         while (!done() && last < deadline)
         {
             const auto now = std::chrono::steady_clock::now();
