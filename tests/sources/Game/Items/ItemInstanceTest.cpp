@@ -43,7 +43,37 @@ TEST_F(ItemInstanceTest, NamesFollowTheLanguageWithTheirGrammaticalForms)
     ASSERT_TRUE(m_strings.switchPack(1, true));
     sword->UpdateLocalization();
     EXPECT_EQ(sword->GetName(), "Épée rouillée");
-    EXPECT_EQ(Make("Helm_Iron")->GetName(), "fer Heaume");
+}
+
+TEST_F(ItemInstanceTest, MaterialsAgreeWithTheirNounAndStandWhereTheLanguagePutsThem)
+{
+    // Language packs in the bundle's order: 1 French, 2 German, 3 Italian, 7 Spanish. German
+    // adjectives come first in the noun's gender (neuter and plural have forms of their own);
+    // the Romance languages put the material after the noun.
+    struct Case
+    {
+        const char* item;
+        int pack;
+        const char* name;
+    };
+    const Case cases[] = {{"Helm_Iron", 1, "Heaume de fer"},
+                          {"Boots_Leather", 1, "Bottes de cuir"},
+                          {"Sword_Rusty", 2, "Rostiges Schwert"},
+                          {"Axe_Iron", 2, "Eiserne Axt"},
+                          {"Helm_Iron", 2, "Eiserner Helm"},
+                          {"Gloves_Leather", 2, "Lederne Handschuhe"},
+                          {"Sword_Rusty", 3, "Spada arrugginita"},
+                          {"Dagger_Bone", 3, "Pugnale d'osso"},
+                          {"Boots_Leather", 3, "Stivali di cuoio"},
+                          {"Sword_Rusty", 7, "Espada oxidada"},
+                          {"Staff_Oak", 7, "Báculo de roble"}};
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(m_strings.switchPack(c.pack, true)) << c.pack;
+        std::unique_ptr<ItemInstance> item = Make(c.item);
+        ASSERT_NE(item, nullptr) << c.item;
+        EXPECT_EQ(item->GetName(), c.name) << c.item << " in pack " << c.pack;
+    }
 }
 
 TEST_F(ItemInstanceTest, TheMonstersSwordIsNamedInEverySampleLanguage)
