@@ -8,12 +8,14 @@
 #include "Netlink/CBluetoothController.h"
 #include "Netlink/CBluetoothSocketAbstract.h"
 #include "Netlink/COnline.h"
+#include "support/MemoryLimitedChild.h"
 #include "support/NetTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
+#include <poll.h>
 #include <set>
 #include <string>
 #include <sys/socket.h>
@@ -219,6 +221,14 @@ int RawDevice(const std::string& path)
     return device;
 }
 
+/// Reads one message of up to size bytes from the hub: its length, 0 when the hub closed the
+/// socket, -1 when nothing came within 5 s.
+ssize_t ReadFromHub(int socket, char* into, std::size_t size)
+{
+    pollfd input{socket, POLLIN, 0};
+    return poll(&input, 1, 5000) > 0 ? read(socket, into, size) : -1;
+}
+
 TEST_F(PeerHubTest, HostileDevicesReachNoOne)
 {
     StartBoth("Hall|m=1|");
@@ -268,7 +278,7 @@ std::uint32_t GreetRaw(int device, const std::string& name)
     char reply[16];
     std::uint32_t peer = 0;
     if (write(device, hello.data(), hello.size()) != static_cast<ssize_t>(hello.size()) ||
-        read(device, reply, sizeof(reply)) != 5 || reply[0] != 101)
+        ReadFromHub(device, reply, sizeof(reply)) != 5 || reply[0] != 101)
     {
         return 0;
     }
@@ -346,9 +356,92 @@ std::string FindMatch(char fewest, char most, std::int32_t group)
            std::string(reinterpret_cast<const char*>(&group), 4);
 }
 
+/// How far a hostile case's child may grow: the hub, its thread and what it is sent.
+constexpr std::size_t HOSTILE_CASE_BYTES = std::size_t{1} << 30;
+
+/// Greets the hub from a new raw device with greeting and, once welcomed, sends message (none
+/// when empty). What the hub did: "closed" when it closed the member and forgot it.
+std::string SendAsMember(const std::string& greeting, const std::string& message)
+{
+    platform::PeerHub hub;
+    if (!hub.Start())
+    {
+        return "no hub";
+    }
+    const int member = RawDevice(hub.GetPath());
+    char reply[16];
+    std::string seen;
+    if (member < 0 ||
+        write(member, greeting.data(), greeting.size()) != static_cast<ssize_t>(greeting.size()))
+    {
+        seen = "no greeting";
+    }
+    else if (!message.empty() && ReadFromHub(member, reply, sizeof(reply)) != 5)
+    {
+        seen = "not welcomed";
+    }
+    else if (!message.empty() && write(member, message.data(), message.size()) !=
+                                     static_cast<ssize_t>(message.size()))
+    {
+        seen = "not sent";
+    }
+    else
+    {
+        seen = ReadFromHub(member, reply, sizeof(reply)) == 0 ? "closed" : "left open";
+    }
+    if (member >= 0)
+    {
+        close(member);
+    }
+    const bool forgotten =
+        WaitFor([&] { return hub.GetPlayers().empty() && hub.GetDevices().empty(); });
+    return seen + (forgotten ? "" : ", still listed");
+}
+
+/// A player looks for a match in group 7 and a device asks to connect to it: the hub's
+/// answer to the device and what the player's request is then.
+std::string ADeviceConnectsToAPlayer()
+{
+    platform::PeerHub hub;
+    if (!hub.Start())
+    {
+        return "no hub";
+    }
+    const int player = RawDevice(hub.GetPath());
+    const std::string hello = PlayerHello("p");
+    char reply[16];
+    std::uint32_t playerPeer = 0;
+    const std::string ask = FindMatch(2, 4, 7);
+    if (write(player, hello.data(), hello.size()) != static_cast<ssize_t>(hello.size()) ||
+        ReadFromHub(player, reply, sizeof(reply)) != 5 ||
+        write(player, ask.data(), ask.size()) != static_cast<ssize_t>(ask.size()))
+    {
+        return "the player was not welcomed";
+    }
+    std::memcpy(&playerPeer, reply + 1, sizeof(playerPeer));
+    const int device = RawDevice(hub.GetPath());
+    const std::string connect = PeerMessage(3, playerPeer);
+    if (GreetRaw(device, "d") == 0 || write(device, connect.data(), connect.size()) != 5 ||
+        ReadFromHub(device, reply, sizeof(reply)) != 5)
+    {
+        return "the device had no answer";
+    }
+    std::string seen = "answer " + std::to_string(reply[0]);
+    if (WaitFor([&] { return hub.GetPlayers().size() == 1; }))
+    {
+        const platform::PeerHub::Player listed = hub.GetPlayers()[0];
+        seen += std::string(listed.looking ? ", looking" : ", not looking") + " in group " +
+                std::to_string(listed.group);
+    }
+    close(device);
+    close(player);
+    return seen;
+}
+
 // A member is a device or a player from its greeting on, and sends only its role's kinds with
-// their fields in range: anything else closes it.
-TEST_F(PeerHubTest, MembersSendOnlyTheKindsOfTheirRole)
+// their fields in range: anything else closes it. Each case meets a hub of its own in a child
+// process under a memory limit.
+TEST(PeerHubHostileTest, MembersSendOnlyTheKindsOfTheirRole)
 {
     const std::string deviceHello = std::string("\x01\x01", 2) + "d" + "\x0a" + "HalvorinBT";
     const struct
@@ -371,44 +464,16 @@ TEST_F(PeerHubTest, MembersSendOnlyTheKindsOfTheirRole)
     };
     for (const auto& test : closing)
     {
-        SCOPED_TRACE(test.what);
-        const int member = RawDevice(m_hub.GetPath());
-        ASSERT_GE(member, 0);
-        char reply[16];
-        ASSERT_EQ(write(member, test.greeting.data(), test.greeting.size()),
-                  static_cast<ssize_t>(test.greeting.size()));
-        if (!test.message.empty())
-        {
-            ASSERT_EQ(read(member, reply, sizeof(reply)), 5) << "welcomed";
-            ASSERT_EQ(write(member, test.message.data(), test.message.size()),
-                      static_cast<ssize_t>(test.message.size()));
-        }
-        EXPECT_EQ(read(member, reply, sizeof(reply)), 0) << "closed by the hub";
-        close(member);
+        EXPECT_EQ(testing_support::RunCaseInChild(
+                      HOSTILE_CASE_BYTES, [&] { return SendAsMember(test.greeting, test.message); }),
+                  "closed")
+            << test.what;
     }
-    EXPECT_TRUE(WaitFor([&] { return m_hub.GetPlayers().empty() && m_hub.GetDevices().empty(); }));
 
-    // A device cannot reach a player, which is no device of any session.
-    const int player = RawDevice(m_hub.GetPath());
-    const std::string hello = PlayerHello("p");
-    ASSERT_EQ(write(player, hello.data(), hello.size()), static_cast<ssize_t>(hello.size()));
-    char reply[16];
-    ASSERT_EQ(read(player, reply, sizeof(reply)), 5);
-    std::uint32_t playerPeer = 0;
-    std::memcpy(&playerPeer, reply + 1, sizeof(playerPeer));
-    const std::string ask = FindMatch(2, 4, 7);
-    ASSERT_EQ(write(player, ask.data(), ask.size()), static_cast<ssize_t>(ask.size()));
-    const int device = RawDevice(m_hub.GetPath());
-    ASSERT_NE(GreetRaw(device, "d"), 0u);
-    const std::string connect = PeerMessage(3, playerPeer);
-    ASSERT_EQ(write(device, connect.data(), connect.size()), 5);
-    ASSERT_EQ(read(device, reply, sizeof(reply)), 5);
-    EXPECT_EQ(reply[0], 104) << "the request fails";
-    ASSERT_TRUE(WaitFor([&] { return m_hub.GetPlayers().size() == 1; }));
-    EXPECT_TRUE(m_hub.GetPlayers()[0].looking) << "the player's own request stands";
-    EXPECT_EQ(m_hub.GetPlayers()[0].group, 7);
-    close(device);
-    close(player);
+    // A device cannot reach a player, which is no device of any session: the request fails
+    // and the player's own request stands.
+    EXPECT_EQ(testing_support::RunCaseInChild(HOSTILE_CASE_BYTES, &ADeviceConnectsToAPlayer),
+              "answer 104, looking in group 7");
 }
 
 }  // namespace
