@@ -19,9 +19,9 @@
 /// so no socket is opened) record every frame sent, driven by a manual clock. Frames from
 /// peers are delivered the way the receiver thread routes them. The device is a client with
 /// no member id until a test says otherwise; the server is member 0.
-class RecordedDeviceTest : public testing::Test
+class RecordedDevice
 {
-protected:
+public:
     // Keys of ids are sums of their parts: these peers keep clear of each other's sums.
     static constexpr std::uint32_t SERVER_PEER = 0x11;
     static constexpr std::uint32_t OTHER_PEER = 0x5A;
@@ -35,11 +35,16 @@ protected:
         std::uint64_t m_secret = 0;
     };
 
-    void SetUp() override
+    /// Starts the connection manager (and its receiver thread) with the two transports; false
+    /// when either does not start.
+    [[nodiscard]] bool Start()
     {
         GetOnline()->SetClock(&m_clock);
         GetOnline()->m_baseTime = 0;
-        ASSERT_EQ(CConnectionManager::Initialize(), 0);
+        if (CConnectionManager::Initialize() != 0)
+        {
+            return false;
+        }
         for (RecordingTransport*& transport : m_transports)
         {
             const tTRANSPORT_TYPE kind =
@@ -47,10 +52,14 @@ protected:
             transport = new RecordingTransport(kind, nullptr, TRANSPORT_FLAG_LISTEN);
             transport->m_connectedToAll = true;
             transport->m_local = CNetworkId::Make(kind, OWN_ADDRESS, 0);
-            ASSERT_GE(GetTransportMgr()->AddTransport(transport), 0);
+            if (GetTransportMgr()->AddTransport(transport) < 0)
+            {
+                return false;
+            }
         }
+        return true;
     }
-    void TearDown() override
+    void Stop()
     {
         CConnectionManager::Terminate();
         GetOnline()->SetClock(nullptr);
@@ -138,4 +147,14 @@ protected:
     ManualNetClock m_clock;
     TestMemberDirectory m_directory{-1, 0, TRANSPORT_BT_UNRELIABLE, TRANSPORT_BT_RELIABLE};
     RecordingTransport* m_transports[2] = {};
+};
+
+/// A test of one recorded device, started before each case: its threads run in the test
+/// process, so a case that forks (a hostile one, in a memory-limited child) starts a device
+/// of its own there instead.
+class RecordedDeviceTest : public testing::Test, public RecordedDevice
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(Start()); }
+    void TearDown() override { Stop(); }
 };
