@@ -259,8 +259,8 @@ std::string HearTheHub(const std::string& message)
     }
     const std::string id = player.kit.localPlayerId();
     player.OpenMatchmaker(1);
-    const bool settled = Deliver({&player}, [&]
-                                 { return !player.kit.isSignedIn() || !player.screens.found.empty(); });
+    const bool settled = Deliver(
+        {&player}, [&] { return !player.kit.isSignedIn() || !player.screens.found.empty(); });
     return id + (player.kit.isSignedIn() ? ", signed in" : ", signed out") +
            (player.screens.found.empty() ? "" : ", matched") + (settled ? "" : ", undecided");
 }

@@ -380,8 +380,8 @@ std::string SendAsMember(const std::string& greeting, const std::string& message
     {
         seen = "not welcomed";
     }
-    else if (!message.empty() && write(member, message.data(), message.size()) !=
-                                     static_cast<ssize_t>(message.size()))
+    else if (!message.empty() &&
+             write(member, message.data(), message.size()) != static_cast<ssize_t>(message.size()))
     {
         seen = "not sent";
     }
@@ -464,9 +464,10 @@ TEST(PeerHubHostileTest, MembersSendOnlyTheKindsOfTheirRole)
     };
     for (const auto& test : closing)
     {
-        EXPECT_EQ(testing_support::RunCaseInChild(
-                      HOSTILE_CASE_BYTES, [&] { return SendAsMember(test.greeting, test.message); }),
-                  "closed")
+        EXPECT_EQ(
+            testing_support::RunCaseInChild(
+                HOSTILE_CASE_BYTES, [&] { return SendAsMember(test.greeting, test.message); }),
+            "closed")
             << test.what;
     }
 

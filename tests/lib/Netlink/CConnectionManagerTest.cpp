@@ -1,11 +1,10 @@
 #include "Netlink/CConnectionManager.h"
 
 #include "ConnectionMessages.h"
+#include "support/MemoryLimitedChild.h"
 #include "support/RecordedDevice.h"
 
 #include <gtest/gtest.h>
-
-#include "support/MemoryLimitedChild.h"
 
 #include <algorithm>
 #include <functional>
@@ -468,7 +467,8 @@ std::string KickSeen()
 TEST(ConnectionManagerHostileTest, RemovalsAndNoticesAreObeyedOnlyFromTheirOwnConnection)
 {
     const auto secretOf = &RecordedDevice::SecretOf;
-    const CNetworkId fromServer = OneTransport(TRANSPORT_BT_UNRELIABLE, RecordedDevice::SERVER_PEER);
+    const CNetworkId fromServer =
+        OneTransport(TRANSPORT_BT_UNRELIABLE, RecordedDevice::SERVER_PEER);
     const CNetworkId fromOther = OneTransport(TRANSPORT_BT_UNRELIABLE, RecordedDevice::OTHER_PEER);
     const CNetworkId fromStranger = OneTransport(TRANSPORT_BT_UNRELIABLE, 0x33);
     const struct
@@ -542,7 +542,8 @@ void TakeTheServersClosingNotice(RecordedDevice& device)
 TEST(ConnectionManagerHostileTest, AfterTheServersClosingNoticeOnlyItsKickIsBelieved)
 {
     const auto secretOf = &RecordedDevice::SecretOf;
-    const CNetworkId fromServer = OneTransport(TRANSPORT_BT_UNRELIABLE, RecordedDevice::SERVER_PEER);
+    const CNetworkId fromServer =
+        OneTransport(TRANSPORT_BT_UNRELIABLE, RecordedDevice::SERVER_PEER);
     const CNetworkId fromOther = OneTransport(TRANSPORT_BT_UNRELIABLE, RecordedDevice::OTHER_PEER);
     const struct
     {
@@ -726,9 +727,9 @@ TEST(ConnectionManagerHostileTest, AnAcceptedMemberCannotSpeakForAnotherOrRename
         {"a response in the server's name", Encode(attackers, CONNECTION_MSG_RESPONSE, 0, 9)},
         {"a request in the honest member's name",
          Encode(attackers, CONNECTION_MSG_REQUEST, HONEST_MEMBER, 0, HONEST_KEY)},
-        {"a request in the server's own name",
-         Encode(attackers, CONNECTION_MSG_REQUEST, 0, 0, 5)},
-        {"a finalize for the honest member", Encode(attackers, CONNECTION_MSG_FINALIZE, HONEST_MEMBER)},
+        {"a request in the server's own name", Encode(attackers, CONNECTION_MSG_REQUEST, 0, 0, 5)},
+        {"a finalize for the honest member",
+         Encode(attackers, CONNECTION_MSG_FINALIZE, HONEST_MEMBER)},
         {"a removal of the honest member",
          Encode(attackers, CONNECTION_MSG_DISCONNECT_MEMBER, HONEST_MEMBER, 0, 0, true)},
         {"a leave notice in the honest member's name",
@@ -748,15 +749,16 @@ TEST(ConnectionManagerHostileTest, AnAcceptedMemberCannotSpeakForAnotherOrRename
                     RecordedDevice::Deliver(PACKET_TYPE_CONNECTION, from, c.m_message);
                     manager->Update();
                     std::string room = "member " + std::to_string(device.m_directory.GetMemberId());
-                    room += manager->IsConnected(HONEST_MEMBER) ? ", honest connected" : ", honest lost";
+                    room += manager->IsConnected(HONEST_MEMBER) ? ", honest connected"
+                                                                : ", honest lost";
                     if (honest->m_networkId.GetKey(honest->m_networkId.m_transportMask) !=
                         honestId.GetKey(honestId.m_transportMask))
                     {
                         room += " at another address";
                     }
                     room += manager->GetConnection(0) != nullptr ? ", a server connection" : "";
-                    room += ", " + std::to_string(manager->GetConnectionCount(true)) +
-                            " connections";
+                    room +=
+                        ", " + std::to_string(manager->GetConnectionCount(true)) + " connections";
                     room += device.TakeFrames(PACKET_TYPE_CONNECTION).empty() ? "" : ", answered";
                     return room;
                 });
@@ -840,11 +842,9 @@ TEST(ConnectionManagerHostileTest, DataFramesSpeakForAMemberOnlyWithItsConnectio
     } cases[] = {
         {"sealed with the member's secret", fromHonest, seal(honests), "3:note "},
         {"the same over its other transport",
-         OneTransport(TRANSPORT_BT_RELIABLE, RecordedDevice::OTHER_PEER), seal(honests),
-         "3:note "},
+         OneTransport(TRANSPORT_BT_RELIABLE, RecordedDevice::OTHER_PEER), seal(honests), "3:note "},
         {"unsealed, from the member's address", fromHonest, plain + "12345678", ""},
-        {"sealed with another member's secret", fromHonest, seal(RecordedDevice::SecretOf(7)),
-         ""},
+        {"sealed with another member's secret", fromHonest, seal(RecordedDevice::SecretOf(7)), ""},
         {"sealed with a secret of 0", fromHonest, seal(0), ""},
         {"shorter than a seal", fromHonest, "1234567", ""},
         {"empty", fromHonest, "", ""},
@@ -867,7 +867,8 @@ TEST(ConnectionManagerHostileTest, DataFramesSpeakForAMemberOnlyWithItsConnectio
                 return s_dataFrames + (honest->m_lastRecvTime != heard ? "| alive" : "| unheard");
             });
         // Only a believed frame shows the member alive.
-        EXPECT_EQ(seen, std::string(c.m_received) + (c.m_received[0] != '\0' ? "| alive" : "| unheard"))
+        EXPECT_EQ(seen,
+                  std::string(c.m_received) + (c.m_received[0] != '\0' ? "| alive" : "| unheard"))
             << c.m_what;
     }
 }
