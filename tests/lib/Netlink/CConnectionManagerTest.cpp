@@ -1,13 +1,11 @@
 #include "Netlink/CConnectionManager.h"
 
 #include "ConnectionMessages.h"
-#include "support/MemoryLimitedChild.h"
 #include "support/RecordedDevice.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <random>
 
 namespace
@@ -75,27 +73,6 @@ bool TakeEvent(int code, int& data)
 }
 
 using ConnectionManagerTest = RecordedDeviceTest;
-
-/// How far a hostile case's child may grow: the device, its thread and what it is sent.
-constexpr std::size_t HOSTILE_CASE_BYTES = std::size_t{1} << 30;
-
-/// Runs a hostile case on a recorded device of its own, started in a memory-limited child
-/// after the fork: what body saw, or how the child ended.
-std::string OnADeviceOfItsOwn(const std::function<std::string(RecordedDevice&)>& body)
-{
-    return testing_support::RunCaseInChild(HOSTILE_CASE_BYTES,
-                                           [&]
-                                           {
-                                               RecordedDevice device;
-                                               if (!device.Start())
-                                               {
-                                                   return std::string("no device");
-                                               }
-                                               std::string seen = body(device);
-                                               device.Stop();
-                                               return seen;
-                                           });
-}
 
 TEST_F(ConnectionManagerTest, MessagesHaveTheirFixedLittleEndianLayout)
 {

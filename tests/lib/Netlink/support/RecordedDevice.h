@@ -5,6 +5,7 @@
 #include "Netlink/CConnectionManager.h"
 #include "Netlink/COnline.h"
 #include "Netlink/CTransportManager.h"
+#include "support/MemoryLimitedChild.h"
 #include "support/NetTestSupport.h"
 #include "support/RecordingTransport.h"
 #include "support/TestMemberDirectory.h"
@@ -12,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 /// One device with a started connection manager whose two transports (of the Bluetooth kinds,
@@ -158,3 +161,25 @@ protected:
     void SetUp() override { ASSERT_TRUE(Start()); }
     void TearDown() override { Stop(); }
 };
+
+/// Runs a hostile case on a device of its own (a RecordedDevice, or one built on it with Start
+/// and Stop of its own), started in a memory-limited child after the fork: what body saw, or
+/// how the child ended.
+template <typename Device = RecordedDevice>
+std::string OnADeviceOfItsOwn(const std::type_identity_t<std::function<std::string(Device&)>>& body)
+{
+    // The device, its receiver thread and what a case sends it.
+    constexpr std::size_t CASE_BYTES = std::size_t{1} << 30;
+    return testing_support::RunCaseInChild(CASE_BYTES,
+                                           [&]
+                                           {
+                                               Device device;
+                                               if (!device.Start())
+                                               {
+                                                   return std::string("no device");
+                                               }
+                                               std::string seen = body(device);
+                                               device.Stop();
+                                               return seen;
+                                           });
+}
