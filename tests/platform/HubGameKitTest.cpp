@@ -5,11 +5,13 @@
 
 #include "platform/PeerHub.h"
 
+#include "support/MemoryLimitedChild.h"
 #include "support/NetTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <sys/socket.h>
@@ -82,28 +84,29 @@ struct HubPlayer
     MatchRecorder screens;
 };
 
+/// Runs every player's callbacks until condition holds; false after timeoutMs.
+bool Deliver(const std::vector<HubPlayer*>& players, const std::function<bool()>& condition,
+             int timeoutMs = 5000)
+{
+    return WaitFor(
+        [&]
+        {
+            for (HubPlayer* player : players)
+            {
+                player->kit.deliverPending();
+            }
+            return condition();
+        },
+        timeoutMs);
+}
+
+/// What the hub would have answered by now.
+constexpr int QUIET_MS = 500;
+
 class HubGameKitTest : public testing::Test
 {
 protected:
     void SetUp() override { ASSERT_TRUE(m_hub.Start()); }
-
-    /// Runs every player's callbacks until condition holds; false after timeoutMs.
-    bool Deliver(const std::vector<HubPlayer*>& players, const std::function<bool()>& condition,
-                 int timeoutMs = 5000)
-    {
-        return WaitFor(
-            [&]
-            {
-                for (HubPlayer* player : players)
-                {
-                    player->kit.deliverPending();
-                }
-                return condition();
-            },
-            timeoutMs);
-    }
-    /// What the hub would have answered by now.
-    static constexpr int QUIET_MS = 500;
 
     platform::PeerHub m_hub;
 };
@@ -241,7 +244,29 @@ private:
     std::thread m_thread;
 };
 
-TEST_F(HubGameKitTest, AHubSpeakingNonsenseSignsThePlayerOut)
+/// How far a lying hub's child may grow: the hub's thread, the player and what it is told.
+constexpr std::size_t LYING_HUB_CASE_BYTES = std::size_t{1} << 30;
+
+/// A player signs in at a hub that then sends message, and looks for a match: who it was
+/// welcomed as, whether it stays signed in and whether it found a match.
+std::string HearTheHub(const std::string& message)
+{
+    LyingHub hub(message);
+    HubPlayer player(hub.Path(), "Player");
+    if (player.SignIn() != 0)
+    {
+        return "not signed in";
+    }
+    const std::string id = player.kit.localPlayerId();
+    player.OpenMatchmaker(1);
+    const bool settled = Deliver(
+        {&player}, [&] { return !player.kit.isSignedIn() || !player.screens.found.empty(); });
+    return id + (player.kit.isSignedIn() ? ", signed in" : ", signed out") +
+           (player.screens.found.empty() ? "" : ", matched") + (settled ? "" : ", undecided");
+}
+
+// Each lie meets a player of its own in a child process under a memory limit.
+TEST(HubGameKitHostileTest, AHubSpeakingNonsenseSignsThePlayerOut)
 {
     const std::string us("\x4d\0\0\0", 4);
     const std::string other("\x4e\0\0\0", 4);
@@ -263,16 +288,10 @@ TEST_F(HubGameKitTest, AHubSpeakingNonsenseSignsThePlayerOut)
     };
     for (const auto& lie : lies)
     {
-        SCOPED_TRACE(lie.what);
-        LyingHub hub(lie.message);
-        HubPlayer player(hub.Path(), "Player");
-        ASSERT_EQ(player.SignIn(), 0);
-        EXPECT_EQ(player.kit.localPlayerId(), "G:77");
-        player.OpenMatchmaker(1);
-        EXPECT_TRUE(Deliver({&player}, [&]
-                            { return !player.kit.isSignedIn() || !player.screens.found.empty(); }));
-        EXPECT_EQ(player.kit.isSignedIn(), !lie.broken);
-        EXPECT_EQ(player.screens.found.empty(), lie.broken);
+        EXPECT_EQ(testing_support::RunCaseInChild(LYING_HUB_CASE_BYTES,
+                                                  [&] { return HearTheHub(lie.message); }),
+                  lie.broken ? "G:77, signed out" : "G:77, signed in, matched")
+            << lie.what;
     }
 }
 

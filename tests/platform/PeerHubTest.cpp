@@ -8,12 +8,14 @@
 #include "Netlink/CBluetoothController.h"
 #include "Netlink/CBluetoothSocketAbstract.h"
 #include "Netlink/COnline.h"
+#include "support/MemoryLimitedChild.h"
 #include "support/NetTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
+#include <poll.h>
 #include <set>
 #include <string>
 #include <sys/socket.h>
@@ -69,17 +71,22 @@ private:
     std::multiset<std::pair<int, std::uint32_t>> m_seen;
 };
 
-class PeerHubTest : public testing::Test
+/// A hub of its own and two controllers of this process on it, a server and a client.
+class HubPair
 {
-protected:
-    void SetUp() override
+public:
+    /// Starts the hub and has the controllers use it; false when it cannot start.
+    [[nodiscard]] bool Start()
     {
-        ASSERT_TRUE(m_hub.Start());
-        ASSERT_TRUE(platform::UsePeerHub(m_hub.GetPath()));
+        if (!m_hub.Start() || !platform::UsePeerHub(m_hub.GetPath()))
+        {
+            return false;
+        }
         GetOnline()->SetClock(&m_clock);
         CBluetoothSocketAbstract::s_eventQueue.Clear();
+        return true;
     }
-    void TearDown() override
+    void Stop()
     {
         m_server.Destroy();
         m_client.Destroy();
@@ -89,24 +96,27 @@ protected:
         CBluetoothSocketAbstract::s_DisplayName = "Bluetooth Device";
     }
 
-    /// Starts both sessions advertising; the client sees the server.
-    void StartBoth(const std::string& serverName)
+    /// Starts both sessions advertising; true once the client sees the server.
+    [[nodiscard]] bool StartBoth(const std::string& serverName)
     {
         CBluetoothSocketAbstract::s_DisplayName = serverName;
-        ASSERT_EQ(m_server.StartServer(), 1);
+        const bool server = m_server.StartServer() == 1;
         CBluetoothSocketAbstract::s_DisplayName = "Halvorin Device";
-        ASSERT_EQ(m_client.StartClient(), 1);
-        ASSERT_EQ(m_server.StartBroadcast(), 1);
-        ASSERT_EQ(m_client.StartBroadcast(), 1);
+        if (!server || m_client.StartClient() != 1 || m_server.StartBroadcast() != 1 ||
+            m_client.StartBroadcast() != 1)
+        {
+            return false;
+        }
         m_serverPeer = m_server.GetLocalPeerId();
         m_clientPeer = m_client.GetLocalPeerId();
-        ASSERT_TRUE(m_events.Await(BT_EVENT_PEER_AVAILABLE, m_serverPeer));
+        return m_events.Await(BT_EVENT_PEER_AVAILABLE, m_serverPeer);
     }
-    void ConnectBoth()
+    /// The client connects to the server; true once both see the connection.
+    [[nodiscard]] bool ConnectBoth()
     {
-        ASSERT_EQ(m_client.ConnectToServer(m_serverPeer), 1);
-        ASSERT_TRUE(WaitFor([&] { return m_client.IsConnectedTo(m_serverPeer); }));
-        ASSERT_TRUE(WaitFor([&] { return m_server.IsConnectedTo(m_clientPeer); }));
+        return m_client.ConnectToServer(m_serverPeer) == 1 &&
+               WaitFor([&] { return m_client.IsConnectedTo(m_serverPeer); }) &&
+               WaitFor([&] { return m_server.IsConnectedTo(m_clientPeer); });
     }
 
     platform::PeerHub m_hub;
@@ -119,15 +129,25 @@ protected:
     EventLog m_events;
 };
 
+/// A test of a pair started before each case: its hub and sessions run threads in the test
+/// process, so a case that forks (a hostile one, in a memory-limited child) starts a pair of
+/// its own there instead.
+class PeerHubTest : public testing::Test, public HubPair
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(Start()); }
+    void TearDown() override { Stop(); }
+};
+
 TEST_F(PeerHubTest, DevicesFindConnectAndExchangeThroughTheHub)
 {
-    StartBoth(std::string(300, 'n'));
+    ASSERT_TRUE(StartBoth(std::string(300, 'n')));
     EXPECT_NE(m_serverPeer, m_clientPeer);
     EXPECT_LE(m_serverPeer, 0x7FFFFFFFu) << "reads the same as a signed decimal id";
     EXPECT_EQ(m_client.GetDeviceNameByPeerId(m_serverPeer), std::string(255, 'n'))
         << "a display name is cut to 255 bytes";
 
-    ConnectBoth();
+    ASSERT_TRUE(ConnectBoth());
     EXPECT_TRUE(m_events.Await(BT_EVENT_PEER_CONNECTED, m_clientPeer))
         << "the server took the request";
     EXPECT_TRUE(WaitFor(
@@ -169,7 +189,7 @@ TEST_F(PeerHubTest, DevicesFindConnectAndExchangeThroughTheHub)
 
 TEST_F(PeerHubTest, AnUnansweredRequestTimesOutAfterSixtySeconds)
 {
-    StartBoth("Hall|m=1|");
+    ASSERT_TRUE(StartBoth("Hall|m=1|"));
     m_hub.HoldConnectionRequests(true);
     ASSERT_EQ(m_client.ConnectToServer(m_serverPeer), 1);
     m_clock.Advance(60000);
@@ -187,8 +207,8 @@ TEST_F(PeerHubTest, AnUnansweredRequestTimesOutAfterSixtySeconds)
 
 TEST_F(PeerHubTest, InjectedLossDropsDataSentInUnreliableMode)
 {
-    StartBoth("Hall|m=1|");
-    ConnectBoth();
+    ASSERT_TRUE(StartBoth("Hall|m=1|"));
+    ASSERT_TRUE(ConnectBoth());
     m_hub.SetUnreliableLoss(100, 7);
     for (int i = 0; i < 20; ++i)
     {
@@ -219,45 +239,89 @@ int RawDevice(const std::string& path)
     return device;
 }
 
-TEST_F(PeerHubTest, HostileDevicesReachNoOne)
+/// Reads one message of up to size bytes from the hub: its length, 0 when the hub closed the
+/// socket, -1 when nothing came within 5 s.
+ssize_t ReadFromHub(int socket, char* into, std::size_t size)
 {
-    StartBoth("Hall|m=1|");
-    ConnectBoth();
+    pollfd input{socket, POLLIN, 0};
+    return poll(&input, 1, 5000) > 0 ? read(socket, into, size) : -1;
+}
+
+/// How far a hostile case's child may grow: the hub, its thread and what it is sent.
+constexpr std::size_t HOSTILE_CASE_BYTES = std::size_t{1} << 30;
+
+/// Writes the whole message to the hub; false when it did not go.
+bool WriteToHub(int socket, const std::string& message)
+{
+    return write(socket, message.data(), message.size()) == static_cast<ssize_t>(message.size());
+}
+
+/// Devices speaking out of turn or to peers they are not connected to, beside a connected
+/// pair: what became of them and what reached the server.
+std::string HostileDevicesBesideAPair()
+{
+    HubPair pair;
+    if (!pair.Start() || !pair.StartBoth("Hall|m=1|") || !pair.ConnectBoth())
+    {
+        return "no connected pair";
+    }
+    std::string seen;
     const std::string hello = std::string("\x01\x04", 2) + "evil" + "\x0a" + "HalvorinBT";
-    // Data before the greeting closes the device; data to a peer it is not connected to is
-    // dropped, whatever peer it names.
-    const int early = RawDevice(m_hub.GetPath());
+    // Data before the greeting, to the server, whatever peer it names.
+    const int early = RawDevice(pair.m_hub.GetPath());
     const std::string send = std::string("\x07\x01\x01", 3) +
-                             std::string(reinterpret_cast<const char*>(&m_serverPeer), 4) +
+                             std::string(reinterpret_cast<const char*>(&pair.m_serverPeer), 4) +
                              "\x01spoof";
-    ASSERT_EQ(write(early, send.data(), send.size()), static_cast<ssize_t>(send.size()));
     char reply[16];
-    EXPECT_EQ(read(early, reply, sizeof(reply)), 0) << "closed by the hub";
+    seen += WriteToHub(early, send) && ReadFromHub(early, reply, sizeof(reply)) == 0
+                ? "early closed"
+                : "early not closed";
     close(early);
 
-    const int stranger = RawDevice(m_hub.GetPath());
-    ASSERT_EQ(write(stranger, hello.data(), hello.size()), static_cast<ssize_t>(hello.size()));
-    ASSERT_EQ(read(stranger, reply, sizeof(reply)), 5) << "welcomed";
-    EXPECT_EQ(reply[0], 101);
+    const int stranger = RawDevice(pair.m_hub.GetPath());
     std::uint32_t strangerPeer = 0;
+    if (!WriteToHub(stranger, hello) || ReadFromHub(stranger, reply, sizeof(reply)) != 5 ||
+        reply[0] != 101)
+    {
+        close(stranger);
+        return seen + ", stranger not welcomed";
+    }
     std::memcpy(&strangerPeer, reply + 1, sizeof(strangerPeer));
-    ASSERT_EQ(write(stranger, send.data(), send.size()), static_cast<ssize_t>(send.size()));
+    // Data to the server, and to all, from a device connected to no one; then a malformed
+    // message.
     const std::string all = std::string("\x07\x01\x00", 3) + "\x01spoof";
-    ASSERT_EQ(write(stranger, all.data(), all.size()), static_cast<ssize_t>(all.size()));
-    // A malformed message closes the device.
-    const char shortConnect[] = {3, 1};
-    ASSERT_EQ(write(stranger, shortConnect, 2), 2);
-    EXPECT_EQ(read(stranger, reply, sizeof(reply)), 0);
+    const std::string shortConnect("\x03\x01", 2);
+    seen += WriteToHub(stranger, send) && WriteToHub(stranger, all) &&
+                    WriteToHub(stranger, shortConnect) &&
+                    ReadFromHub(stranger, reply, sizeof(reply)) == 0
+                ? ", stranger closed"
+                : ", stranger not closed";
     close(stranger);
 
-    ASSERT_EQ(m_client.Send(m_serverPeer, "real", 4, true), 0);
     char out[64];
     int length = 0;
-    ASSERT_TRUE(WaitFor(
-        [&] { return (length = m_server.Receive(m_clientPeer, out, sizeof(out), true)) > 0; }));
-    EXPECT_EQ(std::string(out, length), "real") << "nothing else reached the server";
-    EXPECT_EQ(m_server.GetNextPacket(out, strangerPeer, true), 0);
-    EXPECT_EQ(m_hub.GetDevices().size(), 2u);
+    if (pair.m_client.Send(pair.m_serverPeer, "real", 4, true) != 0 ||
+        !WaitFor(
+            [&] {
+                return (length = pair.m_server.Receive(pair.m_clientPeer, out, sizeof(out), true)) >
+                       0;
+            }))
+    {
+        return seen + ", nothing reached the server";
+    }
+    seen += ", the server heard " + std::string(out, length);
+    seen += pair.m_server.GetNextPacket(out, strangerPeer, true) == 0 ? "" : " and the stranger";
+    seen += ", " + std::to_string(pair.m_hub.GetDevices().size()) + " devices";
+    pair.Stop();
+    return seen;
+}
+
+// Data before the greeting closes the device; data to a peer it is not connected to is
+// dropped, whatever peer it names; a malformed message closes the device.
+TEST(PeerHubHostileTest, HostileDevicesReachNoOne)
+{
+    EXPECT_EQ(testing_support::RunCaseInChild(HOSTILE_CASE_BYTES, &HostileDevicesBesideAPair),
+              "early closed, stranger closed, the server heard real, 2 devices");
 }
 
 /// Greets the hub from a raw device, advertises it and returns its peer id; 0 on failure.
@@ -268,7 +332,7 @@ std::uint32_t GreetRaw(int device, const std::string& name)
     char reply[16];
     std::uint32_t peer = 0;
     if (write(device, hello.data(), hello.size()) != static_cast<ssize_t>(hello.size()) ||
-        read(device, reply, sizeof(reply)) != 5 || reply[0] != 101)
+        ReadFromHub(device, reply, sizeof(reply)) != 5 || reply[0] != 101)
     {
         return 0;
     }
@@ -287,8 +351,8 @@ std::string PeerMessage(char kind, std::uint32_t peer)
 // there (and is dropped once the queue is full) while the hub goes on serving everyone else.
 TEST_F(PeerHubTest, ADeviceThatStopsReadingHoldsUpNoOne)
 {
-    StartBoth("Hall|m=1|");
-    ConnectBoth();
+    ASSERT_TRUE(StartBoth("Hall|m=1|"));
+    ASSERT_TRUE(ConnectBoth());
     const int slow = RawDevice(m_hub.GetPath());
     const int fast = RawDevice(m_hub.GetPath());
     const std::uint32_t slowPeer = GreetRaw(slow, "slow");
@@ -346,9 +410,89 @@ std::string FindMatch(char fewest, char most, std::int32_t group)
            std::string(reinterpret_cast<const char*>(&group), 4);
 }
 
+/// Greets the hub from a new raw device with greeting and, once welcomed, sends message (none
+/// when empty). What the hub did: "closed" when it closed the member and forgot it.
+std::string SendAsMember(const std::string& greeting, const std::string& message)
+{
+    platform::PeerHub hub;
+    if (!hub.Start())
+    {
+        return "no hub";
+    }
+    const int member = RawDevice(hub.GetPath());
+    char reply[16];
+    std::string seen;
+    if (member < 0 ||
+        write(member, greeting.data(), greeting.size()) != static_cast<ssize_t>(greeting.size()))
+    {
+        seen = "no greeting";
+    }
+    else if (!message.empty() && ReadFromHub(member, reply, sizeof(reply)) != 5)
+    {
+        seen = "not welcomed";
+    }
+    else if (!message.empty() &&
+             write(member, message.data(), message.size()) != static_cast<ssize_t>(message.size()))
+    {
+        seen = "not sent";
+    }
+    else
+    {
+        seen = ReadFromHub(member, reply, sizeof(reply)) == 0 ? "closed" : "left open";
+    }
+    if (member >= 0)
+    {
+        close(member);
+    }
+    const bool forgotten =
+        WaitFor([&] { return hub.GetPlayers().empty() && hub.GetDevices().empty(); });
+    return seen + (forgotten ? "" : ", still listed");
+}
+
+/// A player looks for a match in group 7 and a device asks to connect to it: the hub's
+/// answer to the device and what the player's request is then.
+std::string ADeviceConnectsToAPlayer()
+{
+    platform::PeerHub hub;
+    if (!hub.Start())
+    {
+        return "no hub";
+    }
+    const int player = RawDevice(hub.GetPath());
+    const std::string hello = PlayerHello("p");
+    char reply[16];
+    std::uint32_t playerPeer = 0;
+    const std::string ask = FindMatch(2, 4, 7);
+    if (write(player, hello.data(), hello.size()) != static_cast<ssize_t>(hello.size()) ||
+        ReadFromHub(player, reply, sizeof(reply)) != 5 ||
+        write(player, ask.data(), ask.size()) != static_cast<ssize_t>(ask.size()))
+    {
+        return "the player was not welcomed";
+    }
+    std::memcpy(&playerPeer, reply + 1, sizeof(playerPeer));
+    const int device = RawDevice(hub.GetPath());
+    const std::string connect = PeerMessage(3, playerPeer);
+    if (GreetRaw(device, "d") == 0 || write(device, connect.data(), connect.size()) != 5 ||
+        ReadFromHub(device, reply, sizeof(reply)) != 5)
+    {
+        return "the device had no answer";
+    }
+    std::string seen = "answer " + std::to_string(reply[0]);
+    if (WaitFor([&] { return hub.GetPlayers().size() == 1; }))
+    {
+        const platform::PeerHub::Player listed = hub.GetPlayers()[0];
+        seen += std::string(listed.looking ? ", looking" : ", not looking") + " in group " +
+                std::to_string(listed.group);
+    }
+    close(device);
+    close(player);
+    return seen;
+}
+
 // A member is a device or a player from its greeting on, and sends only its role's kinds with
-// their fields in range: anything else closes it.
-TEST_F(PeerHubTest, MembersSendOnlyTheKindsOfTheirRole)
+// their fields in range: anything else closes it. Each case meets a hub of its own in a child
+// process under a memory limit.
+TEST(PeerHubHostileTest, MembersSendOnlyTheKindsOfTheirRole)
 {
     const std::string deviceHello = std::string("\x01\x01", 2) + "d" + "\x0a" + "HalvorinBT";
     const struct
@@ -371,44 +515,17 @@ TEST_F(PeerHubTest, MembersSendOnlyTheKindsOfTheirRole)
     };
     for (const auto& test : closing)
     {
-        SCOPED_TRACE(test.what);
-        const int member = RawDevice(m_hub.GetPath());
-        ASSERT_GE(member, 0);
-        char reply[16];
-        ASSERT_EQ(write(member, test.greeting.data(), test.greeting.size()),
-                  static_cast<ssize_t>(test.greeting.size()));
-        if (!test.message.empty())
-        {
-            ASSERT_EQ(read(member, reply, sizeof(reply)), 5) << "welcomed";
-            ASSERT_EQ(write(member, test.message.data(), test.message.size()),
-                      static_cast<ssize_t>(test.message.size()));
-        }
-        EXPECT_EQ(read(member, reply, sizeof(reply)), 0) << "closed by the hub";
-        close(member);
+        EXPECT_EQ(
+            testing_support::RunCaseInChild(
+                HOSTILE_CASE_BYTES, [&] { return SendAsMember(test.greeting, test.message); }),
+            "closed")
+            << test.what;
     }
-    EXPECT_TRUE(WaitFor([&] { return m_hub.GetPlayers().empty() && m_hub.GetDevices().empty(); }));
 
-    // A device cannot reach a player, which is no device of any session.
-    const int player = RawDevice(m_hub.GetPath());
-    const std::string hello = PlayerHello("p");
-    ASSERT_EQ(write(player, hello.data(), hello.size()), static_cast<ssize_t>(hello.size()));
-    char reply[16];
-    ASSERT_EQ(read(player, reply, sizeof(reply)), 5);
-    std::uint32_t playerPeer = 0;
-    std::memcpy(&playerPeer, reply + 1, sizeof(playerPeer));
-    const std::string ask = FindMatch(2, 4, 7);
-    ASSERT_EQ(write(player, ask.data(), ask.size()), static_cast<ssize_t>(ask.size()));
-    const int device = RawDevice(m_hub.GetPath());
-    ASSERT_NE(GreetRaw(device, "d"), 0u);
-    const std::string connect = PeerMessage(3, playerPeer);
-    ASSERT_EQ(write(device, connect.data(), connect.size()), 5);
-    ASSERT_EQ(read(device, reply, sizeof(reply)), 5);
-    EXPECT_EQ(reply[0], 104) << "the request fails";
-    ASSERT_TRUE(WaitFor([&] { return m_hub.GetPlayers().size() == 1; }));
-    EXPECT_TRUE(m_hub.GetPlayers()[0].looking) << "the player's own request stands";
-    EXPECT_EQ(m_hub.GetPlayers()[0].group, 7);
-    close(device);
-    close(player);
+    // A device cannot reach a player, which is no device of any session: the request fails
+    // and the player's own request stands.
+    EXPECT_EQ(testing_support::RunCaseInChild(HOSTILE_CASE_BYTES, &ADeviceConnectsToAPlayer),
+              "answer 104, looking in group 7");
 }
 
 }  // namespace

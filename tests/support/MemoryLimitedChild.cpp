@@ -5,6 +5,7 @@
 #include "support/MemoryLimitedChild.h"
 
 #include <cstdio>
+#include <dirent.h>
 #include <fstream>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -121,6 +122,34 @@ ChildOutcome RunWithMemoryLimit(std::size_t budgetBytes, const std::function<std
         outcome.ending = "signal " + std::to_string(WTERMSIG(status));
     }
     return outcome;
+}
+
+int ThreadCount()
+{
+    DIR* tasks = opendir("/proc/self/task");
+    if (tasks == nullptr)
+    {
+        return -1;
+    }
+    int count = 0;
+    for (const dirent* entry = readdir(tasks); entry != nullptr; entry = readdir(tasks))
+    {
+        count += entry->d_name[0] != '.' ? 1 : 0;
+    }
+    closedir(tasks);
+    return count;
+}
+
+std::string RunCaseInChild(std::size_t budgetBytes, const std::function<std::string()>& body,
+                           unsigned timeoutSeconds)
+{
+    const int threads = ThreadCount();
+    if (threads != 1)
+    {
+        return "not run: " + std::to_string(threads) + " threads";
+    }
+    const ChildOutcome outcome = RunWithMemoryLimit(budgetBytes, body, timeoutSeconds);
+    return outcome.returned ? outcome.text : "ended by " + outcome.ending;
 }
 
 }  // namespace testing_support

@@ -32,4 +32,14 @@ bool LimitAddressSpaceGrowth(std::size_t budgetBytes);
 ChildOutcome RunWithMemoryLimit(std::size_t budgetBytes, const std::function<std::string()>& body,
                                 unsigned timeoutSeconds = 60);
 
+/// The threads this process runs now.
+int ThreadCount();
+
+/// Runs one hostile case in a memory-limited child (RunWithMemoryLimit): whatever the case
+/// attacks (a hub, a device, their threads) is made inside body, after the fork. What the case
+/// saw: body's text; "ended by ..." when the child did not come back; "not run: N threads" when
+/// this process has threads of its own, which a fork would leave behind mid-work.
+std::string RunCaseInChild(std::size_t budgetBytes, const std::function<std::string()>& body,
+                           unsigned timeoutSeconds = 60);
+
 }  // namespace testing_support

@@ -334,15 +334,12 @@ TEST_F(ConnectionManagerTest, SilenceStallsThenDropsButAPausedLoopDoesNot)
 // A source address can be forged: whatever kind a frame is, it shows a member alive only with
 // the member's connection secret at its end, and a forged stream of the rest never keeps a
 // departed member in the room.
-TEST_F(ConnectionManagerTest, OnlyFramesWithTheConnectionsSecretShowAMemberAlive)
+TEST(ConnectionManagerHostileTest, OnlyFramesWithTheConnectionsSecretShowAMemberAlive)
 {
     constexpr int MEMBER = 3;
     constexpr int OTHER = 7;
     constexpr std::uint64_t GUESSED = 0x0BADC0DE;
-    CConnectionManager* manager = GetConnectionMgr();
-    m_directory.m_memberId = 0;
-    CConnection* member = ConnectedMember(MEMBER, OTHER_PEER);
-    ConnectedMember(OTHER, 0x33);
+    const auto secretOf = &RecordedDevice::SecretOf;
     const std::string reply = PingRecord(1, MEMBER, 0, false);
     const struct
     {
@@ -351,16 +348,16 @@ TEST_F(ConnectionManagerTest, OnlyFramesWithTheConnectionsSecretShowAMemberAlive
         std::string m_frame;
         bool m_alive;
     } cases[] = {
-        {"a keep-alive", PACKET_TYPE_TRANSPORT_PING, Seal(SecretOf(MEMBER)), true},
-        {"a pong", PACKET_TYPE_TRANSPORT_PONG, Seal(SecretOf(MEMBER)), true},
+        {"a keep-alive", PACKET_TYPE_TRANSPORT_PING, Seal(secretOf(MEMBER)), true},
+        {"a pong", PACKET_TYPE_TRANSPORT_PONG, Seal(secretOf(MEMBER)), true},
         {"a finalize", PACKET_TYPE_CONNECTION,
-         Encode(SecretOf(MEMBER), CONNECTION_MSG_FINALIZE, MEMBER), true},
-        {"a ping reply", PACKET_TYPE_PING, reply + Seal(SecretOf(MEMBER)), true},
+         Encode(secretOf(MEMBER), CONNECTION_MSG_FINALIZE, MEMBER), true},
+        {"a ping reply", PACKET_TYPE_PING, reply + Seal(secretOf(MEMBER)), true},
         {"a frame of an unregistered type", PACKET_TYPE_MATCHING_BROADCAST_RELIABLE,
-         Seal(SecretOf(MEMBER)), false},
+         Seal(secretOf(MEMBER)), false},
         {"an empty keep-alive", PACKET_TYPE_TRANSPORT_PING, "", false},
         {"a keep-alive with another member's secret", PACKET_TYPE_TRANSPORT_PING,
-         Seal(SecretOf(OTHER)), false},
+         Seal(secretOf(OTHER)), false},
         {"a keep-alive with a guessed secret", PACKET_TYPE_TRANSPORT_PING, Seal(GUESSED), false},
         {"an empty pong", PACKET_TYPE_TRANSPORT_PONG, "", false},
         {"a pong with a guessed secret", PACKET_TYPE_TRANSPORT_PONG, Seal(GUESSED), false},
@@ -370,79 +367,127 @@ TEST_F(ConnectionManagerTest, OnlyFramesWithTheConnectionsSecretShowAMemberAlive
          Encode(GUESSED, CONNECTION_MSG_REQUEST, MEMBER, 0, 0), false},
         {"an unsealed ping reply", PACKET_TYPE_PING, reply, false},
         {"a ping reply with another member's secret", PACKET_TYPE_PING,
-         reply + Seal(SecretOf(OTHER)), false},
+         reply + Seal(secretOf(OTHER)), false},
         {"a ping request with a guessed secret", PACKET_TYPE_PING,
          PingRecord(1, MEMBER, 0, true) + Seal(GUESSED), false},
     };
+    const CNetworkId fromMember = OneTransport(TRANSPORT_BT_UNRELIABLE, RecordedDevice::OTHER_PEER);
+    /// The server's connections to the member and to another.
+    const auto connect = [](RecordedDevice& device)
+    {
+        device.m_directory.m_memberId = 0;
+        CConnection* member = device.ConnectedMember(MEMBER, RecordedDevice::OTHER_PEER);
+        device.ConnectedMember(OTHER, 0x33);
+        return member;
+    };
     for (const auto& c : cases)
     {
-        m_clock.Advance(10);
-        const std::uint32_t heard = member->m_lastRecvTime;
-        Deliver(c.m_type, OneTransport(TRANSPORT_BT_UNRELIABLE, OTHER_PEER), c.m_frame);
-        EXPECT_EQ(member->m_lastRecvTime != heard, c.m_alive) << c.m_what;
-        EXPECT_TRUE(manager->IsConnected(MEMBER)) << c.m_what;
+        const std::string seen = OnADeviceOfItsOwn(
+            [&](RecordedDevice& device)
+            {
+                CConnection* member = connect(device);
+                device.m_clock.Advance(10);
+                const std::uint32_t heard = member->m_lastRecvTime;
+                RecordedDevice::Deliver(c.m_type, fromMember, c.m_frame);
+                return std::string(member->m_lastRecvTime != heard ? "alive" : "unheard") +
+                       (GetConnectionMgr()->IsConnected(MEMBER) ? "" : ", dropped");
+            });
+        EXPECT_EQ(seen, c.m_alive ? "alive" : "unheard") << c.m_what;
     }
 
     // The member departs without a word; a forger keeps sending the refused frames in its name.
-    const std::uint32_t departed = member->m_lastRecvTime;
-    while (manager->GetConnection(MEMBER) != nullptr &&
-           static_cast<std::uint32_t>(m_clock.m_nowMs.load()) - departed < 20000)
-    {
-        m_clock.Advance(100);
-        for (const auto& c : cases)
+    const std::string departure = OnADeviceOfItsOwn(
+        [&](RecordedDevice& device)
         {
-            if (!c.m_alive)
+            CConnectionManager* manager = GetConnectionMgr();
+            const std::uint32_t departed = connect(device)->m_lastRecvTime;
+            const auto silence = [&]
+            { return static_cast<std::uint32_t>(device.m_clock.m_nowMs.load()) - departed; };
+            while (manager->GetConnection(MEMBER) != nullptr && silence() < 20000)
             {
-                Deliver(c.m_type, OneTransport(TRANSPORT_BT_UNRELIABLE, OTHER_PEER), c.m_frame);
+                device.m_clock.Advance(100);
+                for (const auto& c : cases)
+                {
+                    if (!c.m_alive)
+                    {
+                        RecordedDevice::Deliver(c.m_type, fromMember, c.m_frame);
+                    }
+                }
+                manager->Update();
+                device.TakeFrames(PACKET_TYPE_TRANSPORT_PING);
             }
-        }
-        manager->Update();
-        TakeFrames(PACKET_TYPE_TRANSPORT_PING);
-    }
-    EXPECT_EQ(manager->GetConnection(MEMBER), nullptr) << "dropped after its silence";
-    EXPECT_LE(static_cast<std::uint32_t>(m_clock.m_nowMs.load()) - departed,
-              static_cast<std::uint32_t>(CConnection::DROP_TIMEOUT_MS + 200));
+            return std::string(manager->GetConnection(MEMBER) == nullptr ? "dropped" : "kept") +
+                   (silence() <= CConnection::DROP_TIMEOUT_MS + 200 ? "" : " late");
+        });
+    EXPECT_EQ(departure, "dropped") << "after its silence";
 }
 
-TEST_F(ConnectionManagerTest, RemovalsAndNoticesAreObeyedOnlyFromTheirOwnConnection)
+/// Member 2 with connections to the server (member 0) and to member 3.
+void ConnectAsMemberTwo(RecordedDevice& device)
 {
-    CConnectionManager* manager = GetConnectionMgr();
-    m_directory.m_memberId = 2;
-    ConnectedMember(0, SERVER_PEER);
-    ConnectedMember(3, OTHER_PEER);
-    const CNetworkId fromServer = OneTransport(TRANSPORT_BT_UNRELIABLE, SERVER_PEER);
-    const CNetworkId fromOther = OneTransport(TRANSPORT_BT_UNRELIABLE, OTHER_PEER);
-    const CNetworkId fromStranger = OneTransport(TRANSPORT_BT_UNRELIABLE, 0x33);
+    device.m_directory.m_memberId = 2;
+    device.ConnectedMember(0, RecordedDevice::SERVER_PEER);
+    device.ConnectedMember(3, RecordedDevice::OTHER_PEER);
+}
 
-    // Source addresses can be forged: a notice or removal from a member's address without its
-    // connection's secret is refused like one from the wrong address.
+/// Whether a kick of this member was raised (and which member it named).
+std::string KickSeen()
+{
+    int member = -1;
+    return TakeEvent(CConnectionManager::CONNECTION_EVENT_MEMBER_KICKED, member)
+               ? "kicked " + std::to_string(member)
+               : "no kick";
+}
+
+// Source addresses can be forged: a notice or removal from a member's address without its
+// connection's secret is refused like one from the wrong address.
+TEST(ConnectionManagerHostileTest, RemovalsAndNoticesAreObeyedOnlyFromTheirOwnConnection)
+{
+    const auto secretOf = &RecordedDevice::SecretOf;
+    const CNetworkId fromServer =
+        OneTransport(TRANSPORT_BT_UNRELIABLE, RecordedDevice::SERVER_PEER);
+    const CNetworkId fromOther = OneTransport(TRANSPORT_BT_UNRELIABLE, RecordedDevice::OTHER_PEER);
+    const CNetworkId fromStranger = OneTransport(TRANSPORT_BT_UNRELIABLE, 0x33);
     const struct
     {
         const char* m_what;
-        const CNetworkId& m_from;
+        CNetworkId m_from;
         std::string m_message;
     } refused[] = {
         {"a removal from another member", fromOther,
-         Encode(SecretOf(3), CONNECTION_MSG_DISCONNECT_MEMBER, 2, 0, 0, true)},
+         Encode(secretOf(3), CONNECTION_MSG_DISCONNECT_MEMBER, 2, 0, 0, true)},
         {"the server's notice from a stranger", fromStranger,
-         Encode(SecretOf(0), CONNECTION_MSG_DISCONNECT_PEER, 0)},
+         Encode(secretOf(0), CONNECTION_MSG_DISCONNECT_PEER, 0)},
         {"the server's notice from another member", fromOther,
-         Encode(SecretOf(0), CONNECTION_MSG_DISCONNECT_PEER, 0)},
+         Encode(secretOf(0), CONNECTION_MSG_DISCONNECT_PEER, 0)},
         {"a removal from the server's address without its secret", fromServer,
-         Encode(SecretOf(3), CONNECTION_MSG_DISCONNECT_MEMBER, 2, 0, 0, true)},
+         Encode(secretOf(3), CONNECTION_MSG_DISCONNECT_MEMBER, 2, 0, 0, true)},
         {"the server's notice from its address without its secret", fromServer,
-         Encode(SecretOf(0) ^ 1, CONNECTION_MSG_DISCONNECT_PEER, 0)},
+         Encode(secretOf(0) ^ 1, CONNECTION_MSG_DISCONNECT_PEER, 0)},
         {"a member's notice from its address without its secret", fromOther,
-         Encode(SecretOf(0), CONNECTION_MSG_DISCONNECT_PEER, 3)},
+         Encode(secretOf(0), CONNECTION_MSG_DISCONNECT_PEER, 3)},
     };
     for (const auto& c : refused)
     {
-        Deliver(PACKET_TYPE_CONNECTION, c.m_from, c.m_message);
-        EXPECT_EQ(manager->GetConnectionCount(true), 2) << c.m_what;
+        const std::string seen = OnADeviceOfItsOwn(
+            [&](RecordedDevice& device)
+            {
+                ConnectAsMemberTwo(device);
+                RecordedDevice::Deliver(PACKET_TYPE_CONNECTION, c.m_from, c.m_message);
+                return std::to_string(GetConnectionMgr()->GetConnectionCount(true)) +
+                       " connections, " + KickSeen();
+            });
+        EXPECT_EQ(seen, "2 connections, no kick") << c.m_what;
     }
-    int member = -1;
-    EXPECT_FALSE(TakeEvent(CConnectionManager::CONNECTION_EVENT_MEMBER_KICKED, member));
+}
 
+TEST_F(ConnectionManagerTest, APeersOwnNoticeAndTheServersKickAreObeyed)
+{
+    CConnectionManager* manager = GetConnectionMgr();
+    ConnectAsMemberTwo(*this);
+    const CNetworkId fromServer = OneTransport(TRANSPORT_BT_UNRELIABLE, SERVER_PEER);
+    const CNetworkId fromOther = OneTransport(TRANSPORT_BT_UNRELIABLE, OTHER_PEER);
+    int member = -1;
     Deliver(PACKET_TYPE_CONNECTION, fromOther,
             Encode(SecretOf(3), CONNECTION_MSG_DISCONNECT_PEER, 3));
     EXPECT_FALSE(manager->IsConnected(3)) << "a peer may close its own connection";
@@ -460,40 +505,60 @@ TEST_F(ConnectionManagerTest, RemovalsAndNoticesAreObeyedOnlyFromTheirOwnConnect
     EXPECT_FALSE(manager->m_events.HasEvents());
 }
 
-TEST_F(ConnectionManagerTest, AKickOvertakenByTheServersClosingNoticeIsStillBelieved)
+/// The server kicks member 2: its closing notice arrives before the kick.
+void TakeTheServersClosingNotice(RecordedDevice& device)
 {
-    CConnectionManager* manager = GetConnectionMgr();
-    m_directory.m_memberId = 2;
-    ConnectedMember(0, SERVER_PEER);
-    ConnectedMember(3, OTHER_PEER);
-    const CNetworkId fromServer = OneTransport(TRANSPORT_BT_UNRELIABLE, SERVER_PEER);
-    const CNetworkId fromOther = OneTransport(TRANSPORT_BT_UNRELIABLE, OTHER_PEER);
-    // The server kicks this member: its closing notice arrives before the kick.
-    Deliver(PACKET_TYPE_CONNECTION, fromServer,
-            Encode(SecretOf(0), CONNECTION_MSG_DISCONNECT_PEER, 0));
-    EXPECT_FALSE(manager->IsConnected(0));
-    int member = -1;
+    ConnectAsMemberTwo(device);
+    RecordedDevice::Deliver(PACKET_TYPE_CONNECTION,
+                            OneTransport(TRANSPORT_BT_UNRELIABLE, RecordedDevice::SERVER_PEER),
+                            Encode(RecordedDevice::SecretOf(0), CONNECTION_MSG_DISCONNECT_PEER, 0));
+}
+
+// Once the server's connection is closed, only the server's own kick of this member, with
+// that connection's secret, is still believed.
+TEST(ConnectionManagerHostileTest, AfterTheServersClosingNoticeOnlyItsKickIsBelieved)
+{
+    const auto secretOf = &RecordedDevice::SecretOf;
+    const CNetworkId fromServer =
+        OneTransport(TRANSPORT_BT_UNRELIABLE, RecordedDevice::SERVER_PEER);
+    const CNetworkId fromOther = OneTransport(TRANSPORT_BT_UNRELIABLE, RecordedDevice::OTHER_PEER);
     const struct
     {
         const char* what;
-        const CNetworkId& from;
+        CNetworkId from;
         int memberId;
         bool kicked;
         std::uint64_t secret;
     } ignored[] = {
-        {"another member's claim", fromOther, 2, true, SecretOf(0)},
-        {"a removal that is no kick", fromServer, 2, false, SecretOf(0)},
-        {"another member's kick", fromServer, 3, true, SecretOf(0)},
-        {"a kick without the closed connection's secret", fromServer, 2, true, SecretOf(3)},
+        {"another member's claim", fromOther, 2, true, secretOf(0)},
+        {"a removal that is no kick", fromServer, 2, false, secretOf(0)},
+        {"another member's kick", fromServer, 3, true, secretOf(0)},
+        {"a kick without the closed connection's secret", fromServer, 2, true, secretOf(3)},
     };
     for (const auto& removal : ignored)
     {
-        Deliver(PACKET_TYPE_CONNECTION, removal.from,
-                Encode(removal.secret, CONNECTION_MSG_DISCONNECT_MEMBER, removal.memberId, 0, 0,
-                       removal.kicked));
-        EXPECT_FALSE(TakeEvent(CConnectionManager::CONNECTION_EVENT_MEMBER_KICKED, member))
-            << removal.what;
+        const std::string seen = OnADeviceOfItsOwn(
+            [&](RecordedDevice& device)
+            {
+                TakeTheServersClosingNotice(device);
+                const bool closed = !GetConnectionMgr()->IsConnected(0);
+                RecordedDevice::Deliver(PACKET_TYPE_CONNECTION, removal.from,
+                                        Encode(removal.secret, CONNECTION_MSG_DISCONNECT_MEMBER,
+                                               removal.memberId, 0, 0, removal.kicked));
+                return std::string(closed ? "server closed, " : "server open, ") + KickSeen() +
+                       (GetConnectionMgr()->IsConnected(3) ? "" : ", member 3 closed");
+            });
+        EXPECT_EQ(seen, "server closed, no kick") << removal.what;
     }
+}
+
+TEST_F(ConnectionManagerTest, AKickOvertakenByTheServersClosingNoticeIsStillBelieved)
+{
+    CConnectionManager* manager = GetConnectionMgr();
+    TakeTheServersClosingNotice(*this);
+    EXPECT_FALSE(manager->IsConnected(0));
+    const CNetworkId fromServer = OneTransport(TRANSPORT_BT_UNRELIABLE, SERVER_PEER);
+    int member = -1;
     EXPECT_TRUE(manager->IsConnected(3));
     Deliver(PACKET_TYPE_CONNECTION, fromServer,
             Encode(SecretOf(0), CONNECTION_MSG_DISCONNECT_MEMBER, 2, 0, 0, true));
@@ -605,67 +670,90 @@ TEST_F(ConnectionManagerTest, PingsAreAnsweredAndStaleRepliesAddNoSample)
         << "a reply without the connection's secret adds no sample";
 }
 
+constexpr int HONEST_MEMBER = 3;
+constexpr int ATTACKER_MEMBER = 7;
+constexpr std::uint32_t ATTACKER_PEER = 0x33;
+constexpr std::uint64_t HONEST_KEY = 0xC0FFEE;
+
+/// The server with an honest member (who dialled with HONEST_KEY) and an attacker connected.
+CConnection* ServeHonestAndAttacker(RecordedDevice& device)
+{
+    device.m_directory.m_memberId = 0;
+    CConnection* honest = device.ConnectedMember(HONEST_MEMBER, RecordedDevice::OTHER_PEER);
+    honest->m_initiatorKey = HONEST_KEY;
+    device.ConnectedMember(ATTACKER_MEMBER, ATTACKER_PEER);
+    device.TakeFrames(PACKET_TYPE_CONNECTION);
+    return honest;
+}
+
 // A member the server has accepted speaks for itself only: every control frame it sends in
 // another's name, or that would change who the server is, is refused and the room goes on,
 // whether it comes from the member's own address or with the honest member's address forged.
-TEST_F(ConnectionManagerTest, AnAcceptedMemberCannotSpeakForAnotherOrRenameTheServer)
+TEST(ConnectionManagerHostileTest, AnAcceptedMemberCannotSpeakForAnotherOrRenameTheServer)
 {
-    constexpr int HONEST = 3;
-    constexpr int ATTACKER = 7;
-    constexpr std::uint32_t ATTACKER_PEER = 0x33;
-    constexpr std::uint64_t HONEST_KEY = 0xC0FFEE;
-    CConnectionManager* manager = GetConnectionMgr();
-    m_directory.m_memberId = 0;
-    CConnection* honest = ConnectedMember(HONEST, OTHER_PEER);
-    honest->m_initiatorKey = HONEST_KEY;
-    const CNetworkId honestId = honest->m_networkId;
-    ConnectedMember(ATTACKER, ATTACKER_PEER);
-    TakeFrames(PACKET_TYPE_CONNECTION);
+    const std::uint64_t attackers = RecordedDevice::SecretOf(ATTACKER_MEMBER);
     const CNetworkId fromAttacker = OneTransport(TRANSPORT_BT_UNRELIABLE, ATTACKER_PEER);
-    const CNetworkId forged = OneTransport(TRANSPORT_BT_UNRELIABLE, OTHER_PEER);
+    const CNetworkId forged = OneTransport(TRANSPORT_BT_UNRELIABLE, RecordedDevice::OTHER_PEER);
     const struct
     {
         const char* m_what;
         std::string m_message;
     } cases[] = {
         {"a response assigning the server an id",
-         Encode(SecretOf(ATTACKER), CONNECTION_MSG_RESPONSE, ATTACKER, 9)},
-        {"a response in the server's name",
-         Encode(SecretOf(ATTACKER), CONNECTION_MSG_RESPONSE, 0, 9)},
+         Encode(attackers, CONNECTION_MSG_RESPONSE, ATTACKER_MEMBER, 9)},
+        {"a response in the server's name", Encode(attackers, CONNECTION_MSG_RESPONSE, 0, 9)},
         {"a request in the honest member's name",
-         Encode(SecretOf(ATTACKER), CONNECTION_MSG_REQUEST, HONEST, 0, HONEST_KEY)},
-        {"a request in the server's own name",
-         Encode(SecretOf(ATTACKER), CONNECTION_MSG_REQUEST, 0, 0, 5)},
+         Encode(attackers, CONNECTION_MSG_REQUEST, HONEST_MEMBER, 0, HONEST_KEY)},
+        {"a request in the server's own name", Encode(attackers, CONNECTION_MSG_REQUEST, 0, 0, 5)},
         {"a finalize for the honest member",
-         Encode(SecretOf(ATTACKER), CONNECTION_MSG_FINALIZE, HONEST)},
+         Encode(attackers, CONNECTION_MSG_FINALIZE, HONEST_MEMBER)},
         {"a removal of the honest member",
-         Encode(SecretOf(ATTACKER), CONNECTION_MSG_DISCONNECT_MEMBER, HONEST, 0, 0, true)},
+         Encode(attackers, CONNECTION_MSG_DISCONNECT_MEMBER, HONEST_MEMBER, 0, 0, true)},
         {"a leave notice in the honest member's name",
-         Encode(SecretOf(ATTACKER), CONNECTION_MSG_DISCONNECT_PEER, HONEST)},
+         Encode(attackers, CONNECTION_MSG_DISCONNECT_PEER, HONEST_MEMBER)},
     };
     for (const bool forgedSource : {false, true})
     {
         const CNetworkId& from = forgedSource ? forged : fromAttacker;
         for (const auto& c : cases)
         {
-            const std::string what =
-                std::string(c.m_what) + (forgedSource ? ", forged" : ", own address");
-            Deliver(PACKET_TYPE_CONNECTION, from, c.m_message);
-            manager->Update();
-            EXPECT_EQ(m_directory.GetMemberId(), 0) << what;
-            EXPECT_TRUE(manager->IsConnected(HONEST)) << what;
-            EXPECT_EQ(honest->m_networkId.GetKey(honest->m_networkId.m_transportMask),
-                      honestId.GetKey(honestId.m_transportMask))
-                << what;
-            EXPECT_EQ(manager->GetConnection(0), nullptr) << what;
-            EXPECT_EQ(manager->GetConnectionCount(true), 2) << what;
-            EXPECT_TRUE(TakeFrames(PACKET_TYPE_CONNECTION).empty()) << what << " is answered";
+            const std::string seen = OnADeviceOfItsOwn(
+                [&](RecordedDevice& device)
+                {
+                    CConnectionManager* manager = GetConnectionMgr();
+                    CConnection* honest = ServeHonestAndAttacker(device);
+                    const CNetworkId honestId = honest->m_networkId;
+                    RecordedDevice::Deliver(PACKET_TYPE_CONNECTION, from, c.m_message);
+                    manager->Update();
+                    std::string room = "member " + std::to_string(device.m_directory.GetMemberId());
+                    room += manager->IsConnected(HONEST_MEMBER) ? ", honest connected"
+                                                                : ", honest lost";
+                    if (honest->m_networkId.GetKey(honest->m_networkId.m_transportMask) !=
+                        honestId.GetKey(honestId.m_transportMask))
+                    {
+                        room += " at another address";
+                    }
+                    room += manager->GetConnection(0) != nullptr ? ", a server connection" : "";
+                    room +=
+                        ", " + std::to_string(manager->GetConnectionCount(true)) + " connections";
+                    room += device.TakeFrames(PACKET_TYPE_CONNECTION).empty() ? "" : ", answered";
+                    return room;
+                });
+            EXPECT_EQ(seen, "member 0, honest connected, 2 connections")
+                << c.m_what << (forgedSource ? ", forged" : ", own address");
         }
     }
+}
+
+TEST_F(ConnectionManagerTest, AnAcceptedMembersKeyIsNoIdentity)
+{
+    CConnectionManager* manager = GetConnectionMgr();
+    ServeHonestAndAttacker(*this);
+    const CNetworkId forged = OneTransport(TRANSPORT_BT_UNRELIABLE, OTHER_PEER);
 
     // The attacker's own dial repeated with the honest member's address forged joins nothing.
     Deliver(PACKET_TYPE_CONNECTION, forged,
-            Encode(SecretOf(ATTACKER), CONNECTION_MSG_REQUEST, -1, 0, HONEST_KEY));
+            Encode(SecretOf(ATTACKER_MEMBER), CONNECTION_MSG_REQUEST, -1, 0, HONEST_KEY));
     EXPECT_TRUE(TakeFrames(PACKET_TYPE_CONNECTION).empty());
     // The initiator key is no identity: a join with the honest member's key is a newcomer's.
     m_directory.m_nextId = 9;
@@ -677,10 +765,10 @@ TEST_F(ConnectionManagerTest, AnAcceptedMemberCannotSpeakForAnotherOrRenameTheSe
 
     // The honest member's own further transport still joins its connection.
     Deliver(PACKET_TYPE_CONNECTION, OneTransport(TRANSPORT_BT_RELIABLE, OTHER_PEER),
-            Encode(SecretOf(HONEST), CONNECTION_MSG_REQUEST, HONEST, 0, HONEST_KEY));
+            Encode(SecretOf(HONEST_MEMBER), CONNECTION_MSG_REQUEST, HONEST_MEMBER, 0, HONEST_KEY));
     EXPECT_EQ(TakeFrames(PACKET_TYPE_CONNECTION).size(), 2u) << "answered on both transports";
     manager->Update();
-    EXPECT_TRUE(manager->IsConnected(HONEST));
+    EXPECT_TRUE(manager->IsConnected(HONEST_MEMBER));
 }
 
 /// The data frames the member receiver got, as "member:payload" words.
@@ -691,17 +779,13 @@ void RecordDataFrame(int memberId, char* data, int length)
     s_dataFrames += std::to_string(memberId) + ":" + std::string(data, data + length) + " ";
 }
 
-TEST_F(ConnectionManagerTest, DataFramesSpeakForAMemberOnlyWithItsConnectionsSecret)
+TEST_F(ConnectionManagerTest, DataFramesToAMemberAreSealedWithItsConnectionsSecret)
 {
     CConnectionManager* manager = GetConnectionMgr();
     CConnectionManager::RegisterPacketType(PACKET_TYPE_MATCHING, PROTOCOL_UNRELIABLE,
                                            &RecordDataFrame);
     m_directory.m_memberId = 0;
-    CConnection* honest = ConnectedMember(3, OTHER_PEER);
-    ConnectedMember(7, 0x33);
-    const CNetworkId fromHonest = OneTransport(TRANSPORT_BT_UNRELIABLE, OTHER_PEER);
-
-    // What this side sends a member is sealed with that member's connection secret.
+    ConnectedMember(3, OTHER_PEER);
     ASSERT_GE(manager->SendTo(PACKET_TYPE_MATCHING, 3, const_cast<char*>("hi"), 2), 0);
     const auto sent = TakeDataFrames(PACKET_TYPE_MATCHING);
     ASSERT_FALSE(sent.empty());
@@ -712,14 +796,20 @@ TEST_F(ConnectionManagerTest, DataFramesSpeakForAMemberOnlyWithItsConnectionsSec
         manager->SendTo(PACKET_TYPE_MATCHING, 3, longest.data(), static_cast<int>(longest.size())),
         -1)
         << "no room left for the seal";
+    CConnectionManager::UnregisterPacketType(PACKET_TYPE_MATCHING);
+}
 
+TEST(ConnectionManagerHostileTest, DataFramesSpeakForAMemberOnlyWithItsConnectionsSecret)
+{
     const std::string plain = "note";
-    char sealed[64];
     const auto seal = [&](std::uint64_t secret)
     {
+        char sealed[64];
         const int length = SealDataFrame(plain.data(), 4, secret, sealed, sizeof(sealed));
         return std::string(sealed, static_cast<std::size_t>(length > 0 ? length : 0));
     };
+    const std::uint64_t honests = RecordedDevice::SecretOf(3);
+    const CNetworkId fromHonest = OneTransport(TRANSPORT_BT_UNRELIABLE, RecordedDevice::OTHER_PEER);
     const struct
     {
         const char* m_what;
@@ -727,28 +817,37 @@ TEST_F(ConnectionManagerTest, DataFramesSpeakForAMemberOnlyWithItsConnectionsSec
         std::string m_frame;
         const char* m_received;
     } cases[] = {
-        {"sealed with the member's secret", fromHonest, seal(SecretOf(3)), "3:note "},
-        {"the same over its other transport", OneTransport(TRANSPORT_BT_RELIABLE, OTHER_PEER),
-         seal(SecretOf(3)), "3:note "},
+        {"sealed with the member's secret", fromHonest, seal(honests), "3:note "},
+        {"the same over its other transport",
+         OneTransport(TRANSPORT_BT_RELIABLE, RecordedDevice::OTHER_PEER), seal(honests), "3:note "},
         {"unsealed, from the member's address", fromHonest, plain + "12345678", ""},
-        {"sealed with another member's secret", fromHonest, seal(SecretOf(7)), ""},
+        {"sealed with another member's secret", fromHonest, seal(RecordedDevice::SecretOf(7)), ""},
         {"sealed with a secret of 0", fromHonest, seal(0), ""},
         {"shorter than a seal", fromHonest, "1234567", ""},
         {"empty", fromHonest, "", ""},
         {"sealed right, from a stranger's address", OneTransport(TRANSPORT_BT_UNRELIABLE, 0x44),
-         seal(SecretOf(3)), ""},
+         seal(honests), ""},
     };
     for (const auto& c : cases)
     {
-        s_dataFrames.clear();
-        m_clock.Advance(10);
-        const std::uint32_t heard = honest->m_lastRecvTime;
-        Deliver(PACKET_TYPE_MATCHING, c.m_from, c.m_frame);
-        EXPECT_EQ(s_dataFrames, c.m_received) << c.m_what;
-        EXPECT_EQ(honest->m_lastRecvTime != heard, c.m_received[0] != '\0')
-            << c.m_what << ": only a believed frame shows the member alive";
+        const std::string seen = OnADeviceOfItsOwn(
+            [&](RecordedDevice& device)
+            {
+                CConnectionManager::RegisterPacketType(PACKET_TYPE_MATCHING, PROTOCOL_UNRELIABLE,
+                                                       &RecordDataFrame);
+                device.m_directory.m_memberId = 0;
+                CConnection* honest = device.ConnectedMember(3, RecordedDevice::OTHER_PEER);
+                device.ConnectedMember(7, 0x33);
+                device.m_clock.Advance(10);
+                const std::uint32_t heard = honest->m_lastRecvTime;
+                RecordedDevice::Deliver(PACKET_TYPE_MATCHING, c.m_from, c.m_frame);
+                return s_dataFrames + (honest->m_lastRecvTime != heard ? "| alive" : "| unheard");
+            });
+        // Only a believed frame shows the member alive.
+        EXPECT_EQ(seen,
+                  std::string(c.m_received) + (c.m_received[0] != '\0' ? "| alive" : "| unheard"))
+            << c.m_what;
     }
-    CConnectionManager::UnregisterPacketType(PACKET_TYPE_MATCHING);
 }
 
 // A response counts only on a connection this side dialled and is still dialling: a device
@@ -766,25 +865,31 @@ TEST_F(ConnectionManagerTest, AResponseOnAnAcceptedConnectionAssignsNothing)
     EXPECT_TRUE(TakeFrames(PACKET_TYPE_CONNECTION).empty()) << "no finalize for a response";
 }
 
-TEST_F(ConnectionManagerTest, HostileControlFramesNeverCrashOrAssignAnId)
+TEST(ConnectionManagerHostileTest, HostileControlFramesNeverCrashOrAssignAnId)
 {
-    ConnectedMember(0, SERVER_PEER);
-    std::mt19937 random(49);
-    for (int round = 0; round < 3000; ++round)
-    {
-        std::string bytes(random() % 24, '\0');
-        for (char& byte : bytes)
+    const std::string seen = OnADeviceOfItsOwn(
+        [](RecordedDevice& device)
         {
-            byte = static_cast<char>(random());
-        }
-        if (!bytes.empty())
-        {
-            bytes[0] = static_cast<char>(random() % 6);
-        }
-        const auto type = round % 2 == 0 ? PACKET_TYPE_CONNECTION : PACKET_TYPE_PING;
-        Deliver(type, OneTransport(TRANSPORT_BT_UNRELIABLE, 0x40 + random() % 4), bytes);
-    }
-    EXPECT_EQ(m_directory.GetMemberId(), -1) << "no stranger's response assigns an id";
+            device.ConnectedMember(0, RecordedDevice::SERVER_PEER);
+            std::mt19937 random(49);
+            for (int round = 0; round < 3000; ++round)
+            {
+                std::string bytes(random() % 24, '\0');
+                for (char& byte : bytes)
+                {
+                    byte = static_cast<char>(random());
+                }
+                if (!bytes.empty())
+                {
+                    bytes[0] = static_cast<char>(random() % 6);
+                }
+                const auto type = round % 2 == 0 ? PACKET_TYPE_CONNECTION : PACKET_TYPE_PING;
+                RecordedDevice::Deliver(
+                    type, OneTransport(TRANSPORT_BT_UNRELIABLE, 0x40 + random() % 4), bytes);
+            }
+            return "member id " + std::to_string(device.m_directory.GetMemberId());
+        });
+    EXPECT_EQ(seen, "member id -1") << "no stranger's response assigns an id";
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "support/BridgeHosts.h"
 #include "support/DropTimeouts.h"
 #include "support/HostChecks.h"
+#include "support/MemoryLimitedChild.h"
 #include "support/NetNamespace.h"
 #include "support/RoomAnnouncement.h"
 
@@ -54,6 +55,8 @@ constexpr int ATTACKER_HOST = 3;
 constexpr int ATTACK_ROUNDS = 10;
 constexpr int MAX_ATTACK_ROUNDS = 600;
 constexpr int ATTACK_PAUSE_MS = 150;
+/// How far the address space of the server and the guest may grow under the attack.
+constexpr std::size_t ATTACKED_HOST_BYTES = std::size_t{1} << 30;
 
 /// Sends a port after a report character: the device's UDP listen port for the test.
 void ReportPort(int pipe, char what, std::uint16_t port)
@@ -115,10 +118,11 @@ bool HoldsUntil(MatchingDevice& device, int commands, char command, int peer, in
     return told && held;
 }
 
-/// The server's side of a room: creates it, reports its UDP port ('R') and runs until the test
-/// says the guest joined ('G') and the guest is connected.
+/// The server's side of a room, its address space limited: creates it, reports its UDP port
+/// ('R') and runs until the test says the guest joined ('G') and the guest is connected.
 void HostRoom(BridgeDevice& device, Checks& check, int toParent, int fromParent)
 {
+    check(testing_support::LimitAddressSpaceGrowth(ATTACKED_HOST_BYTES), "the memory limit is set");
     CRoomAttributes attributes;
     attributes.SetAttributeInt(1, GAME_MODE);
     device.m_matching->CreateJoinRoom(true, attributes);
@@ -128,10 +132,11 @@ void HostRoom(BridgeDevice& device, Checks& check, int toParent, int fromParent)
           "the guest is connected");
 }
 
-/// The guest's side: once the test says the room exists ('G'), joins it as member 17 and
-/// reports its UDP port ('J').
+/// The guest's side, its address space limited: once the test says the room exists ('G'),
+/// joins it as member 17 and reports its UDP port ('J').
 void JoinAsGuest(BridgeDevice& device, Checks& check, int toParent, int fromParent)
 {
+    check(testing_support::LimitAddressSpaceGrowth(ATTACKED_HOST_BYTES), "the memory limit is set");
     check(Await(fromParent, 'G', 20000), "the room exists");
     check(device.Join(GAME_MODE, BridgeAddress(SERVER_HOST), 1), "the room is listed");
     check(device.RunUntil(

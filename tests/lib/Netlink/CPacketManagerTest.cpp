@@ -84,30 +84,40 @@ tPacketMgrHeader Header(const std::string& packet)
     return header;
 }
 
-class PacketManagerTest : public RecordedDeviceTest
+/// A recorded device of member OWN_ID connected to the server, with its packet manager and
+/// SlotLog in the objects' slot.
+class PacketDevice : public RecordedDevice
 {
-protected:
-    void SetUp() override
+public:
+    /// False when the device or its packet manager does not start.
+    [[nodiscard]] bool Start()
     {
-        RecordedDeviceTest::SetUp();
+        if (!RecordedDevice::Start())
+        {
+            return false;
+        }
         m_directory.m_memberId = OWN_ID;
         ConnectedMember(PACKETS_SERVER, SERVER_PEER);
-        ASSERT_EQ(CPacketManager::Initialize(), 0);
+        if (CPacketManager::Initialize() != 0)
+        {
+            return false;
+        }
         CPacketManager::RegisterPacketSlot(PACKET_SLOT_OBJECTS, &SlotLog::Write, &SlotLog::Read,
                                            &SlotLog::Acknowledged, &SlotLog::Lost);
         SlotLog::s_calls.clear();
         SlotLog::s_hasData = true;
         SlotLog::s_bytes = 1;
         TakeDataFrames(PACKET_TYPE_PACKET);
+        return true;
     }
-    void TearDown() override
+    void Stop()
     {
         CPacketManager::UnregisterPacketSlot(PACKET_SLOT_OBJECTS);
         CPacketManager::Terminate();
-        RecordedDeviceTest::TearDown();
+        RecordedDevice::Stop();
     }
 
-    void Receive(const std::vector<std::string>& packets, int from = PACKETS_SERVER)
+    static void Receive(const std::vector<std::string>& packets, int from = PACKETS_SERVER)
     {
         for (std::string packet : packets)
         {
@@ -128,7 +138,14 @@ protected:
         }
         return packets;
     }
-    std::vector<std::string> TakeCalls() { return std::move(SlotLog::s_calls); }
+    static std::vector<std::string> TakeCalls() { return std::move(SlotLog::s_calls); }
+};
+
+class PacketManagerTest : public testing::Test, public PacketDevice
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(Start()); }
+    void TearDown() override { Stop(); }
 };
 
 TEST_F(PacketManagerTest, PacketsAreSequencedPacedAndCarryOnlyTheSlotsThePeerHas)
@@ -234,34 +251,68 @@ TEST_F(PacketManagerTest, AcknowledgedAndLostPacketsAreReportedToTheSlots)
     EXPECT_EQ(TakeCalls(), std::vector<std::string>{"lost 0 2"});
 }
 
-TEST_F(PacketManagerTest, ForgedOrDamagedPacketsAreDropped)
+/// The slot's calls as one line, "-" when there were none.
+std::string CallsSeen()
 {
-    Receive({Packet(1, 3, OWN_ID, 0, 0, 1), Packet(2, PACKETS_SERVER, 4, 0, 0, 2),
-             Packet(3, PACKETS_SERVER, OWN_ID, 0, 0, 3).substr(0, 12)});
-    EXPECT_TRUE(TakeCalls().empty()) << "wrong sender, wrong receiver, cut header";
+    std::string seen;
+    for (const std::string& call : PacketDevice::TakeCalls())
+    {
+        seen += (seen.empty() ? "" : ", ") + call;
+    }
+    return seen.empty() ? "-" : seen;
+}
+
+// Each table of forged and damaged packets meets a device of its own in a memory-limited
+// child: what its slot was given.
+TEST(PacketManagerHostileTest, ForgedOrDamagedPacketsAreDropped)
+{
+    EXPECT_EQ(OnADeviceOfItsOwn<PacketDevice>(
+                  [](PacketDevice&)
+                  {
+                      PacketDevice::Receive(
+                          {Packet(1, 3, OWN_ID, 0, 0, 1), Packet(2, PACKETS_SERVER, 4, 0, 0, 2),
+                           Packet(3, PACKETS_SERVER, OWN_ID, 0, 0, 3).substr(0, 12)});
+                      return CallsSeen();
+                  }),
+              "-")
+        << "wrong sender, wrong receiver, cut header";
 
     // A section of a slot this device lacks ends the pass; the rest waits a frame.
-    std::string unknownSlot = Packet(4, PACKETS_SERVER, OWN_ID);
-    unknownSlot[13] = static_cast<char>(unknownSlot[13] | 0x80);
-    Receive({unknownSlot, Packet(5, PACKETS_SERVER, OWN_ID, 0, 0, 5)});
-    EXPECT_TRUE(TakeCalls().empty());
-    GetPacketManager()->ReceivePackets();
-    EXPECT_EQ(TakeCalls(), std::vector<std::string>{"read 0 5 5"});
+    EXPECT_EQ(
+        OnADeviceOfItsOwn<PacketDevice>(
+            [](PacketDevice&)
+            {
+                std::string unknownSlot = Packet(4, PACKETS_SERVER, OWN_ID);
+                unknownSlot[13] = static_cast<char>(unknownSlot[13] | 0x80);
+                PacketDevice::Receive({unknownSlot, Packet(5, PACKETS_SERVER, OWN_ID, 0, 0, 5)});
+                const std::string first = CallsSeen();
+                GetPacketManager()->ReceivePackets();
+                return first + " then " + CallsSeen();
+            }),
+        "- then read 0 5 5");
 
-    std::mt19937 random(49);
-    for (int round = 0; round < 2000; ++round)
-    {
-        std::string bytes =
-            Packet(6 + round, PACKETS_SERVER, OWN_ID, random(), random(), round % 256);
-        for (int flips = 0; flips < 3; ++flips)
-        {
-            bytes[random() % bytes.size()] ^= static_cast<char>(1 << (random() % 8));
-        }
-        bytes.resize(random() % (bytes.size() + 4));
-        Receive({bytes});
-    }
-    TakeCalls();
-    static_cast<void>(SendAt(1000));
+    EXPECT_EQ(OnADeviceOfItsOwn<PacketDevice>(
+                  [](PacketDevice&)
+                  {
+                      std::mt19937 random(49);
+                      for (int round = 0; round < 2000; ++round)
+                      {
+                          std::string bytes = Packet(6 + round, PACKETS_SERVER, OWN_ID, random(),
+                                                     random(), round % 256);
+                          for (int flips = 0; flips < 3; ++flips)
+                          {
+                              bytes[random() % bytes.size()] ^=
+                                  static_cast<char>(1 << (random() % 8));
+                          }
+                          bytes.resize(random() % (bytes.size() + 4));
+                          PacketDevice::Receive({bytes});
+                      }
+                      PacketDevice::TakeCalls();
+                      GetOnline()->m_frameTime = 1000;
+                      return "sent " + std::to_string(GetPacketManager()->SendPackets());
+                  }),
+              "sent 0")
+        << "two thousand damaged packets later a send pass still succeeds";
 }
 
 }  // namespace

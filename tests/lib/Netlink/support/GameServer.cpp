@@ -18,11 +18,9 @@
 #include "Netlink/CRoomAttributes.h"
 #include "Netlink/CTransportManager.h"
 #include "Netlink/NetStructArray.h"
+#include "support/ServeUntilInputCloses.h"
 
 #include <atomic>
-#include <cstdio>
-#include <poll.h>
-#include <unistd.h>
 
 namespace
 {
@@ -203,25 +201,17 @@ int RunGameServer(const tGameServerMessages& messages)
     {
         return 1;
     }
-    const CNetworkId listen = GetTransportMgr()->GetListenNetworkId(TRANSPORT_NONE);
-    std::printf("game-server %u %u\n", listen.m_udpPort, listen.m_tcpPort);
-    std::fflush(stdout);
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    char c = 0;
-    for (;;)
-    {
-        if (poll(&input, 1, FRAME_MS) > 0 && read(STDIN_FILENO, &c, 1) <= 0)
-        {
-            break;
-        }
-        online->ReceivePackets();
-        static_cast<void>(GetConnectionMgr()->Update());
-        online->Update(static_cast<float>(FRAME_MS));
-        static_cast<void>(GetNetPlayerMgr()->Update(0));
-        UpdateMembers(directory);
-        online->SendPackets();
-        TakeReceived(messages);
-    }
+    ServeUntilInputCloses("game-server", FRAME_MS,
+                          [&]
+                          {
+                              online->ReceivePackets();
+                              static_cast<void>(GetConnectionMgr()->Update());
+                              online->Update(static_cast<float>(FRAME_MS));
+                              static_cast<void>(GetNetPlayerMgr()->Update(0));
+                              UpdateMembers(directory);
+                              online->SendPackets();
+                              TakeReceived(messages);
+                          });
     CNetPlayerManager::Terminate();
     CMessaging::Terminate();
     CPacketManager::UnregisterPacketSlot(PACKET_SLOT_MATCHING);

@@ -5,6 +5,7 @@
 #include "Netlink/CConnectionManager.h"
 #include "Netlink/COnline.h"
 #include "Netlink/CTransportManager.h"
+#include "support/MemoryLimitedChild.h"
 #include "support/NetTestSupport.h"
 #include "support/RecordingTransport.h"
 #include "support/TestMemberDirectory.h"
@@ -12,16 +13,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 /// One device with a started connection manager whose two transports (of the Bluetooth kinds,
 /// so no socket is opened) record every frame sent, driven by a manual clock. Frames from
 /// peers are delivered the way the receiver thread routes them. The device is a client with
 /// no member id until a test says otherwise; the server is member 0.
-class RecordedDeviceTest : public testing::Test
+class RecordedDevice
 {
-protected:
+public:
     // Keys of ids are sums of their parts: these peers keep clear of each other's sums.
     static constexpr std::uint32_t SERVER_PEER = 0x11;
     static constexpr std::uint32_t OTHER_PEER = 0x5A;
@@ -35,11 +38,16 @@ protected:
         std::uint64_t m_secret = 0;
     };
 
-    void SetUp() override
+    /// Starts the connection manager (and its receiver thread) with the two transports; false
+    /// when either does not start.
+    [[nodiscard]] bool Start()
     {
         GetOnline()->SetClock(&m_clock);
         GetOnline()->m_baseTime = 0;
-        ASSERT_EQ(CConnectionManager::Initialize(), 0);
+        if (CConnectionManager::Initialize() != 0)
+        {
+            return false;
+        }
         for (RecordingTransport*& transport : m_transports)
         {
             const tTRANSPORT_TYPE kind =
@@ -47,10 +55,14 @@ protected:
             transport = new RecordingTransport(kind, nullptr, TRANSPORT_FLAG_LISTEN);
             transport->m_connectedToAll = true;
             transport->m_local = CNetworkId::Make(kind, OWN_ADDRESS, 0);
-            ASSERT_GE(GetTransportMgr()->AddTransport(transport), 0);
+            if (GetTransportMgr()->AddTransport(transport) < 0)
+            {
+                return false;
+            }
         }
+        return true;
     }
-    void TearDown() override
+    void Stop()
     {
         CConnectionManager::Terminate();
         GetOnline()->SetClock(nullptr);
@@ -139,3 +151,35 @@ protected:
     TestMemberDirectory m_directory{-1, 0, TRANSPORT_BT_UNRELIABLE, TRANSPORT_BT_RELIABLE};
     RecordingTransport* m_transports[2] = {};
 };
+
+/// A test of one recorded device, started before each case: its threads run in the test
+/// process, so a case that forks (a hostile one, in a memory-limited child) starts a device
+/// of its own there instead.
+class RecordedDeviceTest : public testing::Test, public RecordedDevice
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(Start()); }
+    void TearDown() override { Stop(); }
+};
+
+/// Runs a hostile case on a device of its own (a RecordedDevice, or one built on it with Start
+/// and Stop of its own), started in a memory-limited child after the fork: what body saw, or
+/// how the child ended.
+template <typename Device = RecordedDevice>
+std::string OnADeviceOfItsOwn(const std::type_identity_t<std::function<std::string(Device&)>>& body)
+{
+    // The device, its receiver thread and what a case sends it.
+    constexpr std::size_t CASE_BYTES = std::size_t{1} << 30;
+    return testing_support::RunCaseInChild(CASE_BYTES,
+                                           [&]
+                                           {
+                                               Device device;
+                                               if (!device.Start())
+                                               {
+                                                   return std::string("no device");
+                                               }
+                                               std::string seen = body(device);
+                                               device.Stop();
+                                               return seen;
+                                           });
+}

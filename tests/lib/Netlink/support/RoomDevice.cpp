@@ -7,12 +7,9 @@
 #include "Netlink/CPacketManager.h"
 #include "Netlink/CTransportManager.h"
 #include "Netlink/NetBitStream.h"
+#include "support/ServeUntilInputCloses.h"
 #include "support/TestMemberDirectory.h"
 #include "support/TestNote.h"
-
-#include <cstdio>
-#include <poll.h>
-#include <unistd.h>
 
 namespace
 {
@@ -177,29 +174,21 @@ int RunRoomServer()
         return 1;
     }
     std::uint32_t connectedFrames = 0;
-    const CNetworkId listen = GetTransportMgr()->GetListenNetworkId(TRANSPORT_NONE);
-    std::printf("room %u %u\n", listen.m_udpPort, listen.m_tcpPort);
-    std::fflush(stdout);
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    char c = 0;
-    for (;;)
-    {
-        if (poll(&input, 1, FRAME_MS) > 0 && read(STDIN_FILENO, &c, 1) <= 0)
-        {
-            break;
-        }
-        RunRoomFrame();
-        EchoNotes();
-        if (GetConnectionMgr()->GetConnectionCount(true) > 0 &&
-            connectedFrames < RoomRecord::FINAL_COUNT)
-        {
-            if (connectedFrames < NOTE_COUNT)
-            {
-                BroadcastNote(static_cast<int>(connectedFrames));
-            }
-            static_cast<void>(record.count.SetValue(++connectedFrames));
-        }
-    }
+    ServeUntilInputCloses("room", FRAME_MS,
+                          [&]
+                          {
+                              RunRoomFrame();
+                              EchoNotes();
+                              if (GetConnectionMgr()->GetConnectionCount(true) > 0 &&
+                                  connectedFrames < RoomRecord::FINAL_COUNT)
+                              {
+                                  if (connectedFrames < NOTE_COUNT)
+                                  {
+                                      BroadcastNote(static_cast<int>(connectedFrames));
+                                  }
+                                  static_cast<void>(record.count.SetValue(++connectedFrames));
+                              }
+                          });
     StopRoomDevice();
     return 0;
 }

@@ -676,9 +676,9 @@ TEST_F(CMatchingTavlinkTest, FriendsArriveAfterSignInAndInvitationsWaitForThem)
 
 // ---- Hostile lobby messages ----
 
+// Each case meets a device of its own, made in a memory-limited child after the fork.
 TEST_F(CMatchingTavlinkTest, OnlyTheGameServerSpeaksForTheRoomAndOnlyWithinItsPacket)
 {
-    auto device = Device();
     // A packet of the game server's kinds: kind, then little-endian words (cut to length).
     const auto packet = [](std::uint8_t kind, std::initializer_list<std::int32_t> words,
                            std::size_t length = SIZE_MAX)
@@ -721,11 +721,15 @@ TEST_F(CMatchingTavlinkTest, OnlyTheGameServerSpeaksForTheRoomAndOnlyWithinItsPa
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.what);
-        const testing_support::ChildOutcome outcome = testing_support::RunWithMemoryLimit(
+        const std::string server = testing_support::RunCaseInChild(
             256u << 20,
             [&]
             {
+                auto device = Device();
+                if (!device->IsReady())
+                {
+                    return std::string("no device");
+                }
                 CMatchingTavlink::s_IsGameStarting = true;
                 std::vector<char> bytes = c.bytes;
                 device->m_provider->PacketReceiverCallback(c.sender, bytes.data(),
@@ -733,8 +737,7 @@ TEST_F(CMatchingTavlinkTest, OnlyTheGameServerSpeaksForTheRoomAndOnlyWithinItsPa
                 return std::to_string(device->m_provider->GetServerMemberId());
             },
             30);
-        EXPECT_TRUE(outcome.returned) << outcome.ending;
-        EXPECT_EQ(outcome.text, std::to_string(c.server));
+        EXPECT_EQ(server, std::to_string(c.server)) << c.what;
     }
 }
 
