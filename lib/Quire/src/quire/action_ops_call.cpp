@@ -43,9 +43,10 @@ void run_call_function(action_run& run)
     as_object* switchTo = nullptr;
     if (name.is_string())
     {
-        callName = name.to_tu_string().c_str();
+        const qu_string& text = name.to_tu_string();
+        callName = text.c_str();
         int foundIndex = -1;
-        callee = run.m_env->get_variable(name.to_tu_string(), run.m_with_stack, &foundIndex);
+        callee = run.m_env->get_variable(text, run.m_with_stack, &foundIndex);
         if (foundIndex >= 0 && foundIndex < run.m_with_stack.size())
         {
             switchTo = cast_to<character>(run.m_with_stack[foundIndex].m_object.get());
@@ -60,7 +61,7 @@ void run_call_function(action_run& run)
                 thisValue = callee;
                 (void)object->create_proto(constructor);
             }
-            callee = constructor;
+            callee = std::move(constructor);
         }
     }
     else
@@ -72,19 +73,16 @@ void run_call_function(action_run& run)
     {
         log_error("error in call_function: '%s' is not a function\n", callName);
     }
+    else if (switchTo == nullptr)
+    {
+        result = call_method(callee, run.m_env, thisValue, nargs, firstArg, callName);
+    }
     else
     {
-        weak_ptr<as_object> saved;
-        if (switchTo != nullptr)
-        {
-            saved = run.m_env->get_target();
-            run.m_env->set_target(switchTo);
-        }
+        const weak_ptr<as_object> saved(run.m_env->get_target());
+        run.m_env->set_target(switchTo);
         result = call_method(callee, run.m_env, thisValue, nargs, firstArg, callName);
-        if (switchTo != nullptr)
-        {
-            run.m_env->set_target(saved.get());
-        }
+        run.m_env->set_target(saved.get());
     }
     finish_call(run, nargs + 2, std::move(result));
 }
