@@ -38,7 +38,10 @@ void run_call_function(action_run& run)
     const int nargs = argument_count(run, 1);
     const int firstArg = run.index_of(2);
     as_value callee;
-    as_value thisValue(static_cast<as_object*>(nullptr));
+    // A call by name has no `this` (a null object), a call of super the object named.
+    static const as_value NO_THIS(static_cast<as_object*>(nullptr));
+    as_value superThis;
+    const as_value* thisValue = &NO_THIS;
     const char* callName = "?";
     as_object* switchTo = nullptr;
     if (name.is_string())
@@ -58,7 +61,8 @@ void run_call_function(action_run& run)
         {
             if (std::strcmp(callName, "super") == 0)
             {
-                thisValue = callee;
+                superThis = callee;
+                thisValue = &superThis;
                 (void)object->create_proto(constructor);
             }
             callee = std::move(constructor);
@@ -75,13 +79,13 @@ void run_call_function(action_run& run)
     }
     else if (switchTo == nullptr)
     {
-        result = call_method(callee, run.m_env, thisValue, nargs, firstArg, callName);
+        result = call_method(callee, run.m_env, *thisValue, nargs, firstArg, callName);
     }
     else
     {
         const weak_ptr<as_object> saved(run.m_env->get_target());
         run.m_env->set_target(switchTo);
-        result = call_method(callee, run.m_env, thisValue, nargs, firstArg, callName);
+        result = call_method(callee, run.m_env, *thisValue, nargs, firstArg, callName);
         run.m_env->set_target(saved.get());
     }
     finish_call(run, nargs + 2, std::move(result));
