@@ -152,6 +152,16 @@ TEST(action_buffer, ARunPutsBackTheTargetItsActionsMoved)
     EXPECT_EQ(run.env.get_target(), run.target.get());
 }
 
+TEST(action_buffer, APushOfAnUnknownRewrittenStringLogsWhereThePushIs)
+{
+    BlockRunner run;
+    quire_test::LogCapture log;
+    // Pop; push rewritten string 5 of a buffer that has none.
+    run("17 96 03 00 0A 05 00");
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_NE(log.Errors()[0].find("unknown string at 1"), std::string::npos) << log.Errors()[0];
+}
+
 TEST(action_buffer, RepeatedStringPushesAreInternedOnceAndRewritten)
 {
     BlockRunner run;
@@ -172,6 +182,17 @@ TEST(action_buffer, RunawayLoopsAndRecursionEndWithALogLine)
     run("99 02 00 FB FF");
     ASSERT_EQ(log.Errors().size(), 1u);
     EXPECT_NE(log.Errors()[0].find("budget of 5000 actions"), std::string::npos);
+
+    // function f() { for (;;); }  f(); push 1: the call spends the budget and logs it, the
+    // caller then ends without a line of its own and pushes nothing.
+    BlockRunner spent;
+    spent.owner->get_action_limits().m_budget = 5000;
+    quire_test::LogCapture spentLog;
+    EXPECT_EQ(spent("9B 06 00 66 00 00 00 05 00 99 02 00 FB FF "
+                    "96 08 00 07 00 00 00 00 00 66 00 3D 96 05 00 07 01 00 00 00"),
+              "u:undefined");
+    ASSERT_EQ(spentLog.Errors().size(), 1u);
+    EXPECT_NE(spentLog.Errors()[0].find("budget of 5000 actions"), std::string::npos);
 
     // function f() { f(); }  f();
     BlockRunner deep;

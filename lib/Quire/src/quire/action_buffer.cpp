@@ -85,15 +85,24 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
     {
         return;
     }
+    // Without a player (gone, or none) there are no limits to run under: nothing runs.
     player* owner = env->get_player();
-    action_executor* observer = owner != nullptr ? owner->get_action_executor() : nullptr;
-    if (observer != nullptr)
+    if (owner == nullptr)
+    {
+        return;
+    }
+    if (action_executor* observer = owner->get_action_executor())
     {
         observer->execute(*this, env);
+        owner = env->get_player();
+        if (owner == nullptr)
+        {
+            return;
+        }
     }
     const int end = length > get_length() - start ? get_length() : start + length;
     action_run run(*this, env, result, withStack, function2Registers);
-    (void)run.run(start, end);
+    (void)run.run(*owner, start, end);
 }
 
 void action_buffer::process_decl_dict(int start, int stop) const

@@ -38,14 +38,18 @@ void run_call_function(action_run& run)
     const int nargs = argument_count(run, 1);
     const int firstArg = run.index_of(2);
     as_value callee;
-    as_value thisValue(static_cast<as_object*>(nullptr));
+    // A call by name has no `this` (a null object), a call of super the object named.
+    static const as_value NO_THIS(static_cast<as_object*>(nullptr));
+    as_value superThis;
+    const as_value* thisValue = &NO_THIS;
     const char* callName = "?";
     as_object* switchTo = nullptr;
     if (name.is_string())
     {
-        callName = name.to_tu_string().c_str();
+        const qu_string& text = name.to_tu_string();
+        callName = text.c_str();
         int foundIndex = -1;
-        callee = run.m_env->get_variable(name.to_tu_string(), run.m_with_stack, &foundIndex);
+        callee = run.m_env->get_variable(text, run.m_with_stack, &foundIndex);
         if (foundIndex >= 0 && foundIndex < run.m_with_stack.size())
         {
             switchTo = cast_to<character>(run.m_with_stack[foundIndex].m_object.get());
@@ -57,10 +61,11 @@ void run_call_function(action_run& run)
         {
             if (std::strcmp(callName, "super") == 0)
             {
-                thisValue = callee;
+                superThis = callee;
+                thisValue = &superThis;
                 (void)object->create_proto(constructor);
             }
-            callee = constructor;
+            callee = std::move(constructor);
         }
     }
     else
@@ -72,19 +77,16 @@ void run_call_function(action_run& run)
     {
         log_error("error in call_function: '%s' is not a function\n", callName);
     }
+    else if (switchTo == nullptr)
+    {
+        result = call_method(callee, run.m_env, *thisValue, nargs, firstArg, callName);
+    }
     else
     {
-        weak_ptr<as_object> saved;
-        if (switchTo != nullptr)
-        {
-            saved = run.m_env->get_target();
-            run.m_env->set_target(switchTo);
-        }
-        result = call_method(callee, run.m_env, thisValue, nargs, firstArg, callName);
-        if (switchTo != nullptr)
-        {
-            run.m_env->set_target(saved.get());
-        }
+        const weak_ptr<as_object> saved(run.m_env->get_target());
+        run.m_env->set_target(switchTo);
+        result = call_method(callee, run.m_env, *thisValue, nargs, firstArg, callName);
+        run.m_env->set_target(saved.get());
     }
     finish_call(run, nargs + 2, std::move(result));
 }

@@ -12,6 +12,9 @@
 namespace quire
 {
 
+/// Logs a register number the running code may not use; format names the action.
+void log_register_out_of_bounds(const char* format, int r);
+
 /// Register r as the running code sees it; false (logged) for a number it may not use.
 inline bool register_allowed(const action_run& run, int r, const char* format)
 {
@@ -21,7 +24,7 @@ inline bool register_allowed(const action_run& run, int r, const char* format)
     {
         return true;
     }
-    log_error(format, r);
+    log_register_out_of_bounds(format, r);
     return false;
 }
 
@@ -40,8 +43,12 @@ inline const as_value& read_register(const action_run& run, int r)
 /// item at offset of the action's data pushed; the offset after it.
 int push_other_item(action_run& run, int offset);
 
-/// Push: the items of the action's data, in order. A truncated item pushes nothing.
-inline void run_push(action_run& run)
+/// A push of a rewritten string the buffer does not know: logged, the push ends.
+void log_unknown_pushed_string(const action_run& run);
+
+/// Push: the items of the action's data, in order. A truncated item pushes nothing. Inlined
+/// into the run loop: most loops push every other action.
+[[gnu::always_inline]] inline void run_push(action_run& run)
 {
     const std::uint8_t* data = run.m_data;
     const int length = run.m_data_length;
@@ -75,7 +82,7 @@ inline void run_push(action_run& run)
                 left >= 2 ? run.m_buffer.pushed_lookup(data[i + 1] | (data[i + 2] << 8)) : nullptr;
             if (text == nullptr)
             {
-                log_error("quire: push of an unknown string at %d\n", run.m_pc);
+                log_unknown_pushed_string(run);
                 return;
             }
             run.push(as_value(*text));

@@ -51,6 +51,18 @@ void push_dictionary(action_run& run, int index)
 
 }  // namespace
 
+void log_register_out_of_bounds(const char* format, int r)
+{
+    log_error(format, r);
+}
+
+void log_unknown_pushed_string(const action_run& run)
+{
+    // The push's data follows its code and length.
+    log_error("quire: push of an unknown string at %d\n",
+              static_cast<int>(run.m_data - run.m_buffer.data()) - 3);
+}
+
 int push_other_item(action_run& run, int offset)
 {
     const std::uint8_t* data = run.m_data;
@@ -129,7 +141,7 @@ void with_block(action_run& run)
         return;
     }
     const int size = run.m_data[0] | (run.m_data[1] << 8);
-    run.m_with_stack.push_back(
+    run.push_with_block(
         with_stack_entry{smart_ptr<as_object>(value.to_object()), run.m_next + size});
 }
 

@@ -9,7 +9,11 @@
 #include "quire/player.h"
 
 #include <array>
+#include <bit>
+#include <climits>
+#include <cstring>
 #include <initializer_list>
+#include <utility>
 
 namespace quire
 {
@@ -62,6 +66,65 @@ constexpr std::array<action_group, 256> ACTION_GROUPS = []
     return groups;
 }();
 
+/// The little-endian 16-bit data length at bytes, in one load where the machine is
+/// little-endian.
+int read_length(const std::uint8_t* bytes)
+{
+    if constexpr (std::endian::native == std::endian::little)
+    {
+        std::uint16_t length = 0;
+        std::memcpy(&length, bytes, sizeof(length));
+        return length;
+    }
+    return bytes[0] | (bytes[1] << 8);
+}
+
+/// The actions the run loop runs itself, numbered densely so that its switch is one table
+/// jump; GROUP: the opcode's group runs it.
+enum class loop_action : std::uint8_t
+{
+    GROUP,
+    NOT,
+    POP,
+    GET_VARIABLE,
+    SET_VARIABLE,
+    CALL_FUNCTION,
+    RETURN,
+    ADD,
+    LESS,
+    GET_MEMBER,
+    SET_MEMBER,
+    INCREMENT,
+    DECREMENT,
+    STORE_REGISTER,
+    PUSH,
+    JUMP,
+    BRANCH,
+};
+
+/// The loop action of each opcode.
+constexpr std::array<loop_action, 256> LOOP_ACTIONS = []
+{
+    std::array<loop_action, 256> actions{};
+    actions[0x12] = loop_action::NOT;
+    actions[0x17] = loop_action::POP;
+    actions[0x1C] = loop_action::GET_VARIABLE;
+    actions[0x1D] = loop_action::SET_VARIABLE;
+    actions[0x3D] = loop_action::CALL_FUNCTION;
+    actions[0x3E] = loop_action::RETURN;
+    actions[0x47] = loop_action::ADD;
+    actions[0x48] = loop_action::LESS;
+    actions[0x4E] = loop_action::GET_MEMBER;
+    actions[0x4F] = loop_action::SET_MEMBER;
+    actions[0x50] = loop_action::INCREMENT;
+    actions[0x51] = loop_action::DECREMENT;
+    actions[0x87] = loop_action::STORE_REGISTER;
+    actions[0x96] = loop_action::PUSH;
+    actions[0x99] = loop_action::JUMP;
+    actions[0x9D] = loop_action::BRANCH;
+    return actions;
+}();
+
 }  // namespace
 
 action_group action_group_of(std::uint8_t code)
@@ -89,6 +152,7 @@ action_run::action_run(const action_buffer& buffer, as_environment* env, as_valu
       m_start_target(env->get_target()),
       m_base(env->size())
 {
+    update_with_end();
 }
 
 as_value& action_run::top_past_base(int distance)
@@ -114,6 +178,18 @@ void action_run::expire_with_blocks(int pc)
     {
         m_with_stack.pop_back();
     }
+    update_with_end();
+}
+
+void action_run::update_with_end()
+{
+    m_with_end = m_with_stack.empty() ? INT_MAX : m_with_stack.back().m_block_end;
+}
+
+void action_run::push_with_block(with_stack_entry entry)
+{
+    m_with_stack.push_back(std::move(entry));
+    update_with_end();
 }
 
 character* action_run::target_character() const
@@ -132,14 +208,9 @@ qu_string read_data_string(const action_run& run, int offset, int* used)
     return qu_string(reinterpret_cast<const char*>(run.m_data + offset), length);
 }
 
-bool action_run::run(int start, int end)
+bool action_run::run(player& owner, int start, int end)
 {
-    player* owner = m_env->get_player();
-    if (owner == nullptr)
-    {
-        return true;
-    }
-    player::action_limits& limits = owner->get_action_limits();
+    player::action_limits& limits = owner.get_action_limits();
     if (limits.m_depth >= player::action_limits::MAX_DEPTH)
     {
         log_error("quire: actions nest deeper than %d calls; the call at %d is not run\n",
@@ -157,23 +228,23 @@ bool action_run::run(int start, int end)
     int pc = start;
     while (pc < end)
     {
-        if (!m_with_stack.empty())
+        if (pc >= m_with_end)
         {
             expire_with_blocks(pc);
         }
-        if (limits.m_actions_left <= 0)
+        // One action off the budget; a run past it ends, logged by the first to get there.
+        if (--limits.m_actions_left < 0)
         {
-            if (limits.m_actions_left == 0)
+            // -1 now: this run spent the last action; less: an earlier one did and logged.
+            if (limits.m_actions_left == -1)
             {
                 log_error("quire: the script spent its budget of %lld actions; it ends at %d\n",
                           static_cast<long long>(limits.m_budget), pc);
-                limits.m_actions_left = -1;
             }
+            limits.m_actions_left = -1;
             break;
         }
-        --limits.m_actions_left;
         const std::uint8_t code = bytes[pc];
-        m_pc = pc;
         int next = pc + 1;
         if (code >= FIRST_ACTION_WITH_LENGTH)
         {
@@ -182,7 +253,7 @@ bool action_run::run(int start, int end)
                 log_error("quire: action 0x%02X at %d has no room for its length\n", code, pc);
                 break;
             }
-            m_data_length = bytes[pc + 1] | (bytes[pc + 2] << 8);
+            m_data_length = read_length(bytes + pc + 1);
             m_data = bytes + pc + 3;
             next = pc + 3 + m_data_length;
             if (next > end)
@@ -192,83 +263,88 @@ bool action_run::run(int start, int end)
                 break;
             }
         }
-        else
+        else if (code == END_ACTION)
         {
-            if (code == END_ACTION)
-            {
-                ended = true;
-                break;
-            }
-            m_data = nullptr;
-            m_data_length = 0;
+            ended = true;
+            break;
         }
-        m_next = next;
         // The actions loops spend most turns in go straight to their code, and all but a
         // return, a jump or a branch go on with the next action; the rest go to their group.
-        switch (code)
+        // Only those that may go elsewhere learn where they are and where the run goes on.
+        switch (LOOP_ACTIONS[code])
         {
-            case 0x12:
+            case loop_action::NOT:
                 run_not(*this);
                 pc = next;
                 continue;
-            case 0x17:
+            case loop_action::POP:
                 pop(1);
                 pc = next;
                 continue;
-            case 0x1C:
+            case loop_action::GET_VARIABLE:
                 run_get_variable(*this);
                 pc = next;
                 continue;
-            case 0x1D:
+            case loop_action::SET_VARIABLE:
                 run_set_variable(*this);
                 pc = next;
                 continue;
-            case 0x3D:
+            case loop_action::CALL_FUNCTION:
                 run_call_function(*this);
                 pc = next;
                 continue;
-            case 0x3E:
+            case loop_action::RETURN:
+                locate(pc, next);
                 run_return(*this);
                 break;
-            case 0x47:
+            case loop_action::ADD:
                 run_add(*this);
                 pc = next;
                 continue;
-            case 0x48:
+            case loop_action::LESS:
                 run_order(*this, true);
                 pc = next;
                 continue;
-            case 0x4E:
+            case loop_action::GET_MEMBER:
                 run_get_member(*this);
                 pc = next;
                 continue;
-            case 0x4F:
+            case loop_action::SET_MEMBER:
                 run_set_member(*this);
                 pc = next;
                 continue;
-            case 0x50:
+            case loop_action::INCREMENT:
                 run_step(*this, 1.0);
                 pc = next;
                 continue;
-            case 0x51:
+            case loop_action::DECREMENT:
                 run_step(*this, -1.0);
                 pc = next;
                 continue;
-            case 0x87:
+            case loop_action::STORE_REGISTER:
                 store_register(*this);
                 pc = next;
                 continue;
-            case 0x96:
+            case loop_action::PUSH:
                 run_push(*this);
                 pc = next;
                 continue;
-            case 0x99:
+            case loop_action::JUMP:
+                locate(pc, next);
                 run_jump(*this);
                 break;
-            case 0x9D:
+            case loop_action::BRANCH:
+                locate(pc, next);
                 run_branch(*this);
                 break;
-            default:
+            case loop_action::GROUP:
+                locate(pc, next);
+                // A short action has no data: its group sees none.
+                if (code < FIRST_ACTION_WITH_LENGTH)
+                {
+                    m_data = nullptr;
+                    m_data_length = 0;
+                }
                 if (const action_group group = ACTION_GROUPS[code])
                 {
                     (void)group(*this, code);

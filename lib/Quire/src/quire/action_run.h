@@ -19,8 +19,9 @@ public:
     action_run(const action_buffer& buffer, as_environment* env, as_value* result,
                const array<with_stack_entry>& withStack, int function2Registers);
 
-    /// Runs the records from start to end; false when it stopped at an End action.
-    bool run(int start, int end);
+    /// Runs the records from start to end under owner's action limits; false when it stopped
+    /// at an End action.
+    bool run(player& owner, int start, int end);
 
     // ---- The stack: slots below the run's own base read as undefined ----
 
@@ -54,9 +55,12 @@ public:
     int m_function2_registers;  ///< -1: the global registers
     weak_ptr<as_object> m_start_target;
     int m_base;
-    int m_pc = 0;    ///< start of the action running
-    int m_next = 0;  ///< where the run goes on
+    /// Start of the action running and where the run goes on, kept for the actions that may
+    /// go elsewhere (jumps, branches, returns and the groups).
+    int m_pc = 0;
+    int m_next = 0;
     int m_end = 0;
+    int m_with_end = 0;
     bool m_returned = false;
 
     /// The running action's data and its length.
@@ -66,9 +70,20 @@ public:
     /// The current target as a display character, or null.
     character* target_character() const;
 
+    /// Opens a with block: entry's object answers names first until its block ends.
+    void push_with_block(with_stack_entry entry);
+
 private:
+    void locate(int pc, int next)
+    {
+        m_pc = pc;
+        m_next = next;
+    }
     /// Drops the with blocks that end at or before pc.
     void expire_with_blocks(int pc);
+    /// Where the innermost with block ends (the loop drops it there); past any action when
+    /// there is none.
+    void update_with_end();
     /// top and pop where the run's own values are fewer than asked.
     as_value& top_past_base(int distance);
     void pop_past_base(int count);

@@ -67,19 +67,30 @@ as_object* as_environment::find_target(const as_value& value) const
 
 // ---- Variables ----
 
-bool as_environment::parse_path(const qu_string& path, qu_string* targetPath, qu_string* variable)
+namespace
 {
-    const char* text = path.c_str();
-    // Most names are plain and short: one scan finds that.
-    const char* scan = text;
+
+/// Whether path is a plain name, without a target part: most names are plain and short, so
+/// one scan tells.
+bool is_plain_name(const qu_string& path)
+{
+    const char* scan = path.c_str();
     while (*scan != '\0' && *scan != ':' && *scan != '.')
     {
         ++scan;
     }
-    if (*scan == '\0')
+    return *scan == '\0';
+}
+
+}  // namespace
+
+bool as_environment::parse_path(const qu_string& path, qu_string* targetPath, qu_string* variable)
+{
+    if (is_plain_name(path))
     {
         return false;
     }
+    const char* text = path.c_str();
     const char* colon = std::strrchr(text, ':');
     if (colon != nullptr)
     {
@@ -107,6 +118,10 @@ as_value as_environment::get_variable(const qu_string& path,
                                       const array<with_stack_entry>& withStack,
                                       int* foundIndex) const
 {
+    if (is_plain_name(path))
+    {
+        return get_variable_raw(path, withStack, foundIndex);
+    }
     qu_string targetPath;
     qu_string name;
     if (!parse_path(path, &targetPath, &name))
@@ -201,6 +216,11 @@ bool as_environment::get_standard_variable(const qu_string& name, as_value* valu
 void as_environment::set_variable(const qu_string& path, const as_value& value,
                                   const array<with_stack_entry>& withStack)
 {
+    if (is_plain_name(path))
+    {
+        set_variable_raw(path, value, withStack);
+        return;
+    }
     qu_string targetPath;
     qu_string name;
     if (!parse_path(path, &targetPath, &name))
