@@ -67,9 +67,14 @@ TEST_F(ItemInstanceTest, MaterialsAgreeWithTheirNounAndStandWhereTheLanguagePuts
                           {"Boots_Leather", 3, "Stivali di cuoio"},
                           {"Sword_Rusty", 7, "Espada oxidada"},
                           {"Staff_Oak", 7, "Báculo de roble"}};
+    int pack = 0;
     for (const Case& c : cases)
     {
-        ASSERT_TRUE(m_strings.switchPack(c.pack, true)) << c.pack;
+        if (c.pack != pack)
+        {
+            ASSERT_TRUE(m_strings.switchPack(c.pack, true)) << c.pack;
+            pack = c.pack;
+        }
         std::unique_ptr<ItemInstance> item = Make(c.item);
         ASSERT_NE(item, nullptr) << c.item;
         EXPECT_EQ(item->GetName(), c.name) << c.item << " in pack " << c.pack;
