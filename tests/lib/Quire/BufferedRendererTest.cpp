@@ -1,6 +1,6 @@
 // Batching of flash vertices on the OpenGL ES 2.0 driver: how strips are joined, when a batch
 // is drawn, how the arrays grow, how the colour parameter follows the texture and how colour
-// fills draw.
+// fills draw (an opaque one in normal blending without blending).
 #include "quire/BufferedRenderer.h"
 
 #include "quire/render_handler_ferrix.h"
@@ -149,12 +149,20 @@ TEST_F(BufferedRenderer, ColourFillsDrawWithTheFillTechniqueInTheStateOfTheMater
     const boost::intrusive_ptr<ITexture> blank =
         textures->addTexture({4, 4}, "batch_blank", EPF_A8, false);
     ASSERT_TRUE(blank);
-    const std::vector<Vertex> triangle = numbered(0, 3);
-    const int slots[] = {0, 3, 4, 13};
-    for (const int index : slots)
+    // Slot 0 blends normally: an opaque fill there draws without blending. The other modes
+    // blend whatever the fill's alpha.
+    struct Case
     {
-        SCOPED_TRACE(index);
-        quire::BufferedRenderer::MaterialData& slot = batcher.slot(index);
+        int slot;
+        std::uint8_t alpha;
+        bool blends;
+    } cases[] = {{0, 255, false}, {0, 254, true}, {3, 255, true}, {4, 255, true}, {13, 255, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "slot " << c.slot << ", alpha " << int{c.alpha});
+        std::vector<Vertex> triangle = numbered(0, 3);
+        triangle[2].m_a = c.alpha;
+        quire::BufferedRenderer::MaterialData& slot = batcher.slot(c.slot);
         ASSERT_NE(slot.m_fill_technique, 255);
         CMaterial& material = *slot.m_material;
         const auto& own =
@@ -162,7 +170,7 @@ TEST_F(BufferedRenderer, ColourFillsDrawWithTheFillTechniqueInTheStateOfTheMater
         const auto& fill =
             material.getRenderer()->getRenderPass(slot.m_fill_technique, 0)->RenderState;
         batcher.reset();
-        batcher.setBlendMode(index);
+        batcher.setBlendMode(c.slot);
         // Inside a mask the fill pass tests the stencil as the material's own does.
         batcher.applyMaskState(quire::BufferedRenderer::MASK_INSIDE, 1);
         batcher.setTexture(blank.get(), true);
@@ -171,7 +179,10 @@ TEST_F(BufferedRenderer, ColourFillsDrawWithTheFillTechniqueInTheStateOfTheMater
         EXPECT_EQ(gl.driver->getCurrentMaterial(), &material);
         EXPECT_EQ(gl.driver->getCurrentTechnique(), slot.m_fill_technique);
         EXPECT_TRUE(fill.has(fill.EF_STENCIL_TEST));
-        EXPECT_TRUE(fill == own);
+        EXPECT_TRUE(own.has(own.EF_BLEND));
+        auto expected = own;
+        expected.set(expected.EF_BLEND, c.blends);
+        EXPECT_TRUE(fill == expected);
         batcher.applyMaskState(quire::BufferedRenderer::MASK_NONE, 0);
 
         // The same texture, not taken as blank, is read: its batch draws with the own.

@@ -72,10 +72,20 @@ detail::renderpass::SRenderState* passState(CMaterial& material)
     return &pass->RenderState;
 }
 
+/// Normal blending (source over destination), which leaves an opaque source as it is.
+bool blendsOver(const detail::renderpass::SRenderState& state)
+{
+    return state.has(detail::renderpass::SRenderState::EF_BLEND) &&
+           state.getBlendEquation() == EBE_ADD && state.getBlendSource() == EBF_SRC_ALPHA &&
+           state.getBlendDestination() == EBF_ONE_MINUS_SRC_ALPHA;
+}
+
 /// The technique that draws a batch of material: fill, its render pass given the state of the
 /// material's own technique's pass (which blend modes and masks set), when that exists and
-/// the batch is a colour fill; otherwise the material's own.
-std::uint8_t drawingTechnique(CMaterial& material, std::uint8_t fill, bool colourFill)
+/// the batch is a colour fill; otherwise the material's own. An opaque fill (every vertex's
+/// alpha full) that would blend normally is drawn without blending: the pixels are the same.
+std::uint8_t drawingTechnique(CMaterial& material, std::uint8_t fill, bool colourFill,
+                              bool opaque)
 {
     const boost::intrusive_ptr<CMaterialRenderer>& renderer = material.getRenderer();
     SRenderPass* own = renderer->getRenderPass(material.getTechnique(), 0);
@@ -84,9 +94,14 @@ std::uint8_t drawingTechnique(CMaterial& material, std::uint8_t fill, bool colou
     {
         return material.getTechnique();
     }
-    if (!(twin->RenderState == own->RenderState))
+    detail::renderpass::SRenderState state = own->RenderState;
+    if (opaque && blendsOver(state))
     {
-        twin->RenderState = own->RenderState;
+        state.set(detail::renderpass::SRenderState::EF_BLEND, false);
+    }
+    if (!(twin->RenderState == state))
+    {
+        twin->RenderState = state;
         twin->Changed = 1;
     }
     return fill;
@@ -241,8 +256,9 @@ void BufferedRenderer::flush()
     if (material != nullptr)
     {
         applyTexture(slot, material, m_texture.get());
-        const std::uint8_t technique =
-            drawingTechnique(*material, slot.m_fill_technique, m_texture_blank && !m_wire_frame);
+        const bool colourFill = m_texture_blank && !m_wire_frame;
+        const std::uint8_t technique = drawingTechnique(*material, slot.m_fill_technique,
+                                                        colourFill, colourFill && isOpaque());
         m_driver->setMaterial(material, technique, nullptr);
         m_driver->draw(m_streams, m_primitives, nullptr, nullptr);
     }
@@ -259,6 +275,12 @@ void BufferedRenderer::flush()
     m_primitives.Count = 0;
     m_primitives.VertexStart = 0;
     m_primitives.VertexEnd = 0;
+}
+
+bool BufferedRenderer::isOpaque() const
+{
+    return std::all_of(m_vertices + m_base, m_vertices + m_count,
+                       [](const Vertex& vertex) { return vertex.m_a == 255; });
 }
 
 void BufferedRenderer::reset()

@@ -101,6 +101,8 @@ public:
     /// Makes texture (may be null) current, drawing the batch first when it changes. blank says
     /// that it is the renderer's blank texture (alpha only, every texel opaque): the batch is
     /// then drawn by its material's fill technique, with the render state of its own.
+    /// An opaque colour fill (every vertex's alpha full) in normal blending is drawn without
+    /// blending, which gives the same pixels.
     void setTexture(ferrix::video::ITexture* texture, bool blank = false);
     /// Draws the batch; nothing when it is empty.
     void flush();
@@ -143,6 +145,8 @@ public:
 
 private:
     void append(const Vertex& vertex);
+    /// Every vertex of the batch has a full alpha.
+    bool isOpaque() const;
 
     int m_buffer_mode = BUFFER_REWIND;
     bool m_wire_frame = false;
