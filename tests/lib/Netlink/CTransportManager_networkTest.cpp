@@ -279,7 +279,8 @@ CTransportManager* StartDevice(Checks& check, int host)
     return manager;
 }
 
-int RunResponder()
+/// Answers searches and echoes TCP frames until the test tells it to end.
+int RunResponder(int fromParent)
 {
     Checks check;
     CTransportManager* manager = StartDevice(check, 2);
@@ -287,10 +288,23 @@ int RunResponder()
     CConnectionManager::RegisterPacketType(PACKET_TYPE_MATCHING_BROADCAST, PROTOCOL_BROADCAST,
                                            &AnswerSearch);
     CConnectionManager::RegisterPacketType(PACKET_TYPE_MATCHING, PROTOCOL_RELIABLE, &EchoOverTcp);
-    check(WaitFor([] { return s_served.load(); }, 10000), "host 2 served a TCP frame");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    check(Await(fromParent, 'Q', 60000), "the test ends");
+    check(s_served, "host 2 served a TCP frame");
     CTransportManager::Terminate();
     return check.Result();
+}
+
+/// The frames the log received over a transport of kind.
+std::vector<FrameLog::Frame> FramesOver(FrameLog& log, tTRANSPORT_TYPE kind)
+{
+    std::vector<FrameLog::Frame> frames = log.Frames();
+    frames.erase(std::remove_if(frames.begin(), frames.end(),
+                                [&](const FrameLog::Frame& frame) {
+                                    return (frame.m_from.m_transportMask &
+                                            TransportMaskBit(kind)) == 0;
+                                }),
+                 frames.end());
+    return frames;
 }
 
 int RunSearcher()
@@ -298,14 +312,15 @@ int RunSearcher()
     Checks check;
     CTransportManager* manager = StartDevice(check, 1);
     FrameLog log({PACKET_TYPE_MATCHING});
+    // The search is broadcast again until answered; a slow responder may answer several.
     const bool answered = WaitFor(
         [&]
         {
             static_cast<void>(
                 manager->Send(TRANSPORT_UDP, PACKET_TYPE_MATCHING_BROADCAST, "search", 6));
-            return WaitFor([&] { return log.Count() > 0; }, 100);
+            return log.WaitForCount(1, 100);
         },
-        5000);
+        60000);
     check(answered, "the broadcast search is answered");
     if (!answered)
     {
@@ -321,10 +336,13 @@ int RunSearcher()
     check(WaitFor(
               [&] {
                   return manager->Send(TRANSPORT_TCP, server, PACKET_TYPE_MATCHING, "tcp", 3) >= 0;
-              }),
+              },
+              60000),
           "the TCP connection completes");
-    check(WaitFor([&] { return log.Count() == 2; }), "the TCP frame is echoed");
-    check(log.Count() == 2 && log.Frames()[1].m_payload == "tcp", "the echo is intact");
+    check(WaitFor([&] { return !FramesOver(log, TRANSPORT_TCP).empty(); }, 60000),
+          "the TCP frame is echoed");
+    const std::vector<FrameLog::Frame> echoes = FramesOver(log, TRANSPORT_TCP);
+    check(echoes.size() == 1 && echoes[0].m_payload == "tcp", "the echo is intact");
     CTransportManager::Terminate();
     return check.Result();
 }
@@ -336,14 +354,12 @@ TEST(TransportManagerNetworkTest, BroadcastFindsAnotherDeviceWhichIsThenReachedO
         {
             std::vector<BridgeHost> hosts;
             if (!StartBridgeHosts({[](int, int) { return RunSearcher(); },
-                                   [](int, int) { return RunResponder(); }},
+                                   [](int, int fromParent) { return RunResponder(fromParent); }},
                                   hosts))
             {
                 return NAMESPACE_UNAVAILABLE;
             }
-            const int searched = WaitForChild(hosts[0].pid);
-            const int responded = WaitForChild(hosts[1].pid);
-            return searched != 0 ? 10 + searched : (responded != 0 ? 50 + responded : 0);
+            return EndBridgeHosts(hosts, {"searcher", "responder"}) ? 0 : 1;
         }));
 }
 

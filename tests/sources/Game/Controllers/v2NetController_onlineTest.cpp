@@ -139,7 +139,10 @@ int v2NetControllerOnlineTest::RunClient()
                m_hero->PROPS_Get(PROP_HP) == hp;
     };
     check(FramesUntil(converged, 3000, watch), "position and health converge");
-    check(replayedAttack, "the hero's attack was replayed");
+    // The attack is a reliable message: when its packet is lost it is sent again, and may only
+    // arrive after later records already brought the hero to the host's values.
+    check(FramesUntil([&] { return replayedAttack; }, 3000, watch),
+          "the hero's attack was replayed");
     check(m_hero->GetPosition().x > 50.0f, "the hero walked");
     Report(host.toHost, NET_DONE);
     StopDevice();
