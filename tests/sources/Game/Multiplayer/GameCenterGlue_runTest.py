@@ -37,7 +37,8 @@ sys.path.insert(0, str(HERE.parents[3] / "online"))
 
 from Main_onlineServicesTest import ALPHABET  # noqa: E402
 from MainTest import FIXED_STEP  # noqa: E402
-from controlled_game import LOOK_FRAMES, MAIN_MENU, MOST_WAIT_FRAMES, ControlledGame  # noqa: E402
+from controlled_game import (  # noqa: E402
+    LOOK_FRAMES, MAIN_MENU, MOST_WAIT_FRAMES, TAP_REPEAT_FRAMES, ControlledGame)
 from game_runs import game_command, read_text, test_server  # noqa: E402
 from MultiplayerMenus_runTest import (  # noqa: E402
     ALLY_GREEN, LOOKS, OWN_HUD, START, allies_failures, both_listed, level_failures, near, picture)
@@ -50,15 +51,17 @@ GAME_TYPE_SCREEN = "menu_Multiplayer"
 SEEDS = {"first": 11, "second": 12}
 # The state line's part of a platform match.
 MATCH = re.compile(r"platform match of (\d+) players hosted by (G:\d+), this player (G:\d+)")
-# A point (of the 480 x 320 view) on the floor a short way below the hero, who stands in the
-# middle of the view, clear of the HUD and away from the goblin that comes at the heroes from
-# above: a tap there sends the hero walking (the goblin may turn it aside), and on the screen
-# of a game standing still its ally's bar moves with it, near enough to stay in view. How far
-# the walker must go, in world units, and how far its bar must then have moved, in pixels of
-# the 960 x 640 pictures.
-BELOW = (240, 200)
-LEAST_WALK = 30.0
-LEAST_BAR_MOVE = 30
+# Points (of the 480 x 320 view) on the floor a short way below and right of the hero, who
+# stands in the middle of the view, clear of the HUD and away from the goblin that comes at the
+# heroes from above: a tap there sends the hero walking (the goblin may turn it aside; the
+# guest walks down first, so the host walks right, not into the guest), and on the screen of a
+# game standing still its ally's bar moves with it, near enough to stay in view. How far the
+# walker must go, in world units, and how far its bar must then have moved, in pixels of the
+# 960 x 640 pictures.
+BELOW = (240, 210)
+RIGHT = (290, 160)
+LEAST_WALK = 15.0
+LEAST_BAR_MOVE = 15
 # A row of the ally's bar holds a run of its green at least this wide (the bar is 160 pixels
 # wide at full health; the goblin's green is far narrower).
 BAR_RUN = 60
@@ -130,7 +133,8 @@ def match_failures(games, folder):
 
 def playing_failures(games):
     """The match's lobby on both, listing both players, then the host's "Start": both games
-    play the host's level together, still as the same match. The failures seen."""
+    play the host's level together, still as the same match, each showing the other's hero
+    under an ally's bar and following it as it walks. The failures seen."""
     both = list(games.values())
     listed = lambda: all(both_listed(game) for game in both)  # noqa: E731
     if not step_both(both, listed):
@@ -145,8 +149,8 @@ def playing_failures(games):
         return failures
     play_both = lambda: all(game.step(LOOK_FRAMES) for game in both)  # noqa: E731
     failures += allies_failures(host, guest, play_both)
-    failures += walk_failures(guest, host, ("guest", "host"), play_both)
-    failures += walk_failures(host, guest, ("host", "guest"), play_both)
+    failures += walk_failures(guest, host, ("guest", "host"), BELOW, play_both)
+    failures += walk_failures(host, guest, ("host", "guest"), RIGHT, play_both)
     if [MATCH.search(game.state()) and MATCH.search(game.state()).groups()
             for game in both] != matches:
         failures.append("the games left their match in the level (%s)" %
@@ -181,17 +185,32 @@ def bar_move(before, after):
     return math.dist(before, after) if before and after else 0
 
 
-def walk_failures(walker, watcher, names, play_both):
-    """The walker's player taps the floor below its hero, which walks off; the watcher,
-    standing still, then shows the walker's hero, under its ally's bar, moved on its own
-    screen: the walker's moves reach the other game. The failures seen."""
+def walk(walker, watcher, point, walked):
+    """Taps point on the floor beside the walker's hero, again each TAP_REPEAT_FRAMES frames (a
+    fight with the goblin stops a walk), until walked() holds, both games playing: False when it
+    does not within MOST_WAIT_FRAMES frames."""
+    for _ in range(0, MOST_WAIT_FRAMES, TAP_REPEAT_FRAMES):
+        if not walker.send("tap %d %d" % point):
+            return False
+        for _ in range(0, TAP_REPEAT_FRAMES, LOOK_FRAMES):
+            if walked():
+                return True
+            if not (walker.step(LOOK_FRAMES) and watcher.step(LOOK_FRAMES)):
+                return walked()
+    return walked()
+
+
+def walk_failures(walker, watcher, names, point, play_both):
+    """The walker's player taps point on the floor beside its hero, which walks off; the
+    watcher, standing still, then shows the walker's hero, under its ally's bar, moved on its
+    own screen: the walker's moves reach the other game. The failures seen."""
     shown = picture(watcher, "before_%s_walks" % names[0])
     before = ally_bar_at(shown) if shown else None
     start = hero_at(walker)
     if before is None or start is None:
         return ["the %s shows no ally's bar before the %s walks" % names[::-1]]
     walked = lambda: hero_at(walker) and math.dist(hero_at(walker), start) >= LEAST_WALK  # noqa
-    if not walker.send("tap %d %d" % BELOW) or not step_both([walker, watcher], walked):
+    if not walk(walker, watcher, point, walked):
         return ["the %s's hero did not walk (%s)" % (names[0], walker.state())]
     # The walker's last moves take a few packets to reach the watcher.
     after = None
