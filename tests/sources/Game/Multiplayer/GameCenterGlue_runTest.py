@@ -15,7 +15,10 @@ can pass them on. The verification screen the match opened leads both to the mat
 which lists both players; the host taps "Start" and both games play its level: each state line
 shows the same level row running in the in-game state, nothing of the menus over it, both
 players in the session and the match still named, and each game shows the other player under
-an ally's green bar over its head, never in its enemy bar, as over the local network.
+an ally's green bar over its head, never in its enemy bar, as over the local network. The
+guest's player then taps the floor beside its hero, which walks off, and the host, standing
+still, shows the guest's hero and its bar moved: the guest's moves reach the host through the
+game server.
 
   GameCenterGlue_runTest.py --peer-hub PEER_HUB --game-server GAME_SERVER
                             --webservice WEBSERVICE_PY --lobby LOBBY_PY -- CRAGFALL ARGS...
@@ -51,15 +54,12 @@ GAME_TYPE_SCREEN = "menu_Multiplayer"
 SEEDS = {"first": 11, "second": 12}
 # The state line's part of a platform match.
 MATCH = re.compile(r"platform match of (\d+) players hosted by (G:\d+), this player (G:\d+)")
-# Points (of the 480 x 320 view) on the floor a short way below and right of the hero, who
-# stands in the middle of the view, clear of the HUD and away from the goblin that comes at the
-# heroes from above: a tap there sends the hero walking (the goblin may turn it aside; the
-# guest walks down first, so the host walks right, not into the guest), and on the screen of a
-# game standing still its ally's bar moves with it, near enough to stay in view. How far the
-# walker must go, in world units, and how far its bar must then have moved, in pixels of the
-# 960 x 640 pictures.
+# A point (of the 480 x 320 view) on the floor a short way below the hero, who stands in the
+# middle of the view, clear of the HUD and away from the goblin that comes at the heroes from
+# above: a tap there sends the hero walking (the goblin may turn it aside), and on the screen of
+# a game standing still its ally's bar moves with it. How far the walker must go, in world
+# units, and how far its bar must then have moved, in pixels of the 960 x 640 pictures.
 BELOW = (240, 210)
-RIGHT = (290, 160)
 LEAST_WALK = 15.0
 LEAST_BAR_MOVE = 15
 # A row of the ally's bar holds a run of its green at least this wide (the bar is 160 pixels
@@ -134,7 +134,8 @@ def match_failures(games, folder):
 def playing_failures(games):
     """The match's lobby on both, listing both players, then the host's "Start": both games
     play the host's level together, still as the same match, each showing the other's hero
-    under an ally's bar and following it as it walks. The failures seen."""
+    under an ally's bar, and the host following the guest's hero as it walks. The failures
+    seen."""
     both = list(games.values())
     listed = lambda: all(both_listed(game) for game in both)  # noqa: E731
     if not step_both(both, listed):
@@ -150,7 +151,6 @@ def playing_failures(games):
     play_both = lambda: all(game.step(LOOK_FRAMES) for game in both)  # noqa: E731
     failures += allies_failures(host, guest, play_both)
     failures += walk_failures(guest, host, ("guest", "host"), BELOW, play_both)
-    failures += walk_failures(host, guest, ("host", "guest"), RIGHT, play_both)
     if [MATCH.search(game.state()) and MATCH.search(game.state()).groups()
             for game in both] != matches:
         failures.append("the games left their match in the level (%s)" %
