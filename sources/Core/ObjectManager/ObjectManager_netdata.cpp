@@ -1,10 +1,6 @@
-// The object manager's packet slot on the wire, in this order:
-//   u8 level index | bit full update [u8 sequence] | u16 object count | the objects
-//   | bit last packet [u8 packets of the full update] | bit requests [u16 count, u16 ids...]
-// and each object: bit 0 when its id is the previous one's plus 1, else bit 1 and the u16 id;
-// the u8 net kind; its record. The trailer is always written and always read, also after a
-// count of 0 and for packets that are not applied, so the stream stays aligned. A packet of
-// another level is dropped whole.
+// The object manager's packet slot (its layout in ObjectNetWire.h). The trailer is always
+// written and always read, also after a count of 0 and for packets that are not applied, so the
+// stream stays aligned. A packet of another level is dropped whole.
 // Packets come from other devices: the object and request counts are checked against the bits
 // left before anything is looped over, a net kind without a record drops the rest of the packet
 // with one log line, and a stream that runs dry stops the reading (the packet manager then
@@ -12,12 +8,9 @@
 #include "Core/Application/Application.h"
 #include "Core/ObjectManager/ObjectBase.h"
 #include "Core/ObjectManager/ObjectManager.h"
+#include "Core/ObjectManager/ObjectNetWire.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Game/Level/Level.h"
-#include "Game/Objects/Characters/Character_NetStruct.h"
-#include "Game/Objects/Containers/Container.h"
-#include "Game/Objects/Doors/Door.h"
-#include "Game/Objects/Triggers/Trigger.h"
 
 #include "Netlink/CConnectionManager.h"
 #include "Netlink/COnline.h"
@@ -28,70 +21,10 @@
 #include <algorithm>
 #include <memory>
 
+using namespace ObjectNetWire;
+
 namespace
 {
-
-constexpr std::uint32_t LEVEL_BITS = 8;
-constexpr std::uint32_t SEQUENCE_BITS = 8;
-constexpr std::uint32_t COUNT_BITS = 16;
-constexpr std::uint32_t ID_BITS = 16;
-constexpr std::uint32_t KIND_BITS = 8;
-constexpr std::uint32_t BYTE_MASK = 0xFF;
-/// The smallest object on the wire: the consecutive-id bit, the kind and the record's
-/// presence bit.
-constexpr std::uint32_t MIN_OBJECT_BITS = 1 + KIND_BITS + 1;
-/// What follows the objects without the request ids: the last-packet bit with its count and
-/// the request bit with its count.
-constexpr std::uint32_t TRAILER_BITS = 1 + SEQUENCE_BITS + 1 + COUNT_BITS;
-/// A write of up to a byte needs more than a byte free, so the last one needs this slack.
-constexpr std::uint32_t WRITE_SLACK_BITS = 8;
-/// Full-update sequences travel in 8 bits: a newer one is at most half the range ahead.
-constexpr int SEQUENCE_HALF_RANGE = 128;
-
-/// A record of the kind, only to read past an object this device does not have; null for a
-/// kind without one.
-std::unique_ptr<NetStruct> MakeScratchRecord(std::uint32_t kind)
-{
-    switch (kind)
-    {
-        case Character::NET_KIND:
-            return std::make_unique<Character::NetStructCharacter>();
-        case Container::NET_KIND:
-            return std::make_unique<Container::NetStructContainer>();
-        case Door::NET_KIND:
-            return std::make_unique<Door::NetStructDoor>();
-        case Trigger::NET_KIND:
-            return std::make_unique<Trigger::NetStructTrigger>();
-        default:
-            return nullptr;
-    }
-}
-
-std::uint32_t BitsLeft(const NetBitStream& stream)
-{
-    return stream.GetWriteBits() > stream.GetReadBits()
-               ? stream.GetWriteBits() - stream.GetReadBits()
-               : 0;
-}
-
-/// Reads to the end, so the packet manager sees a damaged section and drops the packet.
-void DropRest(NetBitStream& stream)
-{
-    while (stream.GetErrorFlags() == 0)
-    {
-        static_cast<void>(stream.ReadU32(32));
-    }
-}
-
-bool IsNewerFullUpdate(int sequence, int stored)
-{
-    if (stored < 0)
-    {
-        return true;
-    }
-    const int ahead = (sequence - stored) & static_cast<int>(BYTE_MASK);
-    return ahead != 0 && ahead < SEQUENCE_HALF_RANGE;
-}
 
 std::uint32_t RunningLevelIndex()
 {
@@ -128,14 +61,7 @@ void ObjectManager::SerializeGameObjectNetData(int memberId, int packetId, NetBi
     pending.clear();
     const std::set<std::int16_t>& requests = m_requestsToPeer[memberId];
 
-    // The objects get what is left of the slot's budget and of the packet, less the trailer.
-    const std::uint32_t usedBytes = (stream.GetWriteBits() + 7) / 8;
-    const std::uint32_t freeBits = stream.GetCapacity() * 8 - stream.GetWriteBits();
-    const std::uint32_t reservedBits = COUNT_BITS + TRAILER_BITS + WRITE_SLACK_BITS +
-                                       ID_BITS * static_cast<std::uint32_t>(requests.size());
-    std::uint32_t budgetBytes = freeBits > reservedBits ? (freeBits - reservedBits) / 8 : 0;
-    const auto slotBudget = static_cast<std::uint32_t>(NET_SLOT_BUDGET_BYTES);
-    budgetBytes = usedBytes < slotBudget ? std::min(budgetBytes, slotBudget - usedBytes) : 0;
+    const std::uint32_t budgetBytes = ObjectBudgetBytes(stream, requests.size());
     NetBitStream objects(budgetBytes);
     std::uint32_t written = 0;
     int previousId = 0;
@@ -151,16 +77,7 @@ void ObjectManager::SerializeGameObjectNetData(int memberId, int packetId, NetBi
         }
         objects.SetRevertPoint();
         const int id = object->m_networkId;
-        if (id == previousId + 1)
-        {
-            objects.WriteBit(0);
-        }
-        else
-        {
-            objects.WriteBit(1);
-            objects.WriteU32(static_cast<std::uint32_t>(id), ID_BITS);
-        }
-        objects.WriteU32(object->GetNetKind(), KIND_BITS);
+        WriteObjectHead(objects, id, previousId, object->GetNetKind());
         if (asked.erase(static_cast<std::int16_t>(id)) != 0)
         {
             record->Resend();
@@ -325,10 +242,10 @@ bool ObjectManager::LoadObjects(int memberId, int packetId, bool apply, bool ful
     int previousId = 0;
     for (std::uint32_t i = 0; i < count; ++i)
     {
-        const int id =
-            stream.ReadBit() == 0 ? previousId + 1 : static_cast<int>(stream.ReadU32(ID_BITS));
+        int id = 0;
+        std::uint32_t kind = 0;
+        ReadObjectHead(stream, previousId, id, kind);
         previousId = id;
-        const std::uint32_t kind = stream.ReadU32(KIND_BITS);
         if (stream.GetErrorFlags() != 0)
         {
             return false;
@@ -338,7 +255,7 @@ bool ObjectManager::LoadObjects(int memberId, int packetId, bool apply, bool ful
         NetStruct* incoming = object != nullptr ? object->GetIncomingNetStruct() : nullptr;
         if (incoming == nullptr || object->GetNetKind() != kind)
         {
-            const std::unique_ptr<NetStruct> scratch = MakeScratchRecord(kind);
+            const std::unique_ptr<NetStruct> scratch = MakeRecord(kind);
             if (scratch == nullptr)
             {
                 ferrix::os::Printer::logf(ferrix::ELL_WARNING,

@@ -18,6 +18,7 @@
 #include "Netlink/CRoomAttributes.h"
 #include "Netlink/CTransportManager.h"
 #include "Netlink/NetStructArray.h"
+#include "support/RoomSenderRules.h"
 #include "support/ServeUntilInputCloses.h"
 
 #include <atomic>
@@ -115,13 +116,29 @@ bool WriteMatching(int member, int packet, NetBitStream& stream)
 
 void ReadMatching(int member, int packet, NetBitStream& stream)
 {
-    s_slot->attributes.Unserialize(member, stream);
+    // Attributes that come before any player hosts are held until one does (as every device
+    // holds them); from then on they are the hosting member's alone, and the server passes them
+    // on only once it has that member's.
+    if (RoomSenderRules::HostMember() == -1 || RoomSenderRules::MaySetAttributes(member))
+    {
+        if (RoomSenderRules::MaySetAttributes(member))
+        {
+            s_slot->attributes.SetEnabled(true);
+        }
+        s_slot->attributes.Unserialize(member, stream);
+    }
+    else
+    {
+        CRoomAttributes ignored;
+        ignored.Unserialize(member, stream);
+    }
     // The room's member list is the server's own: a device's copy is read over.
     s_slot->members.Erase(stream);
-    for (auto& name : s_slot->names)
+    for (int slot = 0; slot < SLOTS; ++slot)
     {
-        static_cast<void>(
-            name.ConditionalLoad(true, stream, member, NetStructMember::GetFrameTime(), packet));
+        static_cast<void>(s_slot->names[slot].ConditionalLoad(
+            RoomSenderRules::MaySetName(member, 1 + 16 * slot), stream, member,
+            NetStructMember::GetFrameTime(), packet));
     }
 }
 
@@ -171,7 +188,7 @@ void TakeReceived(const tGameServerMessages& messages)
         {
             if (messages.serve != nullptr)
             {
-                messages.serve(*message);
+                messages.serve(*message, s_slot->attributes);
             }
             message->done = true;
         }

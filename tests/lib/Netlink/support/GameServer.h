@@ -1,6 +1,7 @@
 #pragma once
 
 class CMessage;
+class CRoomAttributes;
 
 /// What a game server knows of its room's messages. Messages carry no length on the wire, so
 /// the server reads, and forwards, only the types it has registered, in the devices' order.
@@ -10,8 +11,9 @@ struct tGameServerMessages
     /// every type has its id.
     bool (*registerTypes)();
     /// Acts on a message addressed to the server itself (messages for other members were
-    /// forwarded when they came); null when the server acts on none.
-    void (*serve)(CMessage& message);
+    /// forwarded when they came), given the room's attributes the server replicates to its
+    /// members; null when the server acts on none.
+    void (*serve)(CMessage& message, CRoomAttributes& attributes);
 };
 
 /// Runs the online lobby's game server for a room: listens on an ephemeral UDP port and TCP

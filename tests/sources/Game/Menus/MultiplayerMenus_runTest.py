@@ -198,13 +198,16 @@ def lobby_lines_failures(host, guest):
     return failures
 
 
-def allies_failures(host, guest):
+def allies_failures(host, guest, play_both=None):
     """In the level each game shows the other player under an ally's green bar (looked at again
     until the other player has come in), and its enemy bar never shows the other player (the
-    outskirts' goblin may come at them: a monster in the enemy bar is right)."""
+    outskirts' goblin may come at them: a monster in the enemy bar is right). play_both(), when
+    given, plays both games a few frames before each look (games that play only when stepped)."""
     failures = []
     for name, game in (("host", host), ("guest", guest)):
         for _ in range(LOOKS):
+            if play_both and not play_both():
+                return ["the games ended before the %s's level was looked at" % name]
             shown = picture(game, "level")
             if shown is None:
                 return ["no picture of the %s's level" % name]

@@ -10,17 +10,22 @@ match of 2 players hosted by the same player, the smaller id in text order, each
 id. The platform match goes on on the online lobby, as the session's platform path does: the
 host makes the room named after it and the guest, which looks for that name, joins it (the lobby
 sees both logins, the room's creation and the join), and the room's game runs on the game
-server, the library's stand-in reading the game's messages so that it can pass them on. The
-verification screen the match opened leads both to the match's lobby, which lists both players;
-the host taps "Start" and both games play its level: each state line shows the same level row
-running in the in-game state, nothing of the menus over it, both players in the session and the
-match still named.
+server, the library's stand-in reading the game's messages and the objects' records so that it
+can pass them on. The verification screen the match opened leads both to the match's lobby,
+which lists both players; the host taps "Start" and both games play its level: each state line
+shows the same level row running in the in-game state, nothing of the menus over it, both
+players in the session and the match still named, and each game shows the other player under
+an ally's green bar over its head, never in its enemy bar, as over the local network. The
+guest's player then taps the floor beside its hero, which walks off, and the host, standing
+still, shows the guest's hero and its bar moved: the guest's moves reach the host through the
+game server.
 
   GameCenterGlue_runTest.py --peer-hub PEER_HUB --game-server GAME_SERVER
                             --webservice WEBSERVICE_PY --lobby LOBBY_PY -- CRAGFALL ARGS...
 """
 
 import argparse
+import math
 import os
 import pathlib
 import re
@@ -35,9 +40,11 @@ sys.path.insert(0, str(HERE.parents[3] / "online"))
 
 from Main_onlineServicesTest import ALPHABET  # noqa: E402
 from MainTest import FIXED_STEP  # noqa: E402
-from controlled_game import LOOK_FRAMES, MAIN_MENU, MOST_WAIT_FRAMES, ControlledGame  # noqa: E402
+from controlled_game import (  # noqa: E402
+    LOOK_FRAMES, MAIN_MENU, MOST_WAIT_FRAMES, TAP_REPEAT_FRAMES, ControlledGame)
 from game_runs import game_command, read_text, test_server  # noqa: E402
-from MultiplayerMenus_runTest import START, both_listed, level_failures  # noqa: E402
+from MultiplayerMenus_runTest import (  # noqa: E402
+    ALLY_GREEN, LOOKS, OWN_HUD, START, allies_failures, both_listed, level_failures, near, picture)
 
 # Only a bound for a run gone wrong: the steps end the games long before.
 MAX_FRAMES = 20000
@@ -47,6 +54,18 @@ GAME_TYPE_SCREEN = "menu_Multiplayer"
 SEEDS = {"first": 11, "second": 12}
 # The state line's part of a platform match.
 MATCH = re.compile(r"platform match of (\d+) players hosted by (G:\d+), this player (G:\d+)")
+# A point (of the 480 x 320 view) on the floor a short way below the hero, who stands in the
+# middle of the view, clear of the HUD and away from the goblin that comes at the heroes from
+# above: a tap there sends the hero walking (the goblin may turn it aside), and on the screen of
+# a game standing still its ally's bar moves with it. How far the walker must go, in world
+# units, and how far its bar must then have moved, in pixels of the 960 x 640 pictures.
+BELOW = (240, 210)
+LEAST_WALK = 15.0
+LEAST_BAR_MOVE = 15
+# A row of the ally's bar holds a run of its green at least this wide (the bar is 160 pixels
+# wide at full health; the goblin's green is far narrower).
+BAR_RUN = 60
+HERO_AT = re.compile(r"hero at (-?\d+) (-?\d+)")
 # The lobby's login, create-room, room-for-name and join requests, by message type.
 LOBBY_LOGIN, LOBBY_CREATE, LOBBY_ROOM_FOR_NAME, LOBBY_JOIN = 5, 11, 52, 15
 
@@ -114,7 +133,9 @@ def match_failures(games, folder):
 
 def playing_failures(games):
     """The match's lobby on both, listing both players, then the host's "Start": both games
-    play the host's level together, still as the same match. The failures seen."""
+    play the host's level together, still as the same match, each showing the other's hero
+    under an ally's bar, and the host following the guest's hero as it walks. The failures
+    seen."""
     both = list(games.values())
     listed = lambda: all(both_listed(game) for game in both)  # noqa: E731
     if not step_both(both, listed):
@@ -125,11 +146,87 @@ def playing_failures(games):
     if not host.tap_until(START, lambda: host.state().startswith("GSLevel")):
         return ["the host's lobby does not start (%s)" % host.state()]
     failures = level_failures(host, guest, lambda condition: step_both(both, condition))
+    if failures:
+        return failures
+    play_both = lambda: all(game.step(LOOK_FRAMES) for game in both)  # noqa: E731
+    failures += allies_failures(host, guest, play_both)
+    failures += walk_failures(guest, host, ("guest", "host"), BELOW, play_both)
     if [MATCH.search(game.state()) and MATCH.search(game.state()).groups()
             for game in both] != matches:
         failures.append("the games left their match in the level (%s)" %
                         "; ".join(game.state() for game in both))
     return failures
+
+
+def ally_bar_at(shown):
+    """The (column, row) where the ally's bar starts on a picture: the first run of its green,
+    outside the hero's own HUD, at least BAR_RUN wide; None when there is no bar."""
+    width, height, rows = shown
+    for y in range(height):
+        skipped = [(x0, x1) for x0, x1, y0, y1 in OWN_HUD if y0 <= y < y1]
+        run = 0
+        for x in range(width):
+            if near(rows[y][x], ALLY_GREEN) and not any(x0 <= x < x1 for x0, x1 in skipped):
+                run += 1
+                if run >= BAR_RUN:
+                    return x + 1 - run, y
+            else:
+                run = 0
+    return None
+
+
+def hero_at(game):
+    found = HERO_AT.search(game.state())
+    return (float(found.group(1)), float(found.group(2))) if found else None
+
+
+def bar_move(before, after):
+    """How far the bar moved from before to after; 0 without both."""
+    return math.dist(before, after) if before and after else 0
+
+
+def walk(walker, watcher, point, walked):
+    """Taps point on the floor beside the walker's hero, again each TAP_REPEAT_FRAMES frames (a
+    fight with the goblin stops a walk), until walked() holds, both games playing: False when it
+    does not within MOST_WAIT_FRAMES frames."""
+    for _ in range(0, MOST_WAIT_FRAMES, TAP_REPEAT_FRAMES):
+        if not walker.send("tap %d %d" % point):
+            return False
+        for _ in range(0, TAP_REPEAT_FRAMES, LOOK_FRAMES):
+            if walked():
+                return True
+            if not (walker.step(LOOK_FRAMES) and watcher.step(LOOK_FRAMES)):
+                return walked()
+    return walked()
+
+
+def walk_failures(walker, watcher, names, point, play_both):
+    """The walker's player taps point on the floor beside its hero, which walks off; the
+    watcher, standing still, then shows the walker's hero, under its ally's bar, moved on its
+    own screen: the walker's moves reach the other game. The failures seen."""
+    shown = picture(watcher, "before_%s_walks" % names[0])
+    before = ally_bar_at(shown) if shown else None
+    start = hero_at(walker)
+    if before is None or start is None:
+        return ["the %s shows no ally's bar before the %s walks" % names[::-1]]
+    walked = lambda: hero_at(walker) and math.dist(hero_at(walker), start) >= LEAST_WALK  # noqa
+    if not walk(walker, watcher, point, walked):
+        return ["the %s's hero did not walk (%s)" % (names[0], walker.state())]
+    # The walker's last moves take a few packets to reach the watcher.
+    after = None
+    for _ in range(LOOKS):
+        if not play_both():
+            break
+        shown = picture(watcher, "after_%s_walks" % names[0])
+        after = ally_bar_at(shown) if shown else None
+        if bar_move(before, after) >= LEAST_BAR_MOVE:
+            break
+    print("the %s's ally bar was at %s before the %s walked %s, at %s after" % (
+        names[1], before, names[0], hero_at(walker), after))
+    if bar_move(before, after) < LEAST_BAR_MOVE:
+        return ["the %s does not show the %s's hero where it walked (its bar at %s, was at %s)"
+                % (names[1], names[0], after, before)]
+    return []
 
 
 def run(args, command, folder):

@@ -29,7 +29,7 @@ namespace
 {
 
 constexpr std::int32_t STATS_LEVEL = 19;
-constexpr std::int32_t XP = 33;
+constexpr std::int32_t STATS_XP = 33;
 constexpr std::int32_t MAX_XP = 34;
 constexpr std::int32_t STATS_HP = 36;
 constexpr std::int32_t MAX_HP = 38;
@@ -47,7 +47,7 @@ class Character_StatsTest : public CharacterWorld
 protected:
     Character_StatsTest() { m_hero = MakeLocalHero(); }
     /// Experience in whole points.
-    static std::int32_t Points(const Character& c) { return c.PROPS_Get(XP) >> 8; }
+    static std::int32_t Points(const Character& c) { return c.PROPS_Get(STATS_XP) >> 8; }
 
     Character* m_hero = nullptr;
 };
@@ -352,7 +352,7 @@ TEST_F(Character_StatsTest, AKillsExperienceScalesWithTheLevelDifference)
         design.XP_LevelScaleMaxLevelDiff = c.maxDiff;
         design.XP_LevelScaleFactorMaxPct = c.maxPct;
         SetCurrentValue(*m_hero, STATS_LEVEL, c.hero << 8);
-        m_hero->PROPS_Set(XP, 0);
+        m_hero->PROPS_Set(STATS_XP, 0);
         SetCurrentValue(*skeleton, STATS_LEVEL, c.monster << 8);
         Character::DistributeXP(m_hero, skeleton);
         EXPECT_EQ(Points(*m_hero), c.points) << c.name;
@@ -388,7 +388,7 @@ TEST_F(Character_StatsDungeonTest, KillingTheDungeonsMonstersRaisesTheHerosLevel
     EXPECT_EQ(texts[0].value, 23);
     EXPECT_EQ(texts[0].stringId, (19 << 16) | 139);
     EXPECT_EQ(texts[0].argb, 0xFF0ED98Au);
-    EXPECT_EQ(hero->PROPS_Get(XP) >> 8, 46);
+    EXPECT_EQ(hero->PROPS_Get(STATS_XP) >> 8, 46);
     // The spider falls to the hero's blow: the hit kills it and the kill shares its points.
     Character* spider = Named<Character>("spider_01");
     ASSERT_NE(spider, nullptr);
@@ -397,7 +397,7 @@ TEST_F(Character_StatsDungeonTest, KillingTheDungeonsMonstersRaisesTheHerosLevel
     Character::F_ApplyResult(blow, hero, spider, false);
     ASSERT_TRUE(spider->IsDead());
     EXPECT_EQ(hero->GetLevel(), 2);
-    EXPECT_EQ(hero->PROPS_Get(XP) >> 8, 19);
+    EXPECT_EQ(hero->PROPS_Get(STATS_XP) >> 8, 19);
     EXPECT_EQ(hero->PROPS_GetInt(MAX_XP), 100);
     EXPECT_EQ(hero->PROPS_GetInt(STAT_POINTS), 15);
     EXPECT_TRUE(hero->IncStatEnd());
@@ -405,7 +405,7 @@ TEST_F(Character_StatsDungeonTest, KillingTheDungeonsMonstersRaisesTheHerosLevel
     // The king (level 5, worth 200) is one level-up only, whatever its worth.
     Character::DistributeXP(hero, Named<Character>("skeleton_king"));
     EXPECT_EQ(hero->GetLevel(), 3);
-    EXPECT_EQ(hero->PROPS_Get(XP) >> 8, 149);
+    EXPECT_EQ(hero->PROPS_Get(STATS_XP) >> 8, 149);
 }
 
 }  // namespace
