@@ -5,6 +5,7 @@
 
 #include "platform/PeerHub.h"
 
+#include "lib/ferrix/io/IoTestSupport.h"
 #include "support/MemoryLimitedChild.h"
 #include "support/NetTestSupport.h"
 
@@ -191,14 +192,13 @@ class LyingHub
 public:
     explicit LyingHub(std::string message) : m_message(std::move(message))
     {
-        char folder[] = "/tmp/lyinghub.XXXXXX";
-        m_folder = mkdtemp(folder);
-        m_path = m_folder + "/hub";
         sockaddr_un address = {};
         address.sun_family = AF_UNIX;
-        std::strcpy(address.sun_path, m_path.c_str());
+        // A temporary folder too deep for a socket's path leaves the hub without a listener.
+        const bool fits = m_path.size() < sizeof(address.sun_path);
+        std::memcpy(address.sun_path, m_path.c_str(), fits ? m_path.size() : 0);
         m_listen = socket(AF_UNIX, SOCK_SEQPACKET, 0);
-        if (bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+        if (fits && bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
             listen(m_listen, 1) == 0)
         {
             m_thread = std::thread([this] { Serve(); });
@@ -211,8 +211,6 @@ public:
             m_thread.join();
         }
         close(m_listen);
-        unlink(m_path.c_str());
-        rmdir(m_folder.c_str());
     }
     const std::string& Path() const { return m_path; }
 
@@ -238,8 +236,8 @@ private:
     }
 
     std::string m_message;
-    std::string m_folder;
-    std::string m_path;
+    const testing_support::TempDir m_folder;
+    const std::string m_path = m_folder / "hub";
     int m_listen = -1;
     std::thread m_thread;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/FrameClock.h"
 
+#include "io/IoTestSupport.h"
 #include "support/ManualMonotonicClock.h"
 
 #include <gtest/gtest.h>
@@ -23,16 +24,6 @@ using platform::MoviePlayerController;
 class MoviePlayerControllerTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("movie_controller_" +
-                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(m_dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
-
     std::string Movie(const char* name, const char* description)
     {
         const std::string path = (m_dir / name).string();
@@ -54,7 +45,8 @@ protected:
         return kinds;
     }
 
-    std::filesystem::path m_dir;
+    const testing_support::TempDir m_scratch;
+    const std::filesystem::path m_dir{m_scratch.path};
     ManualMonotonicClock m_clock{5000000};
 };
 

@@ -112,6 +112,7 @@ void ZellEngine::UpdateEmittersThreaded(void* engine, void*)
     {
         m_internal->UpdateEmitters(static_cast<float>(dt));
     }
+    ++self->m_emitterPasses;
 }
 
 void ZellEngine::UpdateSourcesThreaded(void*, void*)

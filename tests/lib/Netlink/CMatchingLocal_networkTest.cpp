@@ -10,6 +10,7 @@
 #include "Netlink/CConnectionManager.h"
 #include "Netlink/CMatchingLocal.h"
 #include "Netlink/COnline.h"
+#include "lib/ferrix/io/IoTestSupport.h"
 #include "support/BridgeHosts.h"
 #include "support/DropTimeouts.h"
 #include "support/HostChecks.h"
@@ -297,14 +298,14 @@ TEST(MatchingLocalNetworkTest, DiscoverJoinMeshKickAndTakeOverAfterTheServerIsKi
 /// the resolver cannot be replaced here.
 bool UseSilentNameServer(int& silent)
 {
-    char folder[] = "/tmp/netlink-resolver-XXXXXX";
     if (unshare(CLONE_NEWNS) != 0 ||
-        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mkdtemp(folder) == nullptr)
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
     {
         return false;
     }
-    const std::string path = std::string(folder) + "/resolv.conf";
+    // The mount keeps the file; the folder is not left behind.
+    const testing_support::TempDir folder;
+    const std::string path = folder / "resolv.conf";
     const std::string text = "nameserver 127.0.0.1\noptions timeout:2 attempts:1\n";
     FILE* file = std::fopen(path.c_str(), "w");
     const bool written = file != nullptr && std::fputs(text.c_str(), file) >= 0;
@@ -319,9 +320,6 @@ bool UseSilentNameServer(int& silent)
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     const bool mounted =
         written && mount(path.c_str(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr) == 0;
-    // The mount keeps the file; the folder is not left behind.
-    std::remove(path.c_str());
-    rmdir(folder);
     return mounted && silent >= 0 &&
            bind(silent, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
 }

@@ -5,6 +5,7 @@
 #include "Netlink/COnline.h"
 #include "Netlink/CTransportManager.h"
 #include "Netlink/LittleEndian.h"
+#include "support/BlockedTime.h"
 #include "support/BridgeHosts.h"
 #include "support/FrameLog.h"
 #include "support/HostChecks.h"
@@ -219,17 +220,16 @@ TEST(TransportManagerNetworkTest, AFloodOfDatagramsNeverHoldsTheFrames)
 
             using Clock = std::chrono::steady_clock;
             const Clock::time_point start = Clock::now();
-            Clock::time_point last = start;
-            Clock::duration longest{};
+            std::chrono::nanoseconds longest{};
             long frames = 0;
             // Frames run until the flood has sent its datagrams, however slowly a loaded machine
-            // lets the flooder run (a minute at most).
+            // lets the flooder run (a minute at most). A frame's wait is its time blocked, not its
+            // wall time, which a loaded machine stretches by the time it waits for a processor.
             while (sent < FLOOD_DATAGRAMS && Clock::now() - start < std::chrono::seconds(60))
             {
+                const testing_support::BlockedTime frameWait;
                 static_cast<void>(connections->Update());
-                const Clock::time_point now = Clock::now();
-                longest = std::max(longest, now - last);
-                last = now;
+                longest = std::max(longest, frameWait.Elapsed());
                 ++frames;
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
@@ -237,7 +237,7 @@ TEST(TransportManagerNetworkTest, AFloodOfDatagramsNeverHoldsTheFrames)
             flooder.join();
             const auto longestMs =
                 std::chrono::duration_cast<std::chrono::milliseconds>(longest).count();
-            std::printf("flood: %ld datagrams, %ld frames, longest gap %lld ms\n", sent.load(),
+            std::printf("flood: %ld datagrams, %ld frames, longest wait %lld ms\n", sent.load(),
                         frames, static_cast<long long>(longestMs));
             check(sent >= FLOOD_DATAGRAMS, "the flood ran");
             check(longestMs < 200, "no frame waits 200 ms for the transport manager");

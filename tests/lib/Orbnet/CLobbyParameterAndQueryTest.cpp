@@ -2,11 +2,11 @@
 #include "Orbnet/CLobbyParameterAndQuery.h"
 
 #include "Orbnet/OrbnetSettings.h"
+#include "lib/ferrix/io/IoTestSupport.h"
 #include "support/PacketHex.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,18 +17,14 @@ namespace
 class CLobbyParameterAndQueryTest : public testing::Test
 {
 protected:
-    CLobbyParameterAndQueryTest()
-    {
-        char folder[] = "/tmp/orbnet_params_XXXXXX";
-        settings.configFolder = mkdtemp(folder);
-    }
-    ~CLobbyParameterAndQueryTest() override { std::filesystem::remove_all(settings.configFolder); }
+    CLobbyParameterAndQueryTest() { settings.configFolder = scratch.path; }
 
     void WriteConfig(const std::string& text)
     {
         std::ofstream(settings.configFolder + "/oconf.bar") << text;
     }
 
+    const testing_support::TempDir scratch;
     OrbnetSettings settings;
 };
 

@@ -7,6 +7,7 @@
 
 #include "Orbnet/DataPacket.h"
 #include "Orbnet/OrbnetMPLobby.h"
+#include "lib/ferrix/io/IoTestSupport.h"
 #include "support/MemoryLimitedChild.h"
 #include "support/OrbnetTestDoubles.h"
 #include "support/RecordingLobbyObserver.h"
@@ -15,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <unistd.h>
 
@@ -66,10 +66,8 @@ bool Connect(Connection& connection)
 
 TEST(ConnectionLobbyTest, PartialSendKeepsTheRestForTheNextCall)
 {
-    char file[] = "/tmp/orbnet_record_XXXXXX";
-    const int descriptor = mkstemp(file);
-    ASSERT_GE(descriptor, 0);
-    close(descriptor);
+    const testing_support::TempDir folder;
+    const std::string file = folder / "record.txt";
     {
         TestServerProcess server(LOBBY_SCRIPT,
                                  {"--port", "0", "--fault", "none", "--record", file});
@@ -90,7 +88,6 @@ TEST(ConnectionLobbyTest, PartialSendKeepsTheRestForTheNextCall)
         ASSERT_TRUE(PumpUntil([&] { connection.receiveDataLen(); },
                               [&] { return connection.getIncomingCount() == 2; }));
     }
-    std::filesystem::remove(file);
 }
 
 TEST(ConnectionLobbyTest, FloodingServerIsDisconnected)

@@ -7,6 +7,7 @@
 #include "Orbnet/CLobbyParameterAndQuery.h"
 #include "Orbnet/ConnectionLobby.h"
 #include "Orbnet/DataPacket.h"
+#include "lib/ferrix/io/IoTestSupport.h"
 #include "support/LobbyReferenceEncodings.h"
 #include "support/OrbnetTestDoubles.h"
 #include "support/RecordingLobbyObserver.h"
@@ -60,31 +61,14 @@ protected:
     {
         lobby.reset();
         server.reset();
-        if (!record.empty())
-        {
-            std::filesystem::remove(record);
-        }
-        char file[] = "/tmp/orbnet_lobby_XXXXXX";
-        const int descriptor = mkstemp(file);
-        ASSERT_GE(descriptor, 0);
-        close(descriptor);
-        record = file;
+        // The server appends to its record: a new one starts from nothing.
+        std::filesystem::remove(record);
         server = std::make_unique<TestServerProcess>(
             LOBBY_SCRIPT,
             std::vector<std::string>{"--port", "0", "--fault", fault, "--record", record});
         ASSERT_NE(server->Port(), 0);
         settings.clock = &clock;
         lobby = std::make_unique<OrbnetMPLobby>(&observer, Address(*server).c_str(), settings);
-    }
-    ~OrbnetMPLobbyTest() override
-    {
-        // The server writes the record until it stops: it goes first.
-        lobby.reset();
-        server.reset();
-        if (!record.empty())
-        {
-            std::filesystem::remove(record);
-        }
     }
 
     void Connect()
@@ -116,12 +100,14 @@ protected:
         return PumpUntil([] {}, [&] { return Received().size() >= count; }, 2000);
     }
 
+    /// Goes last: the server writes its record until it stops.
+    const testing_support::TempDir scratch;
+    const std::string record = scratch / "record.txt";
     SharedOrbnetClock clock;
     OrbnetSettings settings;
     RecordingLobbyObserver observer;
     std::unique_ptr<TestServerProcess> server;
     std::unique_ptr<OrbnetMPLobby> lobby;
-    std::string record;
 };
 
 TEST_F(OrbnetMPLobbyTest, LoginAndTheStatesAroundIt)
@@ -342,14 +328,13 @@ TEST_F(OrbnetMPLobbyTest, BodiesUpTo4096BytesAndSplitSegments)
 TEST_F(OrbnetMPLobbyTest, RequestsMatchTheIndependentEncoder)
 {
     Start("silence:2");
-    char folder[] = "/tmp/orbnet_lobby_conf_XXXXXX";
-    settings.configFolder = mkdtemp(folder);
+    const testing_support::TempDir config;
+    settings.configFolder = config.path;
     std::ofstream(settings.configFolder + "/oconf.bar")
         << "GAME_PARAM_COUNT: 2\nGAME_PARAM_TYPE: 3|7\n";
     CLobbyParameterAndQuery empty(settings);
     CLobbyParameterAndQuery parameters(settings);
     parameters.SetParameterValue(1, "ab");
-    std::filesystem::remove_all(settings.configFolder);
 
     Login();
     // Without a set the block is the byte 0; a set with no entry adds no block at all.

@@ -6,6 +6,7 @@
 
 #include "OrbnetTestPaths.h"
 
+#include "lib/ferrix/io/IoTestSupport.h"
 #include "support/NetNamespace.h"
 #include "support/OrbnetTestDoubles.h"
 
@@ -139,12 +140,12 @@ int ForeignThenOwnEcho(bool pingSocket)
     {
         return Fail("sysctl");
     }
-    char folder[] = "/tmp/orbnet_ping_XXXXXX";
-    if (mkdtemp(folder) == nullptr)
+    const testing_support::TempDir folder;
+    if (folder.path.empty())
     {
         return Fail("folder");
     }
-    const std::string goFile = std::string(folder) + "/go";
+    const std::string goFile = folder / "go";
     EchoResponder responder(goFile);
     if (responder.NextLine() != "ready")
     {
@@ -192,7 +193,6 @@ int ForeignThenOwnEcho(bool pingSocket)
         return Fail("time-out");
     }
     (void)ping.Stop();
-    rmdir(folder);
     return 0;
 }
 

@@ -1,13 +1,13 @@
 #include "Orbnet/OrbnetPort.h"
 
 #include "Orbnet/OrbnetSettings.h"
+#include "lib/ferrix/io/IoTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
@@ -95,21 +95,18 @@ TEST(OrbnetPortTest, TheNinthOpenFileFindsNoSlot)
 
 TEST(OrbnetPortTest, FilesReportTheirLengthFromTheStart)
 {
-    char path[] = "/tmp/orbnet_port_XXXXXX";
-    const int descriptor = mkstemp(path);
-    ASSERT_GE(descriptor, 0);
-    close(descriptor);
-    const int writer = OB_API_FILE_OPEN(path, "wb");
+    const testing_support::TempDir folder;
+    const std::string path = folder / "length.bin";
+    const int writer = OB_API_FILE_OPEN(path.c_str(), "wb");
     EXPECT_EQ(OB_API_FILE_WRITE("hello", 1, 5, writer), 5U);
     EXPECT_EQ(OB_API_FILE_CLOSE(writer), 0);
-    const int reader = OB_API_FILE_OPEN(path, "rb");
+    const int reader = OB_API_FILE_OPEN(path.c_str(), "rb");
     EXPECT_EQ(OB_API_FILE_GET_LENGTH(reader), 5);
     char read[6] = {};
     EXPECT_EQ(OB_API_FILE_READ(read, 1, 5, reader), 5U);
     EXPECT_STREQ(read, "hello");
     EXPECT_EQ(OB_API_FILE_CLOSE(reader), 0);
     EXPECT_EQ(OB_API_FILE_GET_LENGTH(reader), -1);
-    std::remove(path);
 }
 
 TEST(OrbnetPortTest, PathsStayInTheirFolders)

@@ -5,6 +5,7 @@
 #include "Orbnet/OrbnetHttp.h"
 #include "Orbnet/OrbnetRequestText.h"
 #include "Orbnet/OrbnetSocket.h"
+#include "lib/ferrix/io/IoTestSupport.h"
 #include "support/MemoryLimitedChild.h"
 #include "support/OrbnetTestDoubles.h"
 #include "support/WebServiceProcess.h"
@@ -35,8 +36,6 @@ class OrbnetSereverConfigTest : public testing::Test
 protected:
     OrbnetSereverConfigTest()
     {
-        char folder[] = "/tmp/orbnet_config_XXXXXX";
-        root = mkdtemp(folder);
         std::filesystem::create_directories(root / "save");
         std::filesystem::create_directories(root / "data");
         std::ofstream(root / "data" / "oconf.bar") << "OrbnetMPURL: socket://x\r\nQGI: 4242\r\n";
@@ -45,7 +44,6 @@ protected:
         settings.configHost = "127.0.0.1";
         settings.clock = &clock;
     }
-    ~OrbnetSereverConfigTest() override { std::filesystem::remove_all(root); }
 
     void AimAt(const WebServiceProcess& server) { settings.configPort = server.Port(); }
 
@@ -66,7 +64,8 @@ protected:
 
     std::string CacheText() const { return ReadFile(root / "save" / "serverConfig.sav"); }
 
-    std::filesystem::path root;
+    const testing_support::TempDir scratch;
+    const std::filesystem::path root{scratch.path};
     ManualOrbnetClock clock;
     OrbnetSettings settings;
 };

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <thread>
 
@@ -76,6 +77,7 @@ TEST(ZellEngineTest, EmitterPassTimeComesFromTheEngineClock)
 {
     EngineScene scene;
     zell::SetZellClock(TestClock);
+    const std::uint64_t passes = scene.m_engine->GetEmitterPassCount();
     s_nowSec = 100.0;
     scene.m_engine->SetGroupGain(1, 0.0f, 0.999f);                      // 1 s with the 1 ms added
     zell::ZellEngine::UpdateEmittersThreaded(scene.m_engine, nullptr);  // first: clamped 0.1
@@ -88,6 +90,7 @@ TEST(ZellEngineTest, EmitterPassTimeComesFromTheEngineClock)
     s_nowSec = 100.28;
     zell::ZellEngine::UpdateEmittersThreaded(scene.m_engine, nullptr);
     EXPECT_NEAR(scene.m_internal->GetEffectiveGroupGain(0), 0.77f, 1e-6f);
+    EXPECT_EQ(scene.m_engine->GetEmitterPassCount(), passes + 4) << "every pass is counted";
     zell::SetZellClock(nullptr);
 }
 

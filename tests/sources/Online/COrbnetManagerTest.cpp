@@ -3,6 +3,7 @@
 // reports what it saw; the service's request log shows what reached it.
 #include "Online/COrbnetManager.h"
 
+#include "io/IoTestSupport.h"
 #include "support/MemoryLimitedChild.h"
 #include "support/OrbnetTestDoubles.h"
 #include "support/WebServiceProcess.h"
@@ -28,8 +29,6 @@ class COrbnetManagerTest : public testing::Test
 protected:
     COrbnetManagerTest()
     {
-        char folder[] = "/tmp/orbnet_glue_XXXXXX";
-        root = mkdtemp(folder);
         std::filesystem::create_directories(root / "save");
         std::filesystem::create_directories(root / "data");
         std::ofstream(root / "data" / "oconf.bar") << "QGI: 4242\r\n";
@@ -40,12 +39,6 @@ protected:
         settings.clock = &clock;
         glue.SetSettings(settings);
     }
-    ~COrbnetManagerTest() override
-    {
-        std::filesystem::remove_all(root);
-        std::filesystem::remove_all(logFolder);
-    }
-
     /// Runs body in a child of limited memory; its text.
     static std::string InChild(const std::function<std::string()>& body)
     {
@@ -127,14 +120,9 @@ protected:
         return uploads;
     }
 
-    std::filesystem::path root;
-    std::string logFolder;
-    std::string log = [this]
-    {
-        char folder[] = "/tmp/orbnet_glue_log_XXXXXX";
-        logFolder = mkdtemp(folder);
-        return logFolder + "/requests.log";
-    }();
+    const testing_support::TempDir scratch;
+    const std::filesystem::path root{scratch.path};
+    const std::string log = scratch / "requests.log";
     WebServiceProcess server{ORBNET_DEFAULT_ALPHABET, "game", {"--request-log", log}};
     ManualOrbnetClock clock;
     OrbnetSettings settings;

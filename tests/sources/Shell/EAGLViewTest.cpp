@@ -11,6 +11,7 @@
 #include "Game/States/GSKeyboard.h"
 #include "Modules/OnScreenKeyboard/OnScreenKeyboard.h"
 #include "Shell/CragfallAppDelegate.h"
+#include "io/IoTestSupport.h"
 #include "support/CapturingLogger.h"
 #include "support/ShellFixture.h"
 
@@ -45,10 +46,6 @@ protected:
     void SetUp() override
     {
         m_previous = std::filesystem::current_path();
-        m_dir = std::filesystem::temp_directory_path() /
-                ("eaglview_" + std::to_string(::getpid()) + "_" +
-                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::create_directories(m_dir);
         std::filesystem::current_path(m_dir);
         for (const char* logo : {"LOGO_Halvorin_iPhone.m4v", "LOGO_Halvorin_iPhone4.mov"})
         {
@@ -78,7 +75,6 @@ protected:
         *GCSingleton<GameCenter>::GetInstance() = GameCenter();
         App().m_bundleFolder = m_previousBundle;
         std::filesystem::current_path(m_previous);
-        std::filesystem::remove_all(m_dir);
     }
 
     static void Movie(const char* name, int durationMs)
@@ -115,7 +111,8 @@ protected:
     }
 
     std::filesystem::path m_previous;
-    std::filesystem::path m_dir;
+    const testing_support::TempDir m_scratch;
+    const std::filesystem::path m_dir{m_scratch.path};
     std::string m_previousBundle;
 };
 

@@ -4,6 +4,7 @@
 #include "zell/PriorityBankManager.h"
 #include "zell/ZellMemory.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace zell
@@ -49,6 +50,10 @@ public:
     static void UpdateEmittersThreaded(void* engine, void* unused);
     /// Source update thread entry.
     static void UpdateSourcesThreaded(void* engine, void* unused);
+    /// Emitter passes the update thread has ended since the engine was made; any thread. What
+    /// the game asks of voices and gains is taken in by the next pass that starts, so two more
+    /// than the count read after asking have seen it.
+    [[nodiscard]] std::uint64_t GetEmitterPassCount() const { return m_emitterPasses.load(); }
 
     // ---- Gains, listener and routing ----
 
@@ -121,6 +126,7 @@ private:
     ZellPtr<ZellThread> m_sourceThread;
     /// Seconds of the engine clock at the last emitter pass.
     double m_lastEmitterUpdate = 0.0;
+    std::atomic<std::uint64_t> m_emitterPasses{0};
 };
 
 }  // namespace zell

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lib/ferrix/io/IoTestSupport.h"
 #include "support/TestServerProcess.h"
 
 #include <cstdint>
@@ -16,7 +17,6 @@ public:
     /// game); extra arguments go to the server as they stand.
     WebServiceProcess(const std::string& alphabet, const std::string& configVariant = "ok",
                       const std::vector<std::string>& extra = {});
-    ~WebServiceProcess();
     WebServiceProcess(const WebServiceProcess&) = delete;
     WebServiceProcess& operator=(const WebServiceProcess&) = delete;
 
@@ -27,6 +27,7 @@ public:
     [[nodiscard]] std::string Url(const std::string& path) const;
 
 private:
-    std::string m_folder;
+    testing_support::TempDir m_folder;
+    /// The server goes before its folder.
     std::unique_ptr<TestServerProcess> m_server;
 };

@@ -5,6 +5,7 @@
 #include "ferrix/debugger/CDebugger.h"
 #include "ferrix/video/C2DDriver.h"
 #include "ferrix/video/IVideoDriver.h"
+#include "io/IoTestSupport.h"
 #include "support/DebuggerSession.h"
 #include "support/HostChecks.h"
 #include "support/NetNamespace.h"
@@ -17,10 +18,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -104,9 +103,9 @@ TEST(CDebugger_frameBufferTest, AFrameHeldAtItsSwapIsSavedWithWhatItDrew)
                 return check.Result();
             }
             fxdbg::Connection& connection = *client;
-            char folder[] = "/tmp/fxdbg_frame_XXXXXX";
-            check(mkdtemp(folder) != nullptr, "a folder for the picture");
-            const std::string path = std::string(folder) + "/stopped.png";
+            const testing_support::TempDir folder;
+            check(!folder.path.empty(), "a folder for the picture");
+            const std::string path = folder / "stopped.png";
 
             fxdbg::FrameImage image;
             const bool saved = whileRunning(
@@ -146,8 +145,6 @@ TEST(CDebugger_frameBufferTest, AFrameHeldAtItsSwapIsSavedWithWhatItDrew)
             check(pixelIs(pixels, width, WIDTH_PX - 3, 2, red), "upper right is red");
             check(pixelIs(pixels, width, 2, HEIGHT_PX - 3, red), "lower left is red");
             check(pixelIs(pixels, width, WIDTH_PX - 3, HEIGHT_PX - 3, red), "lower right is red");
-            (void)unlink(path.c_str());
-            (void)rmdir(folder);
             return check.Result();
         });
     ExpectHostsSucceeded(result);

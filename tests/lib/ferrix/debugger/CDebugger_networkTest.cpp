@@ -66,6 +66,8 @@ struct PortBlocker
     bool ok = false;
 };
 
+/// The games that answer one discovery request within its 300 ms window: enough to show that
+/// none answers.
 std::vector<fxdbg::DiscoveredGame> discover(CDebugger& debugger)
 {
     // A frame first: discovery reopens in the first frame after a client left.
@@ -77,6 +79,21 @@ std::vector<fxdbg::DiscoveredGame> discover(CDebugger& debugger)
                             (void)fxdbg::discover(LOOPBACK, 300, games);
                             return games;
                         });
+}
+
+/// The games that answer discovery, once one has: a request not answered within its window is
+/// sent again, since a loaded machine may hold the serving frames back beyond one window. A game
+/// that never answers is waited for ARRIVAL_MS.
+std::vector<fxdbg::DiscoveredGame> answeredDiscovery(CDebugger& debugger)
+{
+    std::vector<fxdbg::DiscoveredGame> games;
+    (void)waitUntil(
+        [&]
+        {
+            games = discover(debugger);
+            return !games.empty();
+        });
+    return games;
 }
 
 TEST(CDebugger_networkTest, OffUnlessAnAddressIsNamed)
@@ -107,7 +124,7 @@ TEST(CDebugger_networkTest, AnswersDiscoveryInfoAndTime)
             CDebugger& debugger = *device->getDebugger();
             check(debugger.getListenPort() == 7940, "the first port is taken");
 
-            const std::vector<fxdbg::DiscoveredGame> games = discover(debugger);
+            const std::vector<fxdbg::DiscoveredGame> games = answeredDiscovery(debugger);
             check(games.size() == 1, "one game answers discovery");
             const auto fields = fxdbg::parseDeviceText(games.empty() ? "" : games[0].deviceText);
             check(games.size() == 1 && games[0].address == LOOPBACK, "from loopback");
@@ -145,7 +162,7 @@ TEST(CDebugger_networkTest, AnswersDiscoveryInfoAndTime)
             connection.reset();
             check(serveUntil(debugger, [&] { return !debugger.isConnected(); }),
                   "a closed client is dropped");
-            check(discover(debugger).size() == 1, "discovery resumes");
+            check(answeredDiscovery(debugger).size() == 1, "discovery resumes");
             return check.Result();
         });
     ExpectHostsSucceeded(result);
@@ -175,7 +192,7 @@ TEST(CDebugger_networkTest, BusyPortsMoveOnOrLeaveNothingToConnectTo)
             check(debugger.getListenPort() == 0, "no port is free");
             check(log.text().find("7940 to 7949 on 127.0.0.1 are all taken") != std::string::npos,
                   "the log says so");
-            const std::vector<fxdbg::DiscoveredGame> games = discover(debugger);
+            const std::vector<fxdbg::DiscoveredGame> games = answeredDiscovery(debugger);
             check(games.size() == 1 && games[0].deviceText.find(":7949\n") != std::string::npos,
                   "discovery reports the last port tried");
             auto connection = fxdbg::Connection::open(LOOPBACK, 7949, ANSWER_MS);
@@ -527,7 +544,7 @@ TEST(CDebugger_networkTest, RefusesHostileInputAndKeepsServing)
                         std::this_thread::sleep_for(std::chrono::milliseconds(2));
                     }
                 }
-                check(discover(debugger).size() == 1, "discovery resumes");
+                check(answeredDiscovery(debugger).size() == 1, "discovery resumes");
             }
 
             // A discovery datagram naming another machine is not answered.

@@ -18,6 +18,7 @@
 #include "ferrix/video/CTextureManager.h"
 #include "gui/GUIEventLog.h"
 #include "gui/GUIGLDevice.h"
+#include "io/IoTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -79,9 +80,6 @@ struct STempTree
 {
     STempTree()
     {
-        std::string pattern = ::testing::TempDir() + "fileDialogXXXXXX";
-        if (mkdtemp(pattern.data()) != nullptr)
-            root = pattern;
         std::filesystem::create_directories(root + "/alpha/inner");
         std::filesystem::create_directories(root + "/beta");
         std::ofstream(root + "/alpha/note.txt") << "note";
@@ -91,8 +89,8 @@ struct STempTree
                       "d.txt")
             << "south";
     }
-    ~STempTree() { std::filesystem::remove_all(root); }
-    std::string root;
+    const testing_support::TempDir folder;
+    const std::string root{folder.path};
 };
 
 std::string currentDirectory()

@@ -9,6 +9,7 @@
 #include "ferrix/video/CMaterialRendererManager.h"
 #include "ferrix/video/EVertexAttribute.h"
 #include "ferrix/video/IBuffer.h"
+#include "io/IoTestSupport.h"
 #include "support/video/ES2DriverFixture.h"
 #include "support/video/SceneFrame.h"
 
@@ -21,7 +22,6 @@
 #include <functional>
 #include <set>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -245,8 +245,8 @@ TEST(CTerrainSceneNodeTest, ACopyOfTheSceneReloadsTheTerrainFromItsHeightMap)
 {
     TerrainScene scene;
     ASSERT_TRUE(scene.gl.ready());
-    const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                       ("terrain_copy_" + std::to_string(::getpid()) + ".tga");
+    const testing_support::TempDir folder;
+    const std::string path = folder / "terrain_copy.tga";
     const std::vector<core::u8> image =
         heightMap(33, 33, [](int x, int y) { return static_cast<core::u8>(x * 4 + y); });
     std::ofstream(path, std::ios::binary)

@@ -3,6 +3,7 @@
 #include "ferrix/core/processBuffer.h"
 #include "ferrix/io/CFileSystem.h"
 #include "ferrix/video/ICodeShaderManager.h"
+#include "io/IoTestSupport.h"
 #include "support/CapturingLogger.h"
 #include "video/CGenericBaker.h"
 #include "video/CNullDriver.h"
@@ -16,7 +17,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
@@ -157,9 +157,8 @@ TEST(IShaderManagerTest, BakersAreMadeOnDemandAndKeptUntilRemoved)
 
 TEST(ICodeShaderManagerTest, ConfigurationTextJoinsEveryCodeName)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("ferrix_codeshader_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const testing_support::TempDir scratch;
+    const std::filesystem::path folder = scratch.path;
     const std::string config = (folder / "glsl.config").string();
     std::ofstream(config) << "a^b";
 
@@ -182,7 +181,6 @@ TEST(ICodeShaderManagerTest, ConfigurationTextJoinsEveryCodeName)
     EXPECT_STREQ(name, "x.vsha\nb");
     EXPECT_EQ(length, 8u);
     core::releaseProcessBuffer(name);
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "Game/SaveGames/SavegameManager.h"
 #include "Game/States/GSInit.h"
 #include "Game/States/GSLevel.h"
+#include "io/IoTestSupport.h"
 #include "support/FakeDevicePlatform.h"
 #include "support/RecordingDevice.h"
 
@@ -163,10 +164,8 @@ TEST_F(ApplicationServicesTest, VersionNumbersFromTheBundleVersion)
 
 TEST_F(ApplicationServicesTest, TheVersionFileGivesItsFirstLine)
 {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() /
-        ("version_file_" +
-         std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    const testing_support::TempDir scratch;
+    const std::filesystem::path dir = scratch.path;
     std::filesystem::create_directories(dir / "data");
     std::ofstream(dir / "data" / "version.txt") << "";
     // The application takes the device's one reference.
@@ -194,7 +193,6 @@ TEST_F(ApplicationServicesTest, TheVersionFileGivesItsFirstLine)
         m_app.GetVersionString(buffer, c.size, true);
         EXPECT_STREQ(buffer, c.line) << c.contents;
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST_F(ApplicationServicesTest, DeviceLanguageMapsTheEightCodesAndRecordsSupport)

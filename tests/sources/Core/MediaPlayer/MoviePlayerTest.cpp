@@ -3,6 +3,7 @@
 #include "Core/Application/Application.h"
 #include "Core/MediaPlayer/MovieSubtitles.h"
 #include "Core/MediaPlayer/MovieSubtitlesView.h"
+#include "io/IoTestSupport.h"
 #include "support/ManualMonotonicClock.h"
 
 #include "platform/FrameClock.h"
@@ -26,10 +27,6 @@ protected:
         MoviePlatform moviePlatform;
         moviePlatform.clock = &m_clock;
         SetMoviePlatform(moviePlatform);
-        m_dir = std::filesystem::temp_directory_path() /
-                ("movie_player_" +
-                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::create_directories(m_dir);
         m_movie = (m_dir / "intro.m4v").string();
         std::ofstream(m_movie) << "movie";
         std::ofstream(m_movie + ".movie") << "2000\n";
@@ -39,7 +36,6 @@ protected:
         Release();
         ClearSubtitles();
         SetMoviePlatform(MoviePlatform());
-        std::filesystem::remove_all(m_dir);
     }
 
     void Advance(std::uint64_t ms)
@@ -49,7 +45,8 @@ protected:
     }
 
     ManualMonotonicClock m_clock{7000000};
-    std::filesystem::path m_dir;
+    const testing_support::TempDir m_scratch;
+    const std::filesystem::path m_dir{m_scratch.path};
     std::string m_movie;
 };
 

@@ -1,6 +1,7 @@
 #include "Core/MediaPlayer/MovieSubtitles.h"
 
 #include "Core/Application/Application.h"
+#include "io/IoTestSupport.h"
 #include "support/CapturingLogger.h"
 
 #include <gtest/gtest.h>
@@ -51,10 +52,6 @@ protected:
     void SetUp() override
     {
         m_previous = std::filesystem::current_path();
-        m_dir = std::filesystem::temp_directory_path() /
-                ("subtitles_" +
-                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::create_directories(m_dir);
         std::filesystem::current_path(m_dir);
         m_previousBundle = App().m_bundleFolder;
         App().m_bundleFolder = m_dir.string();
@@ -64,7 +61,6 @@ protected:
         ClearSubtitles();
         App().m_bundleFolder = m_previousBundle;
         std::filesystem::current_path(m_previous);
-        std::filesystem::remove_all(m_dir);
     }
 
     static void Write(const char* name, const std::string& text)
@@ -79,7 +75,8 @@ protected:
     }
 
     std::filesystem::path m_previous;
-    std::filesystem::path m_dir;
+    const testing_support::TempDir m_scratch;
+    const std::filesystem::path m_dir{m_scratch.path};
     std::string m_previousBundle;
 };
 

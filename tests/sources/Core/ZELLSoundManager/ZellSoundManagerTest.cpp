@@ -10,6 +10,7 @@
 #include "Game/SaveGames/SavegameManager.h"
 #include "GameTestPaths.h"
 #include "ZellEngineInternal.h"
+#include "support/EmitterPasses.h"
 #include "support/ObjectWorld.h"
 #include "support/SampleBundle.h"
 #include "support/SoundOutput.h"
@@ -23,6 +24,7 @@
 #include <bit>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +39,9 @@ namespace
 {
 
 constexpr double OUTPUT_RATE_HZ = Capture::OUTPUT_RATE_HZ;
+/// Emitter passes that end a fade whose time the output has already played, the first of them
+/// perhaps under way: one steps the fade to its end, one marks it done and carries the change out.
+constexpr std::uint64_t PAUSE_PASSES = 3;
 
 std::int32_t Row(const char* name)
 {
@@ -296,9 +301,13 @@ TEST_F(ZellSoundManagerTest, PlayingTheCurrentTrackKeepsOneCopyAndResumesItWhenP
         WaitForVoices(SoundOf(theme), 1);
         if (paused)
         {
+            // The pause fades out on the audio's clock, which 0.2 s of output carries past the
+            // fade; the engine's passes after that, held back as a loaded machine may hold them,
+            // end the fade and pause the voice (a pass steps at most 0.1 s).
             m_sound->PauseMusic();
             Wait(0.2);
-            EXPECT_FALSE(m_sound->IsMusicPlaying());
+            EXPECT_TRUE(HoldsWithinEmitterPasses(PAUSE_PASSES,
+                                                 [&] { return !m_sound->IsMusicPlaying(); }));
         }
         // The menu state does this on every entry.
         m_sound->PlayMusic(theme, true, false, 0);

@@ -9,6 +9,7 @@
 #include "Core/ZELLSoundManager/ZellSoundManager.h"
 #include "Game/Menus/MenuManager.h"
 #include "ZelliPodController.h"
+#include "io/IoTestSupport.h"
 #include "support/ManualMonotonicClock.h"
 #include "support/SoundOutput.h"
 
@@ -219,10 +220,8 @@ TEST_F(ZellSoundManagerDeviceMusicTest,
     MoviePlatform moviePlatform;
     moviePlatform.clock = &clock;
     SetMoviePlatform(moviePlatform);
-    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
-                                      ("device_music_intro_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    const std::string movie = (dir / "intro.m4v").string();
+    const testing_support::TempDir dir;
+    const std::string movie = dir / "intro.m4v";
     std::ofstream(movie) << "movie";
     std::ofstream(movie + ".movie") << "5000\n";
     MoviePlayer* intro = LoadAndPlayMovie(movie.c_str(), false, false);
@@ -244,7 +243,6 @@ TEST_F(ZellSoundManagerDeviceMusicTest,
 
     StopMovie();
     SetMoviePlatform(MoviePlatform());
-    std::filesystem::remove_all(dir);
 }
 
 TEST_F(ZellSoundManagerDeviceMusicTest, SuspendingTheGameDropsTheQueuedCommands)

@@ -1,5 +1,6 @@
 #include "Game/Menus/MenuFileSystem.h"
 
+#include "io/IoTestSupport.h"
 #include "quire/fileHooks.h"
 #include "quire/qu_file.h"
 
@@ -8,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
@@ -19,17 +19,14 @@ class MenuFileSystemTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("menu_fs_" + std::to_string(getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(m_dir / "bundle" / "menus");
         std::ofstream(m_dir / "bundle" / "menus" / "main.swf") << "0123456789";
         std::ofstream(m_dir / "secret.txt") << "secret";
         ASSERT_TRUE(MenuFileSystem::SetRoot((m_dir / "bundle").string()));
     }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
 
-    std::filesystem::path m_dir;
+    const testing_support::TempDir m_scratch;
+    const std::filesystem::path m_dir{m_scratch.path};
 };
 
 TEST_F(MenuFileSystemTest, ReadsAndSeeksWithinTheFile)

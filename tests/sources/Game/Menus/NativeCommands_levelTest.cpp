@@ -12,6 +12,7 @@
 #include "Game/SaveGames/SavegameManager.h"
 #include "Utils/memory/FerrixMemoryDebugger.h"
 #include "ZellEngineInternal.h"
+#include "support/EmitterPasses.h"
 #include "support/LevelGame.h"
 #include "support/NativeCalls.h"
 #include "support/SaveFolder.h"
@@ -28,10 +29,8 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <chrono>
 #include <cmath>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
@@ -39,6 +38,9 @@ namespace
 
 /// Frames the return to the main menu may take at most.
 constexpr int MAX_MENU_FRAMES = 200;
+/// Emitter passes that take in a volume change and run its fade: one to take it in, one per
+/// millisecond of the 51 ms fade, and one to spare.
+constexpr std::uint64_t FADE_PASSES = 53;
 
 class NativeCommandsLevelTest : public LevelGame
 {
@@ -157,16 +159,14 @@ TEST_F(NativeCommandsLevelTest, TheOptionsScreenSetsTheEffectsVolumeAndSavesIt)
          {quire::as_value("VolumeFX"), quire::as_value(shown), quire::as_value(40.6)});
     Call("NativeSaveSettings");
     EXPECT_EQ(Number(shown, "CurrentOption"), 40);
-    // The sound engine's own thread fades the group on its clock, in passes a loaded machine
-    // may hold back: the gain is awaited as an answer that must come, however late.
+    // The sound engine's own thread fades the group over the game's 51 ms on the monotonic
+    // clock, one pass at a time. Passes are at least a millisecond apart, so however a loaded
+    // machine spaces them, the fade has run its course within FADE_PASSES.
     Frame();
     const auto gain = [&]
     { return zell::ZellEngine::m_internal->GetEffectiveGroupGain(std::countr_zero(mask)); };
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::abs(gain() - 0.4f) > 0.002f && std::chrono::steady_clock::now() < giveUp)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    EXPECT_TRUE(HoldsWithinEmitterPasses(FADE_PASSES,
+                                         [&] { return std::abs(gain() - 0.4f) <= 0.002f; }));
     EXPECT_NEAR(gain(), 0.4f, 0.002f) << "the effects group";
 
     SavegameManager saved;

@@ -57,8 +57,6 @@ protected:
     {
         quire::standard_method_map_init();
         NativeCommands::RegisterAll();
-        char folder[] = "/tmp/natives_online_XXXXXX";
-        m_root = mkdtemp(folder);
         std::filesystem::create_directories(m_root / "portal");
         std::filesystem::create_directories(m_root / "lobby");
         InitMacPathForTavlink(nullptr, (m_root / "portal").c_str());
@@ -95,7 +93,6 @@ protected:
         Device::SetPlatform(nullptr);
         InitMacPathForTavlink(nullptr, nullptr);
         CMatchingTavlink::SetOrbnetSettings(OrbnetSettings());
-        std::filesystem::remove_all(m_root);
         quire::clear_standard_method_map();
     }
 
@@ -165,7 +162,8 @@ protected:
         return names;
     }
 
-    std::filesystem::path m_root;
+    const testing_support::TempDir m_scratch;
+    const std::filesystem::path m_root{m_scratch.path};
     std::string m_savedFolder;
     PipelinePlatform m_platform;
     quire::smart_ptr<quire::player> m_player{new quire::player};

@@ -4,14 +4,14 @@
 
 #include "Game/Helpers/VisualFXManager.h"
 #include "support/EffectLibraries.h"
+#include "support/EmitterPasses.h"
 #include "support/ScriptCommandWorld.h"
 #include "support/SoundOutput.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
+#include <cstdint>
 
 namespace
 {
@@ -30,33 +30,28 @@ protected:
         EXPECT_EQ(Arrays::GetMemberIDByString<Arrays::Sounds>("amb_waterfall"), AMB_WATERFALL);
         m_level.m_safeZoneMusicId = Arrays::GetMemberIDByString<Arrays::Sounds>("music_safezone");
     }
-    /// Whether the looping row sounds: the engine takes plays in on its own thread, which a
-    /// loaded machine holds back, so this waits until it does (a minute at most). The row
-    /// loops, so a voice cannot end before it is seen.
-    bool SoundsSoon(std::int32_t row = AMB_WATERFALL) { return Within(row, true); }
-    /// Whether row has fallen silent, waiting as long.
-    bool FallsSilent(std::int32_t row = AMB_WATERFALL) { return !Within(row, false); }
-    /// Whether row is silent after half a second of output.
-    bool StaysSilent(std::int32_t row = AMB_WATERFALL)
+    /// Whether row sounds once the engine has had the passes that take a play in (the rows
+    /// loop, so a voice cannot end before it is seen).
+    bool SoundsSoon(std::int32_t row = AMB_WATERFALL)
     {
-        m_output.Wait(0.5);
-        return m_sounds->EmittersOf(Arrays::Sounds::members[row].Id).empty();
+        return HoldsWithinEmitterPasses(TAKEN_IN_PASSES, [&] { return Sounds(row); });
+    }
+    /// Whether row has fallen silent once the engine has had the passes that take a stop in.
+    bool FallsSilent(std::int32_t row = AMB_WATERFALL)
+    {
+        return HoldsWithinEmitterPasses(TAKEN_IN_PASSES, [&] { return !Sounds(row); });
     }
 
     const SoundOutput m_output;
     ZellSoundManager* m_sounds;
 
 private:
-    bool Within(std::int32_t row, bool sounding)
+    /// Passes after which the engine has taken in a play or a stop without a fade.
+    static constexpr std::uint64_t TAKEN_IN_PASSES = 2;
+
+    bool Sounds(std::int32_t row)
     {
-        const std::int32_t pack = Arrays::Sounds::members[row].Id;
-        bool sounds = !m_sounds->EmittersOf(pack).empty();
-        for (int tries = 0; tries < 3000 && sounds != sounding; ++tries)
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            sounds = !m_sounds->EmittersOf(pack).empty();
-        }
-        return sounds;
+        return !m_sounds->EmittersOf(Arrays::Sounds::members[row].Id).empty();
     }
 };
 
@@ -69,7 +64,7 @@ TEST_F(ScriptCmdSoundTest, ASkippedCutSceneChangesTheMusicButPlaysNoSoundEffect)
         ASSERT_TRUE(FallsSilent());
         EXPECT_FALSE(RunCase("SfxAndMusic", skip));
         EXPECT_EQ(m_sounds->GetCurrentMusic(), MUSIC_COMBAT) << skip;
-        EXPECT_TRUE(skip ? StaysSilent() : SoundsSoon()) << skip;
+        EXPECT_EQ(SoundsSoon(), !skip) << skip;
     }
     m_sounds->StopAllSounds(0);
     ASSERT_TRUE(FallsSilent());

@@ -2,6 +2,7 @@
 
 #include "ferrix/io/CFileSystem.h"
 #include "ferrix/video/CGLSLShaderManager.h"
+#include "io/IoTestSupport.h"
 #include "support/CapturingLogger.h"
 #include "support/video/GLDriverFixture.h"
 
@@ -36,13 +37,8 @@ protected:
             GTEST_SKIP() << "no headless OpenGL ES 2.0 context";
         }
         manager->init(gl.driver.get(), false);
-        std::filesystem::create_directories(folder);
     }
-    void TearDown() override
-    {
-        manager = nullptr;
-        std::filesystem::remove_all(folder);
-    }
+    void TearDown() override { manager = nullptr; }
 
     /// Writes text into the folder's file name; returns its path.
     std::string writeFile(const char* name, const std::string& text) const
@@ -67,8 +63,8 @@ protected:
     CapturingLogger log;
     GLDriverFixture gl{32, 32};
     boost::intrusive_ptr<TestGLSLShaderManager> manager = new TestGLSLShaderManager();
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("ferrix_glsl_" + std::to_string(::getpid()));
+    const TempDir scratch;
+    const std::filesystem::path folder{scratch.path};
 };
 
 }  // namespace testing_support

@@ -6,6 +6,7 @@
 
 #include "Core/Verizude/Nodes/Animators/AnimatorSet.h"
 #include "GameTestPaths.h"
+#include "io/IoTestSupport.h"
 #include "support/AnimDictRows.h"
 #include "support/CapturingLogger.h"
 #include "support/CrateAnimators.h"
@@ -231,13 +232,11 @@ TEST(AnimSetManagerHostileTest, DamagedClipFilesAreRefusedAsTheInvalidAnimation)
         {"random bytes", noise},
         {"records pointing past the end", wrongCounts},
     };
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("hostile_clips_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const testing_support::TempDir folder;
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const std::string path = (folder / "clip.bdae").string();
+        const std::string path = folder / "clip.bdae";
         std::ofstream(path, std::ios::binary | std::ios::trunc) << c.content;
         const testing_support::ChildOutcome outcome = testing_support::RunWithMemoryLimit(
             256u << 20,
@@ -260,7 +259,6 @@ TEST(AnimSetManagerHostileTest, DamagedClipFilesAreRefusedAsTheInvalidAnimation)
         EXPECT_NE(outcome.text.find("animation 0: the scene file"), std::string::npos)
             << outcome.text;
     }
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
