@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <thread>
 
+/// Emitter passes that take in a volume change and run its fade: one to take it in, one per
+/// millisecond of the 51 ms fade, and one to spare.
+constexpr std::uint64_t VOLUME_FADE_PASSES = 53;
+
 /// Whether holds() is true by the time the running sound engine has ended passes more emitter
 /// passes: true as soon as it holds, its answer after the last of them otherwise. The engine
 /// takes a change in at the first pass that starts after it, so two passes see a play or a

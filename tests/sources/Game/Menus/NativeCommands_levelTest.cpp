@@ -38,9 +38,6 @@ namespace
 
 /// Frames the return to the main menu may take at most.
 constexpr int MAX_MENU_FRAMES = 200;
-/// Emitter passes that take in a volume change and run its fade: one to take it in, one per
-/// millisecond of the 51 ms fade, and one to spare.
-constexpr std::uint64_t FADE_PASSES = 53;
 
 class NativeCommandsLevelTest : public LevelGame
 {
@@ -161,11 +158,11 @@ TEST_F(NativeCommandsLevelTest, TheOptionsScreenSetsTheEffectsVolumeAndSavesIt)
     EXPECT_EQ(Number(shown, "CurrentOption"), 40);
     // The sound engine's own thread fades the group over the game's 51 ms on the monotonic
     // clock, one pass at a time. Passes are at least a millisecond apart, so however a loaded
-    // machine spaces them, the fade has run its course within FADE_PASSES.
+    // machine spaces them, the fade has run its course within VOLUME_FADE_PASSES.
     Frame();
     const auto gain = [&]
     { return zell::ZellEngine::m_internal->GetEffectiveGroupGain(std::countr_zero(mask)); };
-    EXPECT_TRUE(HoldsWithinEmitterPasses(FADE_PASSES,
+    EXPECT_TRUE(HoldsWithinEmitterPasses(VOLUME_FADE_PASSES,
                                          [&] { return std::abs(gain() - 0.4f) <= 0.002f; }));
     EXPECT_NEAR(gain(), 0.4f, 0.002f) << "the effects group";
 

@@ -13,6 +13,7 @@
 #include "Game/Multiplayer/GameCenter.h"
 #include "Game/SaveGames/SavegameManager.h"
 #include "ZellEngineInternal.h"
+#include "support/EmitterPasses.h"
 #include "support/NativeCalls.h"
 #include "support/SampleBundle.h"
 #include "support/SaveFolder.h"
@@ -53,26 +54,19 @@ protected:
         App().m_settings = nullptr;
     }
 
-    /// The gain of the pack's volume group label once the engine's ramp to it has settled.
-    float GroupGain(const char* label)
+    /// The gain of the pack's volume group label once it is within 0.002 of expected, or when
+    /// the engine has had the passes of a whole volume fade to reach it.
+    float GroupGain(const char* label, float expected)
     {
         std::uint32_t mask = 0;
         EXPECT_TRUE(m_sound->GetPack().GetGroupMask(label, mask)) << label;
         const int group = std::countr_zero(mask);
-        float gain = -1.0f;
-        for (int pass = 0; pass < MAX_SETTLING_PASSES; ++pass)
-        {
-            m_audio.Wait(0.05);
-            const float now = zell::ZellEngine::m_internal->GetEffectiveGroupGain(group);
-            if (now == gain)
-            {
-                break;
-            }
-            gain = now;
-        }
-        return gain;
+        const auto gain = [group]
+        { return zell::ZellEngine::m_internal->GetEffectiveGroupGain(group); };
+        (void)HoldsWithinEmitterPasses(VOLUME_FADE_PASSES,
+                                       [&] { return std::abs(gain() - expected) <= 0.002f; });
+        return gain();
     }
-    static constexpr int MAX_SETTLING_PASSES = 40;
     static std::int32_t Row(const char* name)
     {
         return Arrays::GetMemberIDByString<Arrays::Sounds>(name);
@@ -108,7 +102,7 @@ TEST_F(NativeCommandsSoundTest, VolumesReachTheirGroupAndAreSavedWithinTheOption
     {
         (void)Call(c.native, {quire::as_value(c.asked)});
         EXPECT_EQ(m_settings.getOption(c.option), c.saved) << c.native << ' ' << c.asked;
-        EXPECT_NEAR(GroupGain(c.group), c.gain, 0.002f) << c.native << ' ' << c.asked;
+        EXPECT_NEAR(GroupGain(c.group, c.gain), c.gain, 0.002f) << c.native << ' ' << c.asked;
     }
 
     // The option screen's form: the value truncated, read back after clamping.
@@ -118,14 +112,14 @@ TEST_F(NativeCommandsSoundTest, VolumesReachTheirGroupAndAreSavedWithinTheOption
                   .to_object(),
               shown);
     EXPECT_EQ(m_settings.getOption("VolumeFX"), 75);
-    EXPECT_NEAR(GroupGain("SFX"), 0.75f, 0.002f);
+    EXPECT_NEAR(GroupGain("SFX", 0.75f), 0.75f, 0.002f);
     EXPECT_EQ(Member(shown, "CurrentOption").to_number(), 75);
     EXPECT_STREQ(Member(shown, "OptionString").to_string(), "") << "an option without texts";
     (void)Call("NativeSetOptions",
                {quire::as_value("VolumeMusic"), quire::as_value(1), quire::as_value(250)});
     EXPECT_EQ(m_settings.getOption("VolumeMusic"), 100) << "set without an object too";
-    EXPECT_NEAR(GroupGain("MUSIC"), 1.0f, 0.002f);
-    EXPECT_NEAR(GroupGain("SFX"), 0.75f, 0.002f) << "the other group stays";
+    EXPECT_NEAR(GroupGain("MUSIC", 1.0f), 1.0f, 0.002f);
+    EXPECT_NEAR(GroupGain("SFX", 0.75f), 0.75f, 0.002f) << "the other group stays";
 }
 
 TEST_F(NativeCommandsSoundTest, MusicGoesOnUnderItsOwnNameAndComesBackAfterAStop)
