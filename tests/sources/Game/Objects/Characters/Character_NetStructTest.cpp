@@ -218,6 +218,14 @@ TEST_F(Character_NetStructWorldTest, APartialRecordOvertakingTheFirstFullOneKill
     EXPECT_NEAR(client.GetPosition().x, 1000.0f, 1.6f) << "the partial record was applied";
     EXPECT_FALSE(client.IsDead()) << "a health that never came is no death";
     EXPECT_EQ(client.PROPS_Get(PROP_HP), health);
+
+    // Health comes, mana still has not: the mana stays.
+    client.PROPS_Set(PROP_MP, 3 << 8);
+    host.PROPS_Set(PROP_HP, 7 << 8);
+    host.m_needsSending = true;
+    EXPECT_TRUE(Read(CLIENT, HOST, 3, Write(HOST, CLIENT, 3)));
+    EXPECT_EQ(client.PROPS_Get(PROP_HP), host.PROPS_Get(PROP_HP));
+    EXPECT_EQ(client.PROPS_Get(PROP_MP), 3 << 8) << "a mana that never came is not 0";
 }
 
 TEST_F(Character_NetStructWorldTest, TheHostsHeroArrivingFirstGathersTheFaeryAroundIt)
