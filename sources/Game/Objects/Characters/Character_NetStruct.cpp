@@ -131,7 +131,11 @@ void Character::InterpretIncomingNetStruct(bool full)
 
     const std::uint32_t health = in.m_hpPlusOne.GetValue();
     const std::uint32_t mana = in.m_mpPlusOneOrKiller.GetValue();
-    if (health != 0)
+    if (!in.m_hpPlusOne.HasArrived())
+    {
+        // No health has come yet: its 0 is not a death.
+    }
+    else if (health != 0)
     {
         PROPS_Set(PROP_HP, MinusOne(health));
         if (IsDead())
@@ -142,7 +146,10 @@ void Character::InterpretIncomingNetStruct(bool full)
             SM_SetIdleState(false);
             (void)in.m_stateId.SetValue(NetStructCharacter::NO_STATE);
         }
-        PROPS_Set(PROP_MP, mana != 0 ? MinusOne(mana) : 0);
+        if (in.m_mpPlusOneOrKiller.HasArrived())
+        {
+            PROPS_Set(PROP_MP, mana != 0 ? MinusOne(mana) : 0);
+        }
     }
     else
     {
@@ -203,7 +210,9 @@ void Character::DieFromRecord(bool full)
 
 void Character::ApplyRecordState()
 {
-    const int state = m_netIn->m_stateId.GetValue();
+    const auto& record = m_netIn->m_stateId;
+    // A state that never came reads 0, which would be limbus.
+    const int state = record.HasArrived() ? record.GetValue() : NetStructCharacter::NO_STATE;
     switch (state)
     {
         case NetStructCharacter::NO_STATE:

@@ -1,7 +1,7 @@
 // The character's replicated record: its wire encodings at the limits of their bits, the values
 // the driving device writes (kept within range), and what the other device makes of a record,
-// through the object manager's packets where a partial update shows it; the host's hero's first
-// record gathers the faery around it.
+// through the object manager's packets where a partial update shows it (one that overtook the
+// first full record kills nobody); the host's hero's first record gathers the faery around it.
 #include "Game/Objects/Characters/Character_NetStruct.h"
 
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
@@ -33,6 +33,17 @@ std::vector<std::uint32_t> Bits(NetStructMember& member, std::vector<std::uint32
     }
     EXPECT_EQ(stream.GetReadBits(), stream.GetWriteBits());
     return chunks;
+}
+
+/// Gives member value as a load does: written by a sender, read from the stream.
+template <typename Member, typename Value>
+void ArriveAs(Member& member, const Value& value)
+{
+    Member sent;
+    (void)sent.SetValue(value);
+    NetBitStream stream(8);
+    sent.Write(stream);
+    member.Read(stream);
 }
 
 TEST(Character_NetStructTest, EachMemberTakesItsBitsAndReadsBackAtItsLimits)
@@ -179,9 +190,9 @@ TEST_F(Character_NetStructWorldTest, AFullRecordMovesTheStateAndAPartialOneOnlyH
                                               {{"charpropsname", "Goblin"}}, 0);
         Use(CLIENT);
         Character::NetStructCharacter& in = goblin.GetNetIn();
-        (void)in.m_hpPlusOne.SetValue(c.health);
+        ArriveAs(in.m_hpPlusOne, c.health);
         (void)in.m_mpPlusOneOrKiller.SetValue(0);
-        (void)in.m_stateId.SetValue(c.state);
+        ArriveAs(in.m_stateId, c.state);
         (void)in.m_isEnabled.SetValue(true);
         (void)in.m_isVisible.SetValue(true);
         goblin.InterpretIncomingNetStruct(c.full);
@@ -191,6 +202,30 @@ TEST_F(Character_NetStructWorldTest, AFullRecordMovesTheStateAndAPartialOneOnlyH
             EXPECT_EQ(goblin.SM_GetState(), c.endState) << c.what;
         }
     }
+}
+
+TEST_F(Character_NetStructWorldTest, APartialRecordOvertakingTheFirstFullOneKillsNobody)
+{
+    Character& host = *m_goblin[HOST];
+    Character& client = *m_goblin[CLIENT];
+    const int health = client.PROPS_Get(PROP_HP);
+    ASSERT_GT(health, 0);
+    host.m_needsSending = true;
+    static_cast<void>(Write(HOST, CLIENT, 1));  // the first full record, lost on the way
+    host.SetPosition({1000.0f, 0.0f, 0.0f}, true);
+    host.m_needsSending = true;
+    EXPECT_TRUE(Read(CLIENT, HOST, 2, Write(HOST, CLIENT, 2)));
+    EXPECT_NEAR(client.GetPosition().x, 1000.0f, 1.6f) << "the partial record was applied";
+    EXPECT_FALSE(client.IsDead()) << "a health that never came is no death";
+    EXPECT_EQ(client.PROPS_Get(PROP_HP), health);
+
+    // Health comes, mana still has not: the mana stays.
+    client.PROPS_Set(PROP_MP, 3 << 8);
+    host.PROPS_Set(PROP_HP, 7 << 8);
+    host.m_needsSending = true;
+    EXPECT_TRUE(Read(CLIENT, HOST, 3, Write(HOST, CLIENT, 3)));
+    EXPECT_EQ(client.PROPS_Get(PROP_HP), host.PROPS_Get(PROP_HP));
+    EXPECT_EQ(client.PROPS_Get(PROP_MP), 3 << 8) << "a mana that never came is not 0";
 }
 
 TEST_F(Character_NetStructWorldTest, TheHostsHeroArrivingFirstGathersTheFaeryAroundIt)
