@@ -172,6 +172,10 @@ TEST_F(ZnpPageChromiumTest, AfterAVideoLinkEveryRequestIsRefusedForTenSeconds)
     Tap(OTHER);
     EXPECT_EQ(Title(), "Video") << "refused within 10 s";
     clock.now += znphtmlViewController::VIDEO_LOCK_US;
+    // The page's frames end the lock after the browser's requests of that frame: a tap the
+    // browser delivers in the very frame the ten seconds run out is still refused, so a frame
+    // passes first, as it would for a player.
+    Settle();
     Tap(OTHER);
     EXPECT_TRUE(RunUntil([this] { return Title() == "Other"; }));
 }
