@@ -9,6 +9,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include <cstdlib>
 #include <memory>
 
 namespace testing_support
@@ -42,10 +43,13 @@ struct GLDriverOnContext
 /// Maps the GL driver into this process the way every GL test finds it, through a headless ES
 /// 2.0 context made and closed once, so that a child forked under a memory limit finds the
 /// driver loaded (it maps more address space than such a child may add) and the limit measures
-/// only what the child loads itself. False when no context can be had.
+/// only what the child loads itself. The software rasterizer is held to two threads (unless the
+/// environment says otherwise), so that what a child maps for their stacks does not grow with the
+/// machine's cores. False when no context can be had.
 inline bool MapGLDriverBeforeFork()
 {
-    static const bool mapped = platform::HeadlessGLContext::create(2, 16, 16) != nullptr;
+    static const bool mapped = setenv("LP_NUM_THREADS", "2", 0) == 0 &&
+                               platform::HeadlessGLContext::create(2, 16, 16) != nullptr;
     return mapped;
 }
 
