@@ -25,6 +25,7 @@ namespace
 // Lossy both ways: a tenth of the packets dropped and a tenth duplicated.
 constexpr char FAULTS[] = "seed=9,drop=0.1,duplicate=0.1";
 constexpr char DONE = 'D';
+constexpr char COLLECTED = 'R';
 constexpr int ATTACK_DELAY_OVER = 42;
 
 class v2ControllerOnlineTest : public OnlineDevices
@@ -86,15 +87,16 @@ int v2ControllerOnlineTest::RunHost(int toClient, int fromClient)
         return check.Result();
     }
     std::vector<std::string> reports;
-    check(FramesUntil(Heard(fromClient, DONE), 4000, [&] { Collect(reports); }),
-          "the client pressed");
-    for (int frame = 0; frame < 200 && reports.size() < 3; ++frame)
-    {
-        Frame([&] { Collect(reports); });
-    }
+    const auto collect = [&] { Collect(reports); };
+    check(FramesUntil(Heard(fromClient, DONE), 4000, collect), "the client pressed");
+    // A report whose packets the link drops is sent again only once the client's packet
+    // manager gives them up for lost, a second or more each time: the host waits for the
+    // reports themselves. A fourth would have been queued with them and travelled in the same
+    // packets, so a few frames more show that none comes.
+    check(FramesUntil([&] { return reports.size() >= 3; }, 4000, collect), "three reports came");
     for (int frame = 0; frame < 40; ++frame)
     {
-        Frame([&] { Collect(reports); });
+        Frame(collect);
     }
     const std::string a = std::to_string(m_goblins[0]->m_networkId);
     const std::string b = std::to_string(m_goblins[1]->m_networkId);
@@ -105,6 +107,7 @@ int v2ControllerOnlineTest::RunHost(int toClient, int fromClient)
         seen += "[" + report + "]";
     }
     check(reports == expected, ("start, combo, nothing, new target; got " + seen).c_str());
+    Report(toClient, COLLECTED);
     StopDevice();
     return check.Result();
 }
@@ -133,15 +136,10 @@ int v2ControllerOnlineTest::RunClient()
     m_player->RaiseEvent(ATTACK_DELAY_OVER, nullptr);
     controller->Cmd_Attack(m_goblins[1]);
     check(m_player->AI_GetTarget() == m_goblins[1], "the second goblin is the target");
-    for (int frame = 0; frame < 60; ++frame)
-    {
-        Frame();
-    }
     Report(host.toHost, DONE);
-    for (int frame = 0; frame < 300; ++frame)
-    {
-        Frame();
-    }
+    // The reports stay queued here until the host acknowledges them, so this device runs until
+    // the host has collected them.
+    check(FramesUntil(Heard(host.fromHost, COLLECTED), 4000), "the host collected the reports");
     StopDevice();
     check(WaitHost(host), "the host's checks held");
     // The first record as it arrived, read by the Python reader.
