@@ -4,8 +4,8 @@ the stage positions it names, compiled into one record on the rig; the swamp's g
 where the hero stands; the swamp's box faces are cut into the fewest equal quads of at most its
 quad edge, the stage's into 16 x 16; the swamp leaves out of that cut only triangles that face
 away from the main menu's camera or that it shows wholly under the movie's sky, keeps the rest
-in their order, and takes its camera and sky line from the menu's code and movie; both scenes
-compile with write_bdae.py; an unknown scene is refused."""
+in their order, fills the picture below the sky, and takes its camera and sky line from the
+menu's code and movie; both scenes compile with write_bdae.py; an unknown scene is refused."""
 
 import math
 
@@ -25,6 +25,9 @@ from tool_case import ToolCase  # noqa: E402
 from write_gltf_scene import BufferBuilder, box_mesh  # noqa: E402
 
 TREE = pathlib.Path(__file__).resolve().parents[2]
+# The main menu camera's picture: its width over its height, and its far plane (game units).
+MENU_ASPECT = 1.5
+MENU_FAR = 2000.0
 
 
 class WriteGltfMenusTest(ToolCase):
@@ -183,6 +186,51 @@ class WriteGltfMenusTest(ToolCase):
                 self.assertEqual([t for t in left_out if not hidden(t)], [])
                 self.assertEqual(name in meshes, len(kept) > 0)
 
+    def test_the_swamp_fills_the_picture_below_the_sky(self):
+        """The main menu clears no colour below its sky: a ray through every point of a grid
+        over that part of the picture meets a written box within the camera's far plane."""
+        menus = write_gltf_menus
+        document = self.write("main_menu")
+        nodes = {node["name"]: node for node in document["nodes"] if "mesh" in node}
+        boxes = [(centre, size) for name, centre, size, _ in menus.SWAMP if name in nodes]
+        eye = menus.MENU_EYE
+        forward = menus.sub(menus.MENU_TARGET, eye)
+        forward = [f / math.sqrt(menus.dot(forward, forward)) for f in forward]
+        right = menus.cross(forward, (0.0, 0.0, 1.0))
+        right = [r / math.sqrt(menus.dot(right, right)) for r in right]
+        up = menus.cross(right, forward)
+        half_height = math.tan(menus.MENU_FOV_RAD / 2.0)
+        half_width = half_height * MENU_ASPECT
+
+        def depth_of_hit(ray):
+            """The depth along the view axis of the ray's nearest box, or None."""
+            nearest = None
+            for centre, size in boxes:
+                low, high = 0.0, math.inf
+                for axis in range(3):
+                    lo = centre[axis] - size[axis] / 2.0 - eye[axis]
+                    hi = centre[axis] + size[axis] / 2.0 - eye[axis]
+                    if ray[axis] == 0.0:
+                        if not lo <= 0.0 <= hi:
+                            low = math.inf
+                        continue
+                    a, b = sorted((lo / ray[axis], hi / ray[axis]))
+                    low, high = max(low, a), min(high, b)
+                if low <= high and (nearest is None or low < nearest):
+                    nearest = low
+            return nearest
+
+        for j in range(21):
+            line = menus.SKY_BOTTOM + (1.0 - menus.SKY_BOTTOM) * j / 20
+            for i in range(33):
+                across = (i / 16 - 1.0) * half_width
+                height = (1.0 - 2.0 * line) * half_height
+                ray = [f + across * r + height * u for f, r, u in zip(forward, right, up)]
+                with self.subTest(row=line, column=i):
+                    depth = depth_of_hit(ray)
+                    self.assertIsNotNone(depth)
+                    self.assertLess(depth, MENU_FAR, "within the far plane")
+
     def test_the_camera_and_sky_are_the_main_menus(self):
         """The camera of the trim is the one the main menu places, and the sky line the bottom
         of the sky bands of the main menu's movie: otherwise the trim would cut what shows."""
@@ -197,6 +245,8 @@ class WriteGltfMenusTest(ToolCase):
         self.assertEqual(constant("CAMERA_POSITION"), menus.MENU_EYE)
         self.assertEqual(constant("CAMERA_TARGET"), menus.MENU_TARGET)
         self.assertEqual(constant("CAMERA_FOV_RAD"), (menus.MENU_FOV_RAD,))
+        self.assertEqual(constant("CAMERA_ASPECT"), (MENU_ASPECT,))
+        self.assertEqual(constant("CAMERA_FAR"), (MENU_FAR,))
         movie = json.loads((TREE / "data" / "menus" / "cfmenus.json").read_text())
         tags = {tag.get("id"): tag for tag in movie["tags"] if "id" in tag}
         main_menu = next(tag for tag in movie["tags"] if tag.get("tag") == "DefineSprite" and

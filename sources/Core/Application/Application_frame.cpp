@@ -278,7 +278,8 @@ void Application::_Draw()
     driver->setClearColor(clearColor);
     (void)driver->beginScene();
     // Where the main menu's movie covers its 3D background opaquely, neither the clear nor the
-    // scene need draw: each full-screen pass costs a software rasterizer about a millisecond.
+    // scene need draw, and below it the background leaves no pixel to clear the colour of: each
+    // full-screen pass costs a software rasterizer about a millisecond.
     const bool wasScissored = driver->getScissorEnable();
     const ferrix::core::rect<ferrix::core::s32> savedScissor = driver->getScissor();
     ferrix::core::rect<ferrix::core::s32> sceneArea;
@@ -294,7 +295,8 @@ void Application::_Draw()
         driver->setScissor(sceneArea);
         driver->setScissorEnable(true);
     }
-    driver->clearBuffers(ferrix::video::ECB_COLOR | ferrix::video::ECB_DEPTH);
+    driver->clearBuffers(scissored ? ferrix::video::ECB_DEPTH
+                                   : ferrix::video::ECB_COLOR | ferrix::video::ECB_DEPTH);
 
     if (!IsLevelPaused(true))
     {
