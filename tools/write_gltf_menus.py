@@ -5,7 +5,10 @@ the game's units.
   main_menu        the main menu's swamp: a wide muddy ground whose top is at z = -20 (where
                    the hero stands, at (0, -200, -20)), pools, reeds and trees on both sides and
                    a misty backdrop within the menu camera's far plane (2000 units from
-                   (0, -900, 150)), lit by a point light in front of the hero
+                   (0, -900, 150)), lit by a point light in front of the hero. Only what the
+                   camera can show below the main menu's opaque sky is written: the quads of
+                   the boxes' faces that lie wholly above it, or face away from the camera,
+                   are left out, and a box with none left (the tree crowns) has no node
   class_selection  the class-selection stage: the dummies "dummy_Warrior", "dummy_Rogue" and
                    "dummy_Mage" at stage positions 1 to 3 (left to right) on a stone floor, a
                    decor node "dummy_gameobject_itemdrops_01" (the item drops' scene as animated
@@ -15,6 +18,7 @@ the game's units.
                    "lol_2_to_1", "lol_2_to_3", "lol_3_to_2" (the moves between them)
 """
 
+import math
 import sys
 
 from write_gltf_scene import box_mesh, write_named
@@ -35,6 +39,17 @@ TARGET_OFFSET = (0.0, 950.0, -250.0)
 # cut of every face into 16 x 16 quads would draw 30,720. The stage, seen closer, keeps 16 x 16.
 SWAMP_QUAD_EDGE = 250.0
 STAGE_DIVISIONS = 16
+# The main menu's camera (sources/Game/Menus/MenuMainMenu.cpp): its eye, the point it looks at
+# (z up) and its vertical field of view in radians. Its picture is drawn first and the main
+# menu's movie over it, whose sky covers the picture opaquely from the top down to SKY_BOTTOM (a
+# part of the picture's height: the sky's bands end at 3500 of the movie's 6400 twips). A quad
+# whose corners all lie above the plane through the eye and a line SKY_MARGIN of the height
+# higher projects wholly under the sky, and is not written.
+MENU_EYE = (0.0, -900.0, 150.0)
+MENU_TARGET = (0.0, 0.0, 225.0)
+MENU_FOV_RAD = 0.70889
+SKY_BOTTOM = 3500.0 / 6400.0
+SKY_MARGIN = 0.01
 # Boxes of a scene: (name, centre, size (x, y, z), colour).
 SWAMP = [
     ("swamp_ground", (0.0, 0.0, -45.0), (6000.0, 2000.0, 50.0), (0.18, 0.26, 0.12, 1.0)),
@@ -67,13 +82,54 @@ STAGE_CLIPS = [
 ]
 
 
-def boxes(buffers, document, parts, **cut):
+def sub(a, b):
+    return tuple(x - y for x, y in zip(a, b))
+
+
+def cross(a, b):
+    return (a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0])
+
+
+def dot(a, b):
+    return sum(x * y for x, y in zip(a, b))
+
+
+def sky_plane_normal(eye, target, fov_rad, line):
+    """The normal of the plane through the eye and the picture's row at line (a part of its
+    height from the top), pointing up: a point p with dot(normal, p - eye) > 0, in front of the
+    camera, projects above that row."""
+    forward = sub(target, eye)
+    right = cross(forward, (0.0, 0.0, 1.0))
+    up = cross(right, forward)
+    scale = math.tan(fov_rad / 2.0) * (1.0 - 2.0 * line) * math.sqrt(dot(forward, forward))
+    ray = tuple(f + scale * u / math.sqrt(dot(up, up)) for f, u in zip(forward, up))
+    return cross(right, ray)
+
+
+def seen_below_sky(centre):
+    """The keep test of box_mesh for a box at centre seen by the main menu's camera: whether a
+    quad may show in front of the camera below the sky."""
+    sky = sky_plane_normal(MENU_EYE, MENU_TARGET, MENU_FOV_RAD, SKY_BOTTOM - SKY_MARGIN)
+
+    def keep(corners, normal):
+        placed = [sub(tuple(c + o for c, o in zip(corner, centre)), MENU_EYE)
+                  for corner in corners]
+        facing = any(dot(normal, p) < 0.0 for p in placed)
+        return facing and not all(dot(sky, p) > 0.0 for p in placed)
+
+    return keep
+
+
+def boxes(buffers, document, parts, seen=None, **cut):
     """Adds one node, mesh and material per box of parts, its faces cut by box_mesh's cut
-    arguments finely enough for the lights (lit one vertex at a time) to shade them; the node
-    indexes."""
+    arguments finely enough for the lights (lit one vertex at a time) to shade them; with seen,
+    a function of a box's centre giving box_mesh's keep test, only the quads it keeps, and no
+    node for a box without any. The node indexes."""
     indexes = []
     for name, centre, size, colour in parts:
-        primitive = box_mesh(buffers, tuple(size), **cut)
+        primitive = box_mesh(buffers, tuple(size), keep=seen(centre) if seen else None, **cut)
+        if primitive is None:
+            continue
         primitive["material"] = len(document["materials"])
         document["materials"].append({"name": name + "_material",
                                       "pbrMetallicRoughness": {"baseColorFactor": list(colour)}})
@@ -102,7 +158,7 @@ def base_document(name, light_position):
 
 def main_menu_document(buffers, name):
     document = base_document(name, (0.0, -500.0, 600.0))
-    document["scenes"][0]["nodes"] = [0] + boxes(buffers, document, SWAMP,
+    document["scenes"][0]["nodes"] = [0] + boxes(buffers, document, SWAMP, seen_below_sky,
                                                   longest=SWAMP_QUAD_EDGE)
     return document
 

@@ -67,10 +67,13 @@ class BufferBuilder:
         return len(self.accessors) - 1
 
 
-def box_mesh(buffers, size, divisions=1, longest=None):
+def box_mesh(buffers, size, divisions=1, longest=None, keep=None):
     """A box of the given edge size (one number, or the three edges along x, y and z), each face
     split into divisions x divisions quads; with longest, each face is instead split along each
-    of its edges into as few equal parts as keep every quad edge at most longest."""
+    of its edges into as few equal parts as keep every quad edge at most longest. With keep, a
+    quad is written only when keep(corners, normal) holds for its four corners (in the box's
+    frame); the others, and the vertices only they use, are left out. None when no quad is
+    kept."""
     positions, normals, uvs, indices = [], [], [], []
     edges = size if isinstance(size, tuple) else (size, size, size)
     half = [edge / 2.0 for edge in edges]
@@ -84,20 +87,28 @@ def box_mesh(buffers, size, divisions=1, longest=None):
         return max(1, math.ceil(edges[[abs(k) for k in axis].index(1)] / longest))
 
     for normal, u_axis, v_axis in faces:
-        base = len(positions)
         across, down = parts(u_axis), parts(v_axis)
+        row = across + 1
+        grid = []
         for j in range(down + 1):
             for i in range(across + 1):
                 u, v = i / across * 2 - 1, j / down * 2 - 1
-                positions.append(tuple(half[k] * (normal[k] + u * u_axis[k] + v * v_axis[k])
-                                       for k in range(3)))
-                normals.append(normal)
-                uvs.append((i / across, 1 - j / down))
-        row = across + 1
-        for j in range(down):
-            for i in range(across):
-                a = base + j * row + i
-                indices += [a, a + 1, a + row + 1, a, a + row + 1, a + row]
+                grid.append((tuple(half[k] * (normal[k] + u * u_axis[k] + v * v_axis[k])
+                                   for k in range(3)), (i / across, 1 - j / down)))
+        quads = [j * row + i for j in range(down) for i in range(across)]
+        if keep is not None:
+            quads = [a for a in quads
+                     if keep([grid[c][0] for c in (a, a + 1, a + row + 1, a + row)], normal)]
+        used = sorted({c for a in quads for c in (a, a + 1, a + row + 1, a + row)})
+        index_of = {c: len(positions) + n for n, c in enumerate(used)}
+        for c in used:
+            positions.append(grid[c][0])
+            normals.append(normal)
+            uvs.append(grid[c][1])
+        for a in quads:
+            indices += [index_of[c] for c in (a, a + 1, a + row + 1, a, a + row + 1, a + row)]
+    if not indices:
+        return None
     index_format, index_type = ("H", 5123) if len(positions) < 65536 else ("I", 5125)
     return {
         "attributes": {

@@ -11,6 +11,7 @@
 #include "Game/Level/LevelConfig.h"
 #include "Game/Menus/MenuBase.h"
 #include "Game/Menus/MenuCharacterSelect.h"
+#include "Game/Menus/MenuMainMenu.h"
 #include "Game/Menus/MenuManager.h"
 #include "Game/Multiplayer/OnlineGameState.h"
 #include "Game/ObjectsSub/CharAI.h"
@@ -27,6 +28,7 @@
 #include "ferrix/os/Timer.h"
 #include "ferrix/scene/CSceneManager.h"
 #include "ferrix/video/C2DDriver.h"
+#include "ferrix/video/IRenderTarget.h"
 #include "ferrix/video/IVideoDriver.h"
 
 #include <cmath>
@@ -275,7 +277,26 @@ void Application::_Draw()
     }
     driver->setClearColor(clearColor);
     (void)driver->beginScene();
-    driver->clearBuffers(ferrix::video::ECB_COLOR | ferrix::video::ECB_DEPTH);
+    // Where the main menu's movie covers its 3D background opaquely, neither the clear nor the
+    // scene need draw, and below it the background leaves no pixel to clear the colour of: each
+    // full-screen pass costs a software rasterizer about a millisecond.
+    const bool wasScissored = driver->getScissorEnable();
+    const ferrix::core::rect<ferrix::core::s32> savedScissor = driver->getScissor();
+    ferrix::core::rect<ferrix::core::s32> sceneArea;
+    const MenuMainMenu* mainMenu = MenuMainMenu::GetInstance();
+    const boost::intrusive_ptr<ferrix::video::IRenderTarget> target =
+        driver->getCurrentRenderTarget();
+    const bool scissored =
+        level == nullptr && target && mainMenu != nullptr &&
+        mainMenu->SceneArea(static_cast<int>(target->getSize().width),
+                            static_cast<int>(target->getSize().height), sceneArea);
+    if (scissored)
+    {
+        driver->setScissor(sceneArea);
+        driver->setScissorEnable(true);
+    }
+    driver->clearBuffers(scissored ? ferrix::video::ECB_DEPTH
+                                   : ferrix::video::ECB_COLOR | ferrix::video::ECB_DEPTH);
 
     if (!IsLevelPaused(true))
     {
@@ -291,6 +312,11 @@ void Application::_Draw()
             const ferrix::debugger::CProfileScope scope("DrawScene");
             sceneManager->drawAll(nullptr);
         }
+    }
+    if (scissored)
+    {
+        driver->setScissorEnable(wasScissored);
+        driver->setScissor(savedScissor);
     }
 
     m_stateMachine->Draw();

@@ -45,6 +45,10 @@ constexpr float CAMERA_ASPECT = 1.5f;
 constexpr float CAMERA_FOV_RAD = 0.70889f;
 constexpr float CAMERA_NEAR = 10.0f;
 constexpr float CAMERA_FAR = 2000.0f;
+/// The bottom of the sky bands of the main menu's clip, which cover the movie's full width
+/// opaquely from its top, and the movie's height (twips). The background shows only below.
+constexpr int SKY_BOTTOM_TWIPS = 3500;
+constexpr int MOVIE_HEIGHT_TWIPS = 6400;
 
 using MenuScenes::Scene;
 
@@ -336,6 +340,21 @@ void MenuMainMenu::ReleaseStandingBackground()
     {
         ReleaseBackground();
     }
+}
+
+bool MenuMainMenu::SceneArea(int widthPx, int heightPx,
+                             ferrix::core::rect<ferrix::core::s32>& area) const
+{
+    if (!IsVisible() || m_isDestroyed || m_characterPlaneSceneNode == nullptr || widthPx <= 0 ||
+        heightPx <= 0)
+    {
+        return false;
+    }
+    // The row the sky ends in, rounded down: a row the sky covers only in part stays inside.
+    const auto top = static_cast<ferrix::core::s32>(static_cast<std::int64_t>(heightPx) *
+                                                    SKY_BOTTOM_TWIPS / MOVIE_HEIGHT_TWIPS);
+    area = ferrix::core::rect<ferrix::core::s32>(0, top, widthPx, heightPx);
+    return true;
 }
 
 void MenuMainMenu::RenderCharacterPane(const quire::render_state&, void*) {}

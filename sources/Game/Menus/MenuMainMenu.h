@@ -2,6 +2,8 @@
 
 #include "Game/Menus/MenuBase.h"
 
+#include "ferrix/core/rect.h"
+
 #include <cstdint>
 #include <string>
 
@@ -71,6 +73,12 @@ public:
     static void ReleaseBackground();
     /// ReleaseBackground when a background is standing, else nothing.
     static void ReleaseStandingBackground();
+    /// Sets area to the part of a render target of widthPx x heightPx (the whole frame of the
+    /// stretched movie) that the background shows through: below the movie's opaque sky, which
+    /// covers the rest each frame. The swamp's ground and backdrop fill that area, so it needs
+    /// no colour clear. False, area untouched, while the background is not shown.
+    [[nodiscard]] bool SceneArea(int widthPx, int heightPx,
+                                 ferrix::core::rect<ferrix::core::s32>& area) const;
     /// The display callback of "RenderedBG": the scene is drawn by the 3D pass, so nothing.
     static void RenderCharacterPane(const quire::render_state& state, void* menu);
     /// The localised message of return reason, or null for a reason that shows none.
