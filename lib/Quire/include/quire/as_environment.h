@@ -46,6 +46,8 @@ public:
 
     void push(const as_value& value) { m_stack.push_back(value); }
     void push(as_value&& value) { m_stack.push_back(static_cast<as_value&&>(value)); }
+    /// Pushes a number value made in its slot.
+    void push_number(double number) { m_stack.emplace_back(number); }
     /// The value at index counted from the bottom, for the interpreter that rewrites slots in
     /// place; index must lie inside the stack.
     as_value& at(int index) { return m_stack[index]; }

@@ -71,7 +71,7 @@ void log_unknown_pushed_string(const action_run& run);
             {
                 std::int32_t number = 0;
                 std::memcpy(&number, data + i + 1, 4);
-                run.push(as_value(static_cast<double>(number)));
+                run.push_number(number);
             }
             i += 5;
         }

@@ -79,8 +79,8 @@ int read_length(const std::uint8_t* bytes)
     return bytes[0] | (bytes[1] << 8);
 }
 
-/// The actions the run loop runs itself, numbered densely so that its switch is one table
-/// jump; GROUP: the opcode's group runs it.
+/// The actions the run loop runs itself, numbered densely so that each is one jump through the
+/// loop's table of their code; GROUP: the opcode's group runs it.
 enum class loop_action : std::uint8_t
 {
     GROUP,
@@ -101,6 +101,7 @@ enum class loop_action : std::uint8_t
     JUMP,
     BRANCH,
 };
+constexpr int LOOP_ACTION_COUNT = static_cast<int>(loop_action::BRANCH) + 1;
 
 /// The loop action of each opcode.
 constexpr std::array<loop_action, 256> LOOP_ACTIONS = []
@@ -222,15 +223,34 @@ bool action_run::run(player& owner, int start, int end)
         limits.m_actions_left = limits.m_budget;
     }
     ++limits.m_depth;
+    // The code of each loop action, in their order: an action jumps straight to its code.
+    static void* const ACTION_CODE[] = {&&group_action,        &&not_action,
+                                        &&pop_action,          &&get_variable_action,
+                                        &&set_variable_action, &&call_function_action,
+                                        &&return_action,       &&add_action,
+                                        &&less_action,         &&get_member_action,
+                                        &&set_member_action,   &&increment_action,
+                                        &&decrement_action,    &&store_register_action,
+                                        &&push_action,         &&jump_action,
+                                        &&branch_action};
+    static_assert(sizeof(ACTION_CODE) / sizeof(ACTION_CODE[0]) == LOOP_ACTION_COUNT);
     const std::uint8_t* bytes = m_buffer.data();
     bool ended = false;
     m_end = end;
     int pc = start;
-    while (pc < end)
+    // One bound for the end of the actions and of the innermost with block: a with block can
+    // only open or close in a group's action, after which the bound is taken again.
+    int stop = end < m_with_end ? end : m_with_end;
+    for (;;)
     {
-        if (pc >= m_with_end)
+        if (pc >= stop)
         {
+            if (pc >= end)
+            {
+                break;
+            }
             expire_with_blocks(pc);
+            stop = end < m_with_end ? end : m_with_end;
         }
         // One action off the budget; a run past it ends, logged by the first to get there.
         if (--limits.m_actions_left < 0)
@@ -271,86 +291,86 @@ bool action_run::run(player& owner, int start, int end)
         // The actions loops spend most turns in go straight to their code, and all but a
         // return, a jump or a branch go on with the next action; the rest go to their group.
         // Only those that may go elsewhere learn where they are and where the run goes on.
-        switch (LOOP_ACTIONS[code])
+        goto* ACTION_CODE[static_cast<int>(LOOP_ACTIONS[code])];
+    not_action:
+        run_not(*this);
+        pc = next;
+        continue;
+    pop_action:
+        pop(1);
+        pc = next;
+        continue;
+    get_variable_action:
+        run_get_variable(*this);
+        pc = next;
+        continue;
+    set_variable_action:
+        run_set_variable(*this);
+        pc = next;
+        continue;
+    call_function_action:
+        run_call_function(*this);
+        pc = next;
+        continue;
+    return_action:
+        locate(pc, next);
+        run_return(*this);
+        goto moved;
+    add_action:
+        run_add(*this);
+        pc = next;
+        continue;
+    less_action:
+        run_order(*this, true);
+        pc = next;
+        continue;
+    get_member_action:
+        run_get_member(*this);
+        pc = next;
+        continue;
+    set_member_action:
+        run_set_member(*this);
+        pc = next;
+        continue;
+    increment_action:
+        run_step(*this, 1.0);
+        pc = next;
+        continue;
+    decrement_action:
+        run_step(*this, -1.0);
+        pc = next;
+        continue;
+    store_register_action:
+        store_register(*this);
+        pc = next;
+        continue;
+    push_action:
+        run_push(*this);
+        pc = next;
+        continue;
+    jump_action:
+        locate(pc, next);
+        run_jump(*this);
+        goto moved;
+    branch_action:
+        locate(pc, next);
+        run_branch(*this);
+        goto moved;
+    group_action:
+        locate(pc, next);
+        // A short action has no data: its group sees none.
+        if (code < FIRST_ACTION_WITH_LENGTH)
         {
-            case loop_action::NOT:
-                run_not(*this);
-                pc = next;
-                continue;
-            case loop_action::POP:
-                pop(1);
-                pc = next;
-                continue;
-            case loop_action::GET_VARIABLE:
-                run_get_variable(*this);
-                pc = next;
-                continue;
-            case loop_action::SET_VARIABLE:
-                run_set_variable(*this);
-                pc = next;
-                continue;
-            case loop_action::CALL_FUNCTION:
-                run_call_function(*this);
-                pc = next;
-                continue;
-            case loop_action::RETURN:
-                locate(pc, next);
-                run_return(*this);
-                break;
-            case loop_action::ADD:
-                run_add(*this);
-                pc = next;
-                continue;
-            case loop_action::LESS:
-                run_order(*this, true);
-                pc = next;
-                continue;
-            case loop_action::GET_MEMBER:
-                run_get_member(*this);
-                pc = next;
-                continue;
-            case loop_action::SET_MEMBER:
-                run_set_member(*this);
-                pc = next;
-                continue;
-            case loop_action::INCREMENT:
-                run_step(*this, 1.0);
-                pc = next;
-                continue;
-            case loop_action::DECREMENT:
-                run_step(*this, -1.0);
-                pc = next;
-                continue;
-            case loop_action::STORE_REGISTER:
-                store_register(*this);
-                pc = next;
-                continue;
-            case loop_action::PUSH:
-                run_push(*this);
-                pc = next;
-                continue;
-            case loop_action::JUMP:
-                locate(pc, next);
-                run_jump(*this);
-                break;
-            case loop_action::BRANCH:
-                locate(pc, next);
-                run_branch(*this);
-                break;
-            case loop_action::GROUP:
-                locate(pc, next);
-                // A short action has no data: its group sees none.
-                if (code < FIRST_ACTION_WITH_LENGTH)
-                {
-                    m_data = nullptr;
-                    m_data_length = 0;
-                }
-                if (const action_group group = ACTION_GROUPS[code])
-                {
-                    (void)group(*this, code);
-                }
-                break;
+            m_data = nullptr;
+            m_data_length = 0;
         }
+        if (const action_group group = ACTION_GROUPS[code])
+        {
+            (void)group(*this, code);
+        }
+        // A group's action may open a with block.
+        stop = end < m_with_end ? end : m_with_end;
+    moved:
         if (m_returned)
         {
             break;

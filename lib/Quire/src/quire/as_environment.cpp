@@ -351,7 +351,9 @@ void as_environment::grow_registers(int count)
 
 void as_environment::shrink_registers(int count)
 {
-    for (int i = 0; i < count && !m_local_register.empty(); ++i)
+    // The topmost first; the count bounded once.
+    const int size = m_local_register.size();
+    for (int left = count < size ? count : size; left > 0; --left)
     {
         m_local_register.pop_back();
     }
