@@ -16,7 +16,7 @@ namespace
 {
 
 /// Replaces the consumed values (count under the name, arguments and extra slots) with value.
-void finish_call(action_run& run, int consumed, as_value value)
+void finish_call(action_run& run, int consumed, as_value&& value)
 {
     run.pop(consumed);
     run.push(std::move(value));
@@ -25,7 +25,10 @@ void finish_call(action_run& run, int consumed, as_value value)
 /// The argument count on the top after `extra` slots, bounded by the values present.
 int argument_count(action_run& run, int distance)
 {
-    const int wanted = to_int32(run.top(distance).to_number());
+    // A count as scripts give it converts without the saturating conversion's call.
+    const double count = run.top(distance).to_number();
+    const int wanted =
+        count >= 0.0 && count < 2147483647.0 ? static_cast<int>(count) : to_int32(count);
     const int available = run.m_env->size() - run.m_base - distance - 1;
     return wanted < 0 ? 0 : (wanted < available ? wanted : available);
 }
