@@ -223,7 +223,8 @@ bool action_run::run(player& owner, int start, int end)
         limits.m_actions_left = limits.m_budget;
     }
     ++limits.m_depth;
-    // The code of each loop action, in their order: an action jumps straight to its code.
+    // The code of each loop action, in their order, and last where the run stops: an action
+    // jumps straight to its code.
     static void* const ACTION_CODE[] = {&&group_action,        &&not_action,
                                         &&pop_action,          &&get_variable_action,
                                         &&set_variable_action, &&call_function_action,
@@ -232,22 +233,27 @@ bool action_run::run(player& owner, int start, int end)
                                         &&set_member_action,   &&increment_action,
                                         &&decrement_action,    &&store_register_action,
                                         &&push_action,         &&jump_action,
-                                        &&branch_action};
-    static_assert(sizeof(ACTION_CODE) / sizeof(ACTION_CODE[0]) == LOOP_ACTION_COUNT);
+                                        &&branch_action,       &&stopped};
+    static_assert(sizeof(ACTION_CODE) / sizeof(ACTION_CODE[0]) == LOOP_ACTION_COUNT + 1);
     const std::uint8_t* bytes = m_buffer.data();
     bool ended = false;
     m_end = end;
     int pc = start;
+    int next = start;
+    std::uint8_t code = END_ACTION;
     // One bound for the end of the actions and of the innermost with block: a with block can
     // only open or close in a group's action, after which the bound is taken again.
     int stop = end < m_with_end ? end : m_with_end;
-    for (;;)
+    // The action at pc taken off the budget, its code read and its data located; the loop
+    // action that runs it, or LOOP_ACTION_COUNT where the run stops. Every action's code ends
+    // with this and its own jump, so each jump learns which action tends to follow its own.
+    const auto step = [&]() __attribute__((always_inline))->int
     {
         if (pc >= stop)
         {
             if (pc >= end)
             {
-                break;
+                return LOOP_ACTION_COUNT;
             }
             expire_with_blocks(pc);
             stop = end < m_with_end ? end : m_with_end;
@@ -262,16 +268,16 @@ bool action_run::run(player& owner, int start, int end)
                           static_cast<long long>(limits.m_budget), pc);
             }
             limits.m_actions_left = -1;
-            break;
+            return LOOP_ACTION_COUNT;
         }
-        const std::uint8_t code = bytes[pc];
-        int next = pc + 1;
+        code = bytes[pc];
+        next = pc + 1;
         if (code >= FIRST_ACTION_WITH_LENGTH)
         {
             if (pc + 3 > end)
             {
                 log_error("quire: action 0x%02X at %d has no room for its length\n", code, pc);
-                break;
+                return LOOP_ACTION_COUNT;
             }
             m_data_length = read_length(bytes + pc + 1);
             m_data = bytes + pc + 3;
@@ -280,108 +286,111 @@ bool action_run::run(player& owner, int start, int end)
             {
                 log_error("quire: action 0x%02X at %d runs %d bytes past its block\n", code, pc,
                           next - end);
-                break;
+                return LOOP_ACTION_COUNT;
             }
         }
         else if (code == END_ACTION)
         {
             ended = true;
-            break;
+            return LOOP_ACTION_COUNT;
         }
-        // The actions loops spend most turns in go straight to their code, and all but a
-        // return, a jump or a branch go on with the next action; the rest go to their group.
-        // Only those that may go elsewhere learn where they are and where the run goes on.
-        goto* ACTION_CODE[static_cast<int>(LOOP_ACTIONS[code])];
-    not_action:
-        run_not(*this);
-        pc = next;
-        continue;
-    pop_action:
-        pop(1);
-        pc = next;
-        continue;
-    get_variable_action:
-        run_get_variable(*this);
-        pc = next;
-        continue;
-    set_variable_action:
-        run_set_variable(*this);
-        pc = next;
-        continue;
-    call_function_action:
-        run_call_function(*this);
-        pc = next;
-        continue;
-    return_action:
-        locate(pc, next);
-        run_return(*this);
-        goto moved;
-    add_action:
-        run_add(*this);
-        pc = next;
-        continue;
-    less_action:
-        run_order(*this, true);
-        pc = next;
-        continue;
-    get_member_action:
-        run_get_member(*this);
-        pc = next;
-        continue;
-    set_member_action:
-        run_set_member(*this);
-        pc = next;
-        continue;
-    increment_action:
-        run_step(*this, 1.0);
-        pc = next;
-        continue;
-    decrement_action:
-        run_step(*this, -1.0);
-        pc = next;
-        continue;
-    store_register_action:
-        store_register(*this);
-        pc = next;
-        continue;
-    push_action:
-        run_push(*this);
-        pc = next;
-        continue;
-    jump_action:
-        locate(pc, next);
-        run_jump(*this);
-        goto moved;
-    branch_action:
-        locate(pc, next);
-        run_branch(*this);
-        goto moved;
-    group_action:
-        locate(pc, next);
-        // A short action has no data: its group sees none.
-        if (code < FIRST_ACTION_WITH_LENGTH)
-        {
-            m_data = nullptr;
-            m_data_length = 0;
-        }
-        if (const action_group group = ACTION_GROUPS[code])
-        {
-            (void)group(*this, code);
-        }
-        // A group's action may open a with block.
-        stop = end < m_with_end ? end : m_with_end;
-    moved:
-        if (m_returned)
-        {
-            break;
-        }
-        if (m_next < start)
-        {
-            log_error("quire: jump to %d leaves the actions %d..%d\n", m_next, start, end);
-            break;
-        }
-        pc = m_next;
+        return static_cast<int>(LOOP_ACTIONS[code]);
+    };
+    // The actions loops spend most turns in go straight to their code, and all but a return, a
+    // jump or a branch go on with the next action; the rest go to their group. Only those that
+    // may go elsewhere learn where they are and where the run goes on.
+    goto* ACTION_CODE[step()];
+not_action:
+    run_not(*this);
+    pc = next;
+    goto* ACTION_CODE[step()];
+pop_action:
+    pop(1);
+    pc = next;
+    goto* ACTION_CODE[step()];
+get_variable_action:
+    run_get_variable(*this);
+    pc = next;
+    goto* ACTION_CODE[step()];
+set_variable_action:
+    run_set_variable(*this);
+    pc = next;
+    goto* ACTION_CODE[step()];
+call_function_action:
+    run_call_function(*this);
+    pc = next;
+    goto* ACTION_CODE[step()];
+return_action:
+    locate(pc, next);
+    run_return(*this);
+    goto moved;
+add_action:
+    run_add(*this);
+    pc = next;
+    goto* ACTION_CODE[step()];
+less_action:
+    run_order(*this, true);
+    pc = next;
+    goto* ACTION_CODE[step()];
+get_member_action:
+    run_get_member(*this);
+    pc = next;
+    goto* ACTION_CODE[step()];
+set_member_action:
+    run_set_member(*this);
+    pc = next;
+    goto* ACTION_CODE[step()];
+increment_action:
+    run_step(*this, 1.0);
+    pc = next;
+    goto* ACTION_CODE[step()];
+decrement_action:
+    run_step(*this, -1.0);
+    pc = next;
+    goto* ACTION_CODE[step()];
+store_register_action:
+    store_register(*this);
+    pc = next;
+    goto* ACTION_CODE[step()];
+push_action:
+    run_push(*this);
+    pc = next;
+    goto* ACTION_CODE[step()];
+jump_action:
+    locate(pc, next);
+    run_jump(*this);
+    goto moved;
+branch_action:
+    locate(pc, next);
+    run_branch(*this);
+    goto moved;
+group_action:
+    locate(pc, next);
+    // A short action has no data: its group sees none.
+    if (code < FIRST_ACTION_WITH_LENGTH)
+    {
+        m_data = nullptr;
+        m_data_length = 0;
     }
+    if (const action_group group = ACTION_GROUPS[code])
+    {
+        (void)group(*this, code);
+    }
+    // A group's action may open a with block.
+    stop = end < m_with_end ? end : m_with_end;
+moved:
+    if (m_returned)
+    {
+        goto stopped;
+    }
+    if (m_next < start)
+    {
+        log_error("quire: jump to %d leaves the actions %d..%d\n", m_next, start, end);
+        goto stopped;
+    }
+    pc = m_next;
+    goto* ACTION_CODE[step()];
+stopped:
     --limits.m_depth;
     // Put back only when an action moved it: the same target needs no new hold.
     as_object* startTarget = m_start_target.get();
