@@ -325,7 +325,7 @@ return_action:
     run_return(*this);
     goto moved;
 add_action:
-    run_add(*this);
+    run_add_in_loop(*this);
     pc = next;
     goto* ACTION_CODE[step()];
 less_action:
