@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
 
@@ -97,6 +99,36 @@ TEST(ArrayTest, AppendsItsOwnElementWhileGrowing)
         }
     }
     EXPECT_EQ(quire_test::LiveBlocks(), before);
+}
+
+/// Notes its number in a shared list when destroyed.
+struct Noted
+{
+    int number;
+    std::vector<int>* destroyed;
+    ~Noted() { destroyed->push_back(number); }
+};
+
+TEST(ArrayTest, PopsCountElementsTheLastFirst)
+{
+    struct Case
+    {
+        int count;
+        std::vector<int> destroyed;
+    } cases[] = {{-1, {}}, {0, {}}, {2, {3, 2}}, {9, {3, 2, 1, 0}}};
+    for (const Case& c : cases)
+    {
+        std::vector<int> destroyed;
+        quire::array<Noted> values;
+        for (int i = 0; i < 4; ++i)
+        {
+            values.emplace_back(Noted{i, &destroyed});
+        }
+        destroyed.clear();  // the temporaries the pushes moved from
+        values.pop_back(c.count);
+        EXPECT_EQ(destroyed, c.destroyed) << "count " << c.count;
+        EXPECT_EQ(values.size(), 4 - static_cast<int>(c.destroyed.size())) << "count " << c.count;
+    }
 }
 
 }  // namespace

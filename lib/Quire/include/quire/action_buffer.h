@@ -67,7 +67,11 @@ public:
     /// The dictionary string at index; null when out of range (logged).
     const qu_string* dict_lookup(int index) const;
     /// The string of rewritten push index; null when out of range.
-    const qu_string* pushed_lookup(int index) const;
+    const qu_string* pushed_lookup(int index) const
+    {
+        const array<const qu_string*>& pushed = m_shared->m_pushed;
+        return index >= 0 && index < pushed.size() ? pushed[index] : nullptr;
+    }
     /// Appends the string of a push about to be rewritten; its index, or -1 when full.
     int add_pushed(const qu_string* str) const;
     std::uint8_t* mutable_bytes() const { return m_shared->m_bytes.data(); }

@@ -98,6 +98,18 @@ public:
         }
     }
 
+    /// Removes the last count elements (at most all; none for count <= 0), the last first; the
+    /// size is written once.
+    void pop_back(int count)
+    {
+        const int keep = count < m_size ? m_size - (count < 0 ? 0 : count) : 0;
+        for (int i = m_size - 1; i >= keep; --i)
+        {
+            m_buffer[i].~T();
+        }
+        m_size = keep;
+    }
+
     /// Appends count elements copied from values; nothing for count <= 0.
     void append(const T* values, int count)
     {

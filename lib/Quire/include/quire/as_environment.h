@@ -46,6 +46,8 @@ public:
 
     void push(const as_value& value) { m_stack.push_back(value); }
     void push(as_value&& value) { m_stack.push_back(static_cast<as_value&&>(value)); }
+    /// Pushes a number value made in its slot.
+    void push_number(double number) { m_stack.emplace_back(number); }
     /// The value at index counted from the bottom, for the interpreter that rewrites slots in
     /// place; index must lie inside the stack.
     as_value& at(int index) { return m_stack[index]; }
@@ -64,7 +66,10 @@ public:
     int get_top_index() const { return m_stack.size() - 1; }
     /// The value at index counted from the bottom; an undefined value for an index outside
     /// the stack.
-    const as_value& bottom(int index) const;
+    const as_value& bottom(int index) const
+    {
+        return index >= 0 && index < m_stack.size() ? m_stack[index] : as_value::s_undefined;
+    }
 
     // ---- Variables ----
 
@@ -97,11 +102,17 @@ public:
     /// Assigns the running function's local name, appending it when missing.
     void set_local(const qu_string& name, const as_value& value);
     /// Pushes the barrier that starts a function's locals; pop_frame drops them and it.
-    void push_frame_barrier();
+    void push_frame_barrier() { m_local_frames.emplace_back(); }
     void pop_frame();
     int get_local_count() const { return m_local_frames.size(); }
     /// Drops the newest locals (and barriers) until count remain.
-    void cut_locals(int count);
+    void cut_locals(int count)
+    {
+        if (count >= 0)
+        {
+            m_local_frames.pop_back(m_local_frames.size() - count);
+        }
+    }
 
     // ---- Registers ----
 
@@ -112,9 +123,15 @@ public:
 
     /// Adds count undefined registers on top for a function about to run; register 0 of the
     /// running function is the topmost.
-    void grow_registers(int count);
+    void grow_registers(int count)
+    {
+        if (count > 0)
+        {
+            m_local_register.resize(m_local_register.size() + count);
+        }
+    }
     /// Removes the count topmost registers (at most all).
-    void shrink_registers(int count);
+    void shrink_registers(int count) { m_local_register.pop_back(count); }
     int get_register_count() const { return m_local_register.size(); }
     /// Register r of the running function; undefined outside the registers.
     const as_value& get_register(int r) const

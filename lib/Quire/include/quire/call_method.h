@@ -8,6 +8,7 @@ namespace quire
 {
 
 class as_environment;
+class as_function;
 class as_object;
 
 /// Calls function with this as `this` and nargs arguments already on env's stack, argument 0
@@ -15,6 +16,9 @@ class as_object;
 /// function is not a function. name is for messages.
 as_value call_method(const as_value& function, as_environment* env, const as_value& thisValue,
                      int nargs, int firstArgBottomIndex, const char* name);
+/// call_method of a function already taken out of its value (not null; held for the call).
+as_value call_function(as_function* function, as_environment* env, const as_value& thisValue,
+                       int nargs, int firstArgBottomIndex, const char* name);
 
 /// Calls the function env's variable methodName leads to (a path allowed) with thisObject (may
 /// be null) and count values (value 0 is argument 0); the stack is as before afterwards. The

@@ -165,12 +165,6 @@ const qu_string* action_buffer::dict_lookup(int index) const
     return m_shared->m_dictionary[index];
 }
 
-const qu_string* action_buffer::pushed_lookup(int index) const
-{
-    const array<const qu_string*>& pushed = m_shared->m_pushed;
-    return index >= 0 && index < pushed.size() ? pushed[index] : nullptr;
-}
-
 int action_buffer::add_pushed(const qu_string* str) const
 {
     array<const qu_string*>& pushed = m_shared->m_pushed;

@@ -16,7 +16,7 @@ namespace
 {
 
 /// Replaces the consumed values (count under the name, arguments and extra slots) with value.
-void finish_call(action_run& run, int consumed, as_value value)
+void finish_call(action_run& run, int consumed, as_value&& value)
 {
     run.pop(consumed);
     run.push(std::move(value));
@@ -25,7 +25,10 @@ void finish_call(action_run& run, int consumed, as_value value)
 /// The argument count on the top after `extra` slots, bounded by the values present.
 int argument_count(action_run& run, int distance)
 {
-    const int wanted = to_int32(run.top(distance).to_number());
+    // A count as scripts give it converts without the saturating conversion's call.
+    const double count = run.top(distance).to_number();
+    const int wanted =
+        count >= 0.0 && count < 2147483647.0 ? static_cast<int>(count) : to_int32(count);
     const int available = run.m_env->size() - run.m_base - distance - 1;
     return wanted < 0 ? 0 : (wanted < available ? wanted : available);
 }
@@ -38,6 +41,8 @@ void run_call_function(action_run& run)
     const int nargs = argument_count(run, 1);
     const int firstArg = run.index_of(2);
     as_value callee;
+    // The function callee holds, found once for the check and the call.
+    as_function* function = nullptr;
     // A call by name has no `this` (a null object), a call of super the object named.
     static const as_value NO_THIS(static_cast<as_object*>(nullptr));
     as_value superThis;
@@ -55,9 +60,9 @@ void run_call_function(action_run& run)
             switchTo = cast_to<character>(run.m_with_stack[foundIndex].m_object.get());
         }
         as_object* object = callee.to_object();
+        function = cast_to<as_function>(object);
         as_value constructor;
-        if (object != nullptr && cast_to<as_function>(object) == nullptr &&
-            object->get_ctor(&constructor))
+        if (object != nullptr && function == nullptr && object->get_ctor(&constructor))
         {
             if (std::strcmp(callName, "super") == 0)
             {
@@ -66,26 +71,28 @@ void run_call_function(action_run& run)
                 (void)object->create_proto(constructor);
             }
             callee = std::move(constructor);
+            function = callee.to_function();
         }
     }
     else
     {
         callee = name;
+        function = callee.to_function();
     }
     as_value result;
-    if (!callee.is_function())
+    if (function == nullptr)
     {
         log_error("error in call_function: '%s' is not a function\n", callName);
     }
     else if (switchTo == nullptr)
     {
-        result = call_method(callee, run.m_env, *thisValue, nargs, firstArg, callName);
+        result = call_function(function, run.m_env, *thisValue, nargs, firstArg, callName);
     }
     else
     {
         const weak_ptr<as_object> saved(run.m_env->get_target());
         run.m_env->set_target(switchTo);
-        result = call_method(callee, run.m_env, *thisValue, nargs, firstArg, callName);
+        result = call_function(function, run.m_env, *thisValue, nargs, firstArg, callName);
         run.m_env->set_target(saved.get());
     }
     finish_call(run, nargs + 2, std::move(result));

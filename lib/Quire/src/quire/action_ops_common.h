@@ -71,7 +71,7 @@ void log_unknown_pushed_string(const action_run& run);
             {
                 std::int32_t number = 0;
                 std::memcpy(&number, data + i + 1, 4);
-                run.push(as_value(static_cast<double>(number)));
+                run.push_number(number);
             }
             i += 5;
         }
@@ -157,6 +157,24 @@ inline void run_step(action_run& run, double step)
 {
     as_value& a = run.top(0);
     a.set_double(a.to_number() + step);
+}
+
+/// Add2 in the run loop: two numbers add in place; any other pair goes to run_add.
+inline void run_add_in_loop(action_run& run)
+{
+    // Both values the run's own, so that reading them inserts nothing below its base.
+    if (run.m_env->size() - run.m_base >= 2)
+    {
+        as_value& a = run.top(1);
+        const as_value& b = run.top(0);
+        if (a.get_type() == as_value::NUMBER && b.get_type() == as_value::NUMBER)
+        {
+            a.set_double(a.to_number() + b.to_number());
+            run.pop(1);
+            return;
+        }
+    }
+    run_add(run);
 }
 
 /// Less2 and Greater: a b → whether a comes before (less) or after b, as texts when a is a

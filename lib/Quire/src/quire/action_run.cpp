@@ -79,8 +79,8 @@ int read_length(const std::uint8_t* bytes)
     return bytes[0] | (bytes[1] << 8);
 }
 
-/// The actions the run loop runs itself, numbered densely so that its switch is one table
-/// jump; GROUP: the opcode's group runs it.
+/// The actions the run loop runs itself, numbered densely so that each is one jump through the
+/// loop's table of their code; GROUP: the opcode's group runs it.
 enum class loop_action : std::uint8_t
 {
     GROUP,
@@ -101,6 +101,7 @@ enum class loop_action : std::uint8_t
     JUMP,
     BRANCH,
 };
+constexpr int LOOP_ACTION_COUNT = static_cast<int>(loop_action::BRANCH) + 1;
 
 /// The loop action of each opcode.
 constexpr std::array<loop_action, 256> LOOP_ACTIONS = []
@@ -222,15 +223,40 @@ bool action_run::run(player& owner, int start, int end)
         limits.m_actions_left = limits.m_budget;
     }
     ++limits.m_depth;
+    // The code of each loop action, in their order, and last where the run stops: an action
+    // jumps straight to its code.
+    static void* const ACTION_CODE[] = {&&group_action,        &&not_action,
+                                        &&pop_action,          &&get_variable_action,
+                                        &&set_variable_action, &&call_function_action,
+                                        &&return_action,       &&add_action,
+                                        &&less_action,         &&get_member_action,
+                                        &&set_member_action,   &&increment_action,
+                                        &&decrement_action,    &&store_register_action,
+                                        &&push_action,         &&jump_action,
+                                        &&branch_action,       &&stopped};
+    static_assert(sizeof(ACTION_CODE) / sizeof(ACTION_CODE[0]) == LOOP_ACTION_COUNT + 1);
     const std::uint8_t* bytes = m_buffer.data();
     bool ended = false;
     m_end = end;
     int pc = start;
-    while (pc < end)
+    int next = start;
+    std::uint8_t code = END_ACTION;
+    // One bound for the end of the actions and of the innermost with block: a with block can
+    // only open or close in a group's action, after which the bound is taken again.
+    int stop = end < m_with_end ? end : m_with_end;
+    // The action at pc taken off the budget, its code read and its data located; the loop
+    // action that runs it, or LOOP_ACTION_COUNT where the run stops. Every action's code ends
+    // with this and its own jump, so each jump learns which action tends to follow its own.
+    const auto step = [&]() __attribute__((always_inline))->int
     {
-        if (pc >= m_with_end)
+        if (pc >= stop)
         {
+            if (pc >= end)
+            {
+                return LOOP_ACTION_COUNT;
+            }
             expire_with_blocks(pc);
+            stop = end < m_with_end ? end : m_with_end;
         }
         // One action off the budget; a run past it ends, logged by the first to get there.
         if (--limits.m_actions_left < 0)
@@ -242,16 +268,16 @@ bool action_run::run(player& owner, int start, int end)
                           static_cast<long long>(limits.m_budget), pc);
             }
             limits.m_actions_left = -1;
-            break;
+            return LOOP_ACTION_COUNT;
         }
-        const std::uint8_t code = bytes[pc];
-        int next = pc + 1;
+        code = bytes[pc];
+        next = pc + 1;
         if (code >= FIRST_ACTION_WITH_LENGTH)
         {
             if (pc + 3 > end)
             {
                 log_error("quire: action 0x%02X at %d has no room for its length\n", code, pc);
-                break;
+                return LOOP_ACTION_COUNT;
             }
             m_data_length = read_length(bytes + pc + 1);
             m_data = bytes + pc + 3;
@@ -260,108 +286,111 @@ bool action_run::run(player& owner, int start, int end)
             {
                 log_error("quire: action 0x%02X at %d runs %d bytes past its block\n", code, pc,
                           next - end);
-                break;
+                return LOOP_ACTION_COUNT;
             }
         }
         else if (code == END_ACTION)
         {
             ended = true;
-            break;
+            return LOOP_ACTION_COUNT;
         }
-        // The actions loops spend most turns in go straight to their code, and all but a
-        // return, a jump or a branch go on with the next action; the rest go to their group.
-        // Only those that may go elsewhere learn where they are and where the run goes on.
-        switch (LOOP_ACTIONS[code])
-        {
-            case loop_action::NOT:
-                run_not(*this);
-                pc = next;
-                continue;
-            case loop_action::POP:
-                pop(1);
-                pc = next;
-                continue;
-            case loop_action::GET_VARIABLE:
-                run_get_variable(*this);
-                pc = next;
-                continue;
-            case loop_action::SET_VARIABLE:
-                run_set_variable(*this);
-                pc = next;
-                continue;
-            case loop_action::CALL_FUNCTION:
-                run_call_function(*this);
-                pc = next;
-                continue;
-            case loop_action::RETURN:
-                locate(pc, next);
-                run_return(*this);
-                break;
-            case loop_action::ADD:
-                run_add(*this);
-                pc = next;
-                continue;
-            case loop_action::LESS:
-                run_order(*this, true);
-                pc = next;
-                continue;
-            case loop_action::GET_MEMBER:
-                run_get_member(*this);
-                pc = next;
-                continue;
-            case loop_action::SET_MEMBER:
-                run_set_member(*this);
-                pc = next;
-                continue;
-            case loop_action::INCREMENT:
-                run_step(*this, 1.0);
-                pc = next;
-                continue;
-            case loop_action::DECREMENT:
-                run_step(*this, -1.0);
-                pc = next;
-                continue;
-            case loop_action::STORE_REGISTER:
-                store_register(*this);
-                pc = next;
-                continue;
-            case loop_action::PUSH:
-                run_push(*this);
-                pc = next;
-                continue;
-            case loop_action::JUMP:
-                locate(pc, next);
-                run_jump(*this);
-                break;
-            case loop_action::BRANCH:
-                locate(pc, next);
-                run_branch(*this);
-                break;
-            case loop_action::GROUP:
-                locate(pc, next);
-                // A short action has no data: its group sees none.
-                if (code < FIRST_ACTION_WITH_LENGTH)
-                {
-                    m_data = nullptr;
-                    m_data_length = 0;
-                }
-                if (const action_group group = ACTION_GROUPS[code])
-                {
-                    (void)group(*this, code);
-                }
-                break;
-        }
-        if (m_returned)
-        {
-            break;
-        }
-        if (m_next < start)
-        {
-            log_error("quire: jump to %d leaves the actions %d..%d\n", m_next, start, end);
-            break;
-        }
-        pc = m_next;
+        return static_cast<int>(LOOP_ACTIONS[code]);
+    };
+    // The actions loops spend most turns in go straight to their code, and all but a return, a
+    // jump or a branch go on with the next action; the rest go to their group. Only those that
+    // may go elsewhere learn where they are and where the run goes on.
+    goto* ACTION_CODE[step()];
+not_action:
+    run_not(*this);
+    pc = next;
+    goto* ACTION_CODE[step()];
+pop_action:
+    pop(1);
+    pc = next;
+    goto* ACTION_CODE[step()];
+get_variable_action:
+    run_get_variable(*this);
+    pc = next;
+    goto* ACTION_CODE[step()];
+set_variable_action:
+    run_set_variable(*this);
+    pc = next;
+    goto* ACTION_CODE[step()];
+call_function_action:
+    run_call_function(*this);
+    pc = next;
+    goto* ACTION_CODE[step()];
+return_action:
+    locate(pc, next);
+    run_return(*this);
+    goto moved;
+add_action:
+    run_add_in_loop(*this);
+    pc = next;
+    goto* ACTION_CODE[step()];
+less_action:
+    run_order(*this, true);
+    pc = next;
+    goto* ACTION_CODE[step()];
+get_member_action:
+    run_get_member(*this);
+    pc = next;
+    goto* ACTION_CODE[step()];
+set_member_action:
+    run_set_member(*this);
+    pc = next;
+    goto* ACTION_CODE[step()];
+increment_action:
+    run_step(*this, 1.0);
+    pc = next;
+    goto* ACTION_CODE[step()];
+decrement_action:
+    run_step(*this, -1.0);
+    pc = next;
+    goto* ACTION_CODE[step()];
+store_register_action:
+    store_register(*this);
+    pc = next;
+    goto* ACTION_CODE[step()];
+push_action:
+    run_push(*this);
+    pc = next;
+    goto* ACTION_CODE[step()];
+jump_action:
+    locate(pc, next);
+    run_jump(*this);
+    goto moved;
+branch_action:
+    locate(pc, next);
+    run_branch(*this);
+    goto moved;
+group_action:
+    locate(pc, next);
+    // A short action has no data: its group sees none.
+    if (code < FIRST_ACTION_WITH_LENGTH)
+    {
+        m_data = nullptr;
+        m_data_length = 0;
     }
+    if (const action_group group = ACTION_GROUPS[code])
+    {
+        (void)group(*this, code);
+    }
+    // A group's action may open a with block.
+    stop = end < m_with_end ? end : m_with_end;
+moved:
+    if (m_returned)
+    {
+        goto stopped;
+    }
+    if (m_next < start)
+    {
+        log_error("quire: jump to %d leaves the actions %d..%d\n", m_next, start, end);
+        goto stopped;
+    }
+    pc = m_next;
+    goto* ACTION_CODE[step()];
+stopped:
     --limits.m_depth;
     // Put back only when an action moved it: the same target needs no new hold.
     as_object* startTarget = m_start_target.get();

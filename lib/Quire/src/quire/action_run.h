@@ -45,6 +45,7 @@ public:
     }
     void push(const as_value& value) { m_env->push(value); }
     void push(as_value&& value) { m_env->push(static_cast<as_value&&>(value)); }
+    void push_number(double number) { m_env->push_number(number); }
     /// The stack index of the slot distance below the top (after top(distance)).
     int index_of(int distance) const { return m_env->get_top_index() - distance; }
 

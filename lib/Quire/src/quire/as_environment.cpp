@@ -15,11 +15,6 @@ namespace quire
 
 as_environment::as_environment(player* owner) : m_player(owner) {}
 
-const as_value& as_environment::bottom(int index) const
-{
-    return index >= 0 && index < m_stack.size() ? m_stack[index] : as_value::s_undefined;
-}
-
 void as_environment::insert_undefined(int index, int count)
 {
     const int oldSize = m_stack.size();
@@ -313,11 +308,6 @@ void as_environment::set_local(const qu_string& name, const as_value& value)
     add_local(name, value);
 }
 
-void as_environment::push_frame_barrier()
-{
-    m_local_frames.emplace_back();
-}
-
 void as_environment::pop_frame()
 {
     while (!m_local_frames.empty())
@@ -328,32 +318,6 @@ void as_environment::pop_frame()
         {
             return;
         }
-    }
-}
-
-void as_environment::cut_locals(int count)
-{
-    while (m_local_frames.size() > count && count >= 0)
-    {
-        m_local_frames.pop_back();
-    }
-}
-
-// ---- Local registers ----
-
-void as_environment::grow_registers(int count)
-{
-    if (count > 0)
-    {
-        m_local_register.resize(m_local_register.size() + count);
-    }
-}
-
-void as_environment::shrink_registers(int count)
-{
-    for (int i = 0; i < count && !m_local_register.empty(); ++i)
-    {
-        m_local_register.pop_back();
     }
 }
 

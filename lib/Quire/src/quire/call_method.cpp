@@ -68,13 +68,21 @@ qu_string utf16_to_utf8(const std::uint16_t* utf16)
 as_value call_method(const as_value& function, as_environment* env, const as_value& thisValue,
                      int nargs, int firstArgBottomIndex, const char* name)
 {
+    as_function* callee = function.to_function();
+    if (callee == nullptr)
+    {
+        return as_value();
+    }
+    return call_function(callee, env, thisValue, nargs, firstArgBottomIndex, name);
+}
+
+as_value call_function(as_function* function, as_environment* env, const as_value& thisValue,
+                       int nargs, int firstArgBottomIndex, const char* name)
+{
     as_value result;
     // Held for the call: the function may drop the last other reference to itself.
-    const smart_ptr<as_function> callee = function.to_function();
-    if (callee)
-    {
-        (*callee)(fn_call(&result, thisValue, env, nargs, firstArgBottomIndex, name));
-    }
+    const smart_ptr<as_function> callee(function);
+    (*callee)(fn_call(&result, thisValue, env, nargs, firstArgBottomIndex, name));
     return result;
 }
 
