@@ -30,6 +30,19 @@ MENU_ASPECT = 1.5
 MENU_FAR = 2000.0
 
 
+def camera_axes():
+    """The main menu camera's forward, right and up unit vectors, worked out here from its eye
+    and target with the world's z up."""
+    menus = write_gltf_menus
+
+    def unit(vector):
+        return [v / math.sqrt(menus.dot(vector, vector)) for v in vector]
+
+    forward = unit(menus.sub(menus.MENU_TARGET, menus.MENU_EYE))
+    right = unit(menus.cross(forward, (0.0, 0.0, 1.0)))
+    return forward, right, menus.cross(right, forward)
+
+
 class WriteGltfMenusTest(ToolCase):
     def write(self, scene):
         gltf = self.root / (scene + ".gltf")
@@ -147,11 +160,7 @@ class WriteGltfMenusTest(ToolCase):
         self.assertEqual(sorted(meshes), sorted(name for name, _, _, _ in menus.SWAMP
                                                 if not name.endswith("_crown")))
         eye = menus.MENU_EYE
-        forward = menus.sub(menus.MENU_TARGET, eye)
-        forward = [f / math.sqrt(menus.dot(forward, forward)) for f in forward]
-        right = menus.cross(forward, (0.0, 0.0, 1.0))
-        right = [r / math.sqrt(menus.dot(right, right)) for r in right]
-        up = menus.cross(right, forward)
+        forward, right, up = camera_axes()
         half_height = math.tan(menus.MENU_FOV_RAD / 2.0)
 
         def row(corner):
@@ -194,11 +203,7 @@ class WriteGltfMenusTest(ToolCase):
         nodes = {node["name"]: node for node in document["nodes"] if "mesh" in node}
         boxes = [(centre, size) for name, centre, size, _ in menus.SWAMP if name in nodes]
         eye = menus.MENU_EYE
-        forward = menus.sub(menus.MENU_TARGET, eye)
-        forward = [f / math.sqrt(menus.dot(forward, forward)) for f in forward]
-        right = menus.cross(forward, (0.0, 0.0, 1.0))
-        right = [r / math.sqrt(menus.dot(right, right)) for r in right]
-        up = menus.cross(right, forward)
+        forward, right, up = camera_axes()
         half_height = math.tan(menus.MENU_FOV_RAD / 2.0)
         half_width = half_height * MENU_ASPECT
 
