@@ -2,7 +2,6 @@
 
 #include "support/BridgeHosts.h"
 
-#include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <poll.h>
@@ -12,10 +11,11 @@
 #include <vector>
 
 /// The test's ends of the pipes of the device processes of a bridged network (StartBridgeHosts),
-/// spoken in lines. A device that ends before the test lets it (its reports pipe closes) or
-/// keeps a line back too long has failed: the test then hangs up on every device, and a device
-/// that watches its commands pipe (ParentHungUp) ends at its next wait. One device's failure thus
-/// ends the run at once, with the reason that device printed.
+/// spoken in lines. A device whose waits are bounded either sends its next line or fails; one
+/// that ends before the test lets it (its reports pipe closes) has failed, and the test then
+/// hangs up on every device, so that a device that watches its commands pipe (ParentHungUp)
+/// ends at its next wait. One device's failure thus ends the run at once, with the reason that
+/// device printed, and no device is given up on while it still plays.
 class DeviceLines
 {
 public:
@@ -25,14 +25,12 @@ public:
     {
     }
 
-    /// The next line of device (an index into the hosts) within timeoutMs, without its end;
-    /// empty once the run is stopped, which this does when that device or another one ends, or
-    /// when the line does not come in time.
-    std::string Read(std::size_t device, int timeoutMs)
+    /// The next line of device (an index into the hosts), without its end, however long the
+    /// device takes; empty once the run is stopped, which this does when that device or another
+    /// one ends.
+    std::string Read(std::size_t device)
     {
         std::string line;
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (!m_stopped)
         {
             // The other devices are watched for their end only: a line they already sent
@@ -43,26 +41,22 @@ public:
                 const short events = i == device ? POLLIN : 0;
                 watched.push_back({m_hosts[i].reports, events, 0});
             }
-            const auto leftMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                    deadline - std::chrono::steady_clock::now())
-                                    .count();
-            if (leftMs <= 0 || poll(watched.data(), watched.size(), static_cast<int>(leftMs)) <= 0)
+            if (poll(watched.data(), watched.size(), -1) <= 0)
             {
-                Stop(device, "kept its report back");
-                break;
+                continue;
             }
             for (std::size_t i = 0; i < watched.size(); ++i)
             {
                 if (i != device && (watched[i].revents & (POLLHUP | POLLERR)) != 0)
                 {
-                    Stop(i, "ended");
+                    Stop(i);
                     return std::string();
                 }
             }
             char c = 0;
             if (read(m_hosts[device].reports, &c, 1) != 1)
             {
-                Stop(device, "ended");
+                Stop(device);
                 break;
             }
             if (c == '\n')
@@ -99,14 +93,14 @@ public:
         }
     }
 
-    /// The run was stopped: a device ended or kept a line back.
+    /// The run was stopped: a device ended.
     [[nodiscard]] bool Stopped() const { return m_stopped; }
 
 private:
-    void Stop(std::size_t device, const char* what)
+    void Stop(std::size_t device)
     {
-        std::fprintf(stderr, "the %s %s before the run was over; every device is hung up on\n",
-                     device < m_names.size() ? m_names[device] : "device", what);
+        std::fprintf(stderr, "the %s ended before the run was over; every device is hung up on\n",
+                     device < m_names.size() ? m_names[device] : "device");
         HangUp();
     }
 

@@ -53,9 +53,8 @@
 namespace
 {
 
-constexpr int TIMEOUT_MS = 240000;
 constexpr int MAX_FRAMES = 3000;
-/// Wall time a device waits at least for the other one (under the parent's TIMEOUT_MS).
+/// Wall time a wait for what the other device does lasts at least (and MAX_FRAMES frames).
 constexpr std::uint64_t WAIT_MS = 200000;
 /// The game frames the fight of the benchmark lasts.
 constexpr int FIGHT_FRAMES = 300;
@@ -228,24 +227,22 @@ std::string ReadLine(int pipe, int timeoutMs)
 }
 
 /// A line from the pipe read between game frames, which keep the session going meanwhile
-/// (eachFrame runs before each); empty when none came while the game waited.
+/// (eachFrame runs before each). It waits as long as the other device needs to send it: that
+/// device's own waits are bounded, and a device that fails ends, which ends this one.
 std::string AwaitLine(
     DungeonDevice& game, int pipe, const std::function<void()>& eachFrame = [] {})
 {
-    std::string line;
-    static_cast<void>(game.RunUntil(
-        [&]
+    for (;;)
+    {
+        game.EndIfOver();
+        pollfd input{pipe, POLLIN, 0};
+        if (poll(&input, 1, 0) > 0)
         {
-            pollfd input{pipe, POLLIN, 0};
-            if (poll(&input, 1, 0) > 0)
-            {
-                line = ReadLine(pipe, 1000);
-                return true;
-            }
-            eachFrame();
-            return false;
-        }));
-    return line;
+            return ReadLine(pipe, 1000);
+        }
+        eachFrame();
+        game.Frame();
+    }
 }
 
 /// Keeps the game going until the parent says "end" (or hangs up).
@@ -771,21 +768,20 @@ int RunSession()
     }
     Checks check;
     DeviceLines lines(hosts, {"host", "guest"});
-    const std::string hostSeed = lines.Read(HOST, TIMEOUT_MS);
-    check(!hostSeed.empty() && hostSeed == lines.Read(GUEST, TIMEOUT_MS),
+    const std::string hostSeed = lines.Read(HOST);
+    check(!hostSeed.empty() && hostSeed == lines.Read(GUEST),
           "both play the crypt with the same seed");
-    lines.Send(GUEST, lines.Read(HOST, TIMEOUT_MS));  // the meeting point
-    lines.Send(GUEST, lines.Read(HOST, TIMEOUT_MS));  // the kill
-    lines.Send(HOST, lines.Read(GUEST, TIMEOUT_MS));  // dead on the guest
-    lines.Send(GUEST, lines.Read(HOST, TIMEOUT_MS));  // the fight
-    PrintRate("host", lines.Read(HOST, TIMEOUT_MS));
-    PrintRate("guest", lines.Read(GUEST, TIMEOUT_MS));
-    check(lines.Read(GUEST, TIMEOUT_MS) == "alone", "the guest died alone and came back");
+    lines.Send(GUEST, lines.Read(HOST));  // the meeting point
+    lines.Send(GUEST, lines.Read(HOST));  // the kill
+    lines.Send(HOST, lines.Read(GUEST));  // dead on the guest
+    lines.Send(GUEST, lines.Read(HOST));  // the fight
+    PrintRate("host", lines.Read(HOST));
+    PrintRate("guest", lines.Read(GUEST));
+    check(lines.Read(GUEST) == "alone", "the guest died alone and came back");
     lines.Send(HOST, "die");
     lines.Send(GUEST, "die");
-    check(lines.Read(HOST, TIMEOUT_MS) == "revived",
-          "the host stands again after the common death");
-    check(lines.Read(GUEST, TIMEOUT_MS) == "revived", "so does the guest");
+    check(lines.Read(HOST) == "revived", "the host stands again after the common death");
+    check(lines.Read(GUEST) == "revived", "so does the guest");
     EndHostAndGuest(check, lines, hosts);
     return check.Result();
 }
@@ -799,21 +795,20 @@ int RunLateSession()
     }
     Checks check;
     DeviceLines lines(hosts, {"host", "guest"});
-    const std::string hostSeed = lines.Read(HOST, TIMEOUT_MS);
+    const std::string hostSeed = lines.Read(HOST);
     lines.Send(GUEST, "join");
-    check(!hostSeed.empty() && hostSeed == lines.Read(GUEST, TIMEOUT_MS),
+    check(!hostSeed.empty() && hostSeed == lines.Read(GUEST),
           "the late guest plays the host's crypt with its seed");
-    check(lines.Read(GUEST, TIMEOUT_MS) == "joined", "the guest stands beside the host's hero");
-    check(lines.Read(HOST, TIMEOUT_MS) == "met", "the host sees the guest's hero");
-    const std::string hostQuests = lines.Read(HOST, TIMEOUT_MS);
-    const std::string guestQuests = lines.Read(GUEST, TIMEOUT_MS);
+    check(lines.Read(GUEST) == "joined", "the guest stands beside the host's hero");
+    check(lines.Read(HOST) == "met", "the host sees the guest's hero");
+    const std::string hostQuests = lines.Read(HOST);
+    const std::string guestQuests = lines.Read(GUEST);
     std::printf("host %s, guest %s\n", hostQuests.c_str(), guestQuests.c_str());
     check(!hostQuests.empty() && hostQuests == guestQuests, "the guest holds the host's quests");
     lines.Send(HOST, "leave");
-    check(lines.Read(HOST, TIMEOUT_MS) == "left", "the host leaves the game");
+    check(lines.Read(HOST) == "left", "the host leaves the game");
     lines.Send(GUEST, "gone");
-    check(lines.Read(GUEST, TIMEOUT_MS) == "hosting",
-          "the guest's game carries on, hosting itself");
+    check(lines.Read(GUEST) == "hosting", "the guest's game carries on, hosting itself");
     EndHostAndGuest(check, lines, hosts);
     return check.Result();
 }
