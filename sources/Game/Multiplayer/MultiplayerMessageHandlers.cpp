@@ -132,6 +132,13 @@ int FromHost(const CMessage& message)
     return host->memberId.GetValue() == message.senderMemberId ? 1 : 0;
 }
 
+/// This device's first player is in the room: the server has taken it in and this device holds
+/// its record. A level built before then has no hero of this device.
+bool LocalPlayerInRoom()
+{
+    return CNetPlayerManager::IsInitialized() && GetNetPlayerMgr()->GetLocalPlayer(0)->IsActive();
+}
+
 }  // namespace
 
 void OnlineGameState::processMessages()
@@ -185,6 +192,14 @@ int MultiplayerCallback::HandleStartGameMessage(void*)
                                       static_cast<int>(message->senderMemberId));
             message->done = true;
         }
+        return 0;
+    }
+    // The host may start as soon as this device is in its room, before the server has taken
+    // this device's player in: the level would then be built without this device's hero, which
+    // nothing adds later (the host's start for the joiner comes while that level still loads,
+    // and is taken for it). The start waits in the queue for the player.
+    if (!LocalPlayerInRoom())
+    {
         return 0;
     }
     PlayerManager* players = application.m_playerManager;

@@ -33,7 +33,22 @@ bool StartBridgeHosts(const std::vector<BridgeBody>& bodies, std::vector<BridgeH
         }
         const std::string n = std::to_string(i + 1);
         const BridgeBody& body = bodies[i];
-        hosts[i].pid = StartHost([&] { return body(up[1], down[0]); }, hosts[i].release);
+        hosts[i].pid = StartHost(
+            [&]
+            {
+                // The device keeps only its own ends: a pipe closes for the test when the device
+                // ends, and for the device when the test hangs up on it.
+                close(up[0]);
+                close(down[1]);
+                for (std::size_t j = 0; j < i; ++j)
+                {
+                    close(hosts[j].release);
+                    close(hosts[j].reports);
+                    close(hosts[j].commands);
+                }
+                return body(up[1], down[0]);
+            },
+            hosts[i].release);
         hosts[i].reports = up[0];
         hosts[i].commands = down[1];
         close(up[1]);

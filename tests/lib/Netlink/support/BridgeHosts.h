@@ -24,7 +24,9 @@ using BridgeBody = std::function<int(int toParent, int fromParent)>;
 
 /// Inside a namespace of the test's own (RunInNetworkNamespace): makes bridge br0 and one
 /// process per body, each in a network namespace of its own linked to the bridge as eth<n>,
-/// then lets them all run. False when the network cannot be made.
+/// then lets them all run. Each process holds only its own ends of its pipes, so the test reads
+/// the end of a device that ended, and a device sees the test hang up. False when the network
+/// cannot be made.
 bool StartBridgeHosts(const std::vector<BridgeBody>& bodies, std::vector<BridgeHost>& hosts);
 
 /// Tells each host in turn to end ('Q') and waits for it; a host that failed is printed with its

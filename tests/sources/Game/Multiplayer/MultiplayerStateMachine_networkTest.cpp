@@ -5,10 +5,13 @@
 // through a peer hub the test runs. The host creates the room, the client finds it and joins;
 // both members are listed; the host starts and both devices reach the in-game state loading the
 // same level with the same seed. Then over the local network the host kicks the client, which
-// has no level running (a kick in the lobby).
+// has no level running (a kick in the lobby). A host may start as soon as the client's device is
+// in its room, before its player is: the client then acts on the start only once its player is
+// in the room, or its level would be built without its hero.
 #include "Core/Application/Application.h"
 #include "FourMemberSession.h"
 #include "Game/Multiplayer/OnlineGameState.h"
+#include "Game/States/GSLevel.h"
 #include "Utils/Singleton.h"
 #include "support/BridgeHosts.h"
 #include "support/HostChecks.h"
@@ -16,11 +19,16 @@
 #include "support/SessionDevice.h"
 #include "support/SessionPeerHub.h"
 
+#include "Netlink/CConnectionManager.h"
 #include "Netlink/CMatching.h"
+#include "Netlink/CMessage.h"
+#include "Netlink/CMessaging.h"
+#include "Netlink/CNetPlayerManager.h"
 #include "Netlink/COnline.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -155,6 +163,114 @@ int RunSession(int connectionType)
     return check.Result();
 }
 
+/// The host's start has gone out to member in a packet.
+bool StartSentTo(int member)
+{
+    CMessaging* messaging = CMessaging::Get();
+    for (std::size_t i = 0; i < messaging->GetSendQueueSize(); ++i)
+    {
+        const CMessage* message = messaging->GetQueuedMessage(i);
+        if (message != nullptr && std::string(message->GetTypeName()) == "CMsgStartGame" &&
+            message->HasBeenSentTo(member))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+/// The host of a start that overtakes the client's player: once the client's device is in the
+/// room, and while the client runs no frame (so it has not yet asked for its player), it starts
+/// and sends the start out; then it plays on and takes the client's player in.
+int RunEarlyStartHost(int toParent, int fromParent)
+{
+    Checks check;
+    SessionDevice device(OnlineGameState::CONNECTION_WIFI);
+    OnlineGameState* state = device.m_state;
+    device.CreateRoom(check);
+    check(device.RunUntil([&] { return Await(fromParent, 'C', 0); }),
+          "the client's device is connected to the room");
+    check(device.RunUntil([] { return SessionDevice::MemberCount() == 2; }),
+          "the room holds the client's device");
+    check(SessionDevice::PlayerCount() == 1, "but not the client's player yet");
+    const int client = CMatching::Get()->GetMemberIdList().back();
+    state->m_currentState = OnlineGameState::STATE_IN_GAME;
+    state->m_gameStarted = true;
+    Singleton<Application>::s_inst.LoadLevel("Forest", 0, 0, false, false, 0, false, 0, 0);
+    check(device.RunUntil([client] { return StartSentTo(client); }),
+          "the start goes out to the client");
+    Report(toParent, 'S');
+    check(device.RunUntil([] { return SessionDevice::PlayerCount() == 2; }),
+          "the client's player comes into the room");
+    Report(toParent, 'P');
+    device.RunUntilEnded(fromParent);
+    return check.Result();
+}
+
+/// The client: joins, stops its frames as soon as it is connected to the room (it asks for its
+/// player in its next frame) until the host's start is on its way, then follows the start and
+/// plays on until the parent ends it.
+int RunEarlyStartClient(int toParent, int fromParent)
+{
+    Checks check;
+    SessionDevice device(OnlineGameState::CONNECTION_WIFI);
+    device.SearchAndJoin(check);
+    CMatching* matching = CMatching::Get();
+    check(
+        device.RunUntil([matching]
+                        { return GetConnectionMgr()->IsConnected(matching->GetServerMemberId()); }),
+        "the client is connected to the host");
+    Report(toParent, 'C');
+    check(Await(fromParent, 'S', TIMEOUT_MS), "the host's start is on its way");
+    const int loads = GSLevel::s_loadCount;
+    check(device.RunUntil([loads] { return GSLevel::s_loadCount > loads; }),
+          "the client follows the host's start");
+    check(GetNetPlayerMgr()->GetLocalPlayer(0)->IsActive(),
+          "its own player is in the room by then");
+    check(GSLevel::s_lastLoad.name == "Forest", "it loads the host's level");
+    Report(toParent, 'L');
+    device.RunUntilEnded(fromParent);
+    return check.Result();
+}
+
+/// Relays the client's 'C' to the host and the host's 'S' to the client; once the client has
+/// followed the start ('L') and the host holds its player ('P'), ends both.
+int RunEarlyStartSession()
+{
+    std::vector<BridgeHost> hosts;
+    const std::vector<BridgeBody> bodies = {
+        [](int up, int down)
+        {
+            JoinBridge(1);
+            return RunEarlyStartHost(up, down);
+        },
+        [](int up, int down)
+        {
+            JoinBridge(2);
+            return RunEarlyStartClient(up, down);
+        },
+    };
+    if (!StartBridgeHosts(bodies, hosts))
+    {
+        return NAMESPACE_UNAVAILABLE;
+    }
+    Checks check;
+    check(Await(hosts[1].reports, 'C', TIMEOUT_MS), "the client is connected");
+    Report(hosts[0].commands, 'C');
+    check(Await(hosts[0].reports, 'S', TIMEOUT_MS), "the host sent its start");
+    Report(hosts[1].commands, 'S');
+    check(Await(hosts[1].reports, 'L', TIMEOUT_MS), "the client followed the start");
+    check(Await(hosts[0].reports, 'P', TIMEOUT_MS), "the host holds the client's player");
+    Report(hosts[1].commands, 'E');
+    Report(hosts[0].commands, 'E');
+    const int client = WaitForChild(hosts[1].pid);
+    const int host = WaitForChild(hosts[0].pid);
+    std::fprintf(stderr, "host result %d, client result %d\n", host, client);
+    check(client == 0, "the client's checks held");
+    check(host == 0, "the host's checks held");
+    return check.Result();
+}
+
 TEST(MultiplayerStateMachineNetworkTest, OverTheLocalNetworkTwoDevicesMeetInTheSameLevel)
 {
     ExpectHostsSucceeded(
@@ -165,6 +281,11 @@ TEST(MultiplayerStateMachineNetworkTest, OverAPeerSessionTwoDevicesMeetInTheSame
 {
     ExpectHostsSucceeded(
         RunInNetworkNamespace([] { return RunSession(OnlineGameState::CONNECTION_BLUETOOTH); }));
+}
+
+TEST(MultiplayerStateMachineNetworkTest, AStartThatOvertakesTheClientsPlayerWaitsForIt)
+{
+    ExpectHostsSucceeded(RunInNetworkNamespace(RunEarlyStartSession));
 }
 
 }  // namespace

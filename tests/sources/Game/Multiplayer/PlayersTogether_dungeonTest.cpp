@@ -9,7 +9,8 @@
 // both stand again. While the host's hero fights, each device's link counts the
 // bytes it sends (the benchmark of bytes per second per member). In a second run the guest joins
 // while the host already plays the crypt, arrives beside the host's hero, and plays on as its
-// own host when the host leaves for the main menu.
+// own host when the host leaves for the main menu. A device ends at its first failed check, and
+// the test then hangs up on the other one, so that one failure ends the run with its reason.
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Game/Controllers/v2Controller.h"
@@ -22,6 +23,7 @@
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Utils/StreamBuffer.h"
 #include "support/BridgeHosts.h"
+#include "support/DeviceLines.h"
 #include "support/HostChecks.h"
 #include "support/ItemDrops.h"
 #include "support/LevelGame.h"
@@ -29,6 +31,8 @@
 #include "support/SaveFolder.h"
 
 #include "Netlink/CMatching.h"
+#include "Netlink/CMessaging.h"
+#include "Netlink/CNetPlayerManager.h"
 #include "Netlink/COnline.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +40,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -48,20 +53,23 @@
 namespace
 {
 
-constexpr int TIMEOUT_MS = 240000;
 constexpr int MAX_FRAMES = 3000;
-/// Wall time a device waits at least for the other one (under the parent's TIMEOUT_MS).
+/// Wall time a wait for what the other device does lasts at least (and MAX_FRAMES frames).
 constexpr std::uint64_t WAIT_MS = 200000;
 /// The game frames the fight of the benchmark lasts.
 constexpr int FIGHT_FRAMES = 300;
 /// Where the guest moves its hero, from where the host's hero stands.
 const Point3D<float> GUEST_OFFSET(150.0f, 0.0f, 0.0f);
 
-/// One device: the whole game on its link's Wi-Fi.
+/// One device: the whole game on its link's Wi-Fi, with its checks and the pipe of the test's
+/// commands.
 class DungeonDevice : public LevelGame
 {
 public:
-    explicit DungeonDevice(const char* wifi) : LevelGame(true, nullptr, Network(wifi)) {}
+    DungeonDevice(const char* wifi, Checks& check, int fromParent)
+        : LevelGame(true, nullptr, Network(wifi)), m_check(check), m_fromParent(fromParent)
+    {
+    }
     void TestBody() override {}
     using LevelGame::Frame;
     using LevelGame::FRAME_MS;
@@ -73,15 +81,32 @@ public:
     bool RunUntil(const std::function<bool()>& done)
     {
         const std::uint64_t deadlineUs = m_steady.nowUs() + WAIT_MS * 1000;
-        for (int frame = 0; !done(); ++frame)
+        for (int frame = 0;; ++frame)
         {
+            EndIfOver();
+            if (done())
+            {
+                return true;
+            }
             if (frame >= MAX_FRAMES && m_steady.nowUs() >= deadlineUs)
             {
                 return false;
             }
             Frame();
         }
-        return true;
+    }
+    /// Ends this device's process, with the result of its checks, once the run is over for it:
+    /// at the first wait after a check of its own failed (what it printed since is kept), or once
+    /// the test hung up on it because the other device ended. No wait outlives the other device.
+    void EndIfOver()
+    {
+        if (m_check.Result() == 0 && !ParentHungUp(m_fromParent))
+        {
+            return;
+        }
+        m_check(false, "the other device plays on");
+        std::fflush(nullptr);
+        _exit(m_check.Result());
     }
     /// From the first menu: the local network, the session starting in state.
     static OnlineGameState* ChooseLocalNetwork(int state)
@@ -171,6 +196,9 @@ public:
     testing_support::SaveFolder m_saves;
 
 private:
+    Checks& m_check;
+    const int m_fromParent;
+
     static NetworkSettings Network(const char* wifi)
     {
         NetworkSettings network;
@@ -199,31 +227,30 @@ std::string ReadLine(int pipe, int timeoutMs)
 }
 
 /// A line from the pipe read between game frames, which keep the session going meanwhile
-/// (eachFrame runs before each); empty when none came while the game waited.
+/// (eachFrame runs before each). It waits as long as the other device needs to send it: that
+/// device's own waits are bounded, and a device that fails ends, which ends this one.
 std::string AwaitLine(
     DungeonDevice& game, int pipe, const std::function<void()>& eachFrame = [] {})
 {
-    std::string line;
-    static_cast<void>(game.RunUntil(
-        [&]
+    for (;;)
+    {
+        game.EndIfOver();
+        pollfd input{pipe, POLLIN, 0};
+        if (poll(&input, 1, 0) > 0)
         {
-            pollfd input{pipe, POLLIN, 0};
-            if (poll(&input, 1, 0) > 0)
-            {
-                line = ReadLine(pipe, 1000);
-                return true;
-            }
-            eachFrame();
-            return false;
-        }));
-    return line;
+            return ReadLine(pipe, 1000);
+        }
+        eachFrame();
+        game.Frame();
+    }
 }
 
-/// Keeps the game going until the parent says "end".
+/// Keeps the game going until the parent says "end" (or hangs up).
 void PlayOnUntilEnd(DungeonDevice& game, int fromParent)
 {
     while (ReadLine(fromParent, 0) != "end")
     {
+        game.EndIfOver();
         game.Frame();
     }
 }
@@ -374,10 +401,22 @@ bool FollowIntoTheCrypt(Checks& check, DungeonDevice& game, int toParent)
     }
     state->m_param = 0;
     state->m_currentState = OnlineGameState::STATE_JOIN_ROOM;
-    if (!check(game.RunUntil([] { return CMatching::Get()->IsInRoom(); }), "the guest joined") ||
-        !check(game.RunUntil(DungeonDevice::InCrypt),
+    if (!check(game.RunUntil([] { return CMatching::Get()->IsInRoom(); }), "the guest joined"))
+    {
+        return false;
+    }
+    if (!check(game.RunUntil(DungeonDevice::InCrypt),
                "the host's start brings the guest to the crypt"))
     {
+        const Level* level = App().GetCurrentLevel();
+        std::fprintf(stderr,
+                     "guest: level %s at step %d (loaded %d), own hero %d, own player in the "
+                     "room %d, a start waiting %d\n",
+                     level != nullptr ? level->m_name.c_str() : "none",
+                     level != nullptr ? level->m_loadStep : -1,
+                     level != nullptr && level->m_isLoaded, DungeonDevice::Hero() != nullptr,
+                     GetNetPlayerMgr()->GetLocalPlayer(0)->IsActive(),
+                     CMessaging::Get()->IsMessageReceived("CMsgStartGame"));
         return false;
     }
     DungeonDevice::Hero()->SG_SetPlayerName("Guest");
@@ -393,7 +432,7 @@ bool FollowIntoTheCrypt(Checks& check, DungeonDevice& game, int toParent)
 int RunHost(int toParent, int fromParent)
 {
     Checks check;
-    DungeonDevice game("eth1");
+    DungeonDevice game("eth1", check, fromParent);
     if (!HostTheCrypt(check, game, 2, toParent))
     {
         return check.Result();
@@ -468,7 +507,7 @@ int RunHost(int toParent, int fromParent)
 int RunGuest(int toParent, int fromParent)
 {
     Checks check;
-    DungeonDevice game("eth2");
+    DungeonDevice game("eth2", check, fromParent);
     if (!check(game.StartToFirstMenu(), "the game reaches its first menu") ||
         !FollowIntoTheCrypt(check, game, toParent))
     {
@@ -592,7 +631,7 @@ int RunGuest(int toParent, int fromParent)
 int RunLateHost(int toParent, int fromParent)
 {
     Checks check;
-    DungeonDevice game("eth1");
+    DungeonDevice game("eth1", check, fromParent);
     if (!HostTheCrypt(check, game, 1, toParent))
     {
         return check.Result();
@@ -626,7 +665,7 @@ int RunLateHost(int toParent, int fromParent)
 int RunLateGuest(int toParent, int fromParent)
 {
     Checks check;
-    DungeonDevice game("eth2");
+    DungeonDevice game("eth2", check, fromParent);
     if (!check(game.StartToFirstMenu(), "the game reaches its first menu") ||
         !check(AwaitLine(game, fromParent) == "join", "the host plays: time to join") ||
         !FollowIntoTheCrypt(check, game, toParent))
@@ -687,6 +726,8 @@ void PrintRate(const char* member, const std::string& line)
 bool StartHostAndGuest(std::vector<BridgeHost>& hosts, const BridgeBody& host,
                        const BridgeBody& guest)
 {
+    // A device may end just as a line is sent to it: the write fails, the test goes on.
+    std::signal(SIGPIPE, SIG_IGN);
     const std::vector<BridgeBody> bodies = {
         [host](int up, int down)
         {
@@ -702,15 +743,17 @@ bool StartHostAndGuest(std::vector<BridgeHost>& hosts, const BridgeBody& host,
     return StartBridgeHosts(bodies, hosts);
 }
 
-/// Ends both devices and checks that their own checks held.
-void EndHostAndGuest(Checks& check, const std::vector<BridgeHost>& hosts)
+constexpr std::size_t HOST = 0;
+constexpr std::size_t GUEST = 1;
+
+/// Ends both devices (unless a device ended first, which ended the other) and checks that their
+/// own checks held.
+void EndHostAndGuest(Checks& check, DeviceLines& lines, const std::vector<BridgeHost>& hosts)
 {
-    for (const BridgeHost& device : hosts)
-    {
-        SendLine(device.commands, "end");
-    }
-    const int guestResult = WaitForChild(hosts[1].pid);
-    const int hostResult = WaitForChild(hosts[0].pid);
+    lines.Send(HOST, "end");
+    lines.Send(GUEST, "end");
+    const int guestResult = WaitForChild(hosts[GUEST].pid);
+    const int hostResult = WaitForChild(hosts[HOST].pid);
     std::fprintf(stderr, "host result %d, guest result %d\n", hostResult, guestResult);
     check(guestResult == 0, "the guest's checks held");
     check(hostResult == 0, "the host's checks held");
@@ -724,25 +767,22 @@ int RunSession()
         return NAMESPACE_UNAVAILABLE;
     }
     Checks check;
-    const int host = hosts[0].reports;
-    const int guest = hosts[1].reports;
-    const std::string hostSeed = ReadLine(host, TIMEOUT_MS);
-    check(!hostSeed.empty() && hostSeed == ReadLine(guest, TIMEOUT_MS),
+    DeviceLines lines(hosts, {"host", "guest"});
+    const std::string hostSeed = lines.Read(HOST);
+    check(!hostSeed.empty() && hostSeed == lines.Read(GUEST),
           "both play the crypt with the same seed");
-    SendLine(hosts[1].commands, ReadLine(host, TIMEOUT_MS));   // the meeting point
-    SendLine(hosts[1].commands, ReadLine(host, TIMEOUT_MS));   // the kill
-    SendLine(hosts[0].commands, ReadLine(guest, TIMEOUT_MS));  // dead on the guest
-    SendLine(hosts[1].commands, ReadLine(host, TIMEOUT_MS));   // the fight
-    PrintRate("host", ReadLine(host, TIMEOUT_MS));
-    PrintRate("guest", ReadLine(guest, TIMEOUT_MS));
-    check(ReadLine(guest, TIMEOUT_MS) == "alone", "the guest died alone and came back");
-    for (const BridgeHost& device : hosts)
-    {
-        SendLine(device.commands, "die");
-    }
-    check(ReadLine(host, TIMEOUT_MS) == "revived", "the host stands again after the common death");
-    check(ReadLine(guest, TIMEOUT_MS) == "revived", "so does the guest");
-    EndHostAndGuest(check, hosts);
+    lines.Send(GUEST, lines.Read(HOST));  // the meeting point
+    lines.Send(GUEST, lines.Read(HOST));  // the kill
+    lines.Send(HOST, lines.Read(GUEST));  // dead on the guest
+    lines.Send(GUEST, lines.Read(HOST));  // the fight
+    PrintRate("host", lines.Read(HOST));
+    PrintRate("guest", lines.Read(GUEST));
+    check(lines.Read(GUEST) == "alone", "the guest died alone and came back");
+    lines.Send(HOST, "die");
+    lines.Send(GUEST, "die");
+    check(lines.Read(HOST) == "revived", "the host stands again after the common death");
+    check(lines.Read(GUEST) == "revived", "so does the guest");
+    EndHostAndGuest(check, lines, hosts);
     return check.Result();
 }
 
@@ -754,23 +794,22 @@ int RunLateSession()
         return NAMESPACE_UNAVAILABLE;
     }
     Checks check;
-    const int host = hosts[0].reports;
-    const int guest = hosts[1].reports;
-    const std::string hostSeed = ReadLine(host, TIMEOUT_MS);
-    SendLine(hosts[1].commands, "join");
-    check(!hostSeed.empty() && hostSeed == ReadLine(guest, TIMEOUT_MS),
+    DeviceLines lines(hosts, {"host", "guest"});
+    const std::string hostSeed = lines.Read(HOST);
+    lines.Send(GUEST, "join");
+    check(!hostSeed.empty() && hostSeed == lines.Read(GUEST),
           "the late guest plays the host's crypt with its seed");
-    check(ReadLine(guest, TIMEOUT_MS) == "joined", "the guest stands beside the host's hero");
-    check(ReadLine(host, TIMEOUT_MS) == "met", "the host sees the guest's hero");
-    const std::string hostQuests = ReadLine(host, TIMEOUT_MS);
-    const std::string guestQuests = ReadLine(guest, TIMEOUT_MS);
+    check(lines.Read(GUEST) == "joined", "the guest stands beside the host's hero");
+    check(lines.Read(HOST) == "met", "the host sees the guest's hero");
+    const std::string hostQuests = lines.Read(HOST);
+    const std::string guestQuests = lines.Read(GUEST);
     std::printf("host %s, guest %s\n", hostQuests.c_str(), guestQuests.c_str());
     check(!hostQuests.empty() && hostQuests == guestQuests, "the guest holds the host's quests");
-    SendLine(hosts[0].commands, "leave");
-    check(ReadLine(host, TIMEOUT_MS) == "left", "the host leaves the game");
-    SendLine(hosts[1].commands, "gone");
-    check(ReadLine(guest, TIMEOUT_MS) == "hosting", "the guest's game carries on, hosting itself");
-    EndHostAndGuest(check, hosts);
+    lines.Send(HOST, "leave");
+    check(lines.Read(HOST) == "left", "the host leaves the game");
+    lines.Send(GUEST, "gone");
+    check(lines.Read(GUEST) == "hosting", "the guest's game carries on, hosting itself");
+    EndHostAndGuest(check, lines, hosts);
     return check.Result();
 }
 
