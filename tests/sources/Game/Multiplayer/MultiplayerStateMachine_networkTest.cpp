@@ -100,6 +100,18 @@ int RunClient(int connectionType, int toParent)
     return check.Result();
 }
 
+/// Waits for the client (hosts[1]) and the host (hosts[0]) to end, checks that each one's checks
+/// held, and returns the session's result.
+int DevicesEnded(Checks& check, const std::vector<BridgeHost>& hosts)
+{
+    const int client = WaitForChild(hosts[1].pid);
+    const int host = WaitForChild(hosts[0].pid);
+    std::fprintf(stderr, "host result %d, client result %d\n", host, client);
+    check(client == 0, "the client's checks held");
+    check(host == 0, "the host's checks held");
+    return check.Result();
+}
+
 /// Runs host and client as bodies 1 and 2 and compares what they loaded. Over a peer session
 /// this process runs the peer hub, started only once the devices are forked (a thread running
 /// during a fork could leave a lock held in the child), and sends its path down to them.
@@ -155,12 +167,7 @@ int RunSession(int connectionType)
         check(Await(hosts[1].reports, 'K', TIMEOUT_MS), "the client saw itself kicked");
     }
     Report(hosts[0].commands, 'E');
-    const int client = WaitForChild(hosts[1].pid);
-    const int host = WaitForChild(hosts[0].pid);
-    std::fprintf(stderr, "host result %d, client result %d\n", host, client);
-    check(client == 0, "the client's checks held");
-    check(host == 0, "the host's checks held");
-    return check.Result();
+    return DevicesEnded(check, hosts);
 }
 
 /// The host's start has gone out to member in a packet.
@@ -263,12 +270,7 @@ int RunEarlyStartSession()
     check(Await(hosts[0].reports, 'P', TIMEOUT_MS), "the host holds the client's player");
     Report(hosts[1].commands, 'E');
     Report(hosts[0].commands, 'E');
-    const int client = WaitForChild(hosts[1].pid);
-    const int host = WaitForChild(hosts[0].pid);
-    std::fprintf(stderr, "host result %d, client result %d\n", host, client);
-    check(client == 0, "the client's checks held");
-    check(host == 0, "the host's checks held");
-    return check.Result();
+    return DevicesEnded(check, hosts);
 }
 
 TEST(MultiplayerStateMachineNetworkTest, OverTheLocalNetworkTwoDevicesMeetInTheSameLevel)
