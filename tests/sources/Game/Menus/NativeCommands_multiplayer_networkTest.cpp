@@ -248,18 +248,14 @@ int RunHost(int toParent, int fromParent)
     Report(toParent, 'S');
     // The host's level stands in: the host's record says it runs.
     device.m_playersRun = false;
-    check(Await(fromParent, 'L', TIMEOUT_MS), "the guest waited for the host");
+    // The host plays on while it waits: a record the guest missed is sent again only by frames.
+    check(device.RunUntil([&] { return Await(fromParent, 'L', 0); }),
+          "the guest waited for the host");
     check(device.m_players.GetLocalPlayer(0, false).m_inLevel.SetValue(true),
           "the host enters its level");
-    while (!Await(fromParent, 'K', 0))
-    {
-        device.Frame();
-    }
+    check(device.RunUntil([&] { return Await(fromParent, 'K', 0); }), "the host is told to kick");
     static_cast<void>(device.Call("NativeKickPlayerOut", {quire::as_value(double(guestMember))}));
-    while (!Await(fromParent, 'E', 0))
-    {
-        device.Frame();
-    }
+    check(device.RunUntil([&] { return Await(fromParent, 'E', 0); }), "the host is told to end");
     return check.Result();
 }
 
