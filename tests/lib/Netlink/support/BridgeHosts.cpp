@@ -68,19 +68,41 @@ bool StartBridgeHosts(const std::vector<BridgeBody>& bodies, std::vector<BridgeH
     return true;
 }
 
+namespace
+{
+
+/// Waits for hosts[i] to end; a host that failed is printed with its name and the check it failed.
+bool HostPassed(const std::vector<BridgeHost>& hosts, const std::vector<const char*>& names,
+                std::size_t i)
+{
+    const int result = WaitForChild(hosts[i].pid);
+    if (result != 0)
+    {
+        std::fprintf(stderr, "the %s failed check %d\n", i < names.size() ? names[i] : "host",
+                     result);
+    }
+    return result == 0;
+}
+
+}  // namespace
+
 bool EndBridgeHosts(const std::vector<BridgeHost>& hosts, const std::vector<const char*>& names)
 {
     bool passed = true;
     for (std::size_t i = 0; i < hosts.size(); ++i)
     {
         Report(hosts[i].commands, 'Q');
-        const int result = WaitForChild(hosts[i].pid);
-        if (result != 0)
-        {
-            std::fprintf(stderr, "the %s failed check %d\n", i < names.size() ? names[i] : "host",
-                         result);
-            passed = false;
-        }
+        passed = HostPassed(hosts, names, i) && passed;
+    }
+    return passed;
+}
+
+bool BridgeHostsPassed(const std::vector<BridgeHost>& hosts, const std::vector<const char*>& names)
+{
+    bool passed = true;
+    for (std::size_t i = hosts.size(); i-- > 0;)
+    {
+        passed = HostPassed(hosts, names, i) && passed;
     }
     return passed;
 }

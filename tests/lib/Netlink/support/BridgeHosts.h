@@ -33,6 +33,10 @@ bool StartBridgeHosts(const std::vector<BridgeBody>& bodies, std::vector<BridgeH
 /// name (names[i] for hosts[i]) and the check it failed. True when every host passed.
 bool EndBridgeHosts(const std::vector<BridgeHost>& hosts, const std::vector<const char*>& names);
 
+/// Waits for the hosts to end on their own, the last first; a host that failed is printed as
+/// EndBridgeHosts does. True when every host passed.
+bool BridgeHostsPassed(const std::vector<BridgeHost>& hosts, const std::vector<const char*>& names);
+
 /// In device n's namespace: brings its link up as 10.77.0.<n> with the default route on it.
 bool JoinBridge(int host);
 

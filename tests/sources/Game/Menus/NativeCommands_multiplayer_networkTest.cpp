@@ -355,11 +355,7 @@ int RunSession()
     Report(hosts[0].commands, 'K');
     check(Await(hosts[1].reports, 'X', TIMEOUT_MS), "the guest was removed");
     Report(hosts[0].commands, 'E');
-    const int guest = WaitForChild(hosts[1].pid);
-    const int host = WaitForChild(hosts[0].pid);
-    std::fprintf(stderr, "host result %d, guest result %d\n", host, guest);
-    check(guest == 0, "the guest's checks held");
-    check(host == 0, "the host's checks held");
+    check(BridgeHostsPassed(hosts, {"host", "guest"}), "the host's and the guest's checks held");
     return check.Result();
 }
 

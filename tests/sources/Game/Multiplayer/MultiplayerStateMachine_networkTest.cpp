@@ -100,15 +100,11 @@ int RunClient(int connectionType, int toParent)
     return check.Result();
 }
 
-/// Waits for the client (hosts[1]) and the host (hosts[0]) to end, checks that each one's checks
-/// held, and returns the session's result.
+/// Waits for the client (hosts[1]) and the host (hosts[0]) to end, checks that both devices'
+/// checks held, and returns the session's result.
 int DevicesEnded(Checks& check, const std::vector<BridgeHost>& hosts)
 {
-    const int client = WaitForChild(hosts[1].pid);
-    const int host = WaitForChild(hosts[0].pid);
-    std::fprintf(stderr, "host result %d, client result %d\n", host, client);
-    check(client == 0, "the client's checks held");
-    check(host == 0, "the host's checks held");
+    check(BridgeHostsPassed(hosts, {"host", "client"}), "the host's and the client's checks held");
     return check.Result();
 }
 

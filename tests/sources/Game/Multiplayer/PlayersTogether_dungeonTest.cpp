@@ -752,11 +752,7 @@ void EndHostAndGuest(Checks& check, DeviceLines& lines, const std::vector<Bridge
 {
     lines.Send(HOST, "end");
     lines.Send(GUEST, "end");
-    const int guestResult = WaitForChild(hosts[GUEST].pid);
-    const int hostResult = WaitForChild(hosts[HOST].pid);
-    std::fprintf(stderr, "host result %d, guest result %d\n", hostResult, guestResult);
-    check(guestResult == 0, "the guest's checks held");
-    check(hostResult == 0, "the host's checks held");
+    check(BridgeHostsPassed(hosts, {"host", "guest"}), "the host's and the guest's checks held");
 }
 
 int RunSession()
