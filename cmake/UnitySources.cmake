@@ -10,8 +10,12 @@
 # Files given after APART (relative to the current source folder) keep a unit of their own: a file
 # whose file-local names collide with another file of its folder goes there. Generated sources,
 # other folders' sources and files with compile options or definitions of their own stay apart.
-# Call it once every source of TARGET is added.
+# Call it once every source of TARGET is added. With PROJECT_UNITY off every file is a unit of its
+# own, so an include that a unit's earlier file lends a later one is missed no more.
 function(project_unity_sources target)
+  if(NOT PROJECT_UNITY)
+    return()
+  endif()
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "APART")
   set(apart)
   foreach(file ${arg_APART})

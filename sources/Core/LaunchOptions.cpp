@@ -171,7 +171,7 @@ constexpr Option OPTIONS[] = {
      "the game's data bundle (default: the executable's folder)"},
     {"--save-dir", "DIR", nullptr, ReadText<&LaunchOptions::SaveDir>,
      "where saves and settings go, created when missing\n"
-     "(default: $XDG_DATA_HOME/thornreach2)"},
+     "(default: below)"},
     {"--screenshot", "FILE.tga", nullptr, ReadText<&LaunchOptions::Screenshot>,
      "write the screen after the last of --frames N (and\n"
      "after each \"shot\" of --control)"},
@@ -202,9 +202,9 @@ constexpr Option OPTIONS[] = {
      "would: down before frame F, up before frame F+1"},
     {"--control", nullptr, nullptr, SetFlag<&LaunchOptions::Control>,
      "read commands from standard input, one a line (tap X Y,\n"
-     "key CODE, text STRING, shot, quit), and write\n"
-     "\"state: NAME\" to stderr whenever the state shown\n"
-     "changes; information lines are logged too. With\n"
+     "drag X Y TOX TOY, key CODE, text STRING, shot, quit),\n"
+     "and write \"state: NAME\" to stderr whenever the state\n"
+     "shown changes; information lines are logged too. With\n"
      "--fixed-step the run waits before each frame until\n"
      "\"step N\" lets N frames run, and writes \"waiting\n"
      "before frame F\" when it does"},
@@ -300,6 +300,10 @@ void LaunchOptions::PrintUsage(std::FILE* out, const char* program)
     {
         PrintOption(out, option);
     }
+    std::fprintf(out,
+                 "Saves and settings go to $XDG_DATA_HOME/%s (else ~/.local/share/%s) unless "
+                 "--save-dir names a folder.\n",
+                 SAVE_FOLDER_NAME, SAVE_FOLDER_NAME);
     std::fputs(
         "A headless run ends with one line on stderr: frames, milliseconds and the game "
         "state.\nExit status: 0 on success, 1 when the run fails, 2 on a bad command "

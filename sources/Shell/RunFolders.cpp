@@ -13,6 +13,8 @@ namespace
 
 /// The name of the probe file the save folder check creates and removes again.
 constexpr const char* WRITE_PROBE_NAME = "/.cragfall-write-test-XXXXXX";
+/// The folder of the design-data tables, which every bundle holds.
+constexpr const char* DESIGN_DATA_FOLDER = "pydata";
 
 void LogFolderError(const char* what, const std::string& path, const char* reason)
 {
@@ -47,6 +49,13 @@ bool CheckBundleFolder(const std::string& path)
     if (entries == std::filesystem::directory_iterator())
     {
         LogFolderError(WHAT, path, "is empty");
+        return false;
+    }
+    if (!std::filesystem::is_directory(std::filesystem::path(path) / DESIGN_DATA_FOLDER, error))
+    {
+        LogFolderError(WHAT, path,
+                       "holds no game data (no pydata folder; ./run passes the sample bundle, or "
+                       "give --data DIR)");
         return false;
     }
     return true;

@@ -2,6 +2,8 @@
 
 #include "Orbnet/DataPacket.h"
 
+OrbnetMPBase::OrbnetMPBase(OrbnetMPBaseObserver* observer) : m_observer(observer) {}
+
 OrbnetMPBase::~OrbnetMPBase() = default;
 
 void OrbnetMPBase::setErrMsg(const std::uint8_t* bytes, int length)

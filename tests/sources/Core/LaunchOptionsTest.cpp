@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -167,6 +169,35 @@ TEST(LaunchOptionsTest, RejectsMalformedArguments)
         LaunchOptions options;
         EXPECT_FALSE(Parse(options, args)) << args[0];
     }
+}
+
+}  // namespace
+
+namespace
+{
+
+std::string Usage()
+{
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&text, &size);
+    LaunchOptions::PrintUsage(out, "cragfall");
+    std::fclose(out);
+    std::string usage(text, size);
+    std::free(text);
+    return usage;
+}
+
+TEST(LaunchOptionsTest, UsageNamesEveryControlCommandAndTheDefaultSaveFolder)
+{
+    const std::string usage = Usage();
+    for (const char* command :
+         {"tap X Y", "drag X Y TOX TOY", "key CODE", "text STRING", "shot", "quit", "step N"})
+    {
+        EXPECT_NE(usage.find(command), std::string::npos) << command;
+    }
+    const std::string saveDir = LaunchOptions::DefaultSaveDir("/data", nullptr);
+    EXPECT_NE(usage.find("$XDG_DATA_HOME" + saveDir.substr(5)), std::string::npos) << usage;
 }
 
 }  // namespace

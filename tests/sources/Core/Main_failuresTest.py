@@ -113,6 +113,9 @@ def check(name, result, status, expected, bundle):
     for text in expected:
         if text not in stderr:
             problems.append("the error output does not name %r" % text)
+    if name.startswith("bundle_") and name not in BUNDLE_CASES and lines and \
+            expected[-1] not in lines[0]:
+        problems.append("the first line of error output is %r, not the cause" % lines[0])
     if name in dict((case[0], case) for case in BAD_REQUESTS) and len(lines) != 1:
         problems.append("%d lines of error output, not the one naming the request" % len(lines))
     if result.returncode == 0 and name in BUNDLE_CASES and "[ferrix " not in stderr:
@@ -140,6 +143,9 @@ def case_runs(program, bundle, work):
     a_file.write_text("not a folder\n")
     empty = work / "empty"
     empty.mkdir()
+    not_a_bundle = work / "not_a_bundle"
+    not_a_bundle.mkdir()
+    (not_a_bundle / "notes.txt").write_text("not the game's data\n")
     no_display = {k: v for k, v in os.environ.items()
                   if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
     cases = {
@@ -149,6 +155,8 @@ def case_runs(program, bundle, work):
                          [str(empty), "is empty"], None),
         "bundle_a_file": (headless + ["--data", str(a_file)], None, 1,
                           [str(a_file), "is not a folder"], None),
+        "bundle_without_data": (headless + ["--data", str(not_a_bundle)], None, 1,
+                                [str(not_a_bundle), "holds no game data"], None),
         "save_dir_a_file": (["--headless", "--frames", "1", "--data", str(bundle),
                              "--save-dir", str(a_file)], None, 1,
                             [str(a_file), "is not a folder"], None),

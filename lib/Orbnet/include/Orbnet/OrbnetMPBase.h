@@ -25,7 +25,7 @@ public:
     };
 
     /// observer is not owned and must outlive the client.
-    explicit OrbnetMPBase(OrbnetMPBaseObserver* observer) : m_observer(observer) {}
+    explicit OrbnetMPBase(OrbnetMPBaseObserver* observer);
     virtual ~OrbnetMPBase();
     OrbnetMPBase(const OrbnetMPBase&) = delete;
     OrbnetMPBase& operator=(const OrbnetMPBase&) = delete;

@@ -2,13 +2,13 @@
 
 #include "quire/array.h"
 #include "quire/as_object.h"
+#include "quire/character.h"
 #include "quire/hash.h"
 #include "quire/ref_counted.h"
 
 namespace quire
 {
 
-class character;
 class qu_string;
 struct cxform;
 struct effect;

@@ -102,9 +102,7 @@ CResFile* CResFileManager::get(const char* name, bool load)
         fileSystem != nullptr ? fileSystem->createAndOpenFile(name) : io::createReadFile(name);
     if (file == nullptr)
     {
-        os::Printer::print("- Error - File not found   -");
-        os::Printer::print("%s", name);
-        os::Printer::print("----------------------------");
+        os::Printer::log("- Error - File not found   -", name, ELL_ERROR);
         return nullptr;
     }
     return insert(key, file.get());

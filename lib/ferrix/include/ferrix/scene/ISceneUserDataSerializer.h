@@ -1,5 +1,7 @@
 #pragma once
 
+#include <boost/intrusive_ptr.hpp>
+
 namespace ferrix
 {
 namespace io
