@@ -39,6 +39,8 @@ import os
 import struct
 import sys
 
+import write_tga as write_tga_file
+
 
 class BufferBuilder:
     """Accumulates buffer views and accessors over one binary buffer."""
@@ -398,13 +400,9 @@ def crate_texture(size=128):
 
 def write_tga(path, rows, channels=3):
     """An uncompressed TGA of rows of BGR (channels 3) or BGRA (4) bytes, bottom row first."""
-    width, height = len(rows[0]) // channels, len(rows)
-    alpha_bits = 8 if channels == 4 else 0
     with open(path, "wb") as handle:
-        handle.write(struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, width, height,
-                                 8 * channels, alpha_bits))
-        for row in rows:
-            handle.write(row)
+        handle.write(write_tga_file.encode_rows(len(rows[0]) // channels, len(rows), rows,
+                                                channels))
 
 
 def write(document, buffers, output):

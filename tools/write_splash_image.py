@@ -17,8 +17,9 @@ run-length packets, one row at a time), rows bottom-up, then the 26-byte footer 
 import argparse
 import math
 import pathlib
-import struct
 import sys
+
+import write_tga
 
 SIZE = 1024
 SCREEN_WIDTH = 960
@@ -29,7 +30,6 @@ SPINNER_CELL = 64
 SPINNER_CELLS = 13
 SPINNER_DOT_RADIUS = 5
 SPINNER_RING_RADIUS = 20
-FOOTER = struct.pack("<II", 0, 0) + b"TRUEVISION-XFILE.\0"
 
 BLANK = (16, 16, 24)
 CORNER_MARKS = {
@@ -183,44 +183,10 @@ def _bgr_row(row):
     return bytes(out)
 
 
-def _rle_row(row):
-    """TGA run-length packets of one row of B8G8R8 pixels."""
-    pixels = [row[i:i + 3] for i in range(0, len(row), 3)]
-    out = bytearray()
-    literal = []
-    index = 0
-
-    def flush_literal():
-        while literal:
-            chunk = literal[:128]
-            del literal[:128]
-            out.append(len(chunk) - 1)
-            out.extend(b"".join(chunk))
-
-    while index < len(pixels):
-        run = 1
-        while index + run < len(pixels) and run < 128 and pixels[index + run] == pixels[index]:
-            run += 1
-        if run > 1:
-            flush_literal()
-            out.append(0x80 | (run - 1))
-            out.extend(pixels[index])
-        else:
-            literal.append(pixels[index])
-        index += run
-    flush_literal()
-    return bytes(out)
-
-
 def encode_tga(picture, rle=True):
     """The TGA 2.0 file of the picture: 24 bits, rows bottom-up, RLE unless rle is false."""
-    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 10 if rle else 2, 0, 0, 0, 0, 0,
-                         picture.width, picture.height, 24, 0)
-    body = bytearray()
-    for row in reversed(picture.rows):
-        pixels = _bgr_row(row)
-        body += _rle_row(pixels) if rle else pixels
-    return header + bytes(body) + FOOTER
+    rows = [_bgr_row(row) for row in reversed(picture.rows)]
+    return write_tga.encode_rows(picture.width, picture.height, rows, 3, rle=rle, footer=True)
 
 
 def main(argv=None):

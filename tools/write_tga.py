@@ -7,6 +7,9 @@ descriptor 8 alpha bits) for a picture with alpha or with --glow. --glow makes e
 its brightest channel, so that black is clear: a glowing sprite drawn with blending.
 
   write_tga.py IN OUT.tga [--glow]
+
+encode_rows is the TGA writer of every tool: uncompressed (type 2) or run-length (type 10)
+packets of B8G8R8 or B8G8R8A8 rows, with or without the TGA 2.0 footer.
 """
 
 import argparse
@@ -16,15 +19,54 @@ import sys
 import write_pvr
 
 
+FOOTER = struct.pack("<II", 0, 0) + b"TRUEVISION-XFILE.\0"
+# The most pixels one run-length or literal packet holds.
+PACKET_PIXELS = 128
+
+
+def rle_row(row, channels=3):
+    """The run-length packets of one row of pixels of channels bytes each."""
+    pixels = [row[i:i + channels] for i in range(0, len(row), channels)]
+    out = bytearray()
+    literal = []
+    index = 0
+
+    def flush_literal():
+        while literal:
+            chunk = literal[:PACKET_PIXELS]
+            del literal[:PACKET_PIXELS]
+            out.append(len(chunk) - 1)
+            out.extend(b"".join(chunk))
+
+    while index < len(pixels):
+        run = 1
+        while (index + run < len(pixels) and run < PACKET_PIXELS
+               and pixels[index + run] == pixels[index]):
+            run += 1
+        if run > 1:
+            flush_literal()
+            out.append(0x80 | (run - 1))
+            out.extend(pixels[index])
+        else:
+            literal.append(pixels[index])
+        index += run
+    flush_literal()
+    return bytes(out)
+
+
+def encode_rows(width, height, rows, channels=3, rle=False, footer=False):
+    """The TGA file of rows of B,G,R(,A) bytes (channels 3 or 4), bottom row first."""
+    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 10 if rle else 2, 0, 0, 0, 0, 0, width, height,
+                         8 * channels, 8 if channels == 4 else 0)
+    body = b"".join(rle_row(row, channels) if rle else bytes(row) for row in rows)
+    return header + body + (FOOTER if footer else b"")
+
+
 def encode(width, height, rows, alpha):
     """The TGA file of rows of (r, g, b, a) tuples, top row first."""
-    bits = 32 if alpha else 24
-    data = bytearray(struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, width, height, bits,
-                                 8 if alpha else 0))
-    for row in reversed(rows):
-        for r, g, b, a in row:
-            data += bytes((b, g, r, a) if alpha else (b, g, r))
-    return bytes(data)
+    rows = [bytes(v for r, g, b, a in row for v in ((b, g, r, a) if alpha else (b, g, r)))
+            for row in reversed(rows)]
+    return encode_rows(width, height, rows, 4 if alpha else 3)
 
 
 def main(argv=None):

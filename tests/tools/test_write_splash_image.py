@@ -12,6 +12,7 @@ TOOLS = pathlib.Path(__file__).resolve().parents[2] / "tools"
 sys.path.insert(0, str(TOOLS))
 
 import write_splash_image as splash  # noqa: E402
+import write_tga  # noqa: E402
 
 
 def decode_tga(data):
@@ -74,11 +75,11 @@ class WriteSplashImageTest(unittest.TestCase):
     def test_run_length_packets_stay_within_one_row(self):
         # A row of alternating pixels needs literal packets split at 128, and a flat row runs.
         row = bytes([1, 2, 3, 4, 5, 6] * 100)
-        packets = splash._rle_row(row)
+        packets = write_tga.rle_row(row)
         self.assertEqual(packets[0], 127)
         self.assertEqual(packets[1 + 3 * 128], 71)
         self.assertEqual(len(packets), 2 + 3 * 200)
-        self.assertEqual(splash._rle_row(bytes([9, 9, 9] * 300)),
+        self.assertEqual(write_tga.rle_row(bytes([9, 9, 9] * 300)),
                          bytes([0xFF, 9, 9, 9, 0xFF, 9, 9, 9, 0x80 | 43, 9, 9, 9]))
 
     def test_marks_and_spinner_cells_sit_where_the_game_reads_them(self):
