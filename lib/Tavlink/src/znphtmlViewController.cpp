@@ -95,7 +95,8 @@ void znphtmlViewController::ResetNavigationLock()
     g_canAccessWebPage = true;
     g_lockYoutubeAccess = false;
     g_restoreWebAccessUs = 0;
-    g_lastWebAddress = "x";
+    // Assigned by count: GCC 12 warns falsely of overlapping copies for a literal here at -O2.
+    g_lastWebAddress.assign(1, 'x');
 }
 
 std::uint64_t znphtmlViewController::NowUs() const

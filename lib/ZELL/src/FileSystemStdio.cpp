@@ -1,4 +1,5 @@
 // The standard I/O functions of the file layer and the creation of its file system.
+#include "CZipReader.h"
 #include "zell/FileSystemInterface.h"
 
 #include <array>

@@ -52,6 +52,7 @@
 #include "Utils/memory/AllocationHooks.h"
 
 #include "ferrix/IDevice.h"
+#include "ferrix/os/Printer.h"
 #include "ferrix/scene/CSceneManager.h"
 #include "ferrix/scene/ICameraSceneNode.h"
 #include "ferrix/video/IVideoDriver.h"
