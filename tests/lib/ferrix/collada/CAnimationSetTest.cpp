@@ -73,10 +73,12 @@ TEST(CAnimationSetTest, LibrariesMergeTheirChannelsIntoOneBindingTable)
         {
             testing_support::CapturingLogger logger;
             EXPECT_EQ(set->addAnimationLibrary(fixture("missing.bdae").c_str()), -1);
+            const testing_support::CapturingLogger::Line notFound{
+                "- Error - File not found   -: " + fixture("missing.bdae"), ELL_ERROR};
             const testing_support::CapturingLogger::Line failure{
                 "CAnimationSet::addAnimationLibrary: Unable to add url: " + fixture("missing.bdae"),
                 ELL_ERROR};
-            EXPECT_EQ(logger.lines, std::vector{failure});
+            EXPECT_EQ(logger.lines, (std::vector{notFound, failure}));
         }
         EXPECT_EQ(set->addAnimationLibrary(fixture("walk.bdae").c_str()), 0);
         EXPECT_EQ(set->addAnimationLibrary(fixture("glow.bdae").c_str()), 1);
