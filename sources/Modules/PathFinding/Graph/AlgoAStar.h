@@ -111,15 +111,13 @@ private:
         m_marks.begin(m_graph.getMaxNodeId() + 1);
         m_marks.mark(m_marks[start->getID()], nullptr, 0.0f);
         std::vector<_InEdge> open;
-        std::vector<EdgeT*> edges;
         Node* current = start;
         float g = 0.0f;
         while (!test(*current) && stepLimit != 0)
         {
-            edges.clear();
-            m_graph.getEdges(current->getID(), edges);
-            for (EdgeT* e : edges)
+            for (const auto& owned : m_graph.edgesOf(current->getID()))
             {
+                EdgeT* e = owned.get();
                 Node* to = e->getToNode();
                 const bool isGoal = test(*to);
                 if (!isGoal && !(test.isValid(*e) && test.isValid(*to)))
