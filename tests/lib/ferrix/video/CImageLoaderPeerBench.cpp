@@ -48,6 +48,46 @@ std::string pixelsBGR()
     return pixels;
 }
 
+/// How a posterised picture is laid out along each row: runs of one colour between shortest and
+/// longest pixels (uniformly), and single noise pixels, chosen in place of a run one time in
+/// literalShare (percent).
+struct Posterising
+{
+    core::u32 shortest, longest, literalShare;
+};
+
+/// A posterised picture, blue-green-red, bottom row first: colour runs of a 16-level palette
+/// (each unlike the one before) and noise pixels, as Posterising says.
+std::string posterisedBGR(const Posterising& layout)
+{
+    std::string pixels(static_cast<std::size_t>(SIDE) * SIDE * 3, '\0');
+    unsigned state = 7;
+    const auto next = [&state]()
+    {
+        state = state * 1103515245u + 12345u;
+        return state >> 8;
+    };
+    unsigned colour = 0;
+    for (core::u32 y = 0; y < SIDE; ++y)
+    {
+        for (core::u32 x = 0; x < SIDE;)
+        {
+            const bool noise = next() % 100 < layout.literalShare;
+            const core::u32 length =
+                noise ? 1 : layout.shortest + next() % (layout.longest - layout.shortest + 1);
+            colour = noise ? next() : colour + 1 + next() % 4095;
+            for (core::u32 i = 0; i < length && x < SIDE; ++i, ++x)
+            {
+                char* p = &pixels[(static_cast<std::size_t>(y) * SIDE + x) * 3];
+                p[0] = static_cast<char>(noise ? colour : (colour & 15) * 17);
+                p[1] = static_cast<char>(noise ? colour >> 8 : (colour >> 4 & 15) * 17);
+                p[2] = static_cast<char>(noise ? colour >> 16 : (colour >> 8 & 15) * 17);
+            }
+        }
+    }
+    return pixels;
+}
+
 /// Run-length packets of 3-byte pixels, never across a row end.
 std::string runLengthEncode(const std::string& pixels)
 {
@@ -152,6 +192,21 @@ void BM_TgaRunLength24Bit(benchmark::State& state)
     compareLoaders(state, "TGA 2048x2048 24-bit run-length", createImageLoaderTGA(), bytes);
 }
 BENCHMARK(BM_TgaRunLength24Bit)->Unit(benchmark::kMillisecond);
+
+/// Posterised pictures run-length encoded: long runs (34 pixels on average, 99% of the pixels in
+/// runs), short runs (3 on average, 96%) and mostly literal packets (78% of the pixels).
+void BM_TgaRunLengthPosterised24Bit(benchmark::State& state)
+{
+    const Posterising layouts[] = {{20, 48, 25}, {2, 4, 10}, {2, 3, 90}};
+    const char* names[] = {"TGA 2048x2048 24-bit run-length, long runs",
+                           "TGA 2048x2048 24-bit run-length, short runs",
+                           "TGA 2048x2048 24-bit run-length, mostly literal"};
+    const auto kind = static_cast<std::size_t>(state.range(0));
+    const std::string bytes = testing_support::tgaHeader(10, SIDE, SIDE, 24, 0) +
+                              runLengthEncode(posterisedBGR(layouts[kind]));
+    compareLoaders(state, names[kind], createImageLoaderTGA(), bytes);
+}
+BENCHMARK(BM_TgaRunLengthPosterised24Bit)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 void BM_Png24Bit(benchmark::State& state)
 {
