@@ -5,7 +5,6 @@
 #include "video/SExcessProcessBuffer.h"
 #include "video/pixelFormatByRules.h"
 
-#include <array>
 #include <bit>
 #include <cstring>
 #include <type_traits>
@@ -772,27 +771,6 @@ constexpr SFixedRules FIXED_RULES = []
     return rules;
 }();
 
-/// A four-byte swizzle as moves of the whole word: for each distance a byte travels (-3 to 3
-/// bytes, at index distance + 3), the mask of the destination bytes that travel it.
-template <E_PIXEL_FORMAT Source, E_PIXEL_FORMAT Destination>
-constexpr std::array<u32, 7> BYTE_MOVES = []
-{
-    std::array<u32, 7> masks{};
-    for (u32 k = 0; k < 4; ++k)
-    {
-        masks[k + 3 - FIXED_JOB<Source, Destination>.table[k]] |= 0xffu << (8 * k);
-    }
-    return masks;
-}();
-
-/// The word with the swizzle's bytes moved: one shift and mask a distance used (the others fold
-/// away), so a rotation or a swap of two bytes is two or three operations.
-template <const std::array<u32, 7>& MOVES, std::size_t... I>
-u32 moveBytes(u32 pixel, std::index_sequence<I...>)
-{
-    return (... | ((I >= 3 ? pixel << (8 * (I - 3)) : pixel >> (8 * (3 - I))) & MOVES[I]));
-}
-
 template <E_PIXEL_FORMAT Source, E_PIXEL_FORMAT Destination, std::size_t... K>
 void fixedRowOf(const u8* source, u8* destination, u32 width, std::index_sequence<K...>)
 {
@@ -803,26 +781,11 @@ void fixedRowOf(const u8* source, u8* destination, u32 width, std::index_sequenc
                              : getDesc(Source).Unit == EU_U16 ? 2
                              : getDesc(Source).Unit == EU_F16 ? 2
                                                               : 4;
-        if constexpr (unit == 1 && job.sourceStep == 4 && sizeof...(K) == 4)
+        for (u32 x = 0; x < width; ++x)
         {
-            // Four bytes to four: one word in, its bytes moved by shifts, one word out.
-            for (u32 x = 0; x < width; ++x)
-            {
-                const u32 pixel = readWord<4>(source);
-                writeWord<4>(destination, moveBytes<BYTE_MOVES<Source, Destination>>(
-                                              pixel, std::make_index_sequence<7>()));
-                source += 4;
-                destination += 4;
-            }
-        }
-        else
-        {
-            for (u32 x = 0; x < width; ++x)
-            {
-                (std::memcpy(destination + K * unit, source + job.table[K] * unit, unit), ...);
-                source += job.sourceStep;
-                destination += sizeof...(K) * unit;
-            }
+            (std::memcpy(destination + K * unit, source + job.table[K] * unit, unit), ...);
+            source += job.sourceStep;
+            destination += sizeof...(K) * unit;
         }
     }
     else
