@@ -781,11 +781,30 @@ void fixedRowOf(const u8* source, u8* destination, u32 width, std::index_sequenc
                              : getDesc(Source).Unit == EU_U16 ? 2
                              : getDesc(Source).Unit == EU_F16 ? 2
                                                               : 4;
-        for (u32 x = 0; x < width; ++x)
+        if constexpr (unit == 1 && job.sourceStep == 4 && sizeof...(K) == 3 &&
+                      ((job.table[K] == K) && ...))
         {
-            (std::memcpy(destination + K * unit, source + job.table[K] * unit, unit), ...);
-            source += job.sourceStep;
-            destination += sizeof...(K) * unit;
+            // The first three of four bytes: each pixel is copied as its whole word, whose
+            // fourth byte the next pixel overwrites; the row's last pixel is copied as three.
+            for (u32 x = 1; x < width; ++x)
+            {
+                std::memcpy(destination, source, 4);
+                source += 4;
+                destination += 3;
+            }
+            if (width > 0)
+            {
+                std::memcpy(destination, source, 3);
+            }
+        }
+        else
+        {
+            for (u32 x = 0; x < width; ++x)
+            {
+                (std::memcpy(destination + K * unit, source + job.table[K] * unit, unit), ...);
+                source += job.sourceStep;
+                destination += sizeof...(K) * unit;
+            }
         }
     }
     else
