@@ -350,6 +350,14 @@ constexpr void setRepeat(SRowJob::SChannel& c, u32 s, u32 d, bool allowReplicate
     if (const u32 factor = widenFactor(s))
     {
         c.mode = ECM_TABLE;
+        if (d <= 16 && d % s == 0)
+        {
+            // Repeated straight over the d bits: the factor's top d bits, nothing to shift.
+            c.widen = factor >> (16 - d);
+            c.a = 0;
+            c.b = 0;
+            return;
+        }
         c.widen = factor;
         c.a = d <= 16 ? 16 - d : 0;
         c.b = d > 16 ? d - 16 : 0;
