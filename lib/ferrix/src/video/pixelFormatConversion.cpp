@@ -789,8 +789,19 @@ void fixedRowOf(const u8* source, u8* destination, u32 width, std::index_sequenc
                              : getDesc(Source).Unit == EU_U16 ? 2
                              : getDesc(Source).Unit == EU_F16 ? 2
                                                               : 4;
-        if constexpr (unit == 1 && job.sourceStep == 4 && sizeof...(K) == 3 &&
-                      ((job.table[K] == K) && ...))
+        if constexpr (unit == 1 && job.sourceStep == 4 && sizeof...(K) == 4 &&
+                      ((job.table[K] == (K + job.table[0]) % 4) && ...))
+        {
+            // The four bytes turned round: one rotation of the pixel's word.
+            for (u32 x = 0; x < width; ++x)
+            {
+                writeWord<4>(destination, std::rotr(readWord<4>(source), 8 * job.table[0]));
+                source += 4;
+                destination += 4;
+            }
+        }
+        else if constexpr (unit == 1 && job.sourceStep == 4 && sizeof...(K) == 3 &&
+                           ((job.table[K] == K) && ...))
         {
             // The first three of four bytes: each pixel is copied as its whole word, whose
             // fourth byte the next pixel overwrites; the row's last pixel is copied as three.
