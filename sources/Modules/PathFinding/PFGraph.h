@@ -8,7 +8,7 @@
 class PFFloor;
 
 /// A node of the navigation graph: the midpoint of one triangle edge of a floor.
-class PFGInnerNode : public sfc::math::graph::Node<unsigned long>
+class PFGInnerNode final : public sfc::math::graph::Node<unsigned long>
 {
 public:
     PFGInnerNode(unsigned long id, const Point3D<float>& position, const Point3D<float>& direction,
@@ -37,6 +37,14 @@ class PFGInnerEdge : public sfc::math::graph::Edge<PFGInnerNode, float>
 {
 public:
     PFGInnerEdge(PFGInnerNode* from, PFGInnerNode* to) : Edge(from, to) {}
+
+    // A direct edge changes only its end points: the ends and the weight the search reads are
+    // final here, so its calls on inner edges are direct.
+    PFGInnerNode* getFromNode() final { return Edge::getFromNode(); }
+    const PFGInnerNode* getFromNode() const final { return Edge::getFromNode(); }
+    PFGInnerNode* getToNode() final { return Edge::getToNode(); }
+    const PFGInnerNode* getToNode() const final { return Edge::getToNode(); }
+    float getWeight() const final { return Edge::getWeight(); }
 
     virtual Point3D<float> GetSource() const { return getFromNode()->m_position; }
     virtual Point3D<float> GetDestination() const { return getToNode()->m_position; }

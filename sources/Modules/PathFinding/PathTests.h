@@ -37,7 +37,7 @@ private:
 };
 
 /// As the anonymous test, for an agent: edges at least as wide as the agent, floors it may use.
-class PFInnerTest_Default : public PFInnerTest_Anonymous
+class PFInnerTest_Default final : public PFInnerTest_Anonymous
 {
 public:
     PFInnerTest_Default(const PFGInnerNode* goal, const PFObject& agent)

@@ -26,9 +26,24 @@ constexpr core::u32 MAX_PACKET_PIXELS = 128;
 /// Bytes of the file buffered at a time while run-length packets are decoded.
 constexpr core::u32 PACKET_BUFFER_BYTES = 16 * 1024;
 
+/// Writes count copies of the BYTES-byte pixel from out on; returns the end. The size is a
+/// constant, so each copy is a store or two of a value held in registers.
+template <core::u32 BYTES>
+core::u8* fillRun(core::u8* out, const core::u8* pixel, core::u32 count)
+{
+    core::u8 value[BYTES];
+    std::memcpy(value, pixel, BYTES);
+    for (core::u32 i = 0; i < count; ++i, out += BYTES)
+    {
+        std::memcpy(out, value, BYTES);
+    }
+    return out;
+}
+
 /// Decodes run-length packets of bytesPerPixel pixels straight from the file, one image row at a
 /// time, through a small buffer. A packet may run on into the next row; one reaching past the
-/// last pixel is cut there, since the caller stops asking for rows.
+/// last pixel is cut there, since the caller stops asking for rows. A run is filled with stores of
+/// its pixel's size, held in registers.
 class CRunLengthDecoder
 {
 public:
@@ -49,10 +64,7 @@ public:
             const core::u32 count = pixels < m_packetLeft ? pixels : m_packetLeft;
             if (m_isRun)
             {
-                for (core::u32 i = 0; i < count; ++i, row += m_bytesPerPixel)
-                {
-                    std::memcpy(row, m_runPixel, m_bytesPerPixel);
-                }
+                row = fill(row, count);
             }
             else
             {
@@ -69,16 +81,48 @@ public:
     }
 
 private:
+    core::u8* fill(core::u8* out, core::u32 count) const
+    {
+        switch (m_bytesPerPixel)
+        {
+            case 2:
+                return fillRun<2>(out, m_runPixel, count);
+            case 3:
+                return fillRun<3>(out, m_runPixel, count);
+            default:
+                return fillRun<4>(out, m_runPixel, count);
+        }
+    }
+
     bool startPacket()
     {
         core::u8 header = 0;
-        if (!take(&header, 1))
+        // Most packets start well inside the buffer: the header and a run's pixel are read from
+        // it directly (always four bytes, of which the pixel's own are kept).
+        if (m_end - m_next > sizeof(m_runPixel))
         {
-            return false;
+            header = m_buffer[m_next++];
+            m_isRun = header >= 128;
+            if (m_isRun)
+            {
+                std::memcpy(m_runPixel, m_buffer + m_next, sizeof(m_runPixel));
+                m_next += m_bytesPerPixel;
+            }
         }
-        m_isRun = header >= 128;
+        else
+        {
+            if (!take(&header, 1))
+            {
+                return false;
+            }
+            m_isRun = header >= 128;
+            if (m_isRun && !take(m_runPixel, m_bytesPerPixel))
+            {
+                return false;
+            }
+        }
         m_packetLeft = (header & 0x7Fu) + 1u;
-        return !m_isRun || take(m_runPixel, m_bytesPerPixel);
+        return true;
     }
 
     /// Copies count bytes of the file to out, refilling the buffer as needed.
@@ -249,7 +293,7 @@ boost::intrusive_ptr<CImage> CImageLoaderTGA::loadImage(io::IReadFile* file) con
     }
     // Rows are stored bottom-up unless the descriptor says the origin is at the top; each is
     // read straight into its place. One pass over the whole image then turns it red first,
-    // which measures faster than turning each row as it arrives.
+    // which measures faster than turning each row or packet as it arrives.
     const bool bottomUp = (descriptor & DESCRIPTOR_TOP_ORIGIN) == 0;
     const core::u64 rowBytes = static_cast<core::u64>(width) * bytesPerPixel;
     CRunLengthDecoder packets(file, bytesPerPixel);

@@ -99,7 +99,7 @@ struct SRowJob
         u32 b = 0;
         u32 destinationShift = 0;
         u32 destinationMask = 0;
-        const u16* widen = nullptr;
+        u32 widen = 0;
     };
     SChannel channels[4];
     u32 channelCount = 0;
@@ -267,12 +267,6 @@ constexpr bool prepareSwizzle(const SPixelFormatDesc& s, const SPixelFormatDesc&
 
 // ---- Channel rules of the packed conversion ----
 
-constexpr u16 ONE_BIT_CVT_TABLE[2] = {0x0000, 0xffff};
-constexpr u16 TWO_BITS_CVT_TABLE[4] = {0x0000, 0x5555, 0xaaaa, 0xffff};
-constexpr u16 FOUR_BITS_CVT_TABLE[16] = {0x0000, 0x1111, 0x2222, 0x3333, 0x4444, 0x5555,
-                                         0x6666, 0x7777, 0x8888, 0x9999, 0xaaaa, 0xbbbb,
-                                         0xcccc, 0xdddd, 0xeeee, 0xffff};
-
 enum E_CHANNEL_MODE : u32
 {
     /// (pixel >> a), unmasked: the shift class.
@@ -285,7 +279,8 @@ enum E_CHANNEL_MODE : u32
     ECM_UP,
     /// (field << a) | (field >> b).
     ECM_REPLICATE,
-    /// widen[field] >> a (b: shift left instead).
+    /// (field * widen) >> a (b: shift left instead): a 1-, 2- or 4-bit field repeated over 16
+    /// bits (times 0xffff, 0x5555 or 0x1111), a multiplication the vectoriser keeps in lanes.
     ECM_TABLE,
     /// The field's bits repeated over a bits, from the top.
     ECM_REPEAT
@@ -310,8 +305,7 @@ constexpr u32 applyChannel(const SRowJob::SChannel& c, u32 pixel)
         case ECM_REPLICATE:
             return (field << c.a) | (field >> c.b);
         case ECM_TABLE:
-            return c.b != 0 ? static_cast<u32>(c.widen[field]) << c.b
-                            : static_cast<u32>(c.widen[field]) >> c.a;
+            return c.b != 0 ? (field * c.widen) << c.b : (field * c.widen) >> c.a;
         default:
         {
             // a: destination bits, b: source bits.
@@ -327,18 +321,19 @@ constexpr u32 applyChannel(const SRowJob::SChannel& c, u32 pixel)
     }
 }
 
-constexpr const u16* widenTable(u32 bits)
+/// The factor that repeats a field of bits over 16 bits, or 0 for a width without one.
+constexpr u32 widenFactor(u32 bits)
 {
     switch (bits)
     {
         case 1:
-            return ONE_BIT_CVT_TABLE;
+            return 0xffff;
         case 2:
-            return TWO_BITS_CVT_TABLE;
+            return 0x5555;
         case 4:
-            return FOUR_BITS_CVT_TABLE;
+            return 0x1111;
         default:
-            return nullptr;
+            return 0;
     }
 }
 
@@ -352,10 +347,18 @@ constexpr void setRepeat(SRowJob::SChannel& c, u32 s, u32 d, bool allowReplicate
         c.b = 2 * s - d;
         return;
     }
-    if (const u16* table = widenTable(s))
+    if (const u32 factor = widenFactor(s))
     {
         c.mode = ECM_TABLE;
-        c.widen = table;
+        if (d <= 16 && d % s == 0)
+        {
+            // Repeated straight over the d bits: the factor's top d bits, nothing to shift.
+            c.widen = factor >> (16 - d);
+            c.a = 0;
+            c.b = 0;
+            return;
+        }
+        c.widen = factor;
         c.a = d <= 16 ? 16 - d : 0;
         c.b = d > 16 ? d - 16 : 0;
         return;
@@ -678,41 +681,46 @@ constexpr SBitRange bitsRead(const SRowJob::SChannel& c)
     }
 }
 
-/// A packed job's rules as a fixed row runs them: with a 4-byte source word and a destination
-/// word of at most 2 bytes, each channel reads one 16-bit half of the source word (the rules of
-/// the upper half's channels moved down to it) when none reads across; channels that only move
-/// their bits, by the same distance from the same word, are one.
+/// A packed job's rules as a fixed row runs them: with a source word wider than a destination
+/// word of at most 2 bytes, each channel reads one piece of the source word (a 16-bit half of a
+/// 4-byte word, a byte of a 3-byte one; its rule moved down to the piece) when none reads
+/// across; channels that only move their bits, by the same distance from the same piece, are one.
 struct SFixedRules
 {
     SRowJob job;
-    bool upper[4] = {};
-    bool halves = false;
+    /// The byte at which each channel's piece starts.
+    u32 offset[4] = {};
+    /// The bytes of a piece; 0 when every channel reads the whole word.
+    u32 pieceBytes = 0;
 };
 
-constexpr SFixedRules splitIntoHalves(const SRowJob& whole)
+constexpr SFixedRules splitIntoPieces(const SRowJob& whole, u32 pieceBytes)
 {
     SFixedRules rules{whole};
+    const u32 pieceBits = 8 * pieceBytes;
     for (u32 k = 0; k < whole.channelCount; ++k)
     {
         const SBitRange bits = bitsRead(whole.channels[k]);
-        if (bits.first >= bits.end || bits.end <= 16)
+        if (bits.first >= bits.end || bits.end <= pieceBits)
         {
             continue;
         }
-        if (bits.first < 16 || bits.end > 32)
+        const u32 piece = bits.first / pieceBits;
+        if (bits.end > (piece + 1) * pieceBits || bits.end > 32)
         {
             return SFixedRules{whole};
         }
+        const u32 moved = piece * pieceBits;
         SRowJob::SChannel& c = rules.job.channels[k];
-        rules.upper[k] = true;
-        c.sourceMask >>= 16;
-        c.sourceShift = c.sourceShift >= 16 ? c.sourceShift - 16 : 0;
+        rules.offset[k] = piece * pieceBytes;
+        c.sourceMask >>= moved;
+        c.sourceShift = c.sourceShift >= moved ? c.sourceShift - moved : 0;
         if (c.mode == ECM_RAW_DOWN)
         {
-            c.a -= 16;
+            c.a -= moved;
         }
     }
-    rules.halves = true;
+    rules.pieceBytes = pieceBytes;
     return rules;
 }
 
@@ -730,11 +738,11 @@ constexpr void mergeEqualMoves(SFixedRules& rules)
     for (u32 k = 0; k < job.channelCount; ++k)
     {
         const SRowJob::SChannel c = job.channels[k];
-        const bool upper = rules.upper[k];
+        const u32 offset = rules.offset[k];
         u32 into = kept;
         for (u32 j = 0; moves(c) && j < kept; ++j)
         {
-            if (moves(job.channels[j]) && rules.upper[j] == upper &&
+            if (moves(job.channels[j]) && rules.offset[j] == offset &&
                 distance(job.channels[j]) == distance(c))
             {
                 into = j;
@@ -743,7 +751,7 @@ constexpr void mergeEqualMoves(SFixedRules& rules)
         if (into == kept)
         {
             job.channels[kept] = c;
-            rules.upper[kept++] = upper;
+            rules.offset[kept++] = offset;
             continue;
         }
         SRowJob::SChannel& merged = job.channels[into];
@@ -762,10 +770,11 @@ template <E_PIXEL_FORMAT Source, E_PIXEL_FORMAT Destination>
 constexpr SFixedRules FIXED_RULES = []
 {
     const SRowJob& job = FIXED_JOB<Source, Destination>;
-    SFixedRules rules =
-        packedWordBytes(getDesc(Source)) == 4 && packedWordBytes(getDesc(Destination)) <= 2
-            ? splitIntoHalves(job)
-            : SFixedRules{job};
+    constexpr u32 sourceBytes = packedWordBytes(getDesc(Source));
+    constexpr u32 destinationBytes = packedWordBytes(getDesc(Destination));
+    SFixedRules rules = sourceBytes == 4 && destinationBytes <= 2   ? splitIntoPieces(job, 2)
+                        : sourceBytes == 3 && destinationBytes <= 2 ? splitIntoPieces(job, 1)
+                                                                    : SFixedRules{job};
     mergeEqualMoves(rules);
     return rules;
 }();
@@ -780,11 +789,41 @@ void fixedRowOf(const u8* source, u8* destination, u32 width, std::index_sequenc
                              : getDesc(Source).Unit == EU_U16 ? 2
                              : getDesc(Source).Unit == EU_F16 ? 2
                                                               : 4;
-        for (u32 x = 0; x < width; ++x)
+        if constexpr (unit == 1 && job.sourceStep == 4 && sizeof...(K) == 4 &&
+                      ((job.table[K] == (K + job.table[0]) % 4) && ...))
         {
-            (std::memcpy(destination + K * unit, source + job.table[K] * unit, unit), ...);
-            source += job.sourceStep;
-            destination += sizeof...(K) * unit;
+            // The four bytes turned round: one rotation of the pixel's word.
+            for (u32 x = 0; x < width; ++x)
+            {
+                writeWord<4>(destination, std::rotr(readWord<4>(source), 8 * job.table[0]));
+                source += 4;
+                destination += 4;
+            }
+        }
+        else if constexpr (unit == 1 && job.sourceStep == 4 && sizeof...(K) == 3 &&
+                           ((job.table[K] == K) && ...))
+        {
+            // The first three of four bytes: each pixel is copied as its whole word, whose
+            // fourth byte the next pixel overwrites; the row's last pixel is copied as three.
+            for (u32 x = 1; x < width; ++x)
+            {
+                std::memcpy(destination, source, 4);
+                source += 4;
+                destination += 3;
+            }
+            if (width > 0)
+            {
+                std::memcpy(destination, source, 3);
+            }
+        }
+        else
+        {
+            for (u32 x = 0; x < width; ++x)
+            {
+                (std::memcpy(destination + K * unit, source + job.table[K] * unit, unit), ...);
+                source += job.sourceStep;
+                destination += sizeof...(K) * unit;
+            }
         }
     }
     else
@@ -795,14 +834,13 @@ void fixedRowOf(const u8* source, u8* destination, u32 width, std::index_sequenc
         for (u32 x = 0; x < width; ++x)
         {
             u32 out = rules.job.alphaFill;
-            if constexpr (rules.halves)
+            if constexpr (rules.pieceBytes != 0)
             {
-                // Read as two 16-bit halves, the vectorised lanes stay as narrow as the
-                // destination word: narrowing 32-bit lanes costs more than the conversion.
-                const u32 lower = readWord<2>(source);
-                const u32 upper = readWord<2>(source + 2);
+                // Read in pieces (16-bit halves, bytes), the vectorised lanes stay as narrow as
+                // the destination word: narrowing 32-bit lanes costs more than the conversion.
                 out = (out | ... |
-                       channelBits(rules.job.channels[K], rules.upper[K] ? upper : lower));
+                       channelBits(rules.job.channels[K],
+                                   readWord<rules.pieceBytes>(source + rules.offset[K])));
             }
             else
             {

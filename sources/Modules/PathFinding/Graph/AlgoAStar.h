@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <type_traits>
 #include <vector>
 
 namespace sfc::math::graph
@@ -74,10 +75,13 @@ public:
     AlgoAStar(const G& graph, SearchMarks<EdgeT>& marks) : m_graph(graph), m_marks(marks) {}
 
     /// Searches from startId; on success the edges from the start to the accepted node are
-    /// appended to out (or kept internally when out is null). False for an unknown start.
-    bool findNode(unsigned long startId, const ITest<EdgeT, Node>& test, unsigned long stepLimit,
+    /// appended to out (or kept internally when out is null). False for an unknown start. The
+    /// search is compiled for the test's own type, so a final test's checks are direct calls.
+    template <class Test>
+    bool findNode(unsigned long startId, const Test& test, unsigned long stepLimit,
                   std::list<EdgeT*>* out)
     {
+        static_assert(std::is_base_of_v<ITest<EdgeT, Node>, Test>);
         m_found = false;
         m_internal.clear();
         Node* start = m_graph.getNode(startId);
@@ -105,21 +109,19 @@ private:
         }
     };
 
-    void _findNode(Node* start, const ITest<EdgeT, Node>& test, const Node* goal,
-                   unsigned long stepLimit)
+    template <class Test>
+    void _findNode(Node* start, const Test& test, const Node* goal, unsigned long stepLimit)
     {
         m_marks.begin(m_graph.getMaxNodeId() + 1);
         m_marks.mark(m_marks[start->getID()], nullptr, 0.0f);
         std::vector<_InEdge> open;
-        std::vector<EdgeT*> edges;
         Node* current = start;
         float g = 0.0f;
         while (!test(*current) && stepLimit != 0)
         {
-            edges.clear();
-            m_graph.getEdges(current->getID(), edges);
-            for (EdgeT* e : edges)
+            for (const auto& owned : m_graph.edgesOf(current->getID()))
             {
+                EdgeT* e = owned.get();
                 Node* to = e->getToNode();
                 const bool isGoal = test(*to);
                 if (!isGoal && !(test.isValid(*e) && test.isValid(*to)))

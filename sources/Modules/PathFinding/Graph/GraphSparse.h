@@ -1,7 +1,9 @@
 #pragma once
 
-#include <map>
+#include <algorithm>
+#include <cstddef>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace sfc::math::graph
@@ -43,8 +45,10 @@ private:
     W m_weight = W(1);
 };
 
-/// A sparse directed graph over node type N and edge type E, keyed by ascending node id, with at
-/// most one edge per ordered pair of nodes. Owns its nodes and edges.
+/// A sparse directed graph over node type N and edge type E, with at most one edge per ordered
+/// pair of nodes. Owns its nodes and edges. Nodes sit in a table indexed by id, so ids should be
+/// dense (the searches index their marks by id too); each node's outgoing edges are kept in one
+/// array in ascending destination id, so a search reads them without a look-up.
 template <class N, class E>
 class GraphSparse
 {
@@ -60,40 +64,53 @@ public:
     N* addNode(std::unique_ptr<N> node)
     {
         N* raw = node.get();
-        m_nodes[raw->getID()].node = std::move(node);
+        const Id id = raw->getID();
+        if (id >= m_nodes.size())
+        {
+            m_nodes.resize(id + 1);
+        }
+        if (!m_nodes[id].node)
+        {
+            ++m_nodeCount;
+        }
+        m_nodes[id].node = std::move(node);
         return raw;
     }
     /// The node of id, or null.
-    N* getNode(Id id) const
-    {
-        const auto it = m_nodes.find(id);
-        return it != m_nodes.end() ? it->second.node.get() : nullptr;
-    }
+    N* getNode(Id id) const { return id < m_nodes.size() ? m_nodes[id].node.get() : nullptr; }
     /// The edge from → to, made with weight 1 when new; null when either id has no node.
     E* addEdge(Id from, Id to)
     {
-        const auto source = m_nodes.find(from);
-        const auto destination = m_nodes.find(to);
-        if (source == m_nodes.end() || destination == m_nodes.end())
+        N* source = getNode(from);
+        N* destination = getNode(to);
+        if (source == nullptr || destination == nullptr)
         {
             return nullptr;
         }
-        std::unique_ptr<E>& edge = source->second.out[to];
-        if (!edge)
+        std::vector<std::unique_ptr<E>>& out = m_nodes[from].out;
+        const auto at = std::lower_bound(out.begin(), out.end(), to,
+                                         [](const std::unique_ptr<E>& edge, Id id)
+                                         { return edge->getToNode()->getID() < id; });
+        if (at != out.end() && (*at)->getToNode()->getID() == to)
         {
-            edge = std::make_unique<E>(source->second.node.get(), destination->second.node.get());
+            return at->get();
         }
-        return edge.get();
+        return out.insert(at, std::make_unique<E>(source, destination))->get();
+    }
+    /// The outgoing edges of id in ascending destination id (empty for no node); valid until
+    /// the next edge is added to that node.
+    std::span<const std::unique_ptr<E>> edgesOf(Id id) const
+    {
+        if (id >= m_nodes.size())
+        {
+            return {};
+        }
+        return m_nodes[id].out;
     }
     /// Appends the outgoing edges of id in ascending destination id (list not cleared).
     void getEdges(Id id, std::vector<E*>& list) const
     {
-        const auto it = m_nodes.find(id);
-        if (it == m_nodes.end())
-        {
-            return;
-        }
-        for (const auto& [to, edge] : it->second.out)
+        for (const std::unique_ptr<E>& edge : edgesOf(id))
         {
             list.push_back(edge.get());
         }
@@ -101,28 +118,28 @@ public:
     /// Deletes every edge, then every node.
     void clear()
     {
-        for (auto& [id, entry] : m_nodes)
+        for (InNode& entry : m_nodes)
         {
             entry.out.clear();
         }
         m_nodes.clear();
+        m_nodeCount = 0;
     }
-    std::size_t getNodeCount() const { return m_nodes.size(); }
+    std::size_t getNodeCount() const { return m_nodeCount; }
     /// The greatest node id (0 for an empty graph).
-    Id getMaxNodeId() const { return m_nodes.empty() ? 0 : m_nodes.rbegin()->first; }
+    Id getMaxNodeId() const { return m_nodes.empty() ? 0 : m_nodes.size() - 1; }
     /// The number of outgoing edges of id (0 for no node).
-    std::size_t getEdgeCount(Id id) const
-    {
-        const auto it = m_nodes.find(id);
-        return it != m_nodes.end() ? it->second.out.size() : 0;
-    }
+    std::size_t getEdgeCount(Id id) const { return edgesOf(id).size(); }
     /// Calls f(node, outgoing edge count) for every node in ascending id.
     template <class F>
     void forEachNode(F&& f) const
     {
-        for (const auto& [id, entry] : m_nodes)
+        for (const InNode& entry : m_nodes)
         {
-            f(*entry.node, entry.out.size());
+            if (entry.node)
+            {
+                f(*entry.node, entry.out.size());
+            }
         }
     }
 
@@ -130,9 +147,10 @@ private:
     struct InNode
     {
         std::unique_ptr<N> node;
-        std::map<Id, std::unique_ptr<E>> out;
+        std::vector<std::unique_ptr<E>> out;
     };
-    std::map<Id, InNode> m_nodes;
+    std::vector<InNode> m_nodes;
+    std::size_t m_nodeCount = 0;
 };
 
 }  // namespace sfc::math::graph

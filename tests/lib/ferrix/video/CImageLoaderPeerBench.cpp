@@ -48,6 +48,46 @@ std::string pixelsBGR()
     return pixels;
 }
 
+/// How a posterised picture is laid out along each row: runs of one colour between shortest and
+/// longest pixels (uniformly), and single noise pixels, chosen in place of a run one time in
+/// literalShare (percent).
+struct Posterising
+{
+    core::u32 shortest, longest, literalShare;
+};
+
+/// A posterised picture, blue-green-red, bottom row first: colour runs of a 16-level palette
+/// (each unlike the one before) and noise pixels, as Posterising says.
+std::string posterisedBGR(const Posterising& layout)
+{
+    std::string pixels(static_cast<std::size_t>(SIDE) * SIDE * 3, '\0');
+    unsigned state = 7;
+    const auto next = [&state]()
+    {
+        state = state * 1103515245u + 12345u;
+        return state >> 8;
+    };
+    unsigned colour = 0;
+    for (core::u32 y = 0; y < SIDE; ++y)
+    {
+        for (core::u32 x = 0; x < SIDE;)
+        {
+            const bool noise = next() % 100 < layout.literalShare;
+            const core::u32 length =
+                noise ? 1 : layout.shortest + next() % (layout.longest - layout.shortest + 1);
+            colour = noise ? next() : colour + 1 + next() % 4095;
+            for (core::u32 i = 0; i < length && x < SIDE; ++i, ++x)
+            {
+                char* p = &pixels[(static_cast<std::size_t>(y) * SIDE + x) * 3];
+                p[0] = static_cast<char>(noise ? colour : (colour & 15) * 17);
+                p[1] = static_cast<char>(noise ? colour >> 8 : (colour >> 4 & 15) * 17);
+                p[2] = static_cast<char>(noise ? colour >> 16 : (colour >> 8 & 15) * 17);
+            }
+        }
+    }
+    return pixels;
+}
+
 /// Run-length packets of 3-byte pixels, never across a row end.
 std::string runLengthEncode(const std::string& pixels)
 {
@@ -153,6 +193,21 @@ void BM_TgaRunLength24Bit(benchmark::State& state)
 }
 BENCHMARK(BM_TgaRunLength24Bit)->Unit(benchmark::kMillisecond);
 
+/// Posterised pictures run-length encoded: long runs (34 pixels on average, 99% of the pixels in
+/// runs), short runs (3 on average, 96%) and mostly literal packets (78% of the pixels).
+void BM_TgaRunLengthPosterised24Bit(benchmark::State& state)
+{
+    const Posterising layouts[] = {{20, 48, 25}, {2, 4, 10}, {2, 3, 90}};
+    const char* names[] = {"TGA 2048x2048 24-bit run-length, long runs",
+                           "TGA 2048x2048 24-bit run-length, short runs",
+                           "TGA 2048x2048 24-bit run-length, mostly literal"};
+    const auto kind = static_cast<std::size_t>(state.range(0));
+    const std::string bytes = testing_support::tgaHeader(10, SIDE, SIDE, 24, 0) +
+                              runLengthEncode(posterisedBGR(layouts[kind]));
+    compareLoaders(state, names[kind], createImageLoaderTGA(), bytes);
+}
+BENCHMARK(BM_TgaRunLengthPosterised24Bit)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
 void BM_Png24Bit(benchmark::State& state)
 {
     const std::string bytes = pngBytes(pixelsBGR());
@@ -246,9 +301,9 @@ void BM_PvrTexture(benchmark::State& state)
 }
 BENCHMARK(BM_PvrTexture)->Unit(benchmark::kMillisecond);
 
-/// A 2048x2048 conversion through pixel_format::convert against the plain loop a programmer
-/// would write for the pair, which sets each pixel's bytes out from its bytes in (pixel sizes
-/// of the two formats); both outputs are compared once before timing.
+/// A 2048x2048 conversion through pixel_format::convert against the best plain loop for the
+/// pair: each pixel in is read as one 16- or 32-bit word where it is one, and each pixel out
+/// stored as one (pixel sizes of the two formats); both outputs are compared once before timing.
 template <class Pixel>
 void BM_Convert(benchmark::State& state, E_PIXEL_FORMAT from, E_PIXEL_FORMAT to, Pixel pixel)
 {
@@ -284,78 +339,91 @@ void BM_Convert(benchmark::State& state, E_PIXEL_FORMAT from, E_PIXEL_FORMAT to,
 
 using core::u8;
 
-/// The pixel's 16-bit word, little-endian.
-void put16(u8* out, unsigned value)
+// Whole pixel words, in the machine's byte order (little-endian, as the formats store them).
+unsigned load16(const u8* in)
 {
-    out[0] = static_cast<u8>(value);
-    out[1] = static_cast<u8>(value >> 8);
+    core::u16 word = 0;
+    std::memcpy(&word, in, 2);
+    return word;
 }
 
-unsigned get16(const u8* in)
+core::u32 load32(const u8* in)
 {
-    return in[0] | static_cast<unsigned>(in[1]) << 8;
+    core::u32 word = 0;
+    std::memcpy(&word, in, 4);
+    return word;
+}
+
+void store16(u8* out, unsigned value)
+{
+    const auto word = static_cast<core::u16>(value);
+    std::memcpy(out, &word, 2);
+}
+
+void store32(u8* out, core::u32 value)
+{
+    std::memcpy(out, &value, 4);
+}
+
+/// Byte i of a 32-bit word.
+unsigned byteOf(core::u32 word, unsigned i)
+{
+    return word >> (8 * i) & 0xffu;
 }
 
 // The conversions of image loading, texture creation and image writing.
 BENCHMARK_CAPTURE(BM_Convert, BGRToR5G6B5, EPF_B8G8R8, EPF_R5G6B5,
                   [](const u8* in, u8* out)
-                  { put16(out, (in[2] >> 3) << 11 | (in[1] >> 2) << 5 | in[0] >> 3); })
+                  { store16(out, (in[2] >> 3) << 11 | (in[1] >> 2) << 5 | in[0] >> 3); })
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Convert, RGBToR5G6B5, EPF_R8G8B8, EPF_R5G6B5,
                   [](const u8* in, u8* out)
-                  { put16(out, (in[0] >> 3) << 11 | (in[1] >> 2) << 5 | in[2] >> 3); })
+                  { store16(out, (in[0] >> 3) << 11 | (in[1] >> 2) << 5 | in[2] >> 3); })
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Convert, RGBAToR4G4B4A4, EPF_R8G8B8A8, EPF_R4G4B4A4,
                   [](const u8* in, u8* out)
                   {
-                      out[0] = static_cast<u8>((in[2] & 0xf0) | in[3] >> 4);
-                      out[1] = static_cast<u8>((in[0] & 0xf0) | in[1] >> 4);
+                      const core::u32 w = load32(in);
+                      store16(out, (byteOf(w, 0) >> 4) << 12 | (byteOf(w, 1) >> 4) << 8 |
+                                       (byteOf(w, 2) >> 4) << 4 | byteOf(w, 3) >> 4);
                   })
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Convert, RGBAToR5G5B5A1, EPF_R8G8B8A8, EPF_R5G5B5A1,
-                  [](const u8* in, u8* out) {
-                      put16(out, (in[0] >> 3) << 11 | (in[1] >> 3) << 6 | (in[2] >> 3) << 1 |
-                                     in[3] >> 7);
+                  [](const u8* in, u8* out)
+                  {
+                      const core::u32 w = load32(in);
+                      store16(out, (byteOf(w, 0) >> 3) << 11 | (byteOf(w, 1) >> 3) << 6 |
+                                       (byteOf(w, 2) >> 3) << 1 | byteOf(w, 3) >> 7);
                   })
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Convert, BGRAToR5G5B5A1, EPF_B8G8R8A8, EPF_R5G5B5A1,
-                  [](const u8* in, u8* out) {
-                      put16(out, (in[2] >> 3) << 11 | (in[1] >> 3) << 6 | (in[0] >> 3) << 1 |
-                                     in[3] >> 7);
+                  [](const u8* in, u8* out)
+                  {
+                      const core::u32 w = load32(in);
+                      store16(out, (byteOf(w, 2) >> 3) << 11 | (byteOf(w, 1) >> 3) << 6 |
+                                       (byteOf(w, 0) >> 3) << 1 | byteOf(w, 3) >> 7);
                   })
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Convert, A1R5G5B5ToR5G5B5A1, EPF_A1R5G5B5, EPF_R5G5B5A1,
-                  [](const u8* in, u8* out) { put16(out, get16(in) << 1 | get16(in) >> 15); })
+                  [](const u8* in, u8* out) { store16(out, load16(in) << 1 | load16(in) >> 15); })
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Convert, A4R4G4B4ToR4G4B4A4, EPF_A4R4G4B4, EPF_R4G4B4A4,
-                  [](const u8* in, u8* out) { put16(out, get16(in) << 4 | get16(in) >> 12); })
+                  [](const u8* in, u8* out) { store16(out, load16(in) << 4 | load16(in) >> 12); })
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Convert, RGBToRGBA, EPF_R8G8B8, EPF_R8G8B8A8,
                   [](const u8* in, u8* out)
-                  {
-                      out[0] = in[0];
-                      out[1] = in[1];
-                      out[2] = in[2];
-                      out[3] = 255;
-                  })
+                  { store32(out, in[0] | in[1] << 8 | in[2] << 16 | 0xffu << 24); })
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Convert, BGRToRGBA, EPF_B8G8R8, EPF_R8G8B8A8,
                   [](const u8* in, u8* out)
-                  {
-                      out[0] = in[2];
-                      out[1] = in[1];
-                      out[2] = in[0];
-                      out[3] = 255;
-                  })
+                  { store32(out, in[2] | in[1] << 8 | in[0] << 16 | 0xffu << 24); })
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Convert, A2B10G10R10ToRGBA, EPF_A2B10G10R10, EPF_R8G8B8A8,
                   [](const u8* in, u8* out)
                   {
-                      const unsigned word = get16(in) | get16(in + 2) << 16;
-                      out[0] = static_cast<u8>(word >> 2);
-                      out[1] = static_cast<u8>(word >> 12);
-                      out[2] = static_cast<u8>(word >> 22);
-                      out[3] = static_cast<u8>((word >> 30) * 0x55);
+                      const core::u32 w = load32(in);
+                      store32(out, byteOf(w >> 2, 0) | byteOf(w >> 12, 0) << 8 |
+                                       byteOf(w >> 22, 0) << 16 | ((w >> 30) * 0x55) << 24);
                   })
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Convert, L16ToL8, EPF_L16, EPF_L8,
@@ -372,28 +440,23 @@ BENCHMARK_CAPTURE(BM_Convert, BGRToRGB, EPF_B8G8R8, EPF_R8G8B8,
 BENCHMARK_CAPTURE(BM_Convert, ARGBToRGBA, EPF_A8R8G8B8, EPF_R8G8B8A8,
                   [](const u8* in, u8* out)
                   {
-                      out[0] = in[1];
-                      out[1] = in[2];
-                      out[2] = in[3];
-                      out[3] = in[0];
+                      const core::u32 w = load32(in);
+                      store32(out, w >> 8 | w << 24);
                   })
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Convert, BGRAToRGBA, EPF_B8G8R8A8, EPF_R8G8B8A8,
                   [](const u8* in, u8* out)
                   {
-                      out[0] = in[2];
-                      out[1] = in[1];
-                      out[2] = in[0];
-                      out[3] = in[3];
+                      const core::u32 w = load32(in);
+                      store32(out, (w & 0xff00ff00u) | byteOf(w, 2) | byteOf(w, 0) << 16);
                   })
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Convert, ABGRToRGBA, EPF_A8B8G8R8, EPF_R8G8B8A8,
                   [](const u8* in, u8* out)
                   {
-                      out[0] = in[3];
-                      out[1] = in[2];
-                      out[2] = in[1];
-                      out[3] = in[0];
+                      const core::u32 w = load32(in);
+                      store32(out, byteOf(w, 3) | byteOf(w, 2) << 8 | byteOf(w, 1) << 16 |
+                                       byteOf(w, 0) << 24);
                   })
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Convert, RGBAToRGB, EPF_R8G8B8A8, EPF_R8G8B8,
@@ -405,11 +468,7 @@ BENCHMARK_CAPTURE(BM_Convert, RGBAToRGB, EPF_R8G8B8A8, EPF_R8G8B8,
                   })
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Convert, A8L8ToL8A8, EPF_A8L8, EPF_L8A8,
-                  [](const u8* in, u8* out)
-                  {
-                      out[0] = in[1];
-                      out[1] = in[0];
-                  })
+                  [](const u8* in, u8* out) { store16(out, load16(in) >> 8 | load16(in) << 8); })
     ->Unit(benchmark::kMillisecond);
 
 void BM_ConvertPVRTCToRGBA(benchmark::State& state)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -119,6 +120,63 @@ TEST_F(CImageLoaderTGATest, RunLengthPacketsRunOnIntoTheNextRow)
     ASSERT_TRUE(image);
     EXPECT_EQ((std::vector<core::u8>{3, 2, 1, 6, 5, 4, 9, 8, 7, 3, 2, 1, 3, 2, 1, 3, 2, 1}),
               std::vector<core::u8>(image->getData(), image->getData() + 18));
+}
+
+TEST_F(CImageLoaderTGATest, PacketsOfEveryPixelSizeFillTheirPixelsAcrossRows)
+{
+    // 5 × 3, top row first: a run of 7 (row 0 and into row 1), a literal of 4 (the end of row 1
+    // and into row 2), a run of 1 and a run of 3. Each pixel's bytes are its index times 16 plus
+    // the byte's place, so a misplaced or repeated byte shows; 24-bit pixels come out red first.
+    const int sizes[] = {2, 3, 4};
+    const int packets[][2] = {{1, 7}, {0, 4}, {1, 1}, {1, 3}};
+    for (const int bytesPerPixel : sizes)
+    {
+        SCOPED_TRACE(bytesPerPixel);
+        std::string file = tgaHeader(10, 5, 3, bytesPerPixel * 8, 0x20);
+        std::vector<core::u8> expected;
+        int pixel = 0;
+        const auto bytesOf = [&](int index)
+        {
+            std::string bytes;
+            for (int b = 0; b < bytesPerPixel; ++b)
+            {
+                bytes += static_cast<char>(index * 16 + b);
+            }
+            return bytes;
+        };
+        const auto expect = [&](const std::string& stored)
+        {
+            std::string out = stored;
+            if (bytesPerPixel == 3)
+            {
+                std::swap(out[0], out[2]);
+            }
+            expected.insert(expected.end(), out.begin(), out.end());
+        };
+        for (const auto& [isRun, count] : packets)
+        {
+            file += static_cast<char>((isRun ? 0x80 : 0) | (count - 1));
+            if (isRun)
+            {
+                file += bytesOf(pixel);
+            }
+            for (int i = 0; i < count; ++i)
+            {
+                const std::string stored = bytesOf(isRun ? pixel : pixel + i);
+                if (!isRun)
+                {
+                    file += stored;
+                }
+                expect(stored);
+            }
+            pixel += count;
+        }
+        const auto image = loadBytes(*loader, file, "a.tga");
+        ASSERT_TRUE(image);
+        ASSERT_EQ(image->getDataSize(), expected.size());
+        EXPECT_EQ(expected,
+                  std::vector<core::u8>(image->getData(), image->getData() + expected.size()));
+    }
 }
 
 TEST_F(CImageLoaderTGATest, LargeImagesMatchImageMagicksDecoding)

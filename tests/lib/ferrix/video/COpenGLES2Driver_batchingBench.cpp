@@ -1,6 +1,9 @@
 // Dynamic batching on the real OpenGL ES 2.0 driver (Mesa, headless): 1000 draws of a small mesh
 // per frame with the engine's unlit material, batched against drawn one by one, alternately in
-// one run. The frame ends with glFinish, so the GL work is in the figures.
+// one run. The frame ends with glFinish, so the GL work is in the figures. On a surface of
+// 256 x 256 the rasterizer's pixel filling, the same either way, is most of a frame; on one of
+// 1 x 1 there are next to no pixels, and the figure is the CPU side that batching saves: our
+// draw calls, the driver's per-draw work and its vertex processing.
 #include "ferrix/initSteps.h"
 #include "ferrix/scene/geometryCreator.h"
 #include "ferrix/video/CMaterialRendererManager.h"
@@ -9,6 +12,8 @@
 
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
+
+#include <string>
 
 namespace
 {
@@ -26,7 +31,8 @@ void BM_ThousandSmallDrawsES2(benchmark::State& state)
         return;
     }
     {
-        testing_support::ES2DriverFixture gl(256, 256);
+        const auto side = static_cast<int>(state.range(0));
+        testing_support::ES2DriverFixture gl(side, side);
         if (!gl.ready())
         {
             state.SkipWithError("no OpenGL ES 2.0 context");
@@ -64,9 +70,9 @@ void BM_ThousandSmallDrawsES2(benchmark::State& state)
                 break;
             }
         }
-        comparison.report(state,
-                          "1000 small draws per frame on ES 2.0, batching on (ours) against off",
-                          "unbatched");
+        const std::string what = "1000 small draws per frame on ES 2.0 at " + std::to_string(side) +
+                                 "x" + std::to_string(side) + ", batching on (ours) against off";
+        comparison.report(state, what.c_str(), "unbatched");
         // What batching achieved: the draw calls of one frame each way.
         (void)frame(true);
         state.counters["batchedDrawCalls"] = static_cast<double>(driver.getDrawCallCount());
@@ -75,6 +81,6 @@ void BM_ThousandSmallDrawsES2(benchmark::State& state)
     }
     ferrix::exit();
 }
-BENCHMARK(BM_ThousandSmallDrawsES2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThousandSmallDrawsES2)->Arg(256)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -295,3 +295,60 @@ TEST_F(PFWorldPathTest, TheSearchStatisticsAverageTheLastSearchesUntilTheWorldIs
 }
 
 }  // namespace
+
+TEST_F(PFWorldPathTest, TheSearchKeepsItsPathsAcrossAGridOfEqualCells)
+{
+    // Many ways across a grid cost the same; which one the search takes is fixed by the order it
+    // reads each node's edges in (ascending destination id) and by the open heap. Each case: the
+    // goal from (30, 30), then the nodes the path's graph edges lead to.
+    ASSERT_NE(m_scene.Room("grid", {{"floor_grid", {{0, 0, 600, 600, 0, 100}}}}), nullptr);
+    m_world.PostLoad();
+    struct Case
+    {
+        Point3D<float> goal;
+        std::vector<Point3D<float>> nodes;
+    };
+    const Case cases[] = {
+        {{570, 570, 0},
+         {{150, 100, 0},
+          {200, 150, 0},
+          {250, 200, 0},
+          {300, 250, 0},
+          {350, 300, 0},
+          {400, 350, 0},
+          {450, 400, 0},
+          {500, 450, 0},
+          {550, 500, 0}}},
+        {{570, 30, 0},
+         {{150, 50, 0},
+          {200, 50, 0},
+          {250, 50, 0},
+          {300, 50, 0},
+          {350, 50, 0},
+          {400, 50, 0},
+          {450, 50, 0},
+          {500, 50, 0},
+          {550, 50, 0}}},
+        {{330, 510, 0},
+         {{50, 150, 0},
+          {50, 200, 0},
+          {100, 250, 0},
+          {150, 300, 0},
+          {200, 350, 0},
+          {250, 400, 0},
+          {300, 450, 0},
+          {350, 500, 0}}},
+    };
+    for (const Case& c : cases)
+    {
+        PFObject agent;
+        Place(agent, {30, 30, 0}, 1);
+        ASSERT_TRUE(m_world.FindPath(agent, c.goal, 1000));
+        std::vector<Point3D<float>> nodes;
+        for (auto it = std::next(agent.m_path.begin()); it != agent.m_path.end(); ++it)
+        {
+            nodes.push_back((*it)->GetDestination());
+        }
+        EXPECT_EQ(nodes, c.nodes) << c.goal.x << "," << c.goal.y;
+    }
+}
