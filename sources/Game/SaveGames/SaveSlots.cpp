@@ -245,9 +245,11 @@ bool SaveSlots::CheckSlotToPlay(std::int32_t slot)
         {
             kept = "(left in place)";
         }
-        ferrix::os::Printer::logf(
-            ferrix::ELL_WARNING, "save slots: %s refused; its whole .bak is played, the file %s %s",
-            fileName.c_str(), kept.empty() ? "deleted" : "kept as", kept.c_str());
+        ferrix::os::Printer::logf(ferrix::ELL_WARNING,
+                                  "save slots: %s plays on from its whole .bak, the damaged file "
+                                  "%s%s",
+                                  fileName.c_str(), kept.empty() ? "deleted" : "kept as ",
+                                  kept.c_str());
         return true;
     }
     // Nothing may write over the damaged files, and the slot list must not offer them again:
