@@ -283,9 +283,9 @@ def half(payload):
 
 # The gear section's stack count follows its gold and equipment set.
 SECTION_DAMAGES = {
-    "gear_count": in_section("GEAR", word_at(8, 0x7FFFFFFF)),
-    "skills_cut": in_section("SKIL", half),
-    "quests_flipped": in_section("QEST", bit_at(0, 0)),
+    "gear_count": ("GEAR", word_at(8, 0x7FFFFFFF)),
+    "skills_cut": ("SKIL", half),
+    "quests_flipped": ("QEST", bit_at(0, 0)),
 }
 
 # name: (the damage, whether the ".bak" is damaged as well (else there is none), the road)
@@ -296,8 +296,8 @@ DAMAGED = {
     "damaged_both_copies_level": (cut, True, "level"),
     "damaged_both_copies_load": (longer_section, True, "load"),
 }
-for section, damage in SECTION_DAMAGES.items():
-    DAMAGED["section_%s_no_bak_load" % section] = (damage, False, "load")
+for section, (tag, edit) in SECTION_DAMAGES.items():
+    DAMAGED["section_%s_no_bak_load" % section] = (in_section(tag, edit), False, "load")
 
 
 def case_damaged(args, work, check, damage, with_backup, road):
@@ -344,14 +344,14 @@ def case_damaged(args, work, check, damage, with_backup, road):
           % sorted(p.name for p in saves.glob("tr2_000.savegame*")))
 
 
-def case_section_with_bak(args, work, check, damage):
+def case_section_with_bak(args, work, check, tag, edit):
     saves = work / "saves"
     slot = make_slot(args, saves, check)
     if slot is None:
         return
     edit_slot(slot, date=1000)
     whole = slot.read_bytes()
-    damaged = damage(whole)
+    damaged = in_section(tag, edit)(whole)
     check(damaged != whole, "the damage changes the file")
     slot.write_bytes(damaged)
     (saves / (SLOT + ".bak")).write_bytes(whole)
@@ -371,6 +371,9 @@ def case_section_with_bak(args, work, check, damage):
     saved = slot.exists() and read_save(args, slot)
     check(bool(saved) and saved["PNAM"] == NAME and started <= saved["LNAM"]["date"],
           "the session is saved in the slot (%s)" % (saved and saved["LNAM"]["date"]))
+    # The hero saved is the .bak's: the slot no longer carries the damaged section's bytes.
+    check(slot.exists() and dict(sections(slot.read_bytes()))[tag] == dict(sections(whole))[tag],
+          "the slot holds the whole %s section the hero played with" % tag)
 
 
 # ---- Stopped writes ----
@@ -477,7 +480,7 @@ def main(argv=None):
             case_damaged(args, work, check, *DAMAGED[args.case])
         elif args.case.endswith("_with_bak"):
             section = args.case[len("section_"):-len("_with_bak")]
-            case_section_with_bak(args, work, check, SECTION_DAMAGES[section])
+            case_section_with_bak(args, work, check, *SECTION_DAMAGES[section])
         else:
             outcome = case_kill(args, work, check, *KILL_POINTS[args.case])
         if outcome == SKIPPED:
