@@ -327,11 +327,16 @@ def case_damaged(args, work, check, damage, with_backup, road):
         state = game.state()
         refusals = [line for line in game.lines if "refused" in line and SLOT in line and
                     "save slots" in line]
+        file_refusals = {name: [line for line in game.lines
+                                if 'save file "%s" refused' % name in line]
+                         for name in (SLOT, SLOT + ".bak")}
     finally:
         code, _ = game.finish()
     check(told, "the main menu's dialog tells the player (%s)" % state)
     check(not state.startswith("GSLevel"), "no level is played (%s)" % state)
     check(len(refusals) == 1, "one log line refuses the slot (%s)" % refusals)
+    check(len(file_refusals[SLOT]) == 1 and len(file_refusals[SLOT + ".bak"]) == int(with_backup),
+          "one log line names each damaged file and its fault (%s)" % file_refusals)
     check(code == 0, "the run ends well (%d)" % code)
     kept = saves / (SLOT + ".damaged")
     check(kept.exists() and kept.read_bytes() == damaged,
