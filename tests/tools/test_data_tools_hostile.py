@@ -19,6 +19,7 @@ sys.path.insert(0, str(ROOT / "tools"))
 
 import check_design_data  # noqa: E402
 import check_menu_texts  # noqa: E402
+import write_bdae  # noqa: E402
 import write_effects  # noqa: E402
 import write_fnt  # noqa: E402
 import write_fontbmp  # noqa: E402
@@ -122,6 +123,17 @@ class DataToolsHostileTest(ToolCase):
             with self.subTest(tool.__name__):
                 target, document = self.copy_of(source)
                 self.sweep(tool.main, target, document, args(target), target.name)
+
+    def test_gltf_scenes(self):
+        # A particle scene, node animations and an animated lamp: each field of another type
+        # is one line naming the file, never a traceback.
+        fixtures = ROOT / "tests" / "lib" / "ferrix" / "collada" / "fixtures"
+        for source in (DATA / "3d" / "sparks.gltf", fixtures / "rotations.gltf",
+                       fixtures / "dimming_lamp.gltf"):
+            with self.subTest(source.name):
+                target, document = self.copy_of(source)
+                self.sweep(write_bdae.main, target, document, [target, self.root / "out.bdae"],
+                           target.name)
 
     def test_sound_pack(self):
         # Encoding is never reached: a description that passes its checks stops at the tone.
