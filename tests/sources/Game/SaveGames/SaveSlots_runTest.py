@@ -8,8 +8,8 @@
   through --level or "Load": one log line, the main menu's dialog tells the player, the damaged
   files are kept aside byte for byte under a name never read as a slot, and no new hero is
   written in their place.
-- section_*: a slot whose gear, skills or quests are damaged (cut, a count that lies, a bit
-  flipped) beside a whole ".bak": the run plays the ".bak"'s hero, saves the session over it,
+- section_*: a slot whose gear, skills, quests, class or difficulty are damaged (cut, a count
+  that lies, a bit flipped, a value out of range) beside a whole ".bak": the run plays the ".bak"'s hero, saves the session over it,
   and keeps the damaged file aside; with no ".bak" the slot is refused as damaged_* are.
 - bak_only: a slot whose file is gone but whose ".bak" is whole (a write stopped between its
   two renames, beside its unfinished ".tmp") is listed and continued from the ".bak".
@@ -286,6 +286,8 @@ SECTION_DAMAGES = {
     "gear_count": ("GEAR", word_at(8, 0x7FFFFFFF)),
     "skills_cut": ("SKIL", half),
     "quests_flipped": ("QEST", bit_at(0, 0)),
+    "class_flipped": ("PCLS", bit_at(5, 0)),
+    "difficulty_out_of_range": ("PDFL", word_at(0, 9)),
 }
 
 # name: (the damage, whether the ".bak" is damaged as well (else there is none), the road)
