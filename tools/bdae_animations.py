@@ -151,7 +151,11 @@ def animated_material_properties(document):
 
 def pointer_of(target):
     """The KHR_animation_pointer path of a channel target ("" when it has none)."""
-    pointer = target.get("extensions", {}).get("KHR_animation_pointer", {}).get("pointer", "")
+    extensions = target.get("extensions", {}) if isinstance(target, dict) else {}
+    found = extensions.get("KHR_animation_pointer", {}) if isinstance(extensions, dict) else {}
+    if not isinstance(found, dict):
+        raise CompileError("a channel's KHR_animation_pointer is not an object")
+    pointer = found.get("pointer", "")
     return pointer if target.get("path") == "pointer" and isinstance(pointer, str) else ""
 
 

@@ -163,7 +163,8 @@ def emitter_materials(document):
         for key in EMITTER_KEYS:
             placed = extras.get(key) if isinstance(extras, dict) else None
             materials = placed.get("materials") if isinstance(placed, dict) else None
-            found.update(m for m in materials or [] if isinstance(m, int))
+            found.update(m for m in (materials if isinstance(materials, list) else [])
+                         if isinstance(m, int))
     return found
 
 

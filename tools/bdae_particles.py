@@ -70,8 +70,22 @@ def floats(values, count, what):
     return [float(v) for v in values]
 
 
+def record_of(value, what):
+    """value, which must be an object; CompileError naming what otherwise."""
+    if not isinstance(value, dict):
+        raise CompileError("%s is not an object" % what)
+    return value
+
+
+def records_of(value, what):
+    """value, which must be a list of objects."""
+    if not isinstance(value, list) or not all(isinstance(item, dict) for item in value):
+        raise CompileError("%s must be a list of objects" % what)
+    return value
+
+
 def number(description, key, what, default=0.0):
-    value = description.get(key, default)
+    value = record_of(description, what).get(key, default)
     if not isinstance(value, (int, float)) or isinstance(value, bool):
         raise CompileError("%s: %s is not a number" % (what, key))
     return value
@@ -82,10 +96,11 @@ class Particles:
 
     def __init__(self, compiler):
         self.compiler = compiler
-        settings = compiler.doc.get("extras", {}).get("particles", {})
-        self.forces = settings.get("forces", [])
-        self.emitters = settings.get("emitters", [])
-        self.fnps = settings.get("fnps_emitters", [])
+        extras = record_of(compiler.doc.get("extras", {}), "extras")
+        settings = record_of(extras.get("particles", {}), "extras particles")
+        self.forces = records_of(settings.get("forces", []), "particle forces")
+        self.emitters = records_of(settings.get("emitters", []), "particle emitters")
+        self.fnps = records_of(settings.get("fnps_emitters", []), "second-generation emitters")
         for kind, records in (("force", self.forces), ("emitter", self.emitters),
                               ("second-generation emitter", self.fnps)):
             ids = [record.get("id") for record in records]
@@ -108,10 +123,12 @@ class Particles:
 
     def force(self, record, force):
         w, what = self.compiler.w, "force %s" % force["id"]
-        if force.get("kind") not in FORCE_SETTINGS:
+        if not isinstance(force.get("kind"), str) or force["kind"] not in FORCE_SETTINGS:
             raise CompileError("%s: kind is not one of %s" % (what, ", ".join(FORCE_SETTINGS)))
         kind, count = FORCE_SETTINGS[force["kind"]]
         settings = force.get("settings", [])
+        if not isinstance(settings, list):
+            raise CompileError("%s: settings is not a list" % what)
         if len(settings) > count:
             raise CompileError("%s: %d settings, at most %d" % (what, len(settings), count))
         values = floats(settings, len(settings), what) + [0.0] * (count - len(settings))
@@ -125,8 +142,8 @@ class Particles:
 
     def domain(self, record, emitter, what):
         """Writes the emitter type at +8 and its domain values at +12."""
-        domain = emitter.get("domain", {"type": "point"})
-        if domain.get("type") not in DOMAINS:
+        domain = record_of(emitter.get("domain", {"type": "point"}), what + " domain")
+        if not isinstance(domain.get("type"), str) or domain["type"] not in DOMAINS:
             raise CompileError("%s: domain type is not one of %s" % (what, ", ".join(DOMAINS)))
         kind, count = DOMAINS[domain["type"]]
         w = self.compiler.w
@@ -139,7 +156,10 @@ class Particles:
         w, what = self.compiler.w, "emitter %s" % emitter["id"]
         w.string_pointer(record, emitter["id"])
         self.domain(record, emitter, what)
-        w.u32(record + 0x18, int(number(emitter, "max_particles", what, 100)))
+        most = number(emitter, "max_particles", what, 100)
+        if not 0 <= most <= 0xFFFFFFFF:
+            raise CompileError("%s: max_particles %r is not a count" % (what, most))
+        w.u32(record + 0x18, int(most))
         w.f32(record + 0x20, number(emitter, "birth_rate", what, 10))
         w.f32(record + 0x28, *[number(emitter, key, what, default) for key, default in (
             ("life", 1.0), ("life_variation", 0.0), ("target_size", 1.0),
@@ -167,8 +187,8 @@ class Particles:
             w.u32(record + 0x50, SOURCE_GEOMETRY)
             w.string_pointer(record + 0x54, "#" + node)
             return
-        shape = emitter.get("shape", {"kind": "sprite"})
-        if shape.get("kind") not in SHAPES:
+        shape = record_of(emitter.get("shape", {"kind": "sprite"}), what + " shape")
+        if not isinstance(shape.get("kind"), str) or shape["kind"] not in SHAPES:
             raise CompileError("%s: shape kind is not one of %s" % (what, ", ".join(SHAPES)))
         block = w.alloc(36)
         flags = (2 if "axis_a" in shape else 0) | (4 if "axis_b" in shape else 0)
@@ -277,11 +297,14 @@ class Particles:
 
     def emitter_instance(self, placed, records, key):
         compiler, w = self.compiler, self.compiler.w
+        placed = record_of(placed, key)
         if placed.get("id") not in [record["id"] for record in records]:
             raise CompileError("%s %s is no such emitter" % (key, placed.get("id")))
         record = w.alloc(EMITTER_INSTANCE_SIZE)
         w.string_pointer(record + 4, "#" + placed["id"])
         materials = placed.get("materials", [])
+        if not isinstance(materials, list):
+            raise CompileError("%s %s: materials is not a list" % (key, placed.get("id")))
         count = len(compiler.doc.get("materials", []))
         first = w.library(record + 0x0C, materials, INSTANCE_MATERIAL_SIZE)
         for i, material in enumerate(materials):

@@ -74,6 +74,41 @@ def numbers(owner, key, length, where):
         raise CompileError("%s: %s needs %d numbers" % (where, key, length))
 
 
+def extension(owner, name, where):
+    """The object of extension name of owner ({} without one), checked to be objects."""
+    extensions = owner.get("extensions", {})
+    if not isinstance(extensions, dict):
+        raise CompileError("%s: extensions is not an object" % where)
+    found = extensions.get(name, {})
+    if not isinstance(found, dict):
+        raise CompileError("%s: extension %s is not an object" % (where, name))
+    return found
+
+
+def document_lights(document):
+    """The document's punctual lights, each checked to be an object whose name is text, type is
+    text, color three numbers and intensity a number."""
+    lights = extension(document, "KHR_lights_punctual", "the document").get("lights", [])
+    if not isinstance(lights, list) or not all(isinstance(light, dict) for light in lights):
+        raise CompileError("KHR_lights_punctual: lights must be a list of objects")
+    for i, light in enumerate(lights):
+        where = "light %d" % i
+        for key in ("name", "type"):
+            if key in light and not isinstance(light[key], str):
+                raise CompileError("%s: %s %.40r is not text" % (where, key, light[key]))
+        if "color" in light and light["color"] is None:
+            raise CompileError("%s: color needs 3 numbers" % where)
+        numbers(light, "color", 3, where)
+        if "intensity" in light and not is_number(light["intensity"]):
+            raise CompileError("%s: intensity %.40r is not a number" % (where, light["intensity"]))
+        spot = light.get("spot", {})
+        if not isinstance(spot, dict) or not all(
+                is_number(spot[key]) for key in ("innerConeAngle", "outerConeAngle")
+                if key in spot):
+            raise CompileError("%s: spot needs numbers for its cone angles" % where)
+    return lights
+
+
 def check_buffers(document, data):
     """Buffers against their bytes, views against their buffers, accessors against views."""
     buffers = objects(document, "buffers")
@@ -103,8 +138,9 @@ def check_buffers(document, data):
         where = "accessor %d" % a
         if "sparse" in accessor:
             raise CompileError("%s: sparse accessors are not supported" % where)
-        size = COMPONENT_SIZES.get(accessor.get("componentType"))
-        components = TYPE_COMPONENTS.get(accessor.get("type"))
+        component, kind = accessor.get("componentType"), accessor.get("type")
+        size = COMPONENT_SIZES.get(component) if is_int(component) else None
+        components = TYPE_COMPONENTS.get(kind) if isinstance(kind, str) else None
         if size is None or components is None:
             raise CompileError("%s: unknown component type or type" % where)
         count = natural(accessor, "count", where, default=None, least=1)
@@ -156,8 +192,8 @@ def check_nodes(document):
         numbers(node, "rotation", 4, where)
         numbers(node, "scale", 3, where)
         numbers(node, "matrix", 16, where)
-        light = node.get("extensions", {}).get("KHR_lights_punctual", {}).get("light")
-        lights = document.get("extensions", {}).get("KHR_lights_punctual", {}).get("lights", [])
+        light = extension(node, "KHR_lights_punctual", where).get("light")
+        lights = document_lights(document)
         if light is not None and not (is_int(light) and 0 <= light < len(lights)):
             raise CompileError("%s names light %r, which does not exist" % (where, light))
     for n in range(len(nodes)):
@@ -363,6 +399,7 @@ def check_document(document, data):
         if name not in SUPPORTED_EXTENSIONS:
             raise CompileError("required extension %s is not supported" % name)
     check_buffers(document, data)
+    document_lights(document)
     check_nodes(document)
     check_meshes(document)
     check_textures(document)

@@ -40,6 +40,7 @@ import sys
 import urllib.parse
 
 import bdae_animations
+import bdae_effects
 import bdae_materials
 import bdae_meshes
 import bdae_particles
@@ -729,7 +730,7 @@ def main(argv=None):
                                            "on_demand": args.on_demand},
                              external=args.external_meshes, images=images,
                              image_stem=os.path.splitext(os.path.basename(args.output))[0])
-    except (CompileError, OSError) as error:
+    except (CompileError, bdae_effects.EffectError, OSError) as error:
         print("%s: %s" % (args.source, error), file=sys.stderr)
         return 1
     folder = os.path.dirname(os.path.abspath(args.output))

@@ -1,8 +1,11 @@
 #include "Utils/SavegameFile.h"
 
+#include "Core/Application/Application.h"
 #include "Core/Verizude/FileSystemIPhone.h"
 #include "Core/Verizude/SaveFileStream.h"
+#include "Game/SaveGames/SavegameManager.h"
 #include "Utils/Savegame.h"
+#include "Utils/Singleton.h"
 #include "Utils/StreamBuffer.h"
 
 #include "ferrix/os/Printer.h"
@@ -10,6 +13,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <set>
+#include <string>
 
 // Every field is checked against the bytes actually present before it is used: the count against
 // the room for that many section headers, each length against the bytes left, so that nothing is
@@ -39,7 +43,14 @@ __attribute__((format(printf, 3, 4))) Check Refuse(Check check, const char* file
     va_start(args, format);
     std::vsnprintf(reason, sizeof reason, format, args);
     va_end(args);
-    ferrix::os::Printer::logf(ferrix::ELL_ERROR, "save file \"%s\" refused: %s", fileName, reason);
+    // A slot's file is read again by every save object of the slot and by the write that keeps
+    // the ".bak": the settings, which live for the run, let each refusal be logged once.
+    SavegameManager* settings = Singleton<Application>::s_inst.m_settings;
+    if (settings == nullptr || settings->noteRefusedSave(std::string(fileName) + ": " + reason))
+    {
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR, "save file \"%s\" refused: %s", fileName,
+                                  reason);
+    }
     return check;
 }
 

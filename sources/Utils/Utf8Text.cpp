@@ -64,6 +64,58 @@ std::size_t Utf8PrefixOfChars(const char* text, std::size_t length, std::size_t 
     return at;
 }
 
+bool IsWellFormedUtf8(const char* text, std::size_t length)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    for (std::size_t at = 0; at < length;)
+    {
+        const unsigned char lead = bytes[at];
+        if (lead == 0)
+        {
+            return false;
+        }
+        if (lead < 0x80)
+        {
+            ++at;
+            continue;
+        }
+        // The sequence length and the range its second byte must lie in, which rules out the
+        // overlong forms, the surrogates and everything past U+10FFFF (RFC 3629).
+        std::size_t size = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF)
+        {
+            size = 2;
+        }
+        else if (lead >= 0xE0 && lead <= 0xEF)
+        {
+            size = 3;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        }
+        else if (lead >= 0xF0 && lead <= 0xF4)
+        {
+            size = 4;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        }
+        if (size == 0 || length - at < size || bytes[at + 1] < low || bytes[at + 1] > high)
+        {
+            return false;
+        }
+        for (std::size_t i = 2; i < size; ++i)
+        {
+            if ((bytes[at + i] & 0xC0) != 0x80)
+            {
+                return false;
+            }
+        }
+        at += size;
+    }
+    return true;
+}
+
 std::size_t Utf8CopyCut(char* dst, std::size_t dstSize, const char* src)
 {
     if (dst == nullptr || dstSize == 0)

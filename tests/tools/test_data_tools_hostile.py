@@ -19,6 +19,7 @@ sys.path.insert(0, str(ROOT / "tools"))
 
 import check_design_data  # noqa: E402
 import check_menu_texts  # noqa: E402
+import write_bdae  # noqa: E402
 import write_effects  # noqa: E402
 import write_fnt  # noqa: E402
 import write_fontbmp  # noqa: E402
@@ -26,8 +27,10 @@ import write_pvr  # noqa: E402
 import write_pydata  # noqa: E402
 import write_sound_pack  # noqa: E402
 import write_swf  # noqa: E402
+import write_text_sheet  # noqa: E402
 import write_tga  # noqa: E402
 import write_trophy_pages  # noqa: E402
+import write_zln  # noqa: E402
 from tool_case import ToolCase  # noqa: E402
 
 # What a field is replaced by in the type sweep: a value of each JSON type.
@@ -118,6 +121,28 @@ class DataToolsHostileTest(ToolCase):
             (write_effects, DATA / "effects" / "ShadowVolume.json",
              lambda path: [path, out, "--shader-dir", ROOT / "lib" / "ferrix" / "shaders"]),
             (write_swf, DATA / "flash" / "badge.json", lambda path: [path, out]),
+        ]:
+            with self.subTest(tool.__name__):
+                target, document = self.copy_of(source)
+                self.sweep(tool.main, target, document, args(target), target.name)
+
+    def test_gltf_scenes(self):
+        # A particle scene, node animations and an animated lamp: each field of another type
+        # is one line naming the file, never a traceback.
+        fixtures = ROOT / "tests" / "lib" / "ferrix" / "collada" / "fixtures"
+        for source in (DATA / "3d" / "sparks.gltf", fixtures / "rotations.gltf",
+                       fixtures / "dimming_lamp.gltf"):
+            with self.subTest(source.name):
+                target, document = self.copy_of(source)
+                self.sweep(write_bdae.main, target, document, [target, self.root / "out.bdae"],
+                           target.name)
+
+    def test_text_sheets_and_interactive_music(self):
+        music = ROOT / "tests" / "lib" / "ZELL" / "fixtures" / "three_state_music.json"
+        for tool, source, args in [
+            (write_text_sheet, DATA / "text" / "en.json", lambda path: [path, self.root / "out"]),
+            # Encoding is never reached: a description that passes its checks stops at sox.
+            (write_zln, music, lambda path: [path, self.root / "out.zln", "--sox", "false"]),
         ]:
             with self.subTest(tool.__name__):
                 target, document = self.copy_of(source)

@@ -24,6 +24,8 @@ constexpr std::uint32_t ALTERNATE_LOCAL_HEADER_SIGNATURE = 0x08064D51;
 constexpr std::uint32_t CENTRAL_HEADER_SIGNATURE = 0x02014B50;
 constexpr std::uint32_t END_OF_CENTRAL_DIRECTORY_SIGNATURE = 0x06054B50;
 constexpr std::uint32_t DATA_DESCRIPTOR_SIGNATURE = 0x08074B50;
+/// The size a zip64 member's local header gives in place of its real one.
+constexpr std::uint32_t ZIP64_SIZE = 0xFFFFFFFFu;
 constexpr int LOCAL_HEADER_BYTES = 30;
 constexpr int DATA_DESCRIPTOR_BYTES = 12;
 constexpr int CENTRAL_HEADER_BYTES = 46;
@@ -133,6 +135,12 @@ bool CZipReader::scanLocalHeader()
         header.uncompressedSize = found->second.uncompressed;
     }
 
+    // A zip64 member keeps its sizes in an extra field that this reader does not read.
+    if (header.compressedSize == ZIP64_SIZE || header.uncompressedSize == ZIP64_SIZE)
+    {
+        logError("CZipReader", m_path.c_str(), "member is in zip64 form, which is not read");
+        return false;
+    }
     const std::int64_t dataEnd = dataOffset + header.compressedSize;
     if (dataEnd > m_archiveSize || dataEnd > MAX_WINDOW_END ||
         (header.compressionMethod == METHOD_STORED &&

@@ -1,6 +1,9 @@
 // The sound pack is outside input: every list is sized from its own "size" attribute and an
 // element lands only on the record its "uid" names inside that size; numbers that do not parse
 // as decimal 32-bit values count as absent; lookups check every id against the records read.
+// A count the pack cannot mean (a size that is not a plain decimal within MAX_RECORDS and the
+// document's bytes, an event pool past what the 16-bit cursor and no-repeat count hold) refuses
+// the whole pack with one line naming the file and the list or event.
 #include "zell/ZellSoundPackXML.h"
 
 #include "ZellLog.h"
@@ -29,6 +32,8 @@ constexpr int TYPE_PLAYLIST = 1;
 constexpr int MAX_PACK_BYTES = 16 * 1024 * 1024;
 // The largest list a pack may declare; keeps a hostile size from allocating gigabytes.
 constexpr int MAX_RECORDS = 65536;
+// The most sounds an event may pick from: its playlist cursor and no-repeat count are 16-bit.
+constexpr std::size_t MAX_EVENT_POOL = 32767;
 
 [[nodiscard]] bool ParseInt(const char* text, int& value)
 {
@@ -52,15 +57,31 @@ constexpr int MAX_RECORDS = 65536;
     return text != nullptr ? ZellString(text) : ZellString();
 }
 
-// The size a list declares, 0 when absent, negative or beyond MAX_RECORDS.
-[[nodiscard]] int ListSize(const TiXmlElement* list)
+// The size a list declares into size: 0 when the list or its size is absent. False (logged)
+// when the size is not a decimal count up to MAX_RECORDS and up to the document's byte count.
+[[nodiscard]] bool ListSize(const TiXmlElement* list, const char* fileName,
+                            std::size_t documentBytes, std::size_t& size)
 {
-    int size = 0;
-    if (list == nullptr || !ReadInt(*list, "size", size) || size < 0 || size > MAX_RECORDS)
+    size = 0;
+    const char* text = list != nullptr ? list->Attribute("size") : nullptr;
+    if (text == nullptr)
     {
-        return 0;
+        return true;
     }
-    return size;
+    int value = 0;
+    const char* end = text + std::strlen(text);
+    const auto [rest, error] = std::from_chars(text, end, value);
+    if (error != std::errc() || rest != end || rest == text || value < 0 || value > MAX_RECORDS ||
+        static_cast<std::size_t>(value) > documentBytes)
+    {
+        logError("sound pack", fileName,
+                 (ZellString("refused: list \"") + list->Value() + "\" declares size \"" + text +
+                  "\", not a count the file can hold")
+                     .c_str());
+        return false;
+    }
+    size = static_cast<std::size_t>(value);
+    return true;
 }
 
 // Calls apply(record, element) for every element of the list from the first named first on,
@@ -210,12 +231,14 @@ void ReadIntegers(const char* text, const char* separators, ZellVector<std::int3
     }
 }
 
+// Reads one event; its pool stops one past MAX_EVENT_POOL so the loader can tell it is too large.
 void ReadEvent(ZellSoundPackXML::Event& event, const TiXmlElement& element)
 {
     event.label = ReadText(element, "label");
     static constexpr const char* TYPES[] = {"random", "playlist"};
     event.type = static_cast<std::int16_t>(IndexOf(element.Attribute("type"), TYPES, -1));
-    ReadIntegers(element.Attribute("value"), " ,", event.pool, MAX_RECORDS);
+    ReadIntegers(element.Attribute("value"), " ,", event.pool, MAX_EVENT_POOL + 1);
+
     ZellVector<std::int32_t> params;
     ReadIntegers(element.Attribute("params"), " ;", params, 2);
     const auto poolSize = static_cast<std::int32_t>(event.pool.size());
@@ -273,15 +296,10 @@ bool ZellSoundPackXML::LoadXML(const char* path)
         logError("sound pack", path, "cannot be read whole");
         return false;
     }
-    if (!ParseText(text.c_str()))
-    {
-        logError("sound pack", path, "is not a well-formed XML document");
-        return false;
-    }
-    return true;
+    return ParseText(text.c_str(), path);
 }
 
-bool ZellSoundPackXML::ParseText(const char* text)
+bool ZellSoundPackXML::ParseText(const char* text, const char* fileName)
 {
     Clear();
     TiXmlDocument document;
@@ -289,17 +307,38 @@ bool ZellSoundPackXML::ParseText(const char* text)
     const TiXmlElement* root = document.RootElement();
     if (document.Error() || root == nullptr)
     {
+        logError("sound pack", fileName, "is not a well-formed XML document");
         return false;
     }
-    const TiXmlElement* sounds = root->FirstChildElement("sounds");
-    m_sounds.resize(static_cast<std::size_t>(ListSize(sounds)));
+    if (!ReadLists(*root, fileName, std::strlen(text)))
+    {
+        Clear();
+        return false;
+    }
+    return true;
+}
+
+bool ZellSoundPackXML::ReadLists(const TiXmlElement& root, const char* fileName,
+                                 std::size_t documentBytes)
+{
+    std::size_t size = 0;
+    const TiXmlElement* sounds = root.FirstChildElement("sounds");
+    if (!ListSize(sounds, fileName, documentBytes, size))
+    {
+        return false;
+    }
+    m_sounds.resize(size);
     ReadList(sounds, "sound", m_sounds, ReadSound);
 
-    const TiXmlElement* groups = root->FirstChildElement("groups");
-    m_groups.resize(groups != nullptr ? static_cast<std::size_t>(ListSize(groups)) + 1 : 0);
+    const TiXmlElement* groups = root.FirstChildElement("groups");
+    if (!ListSize(groups, fileName, documentBytes, size))
+    {
+        return false;
+    }
+    m_groups.resize(groups != nullptr ? size + 1 : 0);
     ReadList(groups, "group", m_groups, ReadGroup);
 
-    if (const TiXmlElement* masks = root->FirstChildElement("groupmasks"))
+    if (const TiXmlElement* masks = root.FirstChildElement("groupmasks"))
     {
         for (const TiXmlElement* element = masks->FirstChildElement("groupmask");
              element != nullptr; element = element->NextSiblingElement())
@@ -313,13 +352,32 @@ bool ZellSoundPackXML::ParseText(const char* text)
         }
     }
 
-    const TiXmlElement* banks = root->FirstChildElement("banks");
-    m_banks.resize(banks != nullptr ? static_cast<std::size_t>(ListSize(banks)) + 1 : 0);
+    const TiXmlElement* banks = root.FirstChildElement("banks");
+    if (!ListSize(banks, fileName, documentBytes, size))
+    {
+        return false;
+    }
+    m_banks.resize(banks != nullptr ? size + 1 : 0);
     ReadList(banks, "bank", m_banks, ReadBank);
 
-    const TiXmlElement* events = root->FirstChildElement("events");
-    m_events.resize(static_cast<std::size_t>(ListSize(events)));
+    const TiXmlElement* events = root.FirstChildElement("events");
+    if (!ListSize(events, fileName, documentBytes, size))
+    {
+        return false;
+    }
+    m_events.resize(size);
     ReadList(events, "event", m_events, ReadEvent);
+    for (const Event& event : m_events)
+    {
+        if (event.pool.size() > MAX_EVENT_POOL)
+        {
+            logError("sound pack", fileName,
+                     (ZellString("refused: event \"") + event.label.c_str() +
+                      "\" lists more sounds than its playlist cursor counts")
+                         .c_str());
+            return false;
+        }
+    }
     return true;
 }
 

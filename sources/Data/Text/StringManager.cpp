@@ -10,6 +10,7 @@
 #include "Utils/Assert.h"
 #include "Utils/Singleton.h"
 #include "Utils/StreamReader.h"
+#include "Utils/Utf8Text.h"
 #include "Utils/memory/CustomAlloc.h"
 
 #include "ferrix/os/Printer.h"
@@ -183,8 +184,7 @@ bool StringManager::LoadSheet(std::uint32_t pack, std::uint32_t sheet)
     for (std::uint32_t index = 0; index < count; ++index)
     {
         std::uint16_t length = 0;
-        if (!StreamReader::read(stream.get(), length) ||
-            length > stream->size() - stream->tell())
+        if (!StreamReader::read(stream.get(), length) || length > stream->size() - stream->tell())
         {
             FreeStrings(strings, index);
             return RefuseSheet(pack, sheet, path, "string length");
@@ -196,6 +196,13 @@ bool StringManager::LoadSheet(std::uint32_t pack, std::uint32_t sheet)
             CustomFree(text);
             FreeStrings(strings, index);
             return RefuseSheet(pack, sheet, path, "string length");
+        }
+        if (!IsWellFormedUtf8(text, length))
+        {
+            CustomFree(text);
+            FreeStrings(strings, index);
+            const std::string field = "string " + std::to_string(index) + " is not UTF-8";
+            return RefuseSheet(pack, sheet, path, field.c_str());
         }
         if (std::strpbrk(text, "^|") != nullptr)
         {

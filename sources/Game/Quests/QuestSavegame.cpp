@@ -393,16 +393,25 @@ bool QuestSavegame::UnpackQuests(int difficulty, IStreamBase* stream, bool flag)
     {
         return false;
     }
+    const std::uint32_t left = StreamReader::bytesLeft(stream);
+    if (!ReadPackedQuests(resolved, stream, flag))
+    {
+        ferrix::os::Printer::logf(ferrix::ELL_WARNING,
+                                  "quests: packed record of difficulty %d (%u bytes left) does "
+                                  "not match the %u quest rows; not read",
+                                  resolved, left, static_cast<unsigned>(m_quests[resolved].size()));
+        return false;
+    }
+    return true;
+}
+
+bool QuestSavegame::ReadPackedQuests(int resolved, IStreamBase* stream, bool flag)
+{
     const std::uint32_t size = PackedSize(resolved);
     std::vector<std::uint8_t> bytes(std::min(size, StreamReader::bytesLeft(stream)));
     const auto got = stream->peek(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
     if (got != size || !IsValidPackedRecord(resolved, bytes.data(), size))
     {
-        ferrix::os::Printer::logf(ferrix::ELL_WARNING,
-                                  "quests: packed record of difficulty %d (%u bytes left) does "
-                                  "not match the %u quest rows; not read",
-                                  resolved, StreamReader::bytesLeft(stream),
-                                  static_cast<unsigned>(m_quests[resolved].size()));
         return false;
     }
     std::uint32_t count = 0;
@@ -425,9 +434,10 @@ bool QuestSavegame::UnpackQuests(int difficulty, IStreamBase* stream, bool flag)
 
 bool QuestSavegame::LoadQuests(IStreamBase* stream)
 {
+    // The save that holds the records names the file in its one line when one is refused.
     for (int difficulty = 0; difficulty < DIFFICULTY_COUNT; ++difficulty)
     {
-        if (!UnpackQuests(difficulty, stream, false))
+        if (stream == nullptr || !ReadPackedQuests(difficulty, stream, false))
         {
             return false;
         }

@@ -71,7 +71,8 @@ public:
     /// changes nothing, leaves the stream where it was and answers false (logged once).
     [[nodiscard]] bool UnpackQuests(int difficulty, IStreamBase* stream, bool flag);
     /// The three records; stops at the first refused one (the later difficulties keep their
-    /// values, since a refused record's length is unknown). False when one was refused.
+    /// values, since a refused record's length is unknown). False, not logged (the caller names
+    /// the file), when one was refused.
     [[nodiscard]] bool LoadQuests(IStreamBase* stream);
     /// Whether bytes hold exactly one valid packed record of difficulty.
     bool IsValidPackedRecord(int difficulty, const std::uint8_t* bytes, std::uint32_t size) const;
@@ -90,6 +91,8 @@ public:
     const std::vector<std::unique_ptr<Quest>>& GetQuests(int difficulty) const;
 
 private:
+    /// UnpackQuests of a resolved difficulty without its log line.
+    [[nodiscard]] bool ReadPackedQuests(int resolved, IStreamBase* stream, bool flag);
     /// difficulty, or the owner's for -1; -1 when outside 0 to 2.
     int Resolve(int difficulty) const;
     /// The packed record's length for the current quest table.

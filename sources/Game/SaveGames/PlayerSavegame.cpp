@@ -136,6 +136,19 @@ void PlayerSavegame::SG_Load(std::int32_t flags)
     LoadVolatileQuests(flags);
 }
 
+bool PlayerSavegame::SG_IsWholeFile(std::uint32_t slot, const std::string& fileName)
+{
+    PlayerSavegame save;
+    save.m_slot = slot;
+    save.m_savegame = std::make_unique<Savegame>(fileName.c_str(), false);
+    if (save.m_savegame->m_cache == nullptr)
+    {
+        return false;
+    }
+    save.LoadSteps(LOAD_HEADER | LOAD_INIT | LOAD_PROGRESS);
+    return !save.m_damaged;
+}
+
 void PlayerSavegame::SG_LoadCheckpoint(std::int32_t flags)
 {
     if (m_savegame == nullptr)

@@ -109,9 +109,13 @@ public:
     /// Makes the difficulty stored in the slot the difficulty being played (when a slot is
     /// played, never while slots are only listed).
     void SG_ApplySavedDifficulty() const;
-    /// A section read from the file held a value out of range, or neither the file nor its
+    /// A section read from the file could not be taken whole, or neither the file nor its
     /// ".bak" is a whole save: the slot is not to be played, and nothing is saved over it.
     bool SG_IsDamaged() const { return m_damaged; }
+    /// Reads every section of fileName (a plain name in the save folder, read as slot's file)
+    /// with no character to load into: true when it is there and each section reads whole;
+    /// false (each refusal logged once) otherwise.
+    [[nodiscard]] static bool SG_IsWholeFile(std::uint32_t slot, const std::string& fileName);
 
     // ---- Progress data (PlayerSavegame_progress.cpp); -1 as difficulty is the one played ----
 

@@ -10,13 +10,20 @@
 
 #include "ferrix/os/Printer.h"
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The fifteen sections of a player save. Every reader gets a stream of exactly its section's
 // bytes, so a count or length from the file is bounded by what is left of the section before
-// anything is allocated or looped over.
+// anything is allocated or looped over. Whatever a reader cannot take whole (a section cut
+// short, a length or count that lies, a text without its terminating zero, a value out of
+// range) refuses the save: nothing of it is dropped quietly and saved over later. Only a row
+// name the design data no longer has is dropped, its bytes read all the same. The readers
+// check a file the same way with or without a player to load into, so a slot checked before
+// play refuses exactly what its hero's load would.
 
 namespace
 {
@@ -38,28 +45,30 @@ void WriteText(IStreamBase* s, const char* text)
 }
 
 /// A text: u32 length with the terminating zero, the characters, the zero. False (empty text)
-/// when the length is below 1 or runs past the section.
+/// when the length is below 1 or runs past the section, or the text holds a zero inside.
 bool ReadText(IStreamBase* s, std::string& text)
 {
     text.clear();
     std::uint32_t length = 0;
-    if (!StreamReader::readCount(s, length, 1))
+    if (!StreamReader::readCount(s, length, 1) || length < 1)
     {
-        return false;
-    }
-    if (length < 1)
-    {
-        ReportAssertFailure("len > 0", __FILE__, __LINE__);
         return false;
     }
     text.resize(length);
-    if (!StreamReader::readStringEx(s, text.data(), length))
+    if (!StreamReader::readStringEx(s, text.data(), length) || text.find('\0') != length - 1)
     {
         text.clear();
         return false;
     }
     text.resize(length - 1);
     return true;
+}
+
+/// Reads every value of values in turn; false when the section ran short.
+template <class... T>
+bool ReadAll(IStreamBase* s, T&... values)
+{
+    return (StreamReader::read(s, values) && ...);
 }
 
 /// The row name of row in Table, "" for a row outside it.
@@ -86,7 +95,10 @@ void __SavePlayerName(IStreamBase* s, void* u)
 }
 void __LoadPlayerName(IStreamBase* s, void* u)
 {
-    static_cast<void>(ReadText(s, Save(u).m_playerName));
+    if (!ReadText(s, Save(u).m_playerName))
+    {
+        Save(u).Refuse("PNAM name length");
+    }
 }
 
 void __SavePlayerLevel(IStreamBase* s, void* u)
@@ -95,7 +107,10 @@ void __SavePlayerLevel(IStreamBase* s, void* u)
 }
 void __LoadPlayerLevel(IStreamBase* s, void* u)
 {
-    static_cast<void>(StreamReader::read(s, Save(u).m_playerLevel));
+    if (!StreamReader::read(s, Save(u).m_playerLevel))
+    {
+        Save(u).Refuse("PLVL level cut short");
+    }
 }
 
 void __SavePlayerClass(IStreamBase* s, void* u)
@@ -114,7 +129,7 @@ void __LoadPlayerClass(IStreamBase* s, void* u)
     // A hero of a class the design data does not know would be played, and saved, as a new one.
     if (save.m_playerClass < 0 && Arrays::CharacterTable::m_memberNames != nullptr)
     {
-        save.Refuse("PCLS class");
+        save.Refuse("PCLS class of no row");
     }
 }
 
@@ -130,15 +145,16 @@ void __LoadDifficultyLevel(IStreamBase* s, void* u)
     PlayerSavegame& save = Save(u);
     std::int32_t played = 0;
     std::int32_t unlocked = 0;
-    if (!StreamReader::read(s, played) || !StreamReader::read(s, unlocked))
+    if (!ReadAll(s, played, unlocked))
     {
+        save.Refuse("PDFL difficulty cut short");
         return;
     }
     const auto inRange = [](std::int32_t d)
     { return d >= 0 && d < PlayerSavegame::DIFFICULTY_COUNT; };
     if (!inRange(played) || !inRange(unlocked))
     {
-        save.Refuse("PDFL difficulty");
+        save.Refuse("PDFL difficulty out of range");
         return;
     }
     save.m_savedDifficulty = played;
@@ -166,13 +182,17 @@ void __SaveLevelName(IStreamBase* s, void* u)
 void __LoadLevelName(IStreamBase* s, void* u)
 {
     PlayerSavegame& save = Save(u);
-    static_cast<void>(StreamReader::read(s, save.m_saveDate));
+    if (!StreamReader::read(s, save.m_saveDate))
+    {
+        save.Refuse("LNAM save date cut short");
+        return;
+    }
     for (std::size_t d = 0; d < PlayerSavegame::DIFFICULTY_COUNT; ++d)
     {
         std::int32_t act = 1;
-        if (!StreamReader::read(s, save.m_levelId[d]) || !StreamReader::read(s, save.m_seeds[d]) ||
-            !StreamReader::read(s, act))
+        if (!ReadAll(s, save.m_levelId[d], save.m_seeds[d], act))
         {
+            save.Refuse("LNAM levels cut short");
             return;
         }
         save.m_questsSingle.SG_SetCurrentAct(act, static_cast<int>(d));
@@ -191,7 +211,11 @@ void __LoadLevelEntryPoint(IStreamBase* s, void* u)
 {
     for (std::int32_t& entry : Save(u).m_levelEntryPoint)
     {
-        static_cast<void>(StreamReader::read(s, entry));
+        if (!StreamReader::read(s, entry))
+        {
+            Save(u).Refuse("LEPT entry points cut short");
+            return;
+        }
     }
 }
 
@@ -206,7 +230,11 @@ void __LoadUseSpawnPoint(IStreamBase* s, void* u)
 {
     for (std::uint8_t& use : Save(u).m_useSpawnPoint)
     {
-        static_cast<void>(StreamReader::read(s, use));
+        if (!StreamReader::read(s, use) || use > 1)
+        {
+            Save(u).Refuse("LUSP spawn flags cut short or out of range");
+            return;
+        }
     }
 }
 
@@ -264,10 +292,10 @@ void __SaveLevelStates(IStreamBase* s, void* u)
 }
 void __LoadLevelStates(IStreamBase* s, void* u)
 {
-    if (LoadStates<Arrays::LevelList>(s, Save(u), &PlayerSavegame::SG_SetLevelState))
+    if (!LoadStates<Arrays::LevelList>(s, Save(u), &PlayerSavegame::SG_SetLevelState) ||
+        !LoadStates<Arrays::WorldMap>(s, Save(u), &PlayerSavegame::SG_SetMapLocState))
     {
-        static_cast<void>(
-            LoadStates<Arrays::WorldMap>(s, Save(u), &PlayerSavegame::SG_SetMapLocState));
+        Save(u).Refuse("LVLS states cut short");
     }
 }
 
@@ -298,18 +326,14 @@ void __SaveSkills(IStreamBase* s, void* u)
         }
     }
 }
-void __LoadSkills(IStreamBase* s, void* u)
+/// The skill levels and both skill-slot tables of "SKIL"; false when the section is cut or holds
+/// a slot out of range or past the skills the section lists.
+bool LoadSkills(IStreamBase* s, PlayerSavegame& save)
 {
-    PlayerSavegame& save = Save(u);
-    if (!save.m_hasSkills || save.m_player == nullptr)
-    {
-        ReportAssertFailure("_this->m_skills && _this->m_player", __FILE__, __LINE__);
-        return;
-    }
     std::uint32_t count = 0;
     if (!StreamReader::readCount(s, count, MIN_TEXT_BYTES + 2))
     {
-        return;
+        return false;
     }
     for (std::uint32_t i = 0; i < count; ++i)
     {
@@ -317,7 +341,7 @@ void __LoadSkills(IStreamBase* s, void* u)
         std::uint16_t level = 0;
         if (!ReadText(s, name) || !StreamReader::read(s, level))
         {
-            return;
+            return false;
         }
         const std::int32_t id = RowOf<Arrays::SkillTable>(name);
         for (PlayerSavegame::SkillRecord& skill : save.m_skills)
@@ -329,27 +353,41 @@ void __LoadSkills(IStreamBase* s, void* u)
             }
         }
     }
+    const std::uint32_t skills = count;
     for (std::size_t set = 0; set < 2; ++set)
     {
         if (!StreamReader::readCount(s, count, 8))
         {
-            return;
+            return false;
         }
         for (std::uint32_t i = 0; i < count; ++i)
         {
             std::int32_t slot = 0;
             std::uint32_t index = 0;
-            if (!StreamReader::read(s, slot) || !StreamReader::read(s, index))
+            if (!ReadAll(s, slot, index) || slot < 0 || index >= skills)
             {
-                return;
+                return false;
             }
-            if (slot < 0 || index >= save.m_skills.size() || set >= save.m_skillSlots.size())
+            if (index < save.m_skills.size() && set < save.m_skillSlots.size())
             {
-                save.Refuse("SKIL skill slot");
-                return;
+                save.m_skillSlots[set][slot] = index;
             }
-            save.m_skillSlots[set][slot] = index;
         }
+    }
+    return true;
+}
+
+void __LoadSkills(IStreamBase* s, void* u)
+{
+    PlayerSavegame& save = Save(u);
+    if (save.m_player != nullptr && !save.m_hasSkills)
+    {
+        ReportAssertFailure("_this->m_skills", __FILE__, __LINE__);
+        return;
+    }
+    if (!LoadSkills(s, save))
+    {
+        save.Refuse("SKIL skills cut short or a skill slot out of range");
     }
 }
 
@@ -379,11 +417,12 @@ bool ReadCurrentFaerie(IStreamBase* s, PlayerSavegame& save, std::size_t d)
     std::int32_t current = 0;
     if (!StreamReader::read(s, current))
     {
+        save.Refuse("current faerie cut short");
         return false;
     }
     if (current < 0 || static_cast<std::size_t>(current) >= save.m_faeries[d].size())
     {
-        save.Refuse("current faerie");
+        save.Refuse("current faerie out of range");
         return false;
     }
     save.m_currentFaery[d] = current;
@@ -396,15 +435,20 @@ void __LoadFaeries(IStreamBase* s, void* u)
     for (std::size_t d = 0; d < PlayerSavegame::DIFFICULTY_COUNT; ++d)
     {
         std::uint32_t count = 0;
-        if (save.m_faeries[d].empty() || !ReadCurrentFaerie(s, save, d) ||
-            !StreamReader::read(s, count) || count != save.m_faeries[d].size())
+        if (save.m_faeries[d].empty() || !ReadCurrentFaerie(s, save, d))
         {
+            return;
+        }
+        if (!StreamReader::read(s, count) || count != save.m_faeries[d].size())
+        {
+            save.Refuse("FAES faerie count");
             return;
         }
         for (PlayerSavegame::FaerieRecord& faerie : save.m_faeries[d])
         {
-            if (!StreamReader::read(s, faerie.level) || !StreamReader::read(s, faerie.state))
+            if (!ReadAll(s, faerie.level, faerie.state))
             {
+                save.Refuse("FAES faeries cut short");
                 return;
             }
         }
@@ -440,9 +484,12 @@ void __LoadQuests(IStreamBase* s, void* u)
 {
     PlayerSavegame& save = Save(u);
     const std::uint32_t start = s->tell();
-    static_cast<void>(save.m_questsSingle.LoadQuests(s));
+    const bool single = save.m_questsSingle.LoadQuests(s);
     s->seek(start);
-    static_cast<void>(save.m_questsOnline.LoadQuests(s));
+    if (!single || !save.m_questsOnline.LoadQuests(s))
+    {
+        save.Refuse("QEST quest records that do not match the quest table");
+    }
 }
 
 void __SaveProperties(IStreamBase* s, void* u)
@@ -464,24 +511,31 @@ void __LoadProperties(IStreamBase* s, void* u)
 {
     PlayerSavegame& save = Save(u);
     std::uint32_t count = 0;
-    if (save.m_player == nullptr || !StreamReader::read(s, count) || count != PROPERTY_VALUES)
+    std::array<std::int32_t, PROPERTY_VALUES> values{};
+    std::uint8_t flag = 0;
+    bool read = StreamReader::read(s, count) && count == PROPERTY_VALUES;
+    for (std::size_t i = 0; read && i < values.size(); ++i)
+    {
+        read = StreamReader::read(s, values[i]);
+    }
+    if (!read || !StreamReader::read(s, flag))
+    {
+        save.Refuse("PROP property values cut short or miscounted");
+        return;
+    }
+    save.m_propFlag = flag;
+    if (save.m_player == nullptr)
     {
         return;
     }
     PropertySheet& sheet = save.m_player->GetAddedSheet();
-    for (std::int32_t id = 0; id < PROPERTY_COUNT; ++id)
+    for (std::int32_t id = 0; id < PROPERTY_COUNT && id < static_cast<std::int32_t>(count); ++id)
     {
-        std::int32_t value = 0;
-        if (!StreamReader::read(s, value))
-        {
-            return;
-        }
         if ((CharProperties::_GetType(id) & CharProperties::TYPE_ADDED) != 0)
         {
-            sheet[static_cast<std::size_t>(id)] = value;
+            sheet[static_cast<std::size_t>(id)] = values[static_cast<std::size_t>(id)];
         }
     }
-    static_cast<void>(StreamReader::read(s, save.m_propFlag));
 }
 
 void __SaveInventory(IStreamBase* s, void* u)
@@ -513,26 +567,31 @@ void __SaveInventory(IStreamBase* s, void* u)
     }
 }
 
-/// One stack of "GEAR"; false, the save refused, when the section ran short, a length or count
-/// ran past it or a slot was out of range.
-bool LoadStack(IStreamBase* s, PlayerSavegame& save, ItemInventory& inventory)
+/// One stack of "GEAR" as the file holds it.
+struct Stack
 {
-    std::string name;
+    std::int32_t item = -1;
     std::int32_t slots[2] = {-1, -1};
     std::int32_t quantity = 0;
     std::int32_t value = 0;
     std::uint8_t saved = 0;
+    std::vector<std::int32_t> powers;
+};
+
+/// Reads one stack; false, the save refused, when the section ran short, a length or count ran
+/// past it or a slot was out of range. A stack or power whose row is gone reads as -1.
+bool ReadStack(IStreamBase* s, PlayerSavegame& save, Stack& stack)
+{
+    std::string name;
     std::uint32_t powers = 0;
     if (!ReadText(s, name))
     {
         save.Refuse("GEAR item name length");
         return false;
     }
-    if (!StreamReader::read(s, slots[0]) || !StreamReader::read(s, slots[1]) ||
-        !StreamReader::read(s, quantity) || !StreamReader::read(s, value) ||
-        !StreamReader::read(s, saved))
+    if (!ReadAll(s, stack.slots[0], stack.slots[1], stack.quantity, stack.value, stack.saved))
     {
-        save.Refuse("GEAR stack");
+        save.Refuse("GEAR stack cut short");
         return false;
     }
     if (!StreamReader::readCount(s, powers, MIN_TEXT_BYTES))
@@ -540,16 +599,15 @@ bool LoadStack(IStreamBase* s, PlayerSavegame& save, ItemInventory& inventory)
         save.Refuse("GEAR power count");
         return false;
     }
-    for (const std::int32_t slot : slots)
+    for (const std::int32_t slot : stack.slots)
     {
         if (slot < -1 || slot >= ItemInventory::EQUIPMENT_SLOTS)
         {
-            save.Refuse("GEAR equipment slot");
+            save.Refuse("GEAR equipment slot out of range");
             return false;
         }
     }
-    std::unique_ptr<ItemInstance> item =
-        ItemInstance::Create(RowOf<Arrays::ItemTable>(name), quantity);
+    stack.item = RowOf<Arrays::ItemTable>(name);
     for (std::uint32_t power = 0; power < powers; ++power)
     {
         std::string powerName;
@@ -558,55 +616,72 @@ bool LoadStack(IStreamBase* s, PlayerSavegame& save, ItemInventory& inventory)
             save.Refuse("GEAR power name length");
             return false;
         }
-        const std::int32_t row = RowOf<Arrays::ItemPowerTable>(powerName);
-        // A stack or power whose row is gone is dropped; its bytes are read all the same.
-        if (item != nullptr && row >= 0)
-        {
-            static_cast<void>(item->AddPower(row, -1));
-        }
+        stack.powers.push_back(RowOf<Arrays::ItemPowerTable>(powerName));
     }
+    return true;
+}
+
+/// Gives the player the stack and equips it where it was; a stack or power whose row is gone is
+/// dropped.
+void AddStack(const Stack& stack, ItemInventory& inventory)
+{
+    std::unique_ptr<ItemInstance> item = ItemInstance::Create(stack.item, stack.quantity);
     if (item == nullptr)
     {
-        return true;
+        return;
     }
-    item->SetValue(value);
-    item->m_saved = saved != 0;
+    for (const std::int32_t power : stack.powers)
+    {
+        if (power >= 0)
+        {
+            static_cast<void>(item->AddPower(power, -1));
+        }
+    }
+    item->SetValue(stack.value);
+    item->m_saved = stack.saved != 0;
     const int index = inventory.AddItemInstance(item, true, true);
     const int current = inventory.GetEquipSet();
     for (int set = 0; set < 2 && index >= 0; ++set)
     {
-        if (slots[set] != -1)
+        if (stack.slots[set] != -1)
         {
             inventory.SetEquipSet(set);
-            inventory.EquipItemToSlot(slots[set], index, true);
+            inventory.EquipItemToSlot(stack.slots[set], index, true);
             inventory.SetEquipSet(current);
         }
     }
-    return true;
 }
 
 void __LoadInventory(IStreamBase* s, void* u)
 {
     PlayerSavegame& save = Save(u);
-    if (save.m_player == nullptr)
-    {
-        ReportAssertFailure("_this->m_player", __FILE__, __LINE__);
-        return;
-    }
-    ItemInventory& inventory = save.m_player->GetInventory();
     std::int32_t gold = 0;
     std::int32_t set = 0;
     std::uint32_t count = 0;
-    if (!StreamReader::read(s, gold) || !StreamReader::read(s, set) ||
-        !StreamReader::readCount(s, count, MIN_TEXT_BYTES + 21))
+    if (!ReadAll(s, gold, set) || !StreamReader::readCount(s, count, MIN_TEXT_BYTES + 21))
     {
         save.Refuse("GEAR stack count");
         return;
     }
+    // Every stack is read before the player gets any: a refused section gives him nothing.
+    std::vector<Stack> stacks(count);
+    for (Stack& stack : stacks)
+    {
+        if (!ReadStack(s, save, stack))
+        {
+            return;
+        }
+    }
+    if (save.m_player == nullptr)
+    {
+        return;
+    }
+    ItemInventory& inventory = save.m_player->GetInventory();
     static_cast<void>(inventory.SetGold(gold));
     inventory.SetEquipSet(set & 0xFF);
-    for (std::uint32_t i = 0; i < count && LoadStack(s, save, inventory); ++i)
+    for (const Stack& stack : stacks)
     {
+        AddStack(stack, inventory);
     }
 }
 
@@ -628,19 +703,15 @@ void __LoadFastTravelList(IStreamBase* s, void* u)
     for (std::uint64_t& bits : Save(u).m_fastTravels)
     {
         std::string text;
-        if (!ReadText(s, text) || text.size() > PlayerSavegame::FAST_TRAVEL_BITS)
+        if (!ReadText(s, text) || text.size() > PlayerSavegame::FAST_TRAVEL_BITS ||
+            text.find_first_not_of("01") != std::string::npos)
         {
+            Save(u).Refuse("FTVL fast travels cut short or not a row set");
             return;
         }
         std::uint64_t read = 0;
         for (const char digit : text)
         {
-            if (digit != '0' && digit != '1')
-            {
-                // Not a row set: this difficulty keeps its fast travels.
-                read = bits;
-                break;
-            }
             read = (read << 1) | static_cast<std::uint64_t>(digit - '0');
         }
         bits = read;
@@ -722,7 +793,7 @@ void PlayerSavegame::Refuse(const char* field)
     SavegameManager* settings = Singleton<Application>::s_inst.m_settings;
     if (!m_damaged && (settings == nullptr || settings->noteRefusedSave(file)))
     {
-        ferrix::os::Printer::logf(ferrix::ELL_ERROR, "save file \"%s\" refused: %s out of range",
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR, "save file \"%s\" refused: section %s",
                                   file.c_str(), field);
     }
     m_damaged = true;

@@ -123,10 +123,10 @@ void KeepRetiredCopy(std::uint32_t slot)
     MoveSlotFiles(*files, slot, SaveSlots::RETIRED_SUFFIX);
 }
 
-/// Moves the damaged hero file of slot and its ".bak" aside, under the first damaged suffix
-/// that no earlier damaged copy of the slot holds: the name the files now have, or "" when
-/// every such name is taken (the files then stay).
-std::string KeepDamagedCopy(std::uint32_t slot)
+/// Moves the damaged hero file of slot, and its ".bak" when withBackup, aside under the first
+/// damaged suffix that no earlier damaged copy of the slot holds: the name the file now has, or
+/// "" when every such name is taken (the files then stay).
+std::string KeepDamagedCopy(std::uint32_t slot, bool withBackup)
 {
     const boost::intrusive_ptr<FileSystemIPhone> files = FileSystemIPhone::OfApplication();
     const std::string name = PlayerSavegame::SlotFileName(slot);
@@ -141,7 +141,14 @@ std::string KeepDamagedCopy(std::uint32_t slot)
         {
             continue;
         }
-        MoveSlotFiles(*files, slot, suffix);
+        if (withBackup)
+        {
+            MoveSlotFiles(*files, slot, suffix);
+        }
+        else
+        {
+            static_cast<void>(files->backupSavefile(name.c_str(), (name + suffix).c_str()));
+        }
         return name + suffix;
     }
     return std::string();
@@ -220,17 +227,34 @@ bool SaveSlots::CheckSlotToPlay(std::int32_t slot)
         return true;
     }
     const auto number = static_cast<std::uint32_t>(slot);
+    const std::string fileName = PlayerSavegame::SlotFileName(number);
+    if (!PlayerSavegame::SG_Exists(number) || PlayerSavegame::SG_IsWholeFile(number, fileName))
     {
-        const PlayerSavegame save(number, PlayerSavegame::LOAD_HEADER, false);
-        if (!save.SG_IsDamaged())
+        return true;
+    }
+    // The hero plays on from the ".bak" when that reads whole, whichever section refused the
+    // file; the refused file goes aside, so that the next save keeps the ".bak" and no game
+    // reads the damage again.
+    const std::string backup = fileName + FileSystemIPhone::BACKUP_SUFFIX;
+    if (PlayerSavegame::SG_IsWholeFile(number, backup))
+    {
+        // With every damaged name taken the refused file goes: left in place, it would be read
+        // again, and its hero could never be saved.
+        std::string kept = KeepDamagedCopy(number, false);
+        if (kept.empty() && !FileSystemIPhone::OfApplication()->deleteSavefile(fileName.c_str()))
         {
-            return true;
+            kept = "(left in place)";
         }
+        ferrix::os::Printer::logf(ferrix::ELL_WARNING,
+                                  "save slots: %s plays on from its whole .bak, the damaged file "
+                                  "%s%s",
+                                  fileName.c_str(), kept.empty() ? "deleted" : "kept as ",
+                                  kept.c_str());
+        return true;
     }
     // Nothing may write over the damaged files, and the slot list must not offer them again:
     // they go aside, where the player (or support) can still take them.
-    const std::string fileName = PlayerSavegame::SlotFileName(number);
-    const std::string kept = KeepDamagedCopy(number);
+    const std::string kept = KeepDamagedCopy(number, true);
     ferrix::os::Printer::logf(
         ferrix::ELL_ERROR,
         "save slots: %s is damaged (no whole .bak stands in for it): refused, %s%s",

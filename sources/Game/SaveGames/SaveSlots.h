@@ -68,9 +68,11 @@ constexpr const char* DAMAGED_SUFFIX = ".damaged";
 /// The damaged copies one slot keeps at most; a slot with that many keeps its files in place.
 constexpr int MAX_DAMAGED_COPIES = 9;
 
-/// True when slot (negative: none) may be played: its hero is whole, or it has none yet. A
-/// damaged slot whose ".bak" cannot stand in for it is refused with one log line: its files
-/// are kept aside under DAMAGED_SUFFIX and the player is told (SaveNotices); false.
+/// True when slot (negative: none) may be played: it has no hero yet, or every section of its
+/// file reads whole, or its ".bak" does (the refused file is then kept aside under
+/// DAMAGED_SUFFIX, so the hero plays on, and is saved, from the ".bak"). A slot of which
+/// neither file reads whole is refused with one log line: its files are kept aside under
+/// DAMAGED_SUFFIX and the player is told (SaveNotices); false.
 [[nodiscard]] bool CheckSlotToPlay(std::int32_t slot);
 
 /// Works out where player 0's slot starts and records it in the slot: the current difficulty

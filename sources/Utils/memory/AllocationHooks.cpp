@@ -14,6 +14,7 @@
 #include "quire/allocHooks.h"
 #include "zell/allocHooks.h"
 
+#include <algorithm>
 #include <cstring>
 
 std::atomic<bool> FerrixMemoryDebugger::s_isUsingFerrixMemoryDebugger{false};
@@ -120,29 +121,48 @@ void* LuaAlloc(std::size_t size)
     return TakeMonitored(NEW_LUA, size, TakeHeapBlockOrNull);
 }
 
-void* LuaAllocator(void*, void* ptr, std::size_t osize, std::size_t nsize)
+void* LuaAllocator(void* ud, void* ptr, std::size_t osize, std::size_t nsize)
 {
+    auto* budget = static_cast<LuaMemoryBudget*>(ud);
+    const std::size_t held = ptr != nullptr ? osize : 0;
     if (nsize == 0)
     {
         ReleaseMonitored(ptr);
+        if (budget != nullptr)
+        {
+            budget->usedBytes -= std::min(held, budget->usedBytes);
+        }
         return nullptr;
     }
-    if (ptr == nullptr)
+    if (ptr != nullptr && nsize <= osize)
     {
-        return LuaAlloc(nsize);
-    }
-    if (nsize <= osize)
-    {
-        // Blocks never shrink: the tail simply goes unused.
+        // Blocks never shrink: the tail simply goes unused. The budget counts what Lua holds,
+        // which is what Lua gives back when it frees the block.
+        if (budget != nullptr)
+        {
+            budget->usedBytes -= std::min(osize - nsize, budget->usedBytes);
+        }
         return ptr;
+    }
+    if (budget != nullptr &&
+        nsize - held > budget->limitBytes - std::min(budget->usedBytes, budget->limitBytes))
+    {
+        return nullptr;
     }
     void* grown = LuaAlloc(nsize);
     if (grown == nullptr)
     {
         return nullptr;
     }
-    std::memcpy(grown, ptr, osize);
-    ReleaseMonitored(ptr);
+    if (budget != nullptr)
+    {
+        budget->usedBytes += nsize - held;
+    }
+    if (ptr != nullptr)
+    {
+        std::memcpy(grown, ptr, osize);
+        ReleaseMonitored(ptr);
+    }
     return grown;
 }
 

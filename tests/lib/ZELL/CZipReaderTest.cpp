@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -131,6 +132,20 @@ TEST_F(CZipReaderTest, ArchiveWrittenByZipIsListed)
     m_reader = zell::ZellNew<zell::CZipReader>(fileSystem(), (m_dir / "a.zip").c_str(), true, true);
     EXPECT_NE(Info("music.wav", "music bytes"), "-");
     EXPECT_NE(Info("sounds/HIT.wav", "hit"), "-");
+}
+
+TEST_F(CZipReaderTest, Zip64MembersAreRefusedAsNotRead)
+{
+    // Debian's zip writes the sizes of a forced zip64 member in its extra field only.
+    zell_test::writeBytes(m_dir / "in/Music.wav", "music bytes");
+    const std::string command = "cd " + m_dir.path + "/in && zip -q -0 -fz ../a.zip Music.wav";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    testing::internal::CaptureStderr();
+    m_reader = zell::ZellNew<zell::CZipReader>(fileSystem(), (m_dir / "a.zip").c_str(), true, true);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Info("music.wav"), "-");
+    EXPECT_NE(log.find("zip64"), std::string::npos) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
 }
 
 }  // namespace

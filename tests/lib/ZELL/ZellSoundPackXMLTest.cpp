@@ -1,9 +1,12 @@
 // The sound pack reader on small documents: defaults, derived file names, hostile sizes and ids,
-// and the event picks with a fixed random sequence.
+// and the event picks with a fixed random sequence; hostile packs in children of limited memory.
 #include "zell/ZellSoundPackXML.h"
+
+#include "support/MemoryLimitedChild.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -24,7 +27,7 @@ ZellSoundPackXML Parse(const std::string& body)
     ZellSoundPackXML pack;
     pack.SetRandomFunction(Counting);
     s_draw = 0;
-    EXPECT_TRUE(pack.ParseText(("<soundpack>" + body + "</soundpack>").c_str()));
+    EXPECT_TRUE(pack.ParseText(("<soundpack>" + body + "</soundpack>").c_str(), "sounds.xml"));
     return pack;
 }
 
@@ -92,8 +95,8 @@ TEST(ZellSoundPackXMLTest, GroupsBanksAndMasksHoldOneMoreThanTheirSize)
                             <group uid="4"/></groups>
            <groupmasks><groupmask label="SFX" mask="9"/><groupmask label="SFX" mask="12"/>
                        <groupmask mask="1"/></groupmasks>
-           <banks size="9999999"/>
-           <events size="-4"/>)");
+           <banks size="0"/>
+           <events/>)");
     EXPECT_EQ(pack.GetGroupCount(), 4);
     int priority = 0;
     int group = 0;
@@ -114,7 +117,7 @@ TEST(ZellSoundPackXMLTest, GroupsBanksAndMasksHoldOneMoreThanTheirSize)
     EXPECT_EQ(mask, 12U);
     EXPECT_FALSE(pack.GetGroupMask("VFX", mask));
     EXPECT_EQ(mask, 0U);
-    EXPECT_EQ(pack.GetBankCount(), 1) << "a hostile size declares nothing: only bank 0 is there";
+    EXPECT_EQ(pack.GetBankCount(), 1) << "banks of size 0 hold bank 0";
     EXPECT_EQ(pack.GetEventCount(), 0);
 }
 
@@ -169,13 +172,91 @@ TEST(ZellSoundPackXMLTest, EventsPickAsTheirTypeNoRepeatCountAndProbabilitySay)
 TEST(ZellSoundPackXMLTest, DocumentsThatDoNotParseLeaveAnEmptyPack)
 {
     ZellSoundPackXML pack;
-    EXPECT_TRUE(
-        pack.ParseText(R"(<soundpack><sounds size="1"><sound uid="0"/></sounds></soundpack>)"));
+    EXPECT_TRUE(pack.ParseText(
+        R"(<soundpack><sounds size="1"><sound uid="0"/></sounds></soundpack>)", "a.xml"));
     EXPECT_EQ(pack.GetSoundCount(), 1);
-    EXPECT_FALSE(pack.ParseText("<soundpack><sounds size=\"1\">"));
+    EXPECT_FALSE(pack.ParseText("<soundpack><sounds size=\"1\">", "a.xml"));
     EXPECT_EQ(pack.GetSoundCount(), 0);
-    EXPECT_FALSE(pack.ParseText(""));
+    EXPECT_FALSE(pack.ParseText("", "a.xml"));
     EXPECT_FALSE(pack.LoadXML("/no/such/sounds.xml"));
+}
+
+std::string Sounds(std::size_t n, const char* separator)
+{
+    std::string list;
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        list += (i > 0 ? separator : "") + std::to_string(i % 2);
+    }
+    return list;
+}
+
+/// "parsed sounds events picks log-lines": what a pack gave, with every sound of the preload
+/// event picked as the sound manager does at start-up.
+std::string PackOutcome(const std::string& document)
+{
+    ZellSoundPackXML pack;
+    pack.SetRandomFunction(Counting);
+    testing::internal::CaptureStderr();
+    const bool parsed = pack.ParseText(document.c_str(), "sounds.xml");
+    const int size = pack.GetEventSize("preload_sfx");
+    int picks = 0;
+    for (int i = 0; i < size; ++i)
+    {
+        int sound = -1;
+        picks += pack.GetEventSoundUid("preload_sfx", sound) && sound >= 0 ? 1 : 0;
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    const bool named = log.empty() || log.find("sounds.xml") != std::string::npos;
+    return std::to_string(parsed) + " " + std::to_string(pack.GetSoundCount()) + " " +
+           std::to_string(pack.GetEventCount()) + " " + std::to_string(picks) + " " +
+           std::to_string(std::count(log.begin(), log.end(), '\n')) + (named ? "" : " unnamed");
+}
+
+TEST(ZellSoundPackXMLTest, HostilePacksAreRefusedWithOneLineOrReadWithinTheirCounts)
+{
+    const std::string sounds = R"(<sounds size="2"><sound uid="0"/><sound uid="1"/></sounds>)";
+    const auto preload = [&](const std::string& type, const std::string& value)
+    {
+        return "<soundpack>" + sounds +
+               R"(<events size="1"><event uid="0" label="preload_sfx" type=")" + type +
+               R"(" params="32767" value=")" + value + R"("/></events></soundpack>)";
+    };
+    const auto sized = [&](const std::string& list, const std::string& size)
+    {
+        return "<soundpack><" + list + " size=\"" + size + "\"/>" +
+               (list == "sounds" ? "" : sounds) + "</soundpack>";
+    };
+    struct Case
+    {
+        std::string what;
+        std::string document;
+        const char* outcome;
+    };
+    const Case cases[] = {
+        {"a playlist of 32,767 sounds", preload("playlist", Sounds(32767, ",")), "1 2 1 32767 0"},
+        {"a random pool of 32,767 sounds", preload("random", Sounds(32767, " ")), "1 2 1 32767 0"},
+        {"a playlist of 32,768 sounds", preload("playlist", Sounds(32768, ",")), "0 0 0 0 1"},
+        {"a random pool of 65,536 sounds", preload("random", Sounds(65536, " ")), "0 0 0 0 1"},
+        {"a playlist of 70,000 sounds", preload("playlist", Sounds(70000, ",")), "0 0 0 0 1"},
+        {"sounds of size -1", sized("sounds", "-1"), "0 0 0 0 1"},
+        {"events of size 2^31-1", sized("events", "2147483647"), "0 0 0 0 1"},
+        {"banks of size 2^31", sized("banks", "2147483648"), "0 0 0 0 1"},
+        {"groups of size 2^32-1", sized("groups", "4294967295"), "0 0 0 0 1"},
+        {"events of size 65537", sized("events", "65537"), "0 0 0 0 1"},
+        {"sounds of size 1e9", sized("sounds", "1e9"), "0 0 0 0 1"},
+        {"events of size \" 12\"", sized("events", " 12"), "0 0 0 0 1"},
+        {"events of size \"12 \"", sized("events", "12 "), "0 0 0 0 1"},
+        {"events of size \"\"", sized("events", ""), "0 0 0 0 1"},
+        {"events sized past the file's bytes", sized("events", "60000"), "0 0 0 0 1"},
+        {"events of size 12", sized("events", "12"), "1 2 12 0 0"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string outcome = testing_support::RunCaseInChild(
+            256U << 20, [&] { return PackOutcome(c.document); }, 60);
+        EXPECT_EQ(outcome, c.outcome) << c.what;
+    }
 }
 
 }  // namespace

@@ -27,6 +27,8 @@ SPLASH = "data/3d/textures/splash_final.tga"
 # The English sheet the first menus show their texts from, and a level to start.
 MENU_SHEET = "text/en/menus.txt"
 LEVEL = "data/scene/dungeon_crypt.mlx"
+# A script every level runs when it loads.
+DEATH_SCRIPTS = "data/scripts/level/death_scripts.luac"
 SEED = 25
 # How long a run sent SIGTERM while loading a level may take to end, on a loaded machine.
 SIGNAL_SECONDS = 60
@@ -54,6 +56,11 @@ def many_attributes(path):
     path.write_text('<Level><Object gametype="Decor" name="x"%s/></Level>' % names)
 
 
+def doubling_script(path):
+    """A level script whose string doubles until the Lua state's memory budget stops it."""
+    path.write_text("local s = 'x' while true do s = s .. s end\n")
+
+
 def bundle_case(relative, damage, status, *expected, args=()):
     """A run on a copy of the bundle whose file `relative` got `damage`, with further args."""
     return {"file": relative, "damage": damage, "status": status, "expected": list(expected),
@@ -76,6 +83,10 @@ BUNDLE_CASES = {
     "level_many_attributes": bundle_case(LEVEL, many_attributes, 0,
                                          "%s is refused: an element has more than 256 "
                                          "attributes" % LEVEL, args=["--level", LEVEL]),
+    "level_script_memory": bundle_case(DEATH_SCRIPTS, doubling_script, 0,
+                                       "Lua file data/scripts/level/death_scripts.luac: memory "
+                                       "budget of 67108864 bytes spent",
+                                       "state GSLevel, step 38", args=["--level", LEVEL]),
     "splash_removed": bundle_case(SPLASH, remove, 0, "Could not find texture file",
                                   "splash_final.tga"),
     "splash_truncated": bundle_case(SPLASH, truncate, 0, "Truncated TGA file",

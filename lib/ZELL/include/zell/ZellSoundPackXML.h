@@ -2,7 +2,10 @@
 
 #include "zell/ZellMemory.h"
 
+#include <cstddef>
 #include <cstdint>
+
+class TiXmlElement;
 
 namespace zell
 {
@@ -66,7 +69,8 @@ public:
     ZellSoundPackXML();
 
     /// Reads the pack at path through the engine's file system, replacing what was loaded;
-    /// false (logged, the pack left empty) when the file cannot be opened, read or parsed.
+    /// false (logged once, the pack left empty) when the file cannot be opened, read or parsed,
+    /// or declares a count it cannot hold.
     [[nodiscard]] bool LoadXML(const char* path);
     /// Drops every record.
     void Clear();
@@ -100,10 +104,13 @@ public:
     /// Replaces the random source of event picks (tests use a fixed sequence).
     void SetRandomFunction(RandomFunction random) { m_random = random; }
 
-    /// Parses a whole document held in text; false when it does not parse.
-    [[nodiscard]] bool ParseText(const char* text);
+    /// Parses a whole document held in text, named fileName in the log; false (logged once,
+    /// the pack left empty) when it does not parse or declares a count it cannot hold.
+    [[nodiscard]] bool ParseText(const char* text, const char* fileName);
 
 private:
+    [[nodiscard]] bool ReadLists(const TiXmlElement& root, const char* fileName,
+                                 std::size_t documentBytes);
     [[nodiscard]] bool ValidSound(int uid) const;
     [[nodiscard]] const Event* FindEvent(const char* label) const;
     /// The next draw of the random source, as an unsigned value.

@@ -253,7 +253,11 @@ SAnimationClip CColladaDatabase::getWholeRangeClip() const
         if (const SAnimationSegment* segment = file.at(*segments, i))
         {
             range.Start = std::min(range.Start, segment->Start);
-            range.End = std::max(range.End, segment->End - 1);
+            // End is exclusive; the file may give any value, the lowest included.
+            range.End =
+                std::max(range.End,
+                         static_cast<core::s32>(std::max<core::s64>(
+                             core::s64{segment->End} - 1, std::numeric_limits<core::s32>::min())));
         }
     }
     if (range.Start > range.End)

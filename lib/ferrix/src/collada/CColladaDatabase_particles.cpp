@@ -89,19 +89,37 @@ void CColladaDatabase::bindEmitterMaterials(const SInstanceEmitter& instance,
 {
     IParticleSystemSceneNode* system = asParticleSystem(node);
     CRootSceneNode* root = system != nullptr ? system->getRootNode() : nullptr;
-    for (core::u32 j = 0; root != nullptr && j < instance.Prefix.Materials.Count; ++j)
+    if (root == nullptr)
+    {
+        return;
+    }
+    // The count bounds the loop only once its bindings lie in the file.
+    if (!getFile()->fits(instance.Prefix.Materials))
+    {
+        os::Printer::logf(ELL_WARNING, "%s: emitter %s: %u material bindings run past the file",
+                          getResFile()->getName(), system->getUID(),
+                          instance.Prefix.Materials.Count);
+        return;
+    }
+    core::u32 missing = 0;
+    for (core::u32 j = 0; j < instance.Prefix.Materials.Count; ++j)
     {
         const SInstanceMaterial* bound = getFile()->at(instance.Prefix.Materials, j);
         const SMaterial* record =
             bound != nullptr ? getFile()->at(getRoot()->Materials, bound->MaterialIndex) : nullptr;
         if (record == nullptr)
         {
-            os::Printer::logf(ELL_WARNING, "%s: emitter %s: material %u not found",
-                              getResFile()->getName(), system->getUID(), j);
+            ++missing;
             continue;
         }
         // Each emitter gets materials of its own: its system may change them.
         system->addMaterial(root->addMaterial(record, driver));
+    }
+    if (missing != 0)
+    {
+        os::Printer::logf(ELL_WARNING, "%s: emitter %s: %u of %u materials not found",
+                          getResFile()->getName(), system->getUID(), missing,
+                          instance.Prefix.Materials.Count);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "ferrix/scene/ISceneNode.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace ferrix::collada
 {
@@ -38,7 +39,10 @@ CSceneNodeAnimator::CSceneNodeAnimator(const CColladaDatabase& database) : m_dat
     }
     ClipStart = m_wholeRange.Start;
     ClipEnd = m_wholeRange.End;
-    Length = ClipEnd - ClipStart;
+    // The range comes from the file: its length is taken without overflow, at most s32's.
+    Length = static_cast<core::s32>(std::clamp<core::s64>(core::s64{ClipEnd} - ClipStart,
+                                                          std::numeric_limits<core::s32>::min(),
+                                                          std::numeric_limits<core::s32>::max()));
     setTimelineCtrl(timeline.get());
 }
 

@@ -18,6 +18,13 @@ float seconds(int ms)
     return static_cast<float>(ms) / MS_PER_SECOND;
 }
 
+/// The seconds from startMs to endMs; the times come from files, so the difference is taken
+/// wide enough for any two of them.
+float lengthSeconds(int startMs, int endMs)
+{
+    return static_cast<float>(static_cast<long long>(endMs) - startMs) / MS_PER_SECOND;
+}
+
 }  // namespace
 
 void CTimelineController::setClips(const res::File* file, const SLibraryAnimationClips* clips)
@@ -98,7 +105,7 @@ void CTimelineController::setClip(int index)
     RangeEnd = getCurrentClipEnd();
     CurrentTime = RangeStart;
     RangeStartSeconds = Time = seconds(RangeStart);
-    RangeLengthSeconds = seconds(RangeEnd - RangeStart);
+    RangeLengthSeconds = lengthSeconds(RangeStart, RangeEnd);
 }
 
 int CTimelineController::setClip(const char* name)
@@ -154,7 +161,7 @@ void CTimelineController::setRange(int startMs, int endMs, bool jump)
         RangeStart = startMs;
         RangeEnd = endMs;
         RangeStartSeconds = seconds(startMs);
-        RangeLengthSeconds = seconds(endMs - startMs);
+        RangeLengthSeconds = lengthSeconds(startMs, endMs);
     }
     if (jump)
     {

@@ -30,6 +30,8 @@ constexpr core::u32 DESCRIPTOR_SIGNATURE = 0x08074B50;
 constexpr core::u16 FLAG_ENCRYPTED = 0x0001;
 constexpr core::u16 FLAG_DATA_DESCRIPTOR = 0x0008;
 constexpr core::u16 METHOD_STORED = 0;
+/// The size a zip64 member's local header gives in place of its real one.
+constexpr core::u32 ZIP64_SIZE = 0xFFFFFFFFu;
 constexpr core::u16 METHOD_DEFLATED = 8;
 constexpr std::size_t CHUNK_SIZE = 64 * 1024;
 /// Deflate never expands by more than about 1032 to 1; larger claims are refused before any
@@ -176,6 +178,13 @@ bool CZipReader::scanLocalHeader()
     }
     entry.dataOffset = static_cast<core::s32>(dataStart);
 
+    // A zip64 member keeps its sizes in an extra field that this reader does not read.
+    if (header.CompressedSize == ZIP64_SIZE || header.UncompressedSize == ZIP64_SIZE)
+    {
+        os::Printer::log("zip member is in zip64 form, which is not read", archiveName(),
+                         ELL_ERROR);
+        return false;
+    }
     long next = dataStart + static_cast<long>(header.CompressedSize);
     if ((header.GeneralBitFlag & FLAG_DATA_DESCRIPTOR) != 0 && !readDataDescriptor(entry, next))
     {

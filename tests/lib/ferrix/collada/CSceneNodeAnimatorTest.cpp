@@ -3,12 +3,21 @@
 #include "FerrixTestPaths.h"
 #include "collada/AnimatedScene.h"
 #include "ferrix/collada/CAnimationStreamingManager.h"
+#include "ferrix/collada/CColladaDatabase.h"
 #include "ferrix/collada/CLightSceneNode.h"
+#include "ferrix/collada/CResFileManager.h"
+#include "ferrix/collada/SCollada.h"
+#include "ferrix/io/IReadFile.h"
 #include "ferrix/scene/CEmptySceneNode.h"
 #include "io/CAttributes.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -161,4 +170,38 @@ TEST(CSceneNodeAnimatorTest, ALightColourChannelDimsTheSceneLamp)
     EXPECT_EQ(
         CColladaDatabase::constructAnimator(testing_support::sceneFixture("quad.bdae").c_str()),
         nullptr);
+}
+
+TEST(CSceneNodeAnimatorTest, ClipsAtTheEndsOfTheirRangeGiveALengthWithoutOverflow)
+{
+    const std::string path = std::string(FERRIX_SAMPLE_BUNDLE_DIR) + "/data/3d/sample_scene.bdae";
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 0x100u);
+    const auto word = [&](std::size_t at)
+    {
+        core::u32 value = 0;
+        std::memcpy(&value, bytes.data() + at, 4);
+        return value;
+    };
+    // The scene's one clip, "idle", from the lowest time to the highest.
+    const core::u32 clips = word(0x20) + offsetof(SCollada, AnimationClips);
+    ASSERT_EQ(word(clips), 1u);
+    const core::u32 clip = word(clips + 4);
+    const core::s32 lowest = std::numeric_limits<core::s32>::min();
+    const core::s32 highest = std::numeric_limits<core::s32>::max();
+    std::memcpy(bytes.data() + clip + offsetof(SAnimationClip, Start), &lowest, 4);
+    std::memcpy(bytes.data() + clip + offsetof(SAnimationClip, End), &highest, 4);
+
+    const boost::intrusive_ptr<CResFileManager> manager(new CResFileManager(nullptr), false);
+    const boost::intrusive_ptr<io::IReadFile> read = io::createMemoryReadFile(
+        bytes.data(), static_cast<long>(bytes.size()), "extreme_clip.bdae", false);
+    const CColladaDatabase database(read.get(), &CColladaDatabase::DefaultFactory);
+    ASSERT_NE(database.getRoot(), nullptr);
+    const SAnimationClip range = database.getWholeRangeClip();
+    EXPECT_EQ(range.Start, lowest);
+    EXPECT_EQ(range.End, highest);
+    const boost::intrusive_ptr<CSceneNodeAnimator> animator(new CSceneNodeAnimator(database),
+                                                            false);
+    EXPECT_EQ(animator->getLength(), highest) << "the length is held at the largest s32";
 }

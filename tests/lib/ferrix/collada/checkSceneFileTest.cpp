@@ -73,8 +73,8 @@ core::u32 effect0(const Bytes& b, const SLayout& l)
 /// Technique 0 of effect 0's GLSL profile.
 core::u32 technique0(const Bytes& b, const SLayout& l)
 {
-    return firstOf(b, effect0(b, l) + offsetof(SEffect, Gles2) +
-                          offsetof(SEffectProfileEx, Techniques));
+    return firstOf(
+        b, effect0(b, l) + offsetof(SEffect, Gles2) + offsetof(SEffectProfileEx, Techniques));
 }
 
 struct SHostile
@@ -120,7 +120,8 @@ const SHostile HOSTILE[] = {
     {"effect technique count 0xFFFFFFFF",
      [](Bytes& b, const SLayout& l)
      {
-         putU32(b, effect0(b, l) + offsetof(SEffect, Gles2) + offsetof(SEffectProfileEx, Techniques),
+         putU32(b,
+                effect0(b, l) + offsetof(SEffect, Gles2) + offsetof(SEffectProfileEx, Techniques),
                 0xFFFFFFFF);
      },
      "effect technique count 4294967295 runs past the file"},
@@ -149,6 +150,18 @@ const SHostile HOSTILE[] = {
          putU32(b, pass + offsetof(SPassGLES2, Binds), 1000000000);
      },
      "pass bind count 1000000000 runs past the file"},
+    {"bind count of the last technique's last pass",
+     [](Bytes& b, const SLayout& l)
+     {
+         const core::u32 techniques =
+             effect0(b, l) + offsetof(SEffect, Gles2) + offsetof(SEffectProfileEx, Techniques);
+         const core::u32 technique =
+             firstOf(b, techniques) + (getU32(b, techniques) - 1) * sizeof(STechnique);
+         const core::u32 passes = technique + offsetof(STechnique, Passes);
+         const core::u32 pass = firstOf(b, passes) + (getU32(b, passes) - 1) * sizeof(SPassGLES2);
+         putU32(b, pass + offsetof(SPassGLES2, Binds), HUGE_COUNT);
+     },
+     "pass bind count 2147483647 runs past the file"},
     {"material parameter count",
      [](Bytes& b, const SLayout& l)
      {
@@ -316,7 +329,8 @@ std::string sweep(const Bytes& sample, const std::vector<SChange>& changes)
 
 TEST(checkSceneFileTest, BundleScenesWithAListCountChangedLoadWholeOrAreRefusedAtOnce)
 {
-    for (const char* name : {"/data/3d/sample_scene.bdae", "/data/3d/characters/goblin/goblin.bdae"})
+    for (const char* name :
+         {"/data/3d/sample_scene.bdae", "/data/3d/characters/goblin/goblin.bdae"})
     {
         SCOPED_TRACE(name);
         const std::string bytes = readBytes(std::string(FERRIX_SAMPLE_BUNDLE_DIR) + name);

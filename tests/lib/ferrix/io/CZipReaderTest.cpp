@@ -290,6 +290,18 @@ TEST(CZipReaderTest, EncryptionByZipIsRefused)
     reader->drop();
 }
 
+TEST(CZipReaderTest, Zip64MembersAreRefusedAsNotRead)
+{
+    // Debian's zip writes the sizes of a forced zip64 member in its extra field only.
+    SZipFixture zip("-0 -fz", "readme.txt");
+    testing_support::CapturingLogger logger;
+    CZipReader* reader = zip.reader();
+    EXPECT_EQ(reader->getFileCount(), 0u);
+    ASSERT_EQ(logger.lines.size(), 1u);
+    EXPECT_NE(logger.lines[0].text.find("zip64"), std::string::npos) << logger.lines[0].text;
+    reader->drop();
+}
+
 TEST(CZipReaderTest, ListingStopsSafelyOnBadRecords)
 {
     testing_support::CapturingLogger logger;

@@ -220,6 +220,15 @@ TEST_F(StringManagerTest, DamagedSheetsAreRefusedWithTheFileAndFieldNamedInLittl
         {"a count one too high", lyingCount, "string length"},
         {"a length past the end", lyingLength, "string length"},
         {"a byte after the last string", whole + "x", "bytes after the last string"},
+        {"an overlong slash", SheetBytes({"ok", "\xc0\xaf"}), "string 1 is not UTF-8"},
+        {"an overlong three-byte form", SheetBytes({"\xe0\x80\xaf"}), "string 0 is not UTF-8"},
+        {"a surrogate", SheetBytes({"ok", "a\xed\xa0\x80"}), "string 1 is not UTF-8"},
+        {"a five-byte lead", SheetBytes({"\xf8\x88\x80\x80\x80"}), "string 0 is not UTF-8"},
+        {"past U+10FFFF", SheetBytes({"\xf4\x90\x80\x80"}), "string 0 is not UTF-8"},
+        {"a cut lead", SheetBytes({"ok", "abc\xe2\x82"}), "string 1 is not UTF-8"},
+        {"a stray continuation byte", SheetBytes({"\x80"}), "string 0 is not UTF-8"},
+        {"a NUL inside a string", SheetBytes({"ok", std::string("a\0b", 3)}),
+         "string 1 is not UTF-8"},
     };
     for (const auto& c : cases)
     {

@@ -1,8 +1,10 @@
 // A full player save with one section made hostile, loaded by a new hero's save in a child of
 // limited memory: counts and lengths never reach past the section, values that would index
 // something are range-checked, and a refused slot says so in one line naming the file and field,
-// once however often it is read.
+// once however often it is read. A slot damaged in any section is played from its whole ".bak"
+// and saved again, or refused before play and the player told.
 #include "Core/Application/Application.h"
+#include "Game/SaveGames/SaveSlots.h"
 #include "Game/SaveGames/SavegameManager.h"
 #include "PlayerSaveWorld.h"
 #include "Utils/SavegameFile.h"
@@ -12,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -48,23 +52,24 @@ TEST_F(PlayerSavegame_hostileFilesTest, EachHostileSectionIsCutOrRefusedWithinIt
                               HostileWord(0xFFFFFFFFu) + HostileWord(1) + HostileWord(5) +
                               std::string(1, '\1') + HostileWord(0);
     const Case cases[] = {
-        {"played difficulty 9", "PDFL", HostileWord(9) + HostileWord(1), "PDFL difficulty"},
+        {"played difficulty 9", "PDFL", HostileWord(9) + HostileWord(1),
+         "PDFL difficulty out of range"},
         {"unlocked difficulty -1", "PDFL", HostileWord(0) + HostileWord(0xFFFFFFFFu),
-         "PDFL difficulty"},
+         "PDFL difficulty out of range"},
         {"skill slot index past the skills", "SKIL",
          HostileWord(0) + HostileWord(1) + HostileWord(2) + HostileWord(1000) + HostileWord(0),
-         "SKIL skill slot"},
+         "SKIL skills cut short or a skill slot out of range"},
         {"negative skill slot", "SKIL",
          HostileWord(0) + HostileWord(1) + HostileWord(0xFFFFFFFBu) + HostileWord(0) +
              HostileWord(0),
-         "SKIL skill slot"},
+         "SKIL skills cut short or a skill slot out of range"},
         {"equipment slot 44", "GEAR",
          HostileWord(10) + HostileWord(0) + HostileWord(1) + HostileText("Sword_Rusty") +
              HostileWord(44) + HostileWord(0xFFFFFFFFu) + HostileWord(1) + HostileWord(5) +
              std::string(1, '\1') + HostileWord(0),
-         "GEAR equipment slot"},
+         "GEAR equipment slot out of range"},
         {"current faerie 5 of 5", "FAES", HostileWord(5) + HostileWord(5) + std::string(15, '\0'),
-         "current faerie"},
+         "current faerie out of range"},
         {"stack count past the section", "GEAR", HostileWord(10) + HostileWord(0) + huge,
          "GEAR stack count"},
         {"power count past the section", "GEAR",
@@ -80,19 +85,27 @@ TEST_F(PlayerSavegame_hostileFilesTest, EachHostileSectionIsCutOrRefusedWithinIt
         {"stack cut after its name", "GEAR",
          HostileWord(10) + HostileWord(0) + HostileWord(1) + HostileText(std::string(40, 'x')) +
              HostileWord(0),
-         "GEAR stack"},
-        {"level-state count past the section", "LVLS", huge, nullptr},
-        {"skill count past the section", "SKIL", huge, nullptr},
-        {"name length past the section", "PNAM", huge + "abc", nullptr},
-        {"name length 0", "PNAM", HostileWord(0), nullptr},
+         "GEAR stack cut short"},
+        {"level-state count past the section", "LVLS", huge, "LVLS states cut short"},
+        {"skill count past the section", "SKIL", huge,
+         "SKIL skills cut short or a skill slot out of range"},
+        {"name length past the section", "PNAM", huge + "abc", "PNAM name length"},
+        {"name length 0", "PNAM", HostileWord(0), "PNAM name length"},
+        {"name without its terminating zero", "PNAM", HostileWord(5) + "abcde", "PNAM name length"},
+        {"name with a zero inside", "PNAM", HostileWord(4) + std::string("a\0b\0", 4),
+         "PNAM name length"},
         {"faerie records cut", "FAES", HostileWord(0) + HostileWord(5) + std::string(7, '\1'),
-         nullptr},
-        {"property values cut", "PROP", HostileWord(224) + std::string(100, '\1'), nullptr},
-        {"fast-travel text of 100 characters", "FTVL", HostileText(std::string(100, '1')), nullptr},
-        {"fast-travel text of letters", "FTVL", HostileText("abc"), nullptr},
-        {"quest count past the section", "QEST", huge, nullptr},
+         "FAES faeries cut short"},
+        {"property values cut", "PROP", HostileWord(224) + std::string(100, '\1'),
+         "PROP property values cut short or miscounted"},
+        {"fast-travel text of 100 characters", "FTVL", HostileText(std::string(100, '1')),
+         "FTVL fast travels cut short or not a row set"},
+        {"fast-travel text of letters", "FTVL", HostileText("abc"),
+         "FTVL fast travels cut short or not a row set"},
+        {"quest count past the section", "QEST", huge,
+         "QEST quest records that do not match the quest table"},
         {"empty class", "PCLS", "", nullptr},
-        {"class of no row", "PCLS", HostileText("KnightPlayerBasf"), "PCLS class"},
+        {"class of no row", "PCLS", HostileText("KnightPlayerBasf"), "PCLS class of no row"},
     };
     Character* hero = MakeLocalHero();
     ASSERT_NE(hero, nullptr);
@@ -150,12 +163,136 @@ TEST_F(PlayerSavegame_hostileFilesTest, EachHostileSectionIsCutOrRefusedWithinIt
             continue;
         }
         EXPECT_EQ(outcome.text.substr(0, 8), "refused\n") << c.what << ": " << outcome.text;
-        const std::string line = std::string("save file \"tr2_001.savegame\" refused: ") +
-                                 c.refusedField + " out of range";
+        const std::string line =
+            std::string("save file \"tr2_001.savegame\" refused: section ") + c.refusedField;
         EXPECT_NE(outcome.text.find(line), std::string::npos) << c.what << ": " << outcome.text;
         EXPECT_EQ(std::count(outcome.text.begin(), outcome.text.end(), '\n'), 2)
             << c.what << ": one line only\n"
             << outcome.text;
+    }
+}
+
+TEST_F(PlayerSavegame_hostileFilesTest, ASlotDamagedInAnySectionPlaysItsWholeBakOrIsRefused)
+{
+    struct Damage
+    {
+        const char* what;
+        const char* tag;
+        std::function<void(std::string&)> edit;
+    };
+    const auto word = [](std::uint32_t at, std::uint32_t value)
+    { return [=](std::string& d) { d.replace(at, 4, HostileWord(value)); }; };
+    const auto flip = [](std::uint32_t at, int bit)
+    { return [=](std::string& d) { d[at] = static_cast<char>(d[at] ^ (1 << bit)); }; };
+    const auto cut = [](std::string& d) { d.resize(d.size() / 2); };
+    const Damage damages[] = {
+        {"gear cut", "GEAR", cut},
+        {"gear stack count lying", "GEAR", word(8, 0x7FFFFFFFu)},
+        {"gear item name length lying", "GEAR", word(12, 3)},
+        {"gear equipment slot out of range", "GEAR",
+         [](std::string& d) { d.replace(12 + 4 + 12, 4, HostileWord(44)); }},
+        {"gear stack count bit flip", "GEAR", flip(8, 4)},
+        {"skills cut", "SKIL", cut},
+        {"skill count lying", "SKIL", word(0, 0x7FFFFFFFu)},
+        {"skill count bit flip", "SKIL", flip(0, 3)},
+        {"quests cut", "QEST", cut},
+        {"quest count lying", "QEST", word(0, 0x7FFFFFFFu)},
+        {"quest count bit flip", "QEST", flip(0, 0)},
+        {"difficulty out of range", "PDFL", word(0, 9)},
+        {"faerie count bit flip", "FAES", flip(4, 1)},
+        {"property count lying", "PROP", word(0, 225)},
+        {"level states cut", "LVLS", cut},
+        {"entry points cut", "LEPT", cut},
+    };
+    Character* hero = MakeLocalHero();
+    ASSERT_NE(hero, nullptr);
+    FillProgress(*hero);
+    hero->SG_Save();
+    Flush();
+    const std::string whole = FileBytes("tr2_000.savegame");
+    std::vector<SavegameFile::SectionPlace> places;
+    ASSERT_EQ(SavegameFile::Parse(reinterpret_cast<const std::uint8_t*>(whole.data()),
+                                  static_cast<std::uint32_t>(whole.size()), "full", places),
+              SavegameFile::Check::VALID);
+    const std::string slot = "tr2_001.savegame";
+    Character* copy = MakeEmptyCopy();
+    for (const Damage& damage : damages)
+    {
+        std::vector<std::pair<std::string, std::string>> sections;
+        for (const SavegameFile::SectionPlace& place : places)
+        {
+            std::string data = whole.substr(place.offset, place.size);
+            if (place.tag == damage.tag)
+            {
+                damage.edit(data);
+            }
+            sections.emplace_back(place.tag, data);
+        }
+        const std::string damaged = testing_support::SaveBytes(sections);
+        for (const bool withBackup : {true, false})
+        {
+            const std::string what = std::string(damage.what) + (withBackup ? ", whole .bak" : "");
+            for (const auto& file : std::filesystem::directory_iterator(m_folder.path()))
+            {
+                std::filesystem::remove(file.path());
+            }
+            testing_support::writeBytes(m_folder / slot, damaged);
+            if (withBackup)
+            {
+                testing_support::writeBytes(m_folder / (slot + ".bak"), whole);
+            }
+            const testing_support::ChildOutcome outcome = testing_support::RunWithMemoryLimit(
+                64u << 20,
+                [&]
+                {
+                    testing_support::CapturingLogger log;
+                    SavegameManager settings;
+                    Singleton<Application>::s_inst.m_settings = &settings;
+                    std::string seen = SaveSlots::CheckSlotToPlay(1) ? "played" : "refused";
+                    if (seen == "played")
+                    {
+                        // The hero's own load, then a save of the session.
+                        PlayerSavegame loaded;
+                        loaded.SG_SetPlayer(copy);
+                        loaded.SG_SetSlot(1);
+                        for (std::int32_t flags :
+                             {PlayerSavegame::LOAD_HEADER, PlayerSavegame::LOAD_INIT,
+                              PlayerSavegame::LOAD_PROGRESS})
+                        {
+                            loaded.SG_Load(flags);
+                        }
+                        seen += loaded.SG_IsDamaged() ? " damaged" : " whole";
+                        loaded.m_playerLevel = 8;
+                        loaded.SG_Save();
+                        Flush();
+                        const PlayerSavegame again(1, PlayerSavegame::LOAD_HEADER, false);
+                        seen += again.m_playerLevel == 8 ? " saved" : " unsaved";
+                    }
+                    Singleton<Application>::s_inst.m_settings = nullptr;
+                    const std::string text = log.text();
+                    const auto lines = [&](const char* part)
+                    {
+                        std::size_t n = 0;
+                        for (std::size_t at = text.find(part); at != std::string::npos;
+                             at = text.find(part, at + 1))
+                        {
+                            ++n;
+                        }
+                        return std::to_string(n);
+                    };
+                    return seen + ", refusals " + lines("refused: section") + ", told " +
+                           lines("cannot be played") + "\n" + text;
+                });
+            ASSERT_TRUE(outcome.returned) << what << ": " << outcome.ending;
+            const std::string expected = withBackup ? "played whole saved, refusals 1, told 0"
+                                                    : "refused, refusals 1, told 1";
+            EXPECT_EQ(outcome.text.substr(0, outcome.text.find('\n')), expected) << what << "\n"
+                                                                                 << outcome.text;
+            EXPECT_EQ(FileBytes(slot + ".damaged"), damaged) << what << ": kept aside";
+            EXPECT_EQ(FileBytes(slot + (withBackup ? ".bak" : ".damaged.bak")),
+                      withBackup ? whole : std::string())
+                << what;
+        }
     }
 }
 

@@ -331,10 +331,24 @@ TEST_F(SaveSlotsTest, ADamagedHeroIsRefusedKeptAsideAndNeverWrittenOver)
     EXPECT_FALSE(PlayerSavegame::SG_Exists(0));
     EXPECT_TRUE(SaveSlots::CheckSlotToPlay(0)) << "an empty slot may take a new hero";
 
-    // A second damaged hero of the slot keeps the first one's copy.
-    write(file, "more junk");
-    EXPECT_FALSE(SaveSlots::CheckSlotToPlay(0));
-    EXPECT_EQ(bytes(kept + "2"), "more junk");
+    // Each later damaged hero of the slot keeps the earlier ones' copies, up to the last copy
+    // the slot may keep; past it the files stay where they are.
+    for (int copy = 2; copy <= SaveSlots::MAX_DAMAGED_COPIES + 1; ++copy)
+    {
+        const std::string junk = "junk " + std::to_string(copy);
+        write(file, junk.c_str());
+        EXPECT_FALSE(SaveSlots::CheckSlotToPlay(0)) << copy;
+        if (copy <= SaveSlots::MAX_DAMAGED_COPIES)
+        {
+            EXPECT_EQ(bytes(kept + std::to_string(copy)), junk);
+            EXPECT_FALSE(PlayerSavegame::SG_Exists(0)) << copy;
+        }
+        else
+        {
+            EXPECT_EQ(bytes(file), junk) << "no copy name is left";
+            EXPECT_EQ(bytes(kept + std::to_string(copy)), "<none>");
+        }
+    }
     EXPECT_EQ(bytes(kept), "junk, no save");
     EXPECT_TRUE(SaveSlots::CheckSlotToPlay(-1)) << "no slot is no damaged slot";
 }

@@ -8,6 +8,9 @@
   through --level or "Load": one log line, the main menu's dialog tells the player, the damaged
   files are kept aside byte for byte under a name never read as a slot, and no new hero is
   written in their place.
+- section_*: a slot whose gear, skills, quests, class or difficulty are damaged (cut, a count
+  that lies, a bit flipped, a value out of range) beside a whole ".bak": the run plays the ".bak"'s hero, saves the session over it,
+  and keeps the damaged file aside; with no ".bak" the slot is refused as damaged_* are.
 - bak_only: a slot whose file is gone but whose ".bak" is whole (a write stopped between its
   two renames, beside its unfinished ".tmp") is listed and continued from the ".bak".
 - kill_*: the game killed at each step of writing a slot file (strace stops it at that system
@@ -251,6 +254,42 @@ def flipped_class(data):
     return pack(sorted(found.items()))
 
 
+def in_section(tag, edit):
+    """The damage edit (of a section's bytes) done to the section tag."""
+    def damage(data):
+        found = dict(sections(data))
+        found[tag] = edit(bytearray(found[tag]))
+        return pack(sorted(found.items()))
+    return damage
+
+
+def word_at(at, value):
+    def edit(payload):
+        payload[at:at + 4] = struct.pack("<I", value)
+        return bytes(payload)
+    return edit
+
+
+def bit_at(at, bit):
+    def edit(payload):
+        payload[at] ^= 1 << bit
+        return bytes(payload)
+    return edit
+
+
+def half(payload):
+    return bytes(payload[:len(payload) // 2])
+
+
+# The gear section's stack count follows its gold and equipment set.
+SECTION_DAMAGES = {
+    "gear_count": ("GEAR", word_at(8, 0x7FFFFFFF)),
+    "skills_cut": ("SKIL", half),
+    "quests_flipped": ("QEST", bit_at(0, 0)),
+    "class_flipped": ("PCLS", bit_at(5, 0)),
+    "difficulty_out_of_range": ("PDFL", word_at(0, 9)),
+}
+
 # name: (the damage, whether the ".bak" is damaged as well (else there is none), the road)
 DAMAGED = {
     "damaged_cut_level": (cut, False, "level"),
@@ -259,6 +298,8 @@ DAMAGED = {
     "damaged_both_copies_level": (cut, True, "level"),
     "damaged_both_copies_load": (longer_section, True, "load"),
 }
+for section, (tag, edit) in SECTION_DAMAGES.items():
+    DAMAGED["section_%s_no_bak_load" % section] = (in_section(tag, edit), False, "load")
 
 
 def case_damaged(args, work, check, damage, with_backup, road):
@@ -288,11 +329,16 @@ def case_damaged(args, work, check, damage, with_backup, road):
         state = game.state()
         refusals = [line for line in game.lines if "refused" in line and SLOT in line and
                     "save slots" in line]
+        file_refusals = {name: [line for line in game.lines
+                                if 'save file "%s" refused' % name in line]
+                         for name in (SLOT, SLOT + ".bak")}
     finally:
         code, _ = game.finish()
     check(told, "the main menu's dialog tells the player (%s)" % state)
     check(not state.startswith("GSLevel"), "no level is played (%s)" % state)
     check(len(refusals) == 1, "one log line refuses the slot (%s)" % refusals)
+    check(len(file_refusals[SLOT]) == 1 and len(file_refusals[SLOT + ".bak"]) == int(with_backup),
+          "one log line names each damaged file and its fault (%s)" % file_refusals)
     check(code == 0, "the run ends well (%d)" % code)
     kept = saves / (SLOT + ".damaged")
     check(kept.exists() and kept.read_bytes() == damaged,
@@ -303,6 +349,38 @@ def case_damaged(args, work, check, damage, with_backup, road):
               "its damaged .bak too")
     check(not slot.exists() and not backup.exists(), "nothing is written in their place (%s)"
           % sorted(p.name for p in saves.glob("tr2_000.savegame*")))
+
+
+def case_section_with_bak(args, work, check, tag, edit):
+    saves = work / "saves"
+    slot = make_slot(args, saves, check)
+    if slot is None:
+        return
+    edit_slot(slot, date=1000)
+    whole = slot.read_bytes()
+    damaged = in_section(tag, edit)(whole)
+    check(damaged != whole, "the damage changes the file")
+    slot.write_bytes(damaged)
+    (saves / (SLOT + ".bak")).write_bytes(whole)
+    started = int(time.time())
+    game = driven(args, saves, work / "section.txt")
+    try:
+        failure = load_failure(game)
+        refusals = [line for line in game.lines if "refused" in line and SLOT in line]
+    finally:
+        code, _ = game.finish()
+    check(failure is None, failure or "\"Load\" continues the hero of the whole .bak")
+    check(code == 0, "the run ends well (%d)" % code)
+    check(len(refusals) == 1, "one log line refuses the damaged file (%s)" % refusals)
+    kept = saves / (SLOT + ".damaged")
+    check(kept.exists() and kept.read_bytes() == damaged,
+          "the damaged file is kept aside byte for byte")
+    saved = slot.exists() and read_save(args, slot)
+    check(bool(saved) and saved["PNAM"] == NAME and started <= saved["LNAM"]["date"],
+          "the session is saved in the slot (%s)" % (saved and saved["LNAM"]["date"]))
+    # The hero saved is the .bak's: the slot no longer carries the damaged section's bytes.
+    check(slot.exists() and dict(sections(slot.read_bytes()))[tag] == dict(sections(whole))[tag],
+          "the slot holds the whole %s section the hero played with" % tag)
 
 
 # ---- Stopped writes ----
@@ -379,7 +457,8 @@ def case_kill(args, work, check, calls, which, occurrence):
 # ---- Running ----
 
 def cases():
-    names = ["continue", "bak_only"] + list(DAMAGED) + list(KILL_POINTS)
+    names = (["continue", "bak_only"] + list(DAMAGED) +
+             ["section_%s_with_bak" % name for name in SECTION_DAMAGES] + list(KILL_POINTS))
     return names
 
 
@@ -406,6 +485,9 @@ def main(argv=None):
             case_bak_only(args, work, check)
         elif args.case in DAMAGED:
             case_damaged(args, work, check, *DAMAGED[args.case])
+        elif args.case.endswith("_with_bak"):
+            section = args.case[len("section_"):-len("_with_bak")]
+            case_section_with_bak(args, work, check, *SECTION_DAMAGES[section])
         else:
             outcome = case_kill(args, work, check, *KILL_POINTS[args.case])
         if outcome == SKIPPED:

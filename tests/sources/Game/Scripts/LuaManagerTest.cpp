@@ -214,6 +214,10 @@ TEST_F(LuaManagerTest, RunawayAndEmptyChunksAreRefusedWithOneLine)
         {"a loop of a tiny step", "local x = 0 for i = 1, 2, 3.2e-30 do x = x + 1 end",
          "instruction budget of 20000000 spent"},
         {"an empty file", "", "empty chunk refused"},
+        {"a string that doubles without end", "local s = 'x' while true do s = s .. s end",
+         "memory budget of 67108864 bytes spent"},
+        {"one string of 100 MB", "local s = string.rep('x', 100000000)",
+         "memory budget of 67108864 bytes spent"},
     };
     for (const auto& c : cases)
     {

@@ -49,8 +49,9 @@ void BudgetSpent(lua_State* state, lua_Debug*)
 }
 
 /// Runs the function and argumentCount arguments on the stack under the instruction budget
-/// (a call made from inside a run stays under that run's budget); Lua's status.
-int BudgetedCall(lua_State* state, int argumentCount, int resultCount)
+/// (a call made from inside a run stays under that run's budget) and sets error from Lua's
+/// status; a run stopped by the memory budget says so, and its garbage is collected.
+int BudgetedCall(lua_State* state, int argumentCount, int resultCount, Error& error)
 {
     const bool outermost = lua_gethook(state) == nullptr;
     if (outermost)
@@ -61,6 +62,15 @@ int BudgetedCall(lua_State* state, int argumentCount, int resultCount)
     if (outermost)
     {
         lua_sethook(state, nullptr, 0, 0);
+    }
+    error.setError(state, status);
+    if (status == LUA_ERRMEM)
+    {
+        char message[64];
+        std::snprintf(message, sizeof message, "memory budget of %zu bytes spent",
+                      Instance::MEMORY_BUDGET_BYTES);
+        error.set(STATUS_MEMORY, message);
+        lua_gc(state, LUA_GCCOLLECT, 0);
     }
     return status;
 }
@@ -114,7 +124,7 @@ int SourceOnlyLoadString(lua_State* state)
 
 }  // namespace
 
-Instance::Instance() : m_state(lua_newstate(&LuaAllocator, nullptr)), m_ownsState(true)
+Instance::Instance() : m_state(lua_newstate(&LuaAllocator, &m_memory)), m_ownsState(true)
 {
     if (m_state != nullptr)
     {
@@ -202,7 +212,7 @@ Error Instance::loadFile(StreamBuffer& buffer)
     error.setError(m_state, lua_load(m_state, &_chunkReader, &reader, "loadFile()"));
     if (error.m_code == 0)
     {
-        error.setError(m_state, BudgetedCall(m_state, 0, 0));
+        static_cast<void>(BudgetedCall(m_state, 0, 0, error));
     }
     return error;
 }
@@ -224,8 +234,7 @@ void Instance::registerFunction(const char* name, CFunction function, const Argu
 void Instance::pCall_(int argumentCount, ReturnValues& results)
 {
     const int before = lua_gettop(m_state);
-    const int status = BudgetedCall(m_state, argumentCount, LUA_MULTRET);
-    results.m_error.setError(m_state, status);
+    const int status = BudgetedCall(m_state, argumentCount, LUA_MULTRET, results.m_error);
     if (status != 0)
     {
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Utils/memory/AllocationHooks.h"
 #include "Utils/sfc/script/lua/Calls.h"
 
 struct lua_State;
@@ -11,13 +12,18 @@ namespace sfc::script::lua
 /// A native function as Lua calls it.
 using CFunction = int (*)(lua_State*);
 
-/// One Lua state, opened with the game's allocator and closed with the instance. Only the base
+/// One Lua state, opened with the game's allocator under a memory budget of its own
+/// (MEMORY_BUDGET_BYTES) and closed with the instance. Only the base
 /// (with coroutines), math, table and string libraries are ever opened: scripts reach no files,
 /// processes or packages. When the state cannot be made every operation reports a memory error.
 /// Main thread only.
 class Instance
 {
 public:
+    /// The bytes one state may hold: far more than any script of the bundle takes. A run that
+    /// would grow past it fails with a memory error; the state's garbage is collected after.
+    static constexpr std::size_t MEMORY_BUDGET_BYTES = 64u << 20;
+
     Instance();
     virtual ~Instance();
     Instance(const Instance&) = delete;
@@ -31,7 +37,7 @@ public:
     void includeString();
 
     /// Loads one chunk (compiled or source) from the read position of buffer and runs it under
-    /// the instruction budget; an empty chunk is refused.
+    /// the instruction and memory budgets; an empty chunk is refused.
     [[nodiscard]] Error loadFile(StreamBuffer& buffer);
     /// Stores a closure of function with the upvalues as the global name.
     void registerFunction(const char* name, CFunction function, const Arguments& upvalues);
@@ -51,6 +57,8 @@ public:
 private:
     void open(CFunction library, const char* name);
 
+    /// Before m_state: the state's allocator counts in it until the state is closed.
+    LuaMemoryBudget m_memory{MEMORY_BUDGET_BYTES, 0};
     lua_State* m_state = nullptr;
     bool m_ownsState = false;
 };

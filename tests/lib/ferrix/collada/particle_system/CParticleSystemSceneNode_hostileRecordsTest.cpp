@@ -62,6 +62,30 @@ void put(std::string& bytes, std::size_t offset, T value)
     std::memcpy(bytes.data() + offset, &value, sizeof(T));
 }
 
+/// The stored offset of the first emitter instance of the scene's top nodes, or 0.
+std::size_t firstEmitterInstance(const std::string& bytes)
+{
+    const core::u32 root = wordAt(bytes, 0x20);
+    const core::u32 scene = wordAt(bytes, root + offsetof(collada::SCollada, VisualScenes) + 4);
+    const core::u32 nodes = wordAt(bytes, scene + offsetof(collada::SVisualScene, Nodes));
+    const core::u32 node = wordAt(bytes, scene + offsetof(collada::SVisualScene, Nodes) + 4);
+    for (core::u32 n = 0; n < nodes; ++n)
+    {
+        const std::size_t at = node + n * sizeof(collada::SNode);
+        const core::u32 count = wordAt(bytes, at + offsetof(collada::SNode, Instances));
+        const core::u32 first = wordAt(bytes, at + offsetof(collada::SNode, Instances) + 4);
+        for (core::u32 i = 0; i < count; ++i)
+        {
+            const std::size_t instance = first + i * sizeof(collada::SInstance);
+            if (wordAt(bytes, instance) == collada::EIK_EMITTER)
+            {
+                return wordAt(bytes, instance + offsetof(collada::SInstance, Record));
+            }
+        }
+    }
+    return 0;
+}
+
 SRecords locate(const std::string& bytes)
 {
     const core::u32 root = wordAt(bytes, 0x20);
@@ -143,6 +167,15 @@ const SHostileCase CASES[] = {
      [](std::string& b, const SRecords& r)
      { put<core::u32>(b, r.rise + offsetof(collada::SForce, Parameters), OUTSIDE); },
      POINTER_REFUSED, true},
+    {"an emitter's material count of 0x7FFFFFFF",
+     [](std::string& b, const SRecords&)
+     {
+         put<core::u32>(b,
+                        firstEmitterInstance(b) + offsetof(collada::SInstanceEmitter, Prefix) +
+                            offsetof(collada::SInstanceRecord, Materials),
+                        0x7FFFFFFFu);
+     },
+     "hostile.bdae: emitter sparks: 2147483647 material bindings run past the file"},
     {"mesh copies past the index budget", [](std::string&, const SRecords&) {},
      "hostile.bdae: particle system embers: 30000 particles, 300000 indices each, the index "
      "budget holds 1",
@@ -175,8 +208,8 @@ std::string playScene(const std::string& path)
         return "no scene\n" + log.text();
     }
     manager->getRootSceneNode()->addChild(root.get());
-    manager->setActiveCamera(manager->addCameraSceneNode(nullptr, core::vector3df(0, 0, -10),
-                                                         core::vector3df(0, 0, 0)));
+    manager->setActiveCamera(
+        manager->addCameraSceneNode(nullptr, core::vector3df(0, 0, -10), core::vector3df(0, 0, 0)));
     std::string counts;
     for (const core::f32 step : {0.0f, 500.0f, 500.0f})
     {
