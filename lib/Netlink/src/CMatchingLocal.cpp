@@ -582,7 +582,13 @@ void CMatchingLocal::ReceiveInvitation()
 int CMatchingLocal::GetMemberCount() const
 {
     CConnectionManager* connections = GetConnectionMgr();
-    return (connections != nullptr ? connections->GetConnectionCount(false) : 0) + 1;
+    // A join under way is no member yet: only finalised connections count.
+    return (connections != nullptr ? connections->GetConnectionCount(true) : 0) + 1;
+}
+
+bool CMatchingLocal::IsRoomFull()
+{
+    return IsServer() && GetMemberCount() >= m_maxMembers;
 }
 
 std::string CMatchingLocal::GetMemberName(int memberId)

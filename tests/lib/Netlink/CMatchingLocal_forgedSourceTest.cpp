@@ -10,7 +10,10 @@
 // anyone may send. Through all of it the guest never loses the server
 // nor the server the guest, the guest sees no change of server, and their notes keep arriving
 // with their true senders. In a second room the guest is killed while the third device sends
-// signs of life in its name: the server drops the guest after its silence all the same.
+// signs of life in its name: the server drops the guest after its silence all the same. In a
+// third room the device sends join requests it never finalises, from its own address and from
+// absent hosts': they draw a few responses, run out of time, hold no place a guest needs, and
+// are capped per host and in all.
 #include "ConnectionMessages.h"
 #include "Netlink/CConnection.h"
 #include "Netlink/CConnectionManager.h"
@@ -27,11 +30,15 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <csignal>
 #include <cstring>
+#include <iterator>
+#include <map>
 #include <netinet/in.h>
 #include <netinet/ip.h>
 #include <netinet/udp.h>
+#include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -544,6 +551,265 @@ int RunDeparture()
 TEST(MatchingLocalForgedSourceTest, ForgedSignsOfLifeNeverKeepADepartedMemberInTheRoom)
 {
     ExpectHostsSucceeded(RunInNetworkNamespace(&RunDeparture));
+}
+
+// ---- Joins that are never finalised ----
+
+/// Hosts that do not exist on the bridge, whose addresses the joiner writes on its requests.
+constexpr int ABSENT_HOSTS[] = {9, 10, 11, 12};
+/// Requests the joiner sends from its own address in the first round: one beyond the cap.
+constexpr int OWN_REQUESTS = CConnectionManager::MAX_PENDING_JOINS_PER_HOST + 1;
+/// The most responses one unfinished request may draw: the doubling pace within the bound.
+constexpr int MAX_RESPONSES_PER_REQUEST = 12;
+/// How long a frame of the server may take under the requests.
+constexpr std::int64_t MAX_SERVER_FRAME_MS = 250;
+
+/// A join request of a device without a member id, carrying a dial's secret.
+tForgedFrame JoinRequest(std::uint64_t secret)
+{
+    tConnectionMsg message;
+    message.m_kind = CONNECTION_MSG_REQUEST;
+    message.m_memberId = -1;
+    message.m_peerMemberId = SERVER_MEMBER;
+    message.m_initiatorKey = secret;
+    message.m_secret = secret;
+    char payload[CONNECTION_MSG_MAX_BYTES];
+    const int length = WriteConnectionMsg(message, payload);
+    return {PACKET_TYPE_CONNECTION, std::string(payload, payload + (length > 0 ? length : 0))};
+}
+
+/// The handshake responses that reach the sockets within ms, by the secret they carry, with
+/// the time (from the call) of the last one in lastMs.
+std::map<std::uint64_t, int> CollectResponses(const std::vector<int>& sockets, int ms,
+                                              std::int64_t& lastMs)
+{
+    std::map<std::uint64_t, int> responses;
+    const auto start = std::chrono::steady_clock::now();
+    const auto elapsedMs = [&]
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now() - start)
+            .count();
+    };
+    std::vector<pollfd> inputs;
+    for (const int socket : sockets)
+    {
+        inputs.push_back({socket, POLLIN, 0});
+    }
+    lastMs = -1;
+    for (std::int64_t left = ms; left > 0; left = ms - elapsedMs())
+    {
+        if (poll(inputs.data(), inputs.size(), static_cast<int>(left)) <= 0)
+        {
+            continue;
+        }
+        for (const pollfd& input : inputs)
+        {
+            char frame[CTransportManager::MAX_FRAME_BYTES];
+            const ssize_t length =
+                (input.revents & POLLIN) != 0 ? recv(input.fd, frame, sizeof(frame), 0) : 0;
+            tConnectionMsg message;
+            if (length > CTransportManager::FRAME_HEADER_BYTES &&
+                frame[6] == static_cast<char>(PACKET_TYPE_CONNECTION) &&
+                ReadConnectionMsg(frame + CTransportManager::FRAME_HEADER_BYTES,
+                                  static_cast<int>(length) - CTransportManager::FRAME_HEADER_BYTES,
+                                  message) &&
+                message.m_kind == CONNECTION_MSG_RESPONSE)
+            {
+                ++responses[message.m_secret];
+                lastMs = elapsedMs();
+            }
+        }
+    }
+    return responses;
+}
+
+/// A UDP socket on the joiner's own address; its port in port, -1 on failure.
+int OwnSocket(std::uint16_t& port)
+{
+    const int udp = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in own{};
+    own.sin_family = AF_INET;
+    own.sin_addr.s_addr = BridgeAddress(ATTACKER_HOST);
+    socklen_t length = sizeof(own);
+    if (udp < 0 || bind(udp, reinterpret_cast<const sockaddr*>(&own), sizeof(own)) != 0 ||
+        getsockname(udp, reinterpret_cast<sockaddr*>(&own), &length) != 0)
+    {
+        return -1;
+    }
+    port = ntohs(own.sin_port);
+    return udp;
+}
+
+/// The server of the unfinished joins: runs its room, its address space limited, checking
+/// that no frame takes long, until the test asks it ('C') to check its members.
+int RunJoinedServer(int toParent, int fromParent)
+{
+    Checks check;
+    check(testing_support::LimitAddressSpaceGrowth(ATTACKED_HOST_BYTES), "the memory limit is set");
+    BridgeDevice device(check, SERVER_HOST, MAX_MEMBERS);
+    CRoomAttributes attributes;
+    attributes.SetAttributeInt(1, GAME_MODE);
+    device.m_matching->CreateJoinRoom(true, attributes);
+    ReportPort(toParent, 'R', UdpListenPort());
+    std::int64_t longestMs = 0;
+    auto last = std::chrono::steady_clock::now();
+    const auto timed = [&](char command)
+    {
+        return device.RunUntil(
+            [&]
+            {
+                const auto now = std::chrono::steady_clock::now();
+                longestMs = std::max<std::int64_t>(
+                    longestMs,
+                    std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count());
+                last = now;
+                return Await(fromParent, command, 0);
+            },
+            120000);
+    };
+    check(timed('C'), "the guest joined");
+    check(device.RunUntil([&] { return device.m_matching->GetMemberCount() == 2; }, 3000),
+          "the room counts the server and the guest only");
+    check(longestMs < MAX_SERVER_FRAME_MS, "the frames kept coming");
+    Report(toParent, 'F');
+    check(timed('Q'), "the test ends");
+    check(longestMs < MAX_SERVER_FRAME_MS, "the frames kept coming to the end");
+    check(device.m_matching->GetMemberCount() == 2 && device.m_matching->IsServer(),
+          "still the server of the guest's room");
+    return check.Result();
+}
+
+/// The guest: once the room is listed ('L') and the joiner's requests are in ('G'), joins.
+int RunLateGuest(int toParent, int fromParent)
+{
+    Checks check;
+    check(testing_support::LimitAddressSpaceGrowth(ATTACKED_HOST_BYTES), "the memory limit is set");
+    BridgeDevice device(check, GUEST_HOST, MAX_MEMBERS);
+    device.Search(GAME_MODE);
+    check(device.RunUntil([&] { return device.FindRoom(BridgeAddress(SERVER_HOST)) != nullptr; },
+                          30000),
+          "the room is listed");
+    Report(toParent, 'L');
+    check(device.RunUntil([&] { return Await(fromParent, 'G', 0); }, 60000), "the requests are in");
+    const tRoomInfo* room = device.FindRoom(BridgeAddress(SERVER_HOST));
+    if (check(room != nullptr, "the room is still listed"))
+    {
+        device.m_matching->JoinRoom(room->roomId);
+    }
+    check(device.RunUntil(
+              [&] {
+                  return GetConnectionMgr()->IsConnected(SERVER_MEMBER) &&
+                         device.m_matching->GetMemberId() >= 0;
+              },
+              4000),
+          "the unfinished joins leave room for the guest: it joins at once");
+    Report(toParent, 'J');
+    check(device.RunUntil([&] { return Await(fromParent, 'Q', 0); }, 120000), "the test ends");
+    return check.Result();
+}
+
+/// The joiner: requests that are never finalised, from its own address (whose responses it
+/// counts) and from absent hosts'. First OWN_REQUESTS of its own and two of an absent host
+/// ('A' once sent, 'E' once counted); on 'P' it fills the cap of joins under way from the
+/// absent hosts, checks that a further request of its own is not answered, and that one is
+/// once those joins ran out of time ('D').
+int RunJoiner(int toParent, int fromParent)
+{
+    Checks check;
+    check(JoinBridge(ATTACKER_HOST), "the joiner joins the bridge");
+    const std::uint16_t serverPort = AwaitPort(fromParent, 'S', 60000);
+    const int raw = socket(AF_INET, SOCK_RAW, IPPROTO_RAW);
+    check(raw >= 0, "a raw socket");
+    // One socket a request: the server takes one address for one member only.
+    std::vector<int> sockets;
+    std::vector<tEndpoint> own;
+    for (int i = 0; i < OWN_REQUESTS + 2; ++i)
+    {
+        std::uint16_t port = 0;
+        sockets.push_back(OwnSocket(port));
+        check(sockets.back() >= 0, "a UDP socket of the joiner's own");
+        own.push_back({BridgeAddress(ATTACKER_HOST), port});
+    }
+    const tEndpoint server{BridgeAddress(SERVER_HOST), serverPort};
+    std::uint64_t secret = 0x5EC0000000000000u;
+    const auto request = [&](tEndpoint from)
+    { check(SendForged(raw, from, server, JoinRequest(++secret)), "a request is sent"); };
+
+    for (int i = 0; i < OWN_REQUESTS; ++i)
+    {
+        request(own[i]);
+    }
+    request({BridgeAddress(ABSENT_HOSTS[0]), 4000});
+    request({BridgeAddress(ABSENT_HOSTS[0]), 4001});
+    Report(toParent, 'A');
+    const int boundMs = CConnection::HANDSHAKE_TIMEOUT_MS + 3000;
+    std::int64_t lastMs = 0;
+    const std::map<std::uint64_t, int> answered = CollectResponses(sockets, boundMs, lastMs);
+    check(static_cast<int>(answered.size()) == CConnectionManager::MAX_PENDING_JOINS_PER_HOST,
+          "the requests of one host beyond its cap are not answered");
+    for (const auto& [dial, count] : answered)
+    {
+        check(count <= MAX_RESPONSES_PER_REQUEST, "an unfinished join draws a few responses");
+    }
+    check(lastMs >= 0 && lastMs <= CConnection::HANDSHAKE_TIMEOUT_MS + 1000,
+          "the responses end once the join runs out of time");
+    Report(toParent, 'E');
+
+    check(Await(fromParent, 'P', 60000), "the guest joined");
+    for (int i = 0; i < CConnectionManager::MAX_PENDING_JOINS; ++i)
+    {
+        request({BridgeAddress(ABSENT_HOSTS[i / 2 % std::size(ABSENT_HOSTS)]),
+                 static_cast<std::uint16_t>(5000 + i)});
+    }
+    usleep(200000);
+    request(own[OWN_REQUESTS]);
+    check(CollectResponses(sockets, 1000, lastMs).empty(),
+          "no request is answered while the cap of joins under way is reached");
+    usleep(static_cast<useconds_t>(CConnection::HANDSHAKE_TIMEOUT_MS) * 1000);
+    request(own[OWN_REQUESTS + 1]);
+    check(CollectResponses(sockets, 2000, lastMs).count(secret) == 1,
+          "a request is answered again once those joins ran out of time");
+    Report(toParent, 'D');
+    close(raw);
+    for (const int socket : sockets)
+    {
+        close(socket);
+    }
+    check(Await(fromParent, 'Q', 60000), "the test ends");
+    return check.Result();
+}
+
+int RunUnfinishedJoins()
+{
+    std::vector<BridgeHost> hosts;
+    if (!StartBridgeHosts({&RunJoinedServer, &RunLateGuest, &RunJoiner}, hosts))
+    {
+        return NAMESPACE_UNAVAILABLE;
+    }
+    BridgeHost& server = hosts[0];
+    BridgeHost& guest = hosts[1];
+    BridgeHost& joiner = hosts[2];
+    Checks check;
+    const std::uint16_t port = AwaitPort(server.reports, 'R', 20000);
+    check(port != 0, "the room is created");
+    check(Await(guest.reports, 'L', 60000), "the guest lists the room");
+    ReportPort(joiner.commands, 'S', port);
+    check(Await(joiner.reports, 'A', 20000), "the requests are sent");
+    Report(guest.commands, 'G');
+    check(Await(guest.reports, 'J', 30000), "the guest joined");
+    Report(server.commands, 'C');
+    check(Await(server.reports, 'F', 30000), "the server checked its members");
+    check(Await(joiner.reports, 'E', 30000), "the joiner counted the responses");
+    Report(joiner.commands, 'P');
+    check(Await(joiner.reports, 'D', 30000), "the joiner filled the cap");
+    check(EndBridgeHosts(hosts, {"server", "guest", "joiner"}), "every device passed its checks");
+    return check.Result();
+}
+
+TEST(MatchingLocalForgedSourceTest, JoinsNeverFinalisedRunOutOfTimeAndHoldNoPlaceInTheRoom)
+{
+    ExpectHostsSucceeded(RunInNetworkNamespace(&RunUnfinishedJoins));
 }
 
 }  // namespace

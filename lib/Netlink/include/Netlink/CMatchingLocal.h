@@ -131,6 +131,7 @@ public:
     /// The next id of a free slot; -1 (logged) when every slot is taken or, for a newcomer on
     /// the server, when the room holds m_maxMembers members.
     [[nodiscard]] int GenerateNewMemberId() override;
+    [[nodiscard]] bool IsRoomFull() override;
     [[nodiscard]] tTRANSPORT_TYPE GetTransportType(tPROTOCOL_TYPE protocol) override;
 
     // ---- Packet slot ----
