@@ -230,6 +230,27 @@ TEST_F(ConnectionManagerTest, AJoinNeverFinalisedDrawsAFewResponsesAndIsDropped)
     EXPECT_LE(responses, 12u) << "the pause doubles up to 800 ms";
 }
 
+// Joins under way hold no place, so the room may fill while one is finalised: the newcomer is
+// then refused with a closing notice instead of becoming a member beyond the room's size.
+TEST_F(ConnectionManagerTest, AJoinFinalisedIntoAFullRoomIsRefused)
+{
+    m_directory.m_memberId = 0;
+    m_directory.m_nextId = 7;
+    CConnectionManager* manager = GetConnectionMgr();
+    constexpr std::uint64_t SECRET = 0x5EC2E9;
+    const CNetworkId from = OneTransport(TRANSPORT_BT_UNRELIABLE, OTHER_PEER);
+    Deliver(PACKET_TYPE_CONNECTION, from, Encode(SECRET, CONNECTION_MSG_REQUEST, -1, 0, 0xABC));
+    static_cast<void>(TakeFrames(PACKET_TYPE_CONNECTION));
+    m_directory.m_roomFull = true;
+    Deliver(PACKET_TYPE_CONNECTION, from, Encode(SECRET, CONNECTION_MSG_FINALIZE, 7));
+    manager->Update();
+    EXPECT_FALSE(manager->IsConnected(7));
+    const auto frames = TakeFrames(PACKET_TYPE_CONNECTION);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(Decode(frames[0].m_payload).m_kind, CONNECTION_MSG_DISCONNECT_PEER);
+    m_directory.m_roomFull = false;
+}
+
 // Two members that learn of each other at once dial each other. The dial of the lower initiator
 // key stands; the other side gives its own up and answers, over the transports the request
 // came in on.

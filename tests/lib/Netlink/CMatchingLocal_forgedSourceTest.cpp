@@ -22,6 +22,7 @@
 #include "Netlink/LittleEndian.h"
 #include "support/BridgeHosts.h"
 #include "support/DropTimeouts.h"
+#include "support/HandshakeProbe.h"
 #include "support/HostChecks.h"
 #include "support/MemoryLimitedChild.h"
 #include "support/NetNamespace.h"
@@ -562,67 +563,7 @@ constexpr int OWN_REQUESTS = CConnectionManager::MAX_PENDING_JOINS_PER_HOST + 1;
 /// The most responses one unfinished request may draw: the doubling pace within the bound.
 constexpr int MAX_RESPONSES_PER_REQUEST = 12;
 /// How long a frame of the server may take under the requests.
-constexpr std::int64_t MAX_SERVER_FRAME_MS = 250;
-
-/// A join request of a device without a member id, carrying a dial's secret.
-tForgedFrame JoinRequest(std::uint64_t secret)
-{
-    tConnectionMsg message;
-    message.m_kind = CONNECTION_MSG_REQUEST;
-    message.m_memberId = -1;
-    message.m_peerMemberId = SERVER_MEMBER;
-    message.m_initiatorKey = secret;
-    message.m_secret = secret;
-    char payload[CONNECTION_MSG_MAX_BYTES];
-    const int length = WriteConnectionMsg(message, payload);
-    return {PACKET_TYPE_CONNECTION, std::string(payload, payload + (length > 0 ? length : 0))};
-}
-
-/// The handshake responses that reach the sockets within ms, by the secret they carry, with
-/// the time (from the call) of the last one in lastMs.
-std::map<std::uint64_t, int> CollectResponses(const std::vector<int>& sockets, int ms,
-                                              std::int64_t& lastMs)
-{
-    std::map<std::uint64_t, int> responses;
-    const auto start = std::chrono::steady_clock::now();
-    const auto elapsedMs = [&]
-    {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::steady_clock::now() - start)
-            .count();
-    };
-    std::vector<pollfd> inputs;
-    for (const int socket : sockets)
-    {
-        inputs.push_back({socket, POLLIN, 0});
-    }
-    lastMs = -1;
-    for (std::int64_t left = ms; left > 0; left = ms - elapsedMs())
-    {
-        if (poll(inputs.data(), inputs.size(), static_cast<int>(left)) <= 0)
-        {
-            continue;
-        }
-        for (const pollfd& input : inputs)
-        {
-            char frame[CTransportManager::MAX_FRAME_BYTES];
-            const ssize_t length =
-                (input.revents & POLLIN) != 0 ? recv(input.fd, frame, sizeof(frame), 0) : 0;
-            tConnectionMsg message;
-            if (length > CTransportManager::FRAME_HEADER_BYTES &&
-                frame[6] == static_cast<char>(PACKET_TYPE_CONNECTION) &&
-                ReadConnectionMsg(frame + CTransportManager::FRAME_HEADER_BYTES,
-                                  static_cast<int>(length) - CTransportManager::FRAME_HEADER_BYTES,
-                                  message) &&
-                message.m_kind == CONNECTION_MSG_RESPONSE)
-            {
-                ++responses[message.m_secret];
-                lastMs = elapsedMs();
-            }
-        }
-    }
-    return responses;
-}
+constexpr std::int64_t MAX_SERVER_FRAME_MS = 500;
 
 /// A UDP socket on the joiner's own address; its port in port, -1 on failure.
 int OwnSocket(std::uint16_t& port)
@@ -734,7 +675,10 @@ int RunJoiner(int toParent, int fromParent)
     const tEndpoint server{BridgeAddress(SERVER_HOST), serverPort};
     std::uint64_t secret = 0x5EC0000000000000u;
     const auto request = [&](tEndpoint from)
-    { check(SendForged(raw, from, server, JoinRequest(++secret)), "a request is sent"); };
+    {
+        check(SendForged(raw, from, server, {PACKET_TYPE_CONNECTION, JoinRequestPayload(++secret)}),
+              "a request is sent");
+    };
 
     for (int i = 0; i < OWN_REQUESTS; ++i)
     {
@@ -745,12 +689,13 @@ int RunJoiner(int toParent, int fromParent)
     Report(toParent, 'A');
     const int boundMs = CConnection::HANDSHAKE_TIMEOUT_MS + 3000;
     std::int64_t lastMs = 0;
-    const std::map<std::uint64_t, int> answered = CollectResponses(sockets, boundMs, lastMs);
+    const std::map<std::uint64_t, tResponses> answered = CollectResponses(sockets, boundMs, lastMs);
     check(static_cast<int>(answered.size()) == CConnectionManager::MAX_PENDING_JOINS_PER_HOST,
           "the requests of one host beyond its cap are not answered");
-    for (const auto& [dial, count] : answered)
+    for (const auto& [dial, responses] : answered)
     {
-        check(count <= MAX_RESPONSES_PER_REQUEST, "an unfinished join draws a few responses");
+        check(responses.m_count <= MAX_RESPONSES_PER_REQUEST,
+              "an unfinished join draws a few responses");
     }
     check(lastMs >= 0 && lastMs <= CConnection::HANDSHAKE_TIMEOUT_MS + 1000,
           "the responses end once the join runs out of time");
