@@ -403,6 +403,13 @@ std::string PlayerHello(const std::string& alias)
     return std::string("\x14", 1) + static_cast<char>(alias.size()) + alias;
 }
 
+/// The bytes of a device's greeting.
+std::string DeviceHello(const std::string& name, const std::string& session)
+{
+    return std::string("\x01", 1) + static_cast<char>(name.size()) + name +
+           static_cast<char>(session.size()) + session;
+}
+
 /// A match request: fewest and most players and the player group.
 std::string FindMatch(char fewest, char most, std::int32_t group)
 {
@@ -511,9 +518,50 @@ TEST(PeerHubHostileTest, MembersSendOnlyTheKindsOfTheirRole)
         {"a player's data", PlayerHello("p"), std::string("\x07\x01\x00", 3) + "x"},
         {"a device's match request", deviceHello, FindMatch(2, 4, 7)},
         {"a device's leave", deviceHello, std::string("\x16", 1)},
+        // A player's kinds and a kind of no one's, each as long as a device's well-formed kind.
+        {"a device's match request of a peer field's length", deviceHello, PeerMessage(21, 9)},
+        {"a device's leave of a peer field's length", deviceHello, PeerMessage(22, 9)},
+        {"a device's player greeting of a peer field's length", deviceHello, PeerMessage(20, 9)},
+        {"a device's kind of no one's", deviceHello, PeerMessage(99, 9)},
+        // A device's kinds and a kind of no one's, each as bare as a player's leave.
+        {"a player's bare disconnect", PlayerHello("p"), std::string("\x05", 1)},
+        {"a player's bare greeting", PlayerHello("p"), std::string("\x01", 1)},
+        {"a player's bare kind of no one's", PlayerHello("p"), std::string("\x63", 1)},
         {"a short player greeting", std::string("\x14\x05", 2) + "ab", ""},
+        // Names and ids are printable UTF-8.
+        {"an alias with a NUL", PlayerHello(std::string("p\0q", 3)), ""},
+        {"an alias with a line break", PlayerHello("p\nJOINED q"), ""},
+        {"an alias cut inside a character", PlayerHello("p\xC3"), ""},
+        {"an alias with an overlong slash", PlayerHello("\xC0\xAF"), ""},
+        {"an alias with a surrogate", PlayerHello("\xED\xA0\x80"), ""},
+        {"an alias with a C1 control", PlayerHello("p\xC2\x85"), ""},
+        {"a device name with a line break", DeviceHello("d\r\nx", "HalvorinBT"), ""},
+        {"a device name with a stray continuation", DeviceHello("d\x80", "HalvorinBT"), ""},
+        {"a session id with a NUL", DeviceHello("d", std::string("Halvorin\0BT", 11)), ""},
     };
     for (const auto& test : closing)
+    {
+        EXPECT_EQ(
+            testing_support::RunCaseInChild(
+                HOSTILE_CASE_BYTES, [&] { return SendAsMember(test.greeting, test.message); }),
+            "closed")
+            << test.what;
+    }
+
+    // Names of any script are welcomed: the message closing the member is only sent after the
+    // welcome.
+    const struct
+    {
+        const char* what;
+        std::string greeting;
+        std::string message;
+    } welcomed[] = {
+        {"an alias of any script", PlayerHello("H\xC3\xA5vard \xE5\xAE\x89 \xF0\x9F\x90\x89"),
+         std::string("\x05", 1)},
+        {"a device name of marks and spaces", DeviceHello("Hall|m=1| \xC3\xA9", "HalvorinBT"),
+         std::string("\x16", 1)},
+    };
+    for (const auto& test : welcomed)
     {
         EXPECT_EQ(
             testing_support::RunCaseInChild(
