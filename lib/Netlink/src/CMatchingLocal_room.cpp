@@ -264,6 +264,7 @@ int CMatchingLocal::Update()
     {
         RefreshSuccession();
         AnswerSearches();
+        AnswerConfirms();
     }
     else
     {

@@ -13,7 +13,9 @@
 // signs of life in its name: the server drops the guest after its silence all the same. In a
 // third room the device sends join requests it never finalises, from its own address and from
 // absent hosts': they draw a few responses, run out of time, hold no place a guest needs, and
-// are capped per host and in all.
+// are capped per host and in all. In a fourth the device floods the guest with announcements of
+// rooms of absent hosts while the guest searches: the guest still lists the real room, and only
+// it, within seconds, and joins it.
 #include "ConnectionMessages.h"
 #include "Netlink/CConnection.h"
 #include "Netlink/CConnectionManager.h"
@@ -755,6 +757,119 @@ int RunUnfinishedJoins()
 TEST(MatchingLocalForgedSourceTest, JoinsNeverFinalisedRunOutOfTimeAndHoldNoPlaceInTheRoom)
 {
     ExpectHostsSucceeded(RunInNetworkNamespace(&RunUnfinishedJoins));
+}
+
+// ---- A flood of announced rooms ----
+
+/// Rooms each absent host announces in the flood.
+constexpr int ROOMS_PER_FORGED_HOST = 4;
+constexpr int FORGED_HOSTS = 20;
+/// How soon the real room must be listed and joined under the flood.
+constexpr int FOUND_WITHIN_MS = 5000;
+
+/// Announcements of rooms of absent hosts, sent to the guest's discovery port.
+std::vector<tForgedSend> ForgedRooms(const tRoomEndpoints& room)
+{
+    const tEndpoint discovery{room.m_guest.m_address, CNetworkId::BROADCAST_PORT};
+    std::vector<tForgedSend> forged;
+    for (int host = 0; host < FORGED_HOSTS; ++host)
+    {
+        for (int port = 0; port < ROOMS_PER_FORGED_HOST; ++port)
+        {
+            const tEndpoint from{BridgeAddress(20 + host), static_cast<std::uint16_t>(5000 + port)};
+            const std::vector<char> announcement =
+                RoomAnnouncement(from.m_address, from.m_port, SERVER_MEMBER, 1, false, GAME_MODE);
+            forged.push_back({from,
+                              discovery,
+                              {PACKET_TYPE_MATCHING_BROADCAST,
+                               std::string(announcement.begin(), announcement.end())}});
+        }
+    }
+    return forged;
+}
+
+/// The server of the flooded search: runs its room until the test ends, then checks its guest.
+int RunFloodedServer(int toParent, int fromParent)
+{
+    Checks check;
+    check(testing_support::LimitAddressSpaceGrowth(ATTACKED_HOST_BYTES), "the memory limit is set");
+    BridgeDevice device(check, SERVER_HOST, MAX_MEMBERS);
+    CRoomAttributes attributes;
+    attributes.SetAttributeInt(1, GAME_MODE);
+    device.m_matching->CreateJoinRoom(true, attributes);
+    ReportPort(toParent, 'R', UdpListenPort());
+    check(device.RunUntil([&] { return Await(fromParent, 'Q', 0); }, 120000), "the test ends");
+    check(device.RunUntil([&] { return device.m_matching->GetMemberCount() == 2; }, 3000),
+          "the guest is in the room");
+    return check.Result();
+}
+
+/// The guest: once the flood is under way ('G'), searches, finds the real room and only it,
+/// and joins it ('J').
+int RunFloodedGuest(int toParent, int fromParent)
+{
+    Checks check;
+    check(testing_support::LimitAddressSpaceGrowth(ATTACKED_HOST_BYTES), "the memory limit is set");
+    BridgeDevice device(check, GUEST_HOST, MAX_MEMBERS);
+    check(Await(fromParent, 'G', 60000), "the flood is under way");
+    device.Search(GAME_MODE);
+    const tRoomInfo* room = nullptr;
+    check(device.RunUntil(
+              [&]
+              {
+                  room = device.FindRoom(BridgeAddress(SERVER_HOST));
+                  return room != nullptr;
+              },
+              FOUND_WITHIN_MS),
+          "the real room is listed within seconds");
+    bool onlyReal = true;
+    for (const tRoomInfo& listed : device.m_local->GetRoomList())
+    {
+        CNetLock lock(device.m_local->m_roomListLock);
+        const auto found = device.m_local->m_rooms.find(listed.roomId);
+        onlyReal =
+            onlyReal && (found == device.m_local->m_rooms.end() ||
+                         found->second->networkId.m_udpAddress == BridgeAddress(SERVER_HOST));
+    }
+    check(onlyReal, "no room of an absent host is listed");
+    if (room != nullptr)
+    {
+        device.m_matching->JoinRoom(room->roomId);
+    }
+    check(device.RunUntil([] { return GetConnectionMgr()->IsConnected(SERVER_MEMBER); },
+                          FOUND_WITHIN_MS),
+          "the guest joins the real room");
+    Report(toParent, 'J');
+    check(device.RunUntil([&] { return Await(fromParent, 'Q', 0); }, 120000), "the test ends");
+    return check.Result();
+}
+
+int RunFloodedSearch()
+{
+    std::vector<BridgeHost> hosts;
+    if (!StartBridgeHosts({&RunFloodedServer, &RunFloodedGuest,
+                           [](int up, int down) { return RunForger(up, down, &ForgedRooms); }},
+                          hosts))
+    {
+        return NAMESPACE_UNAVAILABLE;
+    }
+    Checks check;
+    const std::uint16_t port = AwaitPort(hosts[0].reports, 'R', 20000);
+    check(port != 0, "the room is created");
+    ReportPort(hosts[2].commands, 'S', port);
+    ReportPort(hosts[2].commands, 'P', port);
+    check(Await(hosts[2].reports, 'D', 60000), "the forger is at work");
+    Report(hosts[1].commands, 'G');
+    check(Await(hosts[1].reports, 'J', 30000), "the guest joined");
+    // The server checks its guest before the guest leaves.
+    check(EndBridgeHosts({hosts[0], hosts[2], hosts[1]}, {"server", "forger", "guest"}),
+          "every device passed its checks");
+    return check.Result();
+}
+
+TEST(MatchingLocalForgedSourceTest, AFloodOfAnnouncedRoomsNeverHidesTheRealOne)
+{
+    ExpectHostsSucceeded(RunInNetworkNamespace(&RunFloodedSearch));
 }
 
 }  // namespace
