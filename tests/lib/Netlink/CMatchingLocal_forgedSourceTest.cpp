@@ -128,15 +128,21 @@ bool HoldsUntil(MatchingDevice& device, int commands, char command, int peer, in
     return told && held;
 }
 
+/// Creates the room of GAME_MODE on the device and reports its UDP port ('R').
+void CreateRoom(BridgeDevice& device, int toParent)
+{
+    CRoomAttributes attributes;
+    attributes.SetAttributeInt(1, GAME_MODE);
+    device.m_matching->CreateJoinRoom(true, attributes);
+    ReportPort(toParent, 'R', UdpListenPort());
+}
+
 /// The server's side of a room, its address space limited: creates it, reports its UDP port
 /// ('R') and runs until the test says the guest joined ('G') and the guest is connected.
 void HostRoom(BridgeDevice& device, Checks& check, int toParent, int fromParent)
 {
     check(testing_support::LimitAddressSpaceGrowth(ATTACKED_HOST_BYTES), "the memory limit is set");
-    CRoomAttributes attributes;
-    attributes.SetAttributeInt(1, GAME_MODE);
-    device.m_matching->CreateJoinRoom(true, attributes);
-    ReportPort(toParent, 'R', UdpListenPort());
+    CreateRoom(device, toParent);
     check(device.RunUntil([&] { return Await(fromParent, 'G', 0); }, 60000), "the guest joined");
     check(device.RunUntil([] { return GetConnectionMgr()->IsConnected(GUEST); }, 10000),
           "the guest is connected");
@@ -591,10 +597,7 @@ int RunJoinedServer(int toParent, int fromParent)
     Checks check;
     check(testing_support::LimitAddressSpaceGrowth(ATTACKED_HOST_BYTES), "the memory limit is set");
     BridgeDevice device(check, SERVER_HOST, MAX_MEMBERS);
-    CRoomAttributes attributes;
-    attributes.SetAttributeInt(1, GAME_MODE);
-    device.m_matching->CreateJoinRoom(true, attributes);
-    ReportPort(toParent, 'R', UdpListenPort());
+    CreateRoom(device, toParent);
     std::int64_t longestMs = 0;
     auto last = std::chrono::steady_clock::now();
     const auto timed = [&](char command)
@@ -794,10 +797,7 @@ int RunFloodedServer(int toParent, int fromParent)
     Checks check;
     check(testing_support::LimitAddressSpaceGrowth(ATTACKED_HOST_BYTES), "the memory limit is set");
     BridgeDevice device(check, SERVER_HOST, MAX_MEMBERS);
-    CRoomAttributes attributes;
-    attributes.SetAttributeInt(1, GAME_MODE);
-    device.m_matching->CreateJoinRoom(true, attributes);
-    ReportPort(toParent, 'R', UdpListenPort());
+    CreateRoom(device, toParent);
     check(device.RunUntil([&] { return Await(fromParent, 'Q', 0); }, 120000), "the test ends");
     check(device.RunUntil([&] { return device.m_matching->GetMemberCount() == 2; }, 3000),
           "the guest is in the room");

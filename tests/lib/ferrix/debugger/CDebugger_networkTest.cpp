@@ -328,6 +328,26 @@ TEST(CDebugger_networkTest, CountersComeOncePerThirtyFrames)
     ExpectHostsSucceeded(result);
 }
 
+/// A raw client with a 4 KiB receive window, connected to the debugger on the loopback port;
+/// its socket (a failure goes to check).
+int ConnectWithSmallWindow(CDebugger& debugger, Checks& check)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    const int window = 4096;
+    (void)setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &window, sizeof(window));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(7940);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    check(connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0,
+          "connects");
+    for (int frame = 0; frame < 100 && !debugger.isConnected(); ++frame)
+    {
+        debugger.update();
+    }
+    return fd;
+}
+
 TEST(CDebugger_networkTest, AClientThatStopsReadingIsDroppedWhileFramesGoOn)
 {
     const int result = RunInNetworkNamespace(
@@ -338,19 +358,7 @@ TEST(CDebugger_networkTest, AClientThatStopsReadingIsDroppedWhileFramesGoOn)
             const auto device = createDevice(LOOPBACK);
             CDebugger& debugger = *device->getDebugger();
             // A client with a small receive window that asks and asks and never reads.
-            const int fd = socket(AF_INET, SOCK_STREAM, 0);
-            const int window = 4096;
-            (void)setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &window, sizeof(window));
-            sockaddr_in address{};
-            address.sin_family = AF_INET;
-            address.sin_port = htons(7940);
-            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            check(connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0,
-                  "connects");
-            for (int frame = 0; frame < 100 && !debugger.isConnected(); ++frame)
-            {
-                debugger.update();
-            }
+            const int fd = ConnectWithSmallWindow(debugger, check);
             std::atomic<bool> stop = false;
             std::thread asker(
                 [&]
@@ -412,19 +420,7 @@ TEST(CDebugger_networkTest, ASlowReaderGetsEveryAnswerWholeAcrossFrames)
             Checks check;
             const auto device = createDevice(LOOPBACK);
             CDebugger& debugger = *device->getDebugger();
-            const int fd = socket(AF_INET, SOCK_STREAM, 0);
-            const int window = 4096;
-            (void)setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &window, sizeof(window));
-            sockaddr_in address{};
-            address.sin_family = AF_INET;
-            address.sin_port = htons(7940);
-            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            check(connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0,
-                  "connects");
-            for (int frame = 0; frame < 100 && !debugger.isConnected(); ++frame)
-            {
-                debugger.update();
-            }
+            const int fd = ConnectWithSmallWindow(debugger, check);
             // Far more answers than the debugger's socket holds.
             constexpr int ASKED = 60000;
             Bytes requests;
