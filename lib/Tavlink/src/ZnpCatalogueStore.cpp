@@ -280,9 +280,11 @@ void ZnpCatalogueStore::RunUpdate()
     }
     if (readable)
     {
-        // The games after the update's limit wait for a later update.
-        const auto going = [this] { return b_znp_is_active && !m_updateFull; };
-        for (std::size_t paid = 0; paid + 1 < lists.paid.size() && going(); ++paid)
+        // The games after the update's limits wait for a later update.
+        std::size_t games = 0;
+        const auto going = [&]
+        { return b_znp_is_active && !m_updateFull && games < m_setup.maxUpdateGames; };
+        for (std::size_t paid = 0; paid + 1 < lists.paid.size() && going(); ++paid, ++games)
         {
             m_downloadedGameList += paid > 0 ? "," : "";
             downloadGamePaid(lists.paid[paid]);
@@ -291,10 +293,17 @@ void ZnpCatalogueStore::RunUpdate()
         {
             m_downloadedGameList += ",";
         }
-        for (std::size_t free = 0; free + 1 < lists.free.size() && going(); ++free)
+        for (std::size_t free = 0; free + 1 < lists.free.size() && going(); ++free, ++games)
         {
             m_downloadedGameList += free > 0 ? "," : "";
             downloadGameFree(lists.free[free]);
+        }
+        const auto listed = [](const std::vector<std::string>& list)
+        { return list.empty() ? 0 : list.size() - 1; };
+        if (games == m_setup.maxUpdateGames && games < listed(lists.paid) + listed(lists.free))
+        {
+            ZnpLog("the catalogue update stopped after %zu games: the rest wait for a later one",
+                   games);
         }
         if (b_znp_is_active)
         {

@@ -19,7 +19,8 @@ class ZnpCatalogueStoreTest : public testing::Test
 {
 protected:
     void SetUp() override { Open(ZnpStoreSetup().maxUpdateBytes); }
-    void Open(std::size_t maxUpdateBytes)
+    void Open(std::size_t maxUpdateBytes,
+              std::size_t maxUpdateGames = ZnpStoreSetup().maxUpdateGames)
     {
         ASSERT_NE(web.server.Port(), 0);
         PromotionSite::Write(web.bundleHtml + "/core/redir.htm", "redirect FROM");
@@ -40,6 +41,7 @@ protected:
         setup.values.firmware = "6.1";
         setup.values.udid = "0123abcd";
         setup.maxUpdateBytes = maxUpdateBytes;
+        setup.maxUpdateGames = maxUpdateGames;
         store = std::make_unique<ZnpCatalogueStore>(setup);
     }
 
@@ -168,6 +170,26 @@ TEST_F(ZnpCatalogueStoreTest, AnUpdatesDownloadsStopAtItsByteLimitWithOneLine)
     EXPECT_EQ(web.Requests().find("FFF_icon"), std::string::npos) << web.Requests();
     EXPECT_EQ(PromotionSite::Read(web.documents + "/html/downloaded_EN.txt"), "AAA,BBB");
     const std::string line = "the catalogue update stopped at";
+    ASSERT_NE(logged.find(line), std::string::npos) << logged;
+    EXPECT_EQ(logged.find(line), logged.rfind(line)) << logged;
+}
+
+// A catalogue listing more games than an update takes fetches the first ones only, with one
+// line; the rest are not asked for.
+TEST_F(ZnpCatalogueStoreTest, AnUpdateTakesAtMostItsCountOfGamesWithOneLine)
+{
+    store.reset();
+    Open(ZnpStoreSetup().maxUpdateBytes, 2);
+    FirstRun(0);
+    Serve(";;index.htm;;\n##AAA##BBB##CCC##\n??FFF??\n<SEPARATOR>x<SEPARATOR>");
+    testing::internal::CaptureStderr();
+    (void)Update();
+    const std::string logged = testing::internal::GetCapturedStderr();
+    EXPECT_NE(web.Requests().find("BBB/EN/icon.jpg"), std::string::npos) << web.Requests();
+    EXPECT_EQ(web.Requests().find("CCC/EN"), std::string::npos) << web.Requests();
+    EXPECT_EQ(web.Requests().find("FFF_"), std::string::npos) << web.Requests();
+    EXPECT_EQ(PromotionSite::Read(web.documents + "/html/downloaded_EN.txt"), "AAA,BBB");
+    const std::string line = "the catalogue update stopped after 2 games";
     ASSERT_NE(logged.find(line), std::string::npos) << logged;
     EXPECT_EQ(logged.find(line), logged.rfind(line)) << logged;
 }

@@ -24,6 +24,8 @@ struct ZnpStoreSetup
     /// The most bytes one update downloads into the documents folder; the files after the
     /// first that would pass it are neither fetched nor written.
     std::size_t maxUpdateBytes = 8u * 1024u * 1024u;
+    /// The most games one update downloads; the games after them wait for a later update.
+    std::size_t maxUpdateGames = 64;
 };
 
 /// The cross-promotion catalogue in the documents folder: the first-run copy of the bundle's
