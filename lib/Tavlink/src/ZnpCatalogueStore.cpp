@@ -59,6 +59,13 @@ ZnpCatalogueStore::~ZnpCatalogueStore()
     JoinUpdate();
 }
 
+ZnpFetchTime ZnpCatalogueStore::Interruptible() const
+{
+    ZnpFetchTime time;
+    time.keepGoing = &b_znp_is_active;
+    return time;
+}
+
 void ZnpCatalogueStore::JoinUpdate()
 {
     if (m_downloadThread.joinable())
@@ -244,8 +251,9 @@ void ZnpCatalogueStore::RunUpdate()
     (void)ZnpReadBundleLists(bundlePackage, "the bundle's catalogue package", bundleLists);
     const std::string body =
         "bundle=" + ZnpBundleValue(bundleLists) + "&downloaded=" + m_downloadedGameList;
-    const ZnpReply reply =
-        m_updateLinkAddress.empty() ? ZnpReply{} : ZnpFetch(m_updateLinkAddress, &body);
+    const ZnpReply reply = m_updateLinkAddress.empty()
+                               ? ZnpReply{}
+                               : ZnpFetch(m_updateLinkAddress, &body, Interruptible());
     if (reply.received && reply.status >= STATUS_OK_FIRST && reply.status <= STATUS_ANSWERED_LAST)
     {
         networkAnswered = true;
@@ -395,7 +403,7 @@ bool ZnpCatalogueStore::downloadResFromURL(const std::string& url, const std::st
     {
         return false;
     }
-    const ZnpReply reply = ZnpFetch(url, nullptr);
+    const ZnpReply reply = ZnpFetch(url, nullptr, Interruptible());
     const bool fetched =
         reply.received && reply.status >= STATUS_OK_FIRST && reply.status <= STATUS_OK_LAST;
     if (fetched && reply.body.size() > m_setup.maxUpdateBytes - m_updateBytes)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Tavlink/ZnpFetch.h"
 #include "Tavlink/ZnpPackage.h"
 
 #include <atomic>
@@ -102,6 +103,8 @@ private:
     void downloadGameFree(const std::string& code);
     bool downloadResFromURL(const std::string& url, const std::string& path);
     void SwapDesign(const std::vector<std::string>& design);
+    /// The fetch time of the update's requests: given up once the store stops being active.
+    [[nodiscard]] ZnpFetchTime Interruptible() const;
 
     ZnpStoreSetup m_setup;
     std::string m_pageFolder;
