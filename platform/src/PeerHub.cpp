@@ -6,11 +6,16 @@
 // greeting, a kind that is not its role's, a short, over-long or out-of-range field) is closed.
 // Each device has a queue of its own: a device that stops reading never holds up the hub or the
 // others, and one that stays too slow loses what no longer fits in its queue.
+// One hub serves a bounded number of members, of which a bounded number look for a match at
+// once, and each player asks for matches at a bounded rate: a member cannot grow the hub, nor
+// match and leave a victim over and over. Names are printable text. A warning that a member can
+// cause again and again is written at most once an interval, with the count since the last.
 #include "platform/PeerHub.h"
 
 #include "PeerHubWire.h"
 
 #include "Netlink/CNetLog.h"
+#include "Netlink/COnline.h"
 #include "Netlink/CPeerSession.h"
 
 #include <algorithm>
@@ -41,8 +46,46 @@ constexpr char WAKE_LOOK = 'w';
 /// Peer ids read the same as signed and unsigned decimal numbers, and never collide with the
 /// all-peers id.
 constexpr std::uint32_t MAX_PEER_ID = 0x7FFFFFFF;
+/// The shortest time between two lines of one repeated warning.
+constexpr std::int64_t WARNING_INTERVAL_MS = 1000;
+
+std::int64_t NowMs()
+{
+    return GetOnline()->GetAbsoluteTime();
+}
 
 }  // namespace
+
+std::uint64_t PeerHub::WarningPace::Note()
+{
+    ++count;
+    const std::int64_t now = NowMs();
+    if (started && now - lastMs < WARNING_INTERVAL_MS)
+    {
+        return 0;
+    }
+    const std::uint64_t written = count;
+    started = true;
+    lastMs = now;
+    count = 0;
+    return written;
+}
+
+bool PeerHub::MatchPace::Take()
+{
+    const std::int64_t now = NowMs();
+    if (taken == 0 || now - sinceMs >= MATCH_REQUEST_WINDOW_MS)
+    {
+        sinceMs = now;
+        taken = 0;
+    }
+    if (taken >= MAX_MATCH_REQUESTS_PER_WINDOW)
+    {
+        return false;
+    }
+    ++taken;
+    return true;
+}
 
 struct PeerHub::Link
 {
@@ -67,6 +110,10 @@ struct PeerHub::Link
     /// Messages the member's socket has not taken yet, oldest first.
     std::deque<std::vector<std::uint8_t>> queued;
     std::size_t queuedBytes = 0;
+    /// Messages dropped since the last line about them.
+    WarningPace dropped;
+    MatchPace matchRequests;
+    WarningPace refusedRequests;
 
     [[nodiscard]] std::uint32_t PeerId() const
     {
@@ -97,6 +144,8 @@ bool PeerHub::Start()
     }
     m_folder = folder;
     m_path = m_folder + "/hub";
+    // The library's clock exists before the serving thread reads it.
+    static_cast<void>(GetOnline());
     sockaddr_un address = {};
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, m_path.c_str(), m_path.size() + 1);
@@ -166,7 +215,8 @@ void PeerHub::Serve()
         {
             char wake[64];
             const ssize_t count = read(m_wake[0], wake, sizeof(wake));
-            if (count <= 0 || std::memchr(wake, WAKE_STOP, static_cast<std::size_t>(count)) != nullptr)
+            if (count <= 0 ||
+                std::memchr(wake, WAKE_STOP, static_cast<std::size_t>(count)) != nullptr)
             {
                 return;
             }
@@ -218,6 +268,16 @@ void PeerHub::Accept()
     auto link = std::make_unique<Link>();
     link->socket = device;
     std::lock_guard lock(m_mutex);
+    if (m_links.size() >= MAX_MEMBERS)
+    {
+        if (const std::uint64_t count = m_refusedMembers.Note())
+        {
+            CNetLog::Warning("peer hub: %zu members already; %llu more refused", MAX_MEMBERS,
+                             static_cast<unsigned long long>(count));
+        }
+        close(device);
+        return;
+    }
     m_links[device] = std::move(link);
 }
 
@@ -283,7 +343,8 @@ bool PeerHub::Greet(Link& link, std::uint8_t kind, wire::Reader& reader)
         link.device.displayName = reader.Text();
         link.device.sessionId = reader.Text();
         if (!reader.Ok() || reader.Left() != 0 || link.device.sessionId.empty() ||
-            link.device.sessionId.size() > wire::MAX_SESSION_BYTES)
+            !wire::IsPrintableText(link.device.sessionId, wire::MAX_SESSION_BYTES) ||
+            !wire::IsPrintableText(link.device.displayName, wire::MAX_NAME_BYTES))
         {
             CNetLog::Error("peer hub: a malformed greeting; device closed");
             return false;
@@ -293,7 +354,8 @@ bool PeerHub::Greet(Link& link, std::uint8_t kind, wire::Reader& reader)
     else if (kind == wire::PLAYER_HELLO)
     {
         link.player.alias = reader.Text();
-        if (!reader.Ok() || reader.Left() != 0)
+        if (!reader.Ok() || reader.Left() != 0 ||
+            !wire::IsPrintableText(link.player.alias, wire::MAX_NAME_BYTES))
         {
             CNetLog::Error("peer hub: a malformed player greeting; closed");
             return false;
@@ -384,6 +446,10 @@ bool PeerHub::HandlePlayer(Link& link, std::uint8_t kind, wire::Reader& reader)
                        link.player.peerId);
         return false;
     }
+    if (finding && !MayLook(link))
+    {
+        return true;  // The request changes nothing: the player keeps what it had.
+    }
     // A player looking again leaves the match it had.
     LeaveMatch(link);
     if (!finding)
@@ -397,6 +463,32 @@ bool PeerHub::HandlePlayer(Link& link, std::uint8_t kind, wire::Reader& reader)
     link.lookingSince = ++m_requests;
     Match(group);
     return true;
+}
+
+bool PeerHub::MayLook(Link& link)
+{
+    const char* refusal = nullptr;
+    if (!link.matchRequests.Take())
+    {
+        refusal = "asks for matches too often";
+    }
+    else if (!link.player.looking && std::count_if(m_links.begin(), m_links.end(),
+                                                   [](const auto& entry) {
+                                                       return entry.second->player.looking;
+                                                   }) >= MAX_LOOKING_PLAYERS)
+    {
+        refusal = "cannot look for a match: too many players look";
+    }
+    if (refusal == nullptr)
+    {
+        return true;
+    }
+    if (const std::uint64_t count = link.refusedRequests.Note())
+    {
+        CNetLog::Warning("peer hub: player %u %s; %llu requests refused", link.player.peerId,
+                         refusal, static_cast<unsigned long long>(count));
+    }
+    return false;
 }
 
 std::uint32_t PeerHub::NewPeerId()
@@ -548,8 +640,7 @@ void PeerHub::Match(std::int32_t group)
     std::vector<Link*> looking;
     for (auto& [socket, link] : m_links)
     {
-        if (link->role == Link::Role::PLAYER && link->player.looking &&
-            link->player.group == group)
+        if (link->role == Link::Role::PLAYER && link->player.looking && link->player.group == group)
         {
             looking.push_back(link.get());
         }
@@ -600,8 +691,7 @@ void PeerHub::LeaveMatch(Link& link)
             if (other->role == Link::Role::PLAYER && other->player.peerId == peer)
             {
                 other->player.match.erase(link.player.peerId);
-                Post(*other, wire::Writer(wire::MATCH_LEFT).U32(link.player.peerId),
-                     "a departure");
+                Post(*other, wire::Writer(wire::MATCH_LEFT).U32(link.player.peerId), "a departure");
             }
         }
     }
@@ -630,7 +720,13 @@ void PeerHub::Post(Link& to, const wire::Writer& message, const char* what)
     }
     if (to.queuedBytes + bytes.size() > MAX_QUEUED_BYTES)
     {
-        CNetLog::Warning("peer hub: peer %u reads too slowly; %s dropped", to.PeerId(), what);
+        if (const std::uint64_t count = to.dropped.Note())
+        {
+            CNetLog::Warning(
+                "peer hub: peer %u reads too slowly; %llu messages dropped (%s the "
+                "latest)",
+                to.PeerId(), static_cast<unsigned long long>(count), what);
+        }
         return;
     }
     to.queued.push_back(bytes);

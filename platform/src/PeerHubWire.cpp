@@ -126,4 +126,47 @@ int Join(const std::string& path, const Writer& greeting, const std::string& who
     return hub;
 }
 
+bool IsPrintableText(const std::string& text, std::size_t maxBytes)
+{
+    if (text.size() > maxBytes)
+    {
+        return false;
+    }
+    for (std::size_t at = 0; at < text.size();)
+    {
+        const auto lead = static_cast<std::uint8_t>(text[at]);
+        // The sequence's length, the smallest code point it may carry, and the lead's bits.
+        const std::size_t length = lead < 0x80                   ? 1
+                                   : lead >= 0xC2 && lead < 0xE0 ? 2
+                                   : lead >= 0xE0 && lead < 0xF0 ? 3
+                                   : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                                 : 0;
+        if (length == 0 || at + length > text.size())
+        {
+            return false;
+        }
+        std::uint32_t point = length == 1 ? lead : lead & (0x7Fu >> length);
+        for (std::size_t i = 1; i < length; ++i)
+        {
+            const auto next = static_cast<std::uint8_t>(text[at + i]);
+            if ((next & 0xC0) != 0x80)
+            {
+                return false;
+            }
+            point = point << 6 | (next & 0x3Fu);
+        }
+        constexpr std::uint32_t SMALLEST[] = {0, 0, 0x80, 0x800, 0x10000};
+        const bool control =
+            point < 0x20 || (point >= 0x7F && point < 0xA0) || point == 0x2028 || point == 0x2029;
+        const bool invalid =
+            point < SMALLEST[length] || (point >= 0xD800 && point < 0xE000) || point > 0x10FFFF;
+        if (control || invalid)
+        {
+            return false;
+        }
+        at += length;
+    }
+    return true;
+}
+
 }  // namespace platform::hubwire

@@ -156,6 +156,9 @@ private:
     bool m_ok = true;
 };
 
+/// A name or id a member announces is whole UTF-8 of printable characters (no NUL, line break
+/// or other control character) and at most maxBytes long.
+[[nodiscard]] bool IsPrintableText(const std::string& text, std::size_t maxBytes);
 /// Sends one message, waiting a short while for room: false (logged with what) when the
 /// socket refused it or stayed full.
 [[nodiscard]] bool Send(int socket, const Writer& message, const char* what);

@@ -83,7 +83,16 @@ bool IsUnicast(in_addr_t networkAddress)
     return first != 0 && first < 224;
 }
 
-/// The directed broadcast address of one of the machine's interfaces.
+/// The address of an IPv4 socket address; 0 for none or another family.
+in_addr_t AddressOf(const sockaddr* address)
+{
+    return address != nullptr && address->sa_family == AF_INET
+               ? reinterpret_cast<const sockaddr_in*>(address)->sin_addr.s_addr
+               : 0;
+}
+
+/// The directed broadcast address of one of the machine's interfaces, and no interface's own
+/// address: an address added without a broadcast address reports itself as the broadcast.
 bool IsInterfaceBroadcast(in_addr_t networkAddress)
 {
     ifaddrs* list = nullptr;
@@ -93,15 +102,15 @@ bool IsInterfaceBroadcast(in_addr_t networkAddress)
         return true;
     }
     bool broadcast = false;
-    for (const ifaddrs* entry = list; entry != nullptr && !broadcast; entry = entry->ifa_next)
+    bool own = false;
+    for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next)
     {
-        const sockaddr* other = entry->ifa_broadaddr;
-        broadcast = (entry->ifa_flags & IFF_BROADCAST) != 0 && other != nullptr &&
-                    other->sa_family == AF_INET &&
-                    reinterpret_cast<const sockaddr_in*>(other)->sin_addr.s_addr == networkAddress;
+        own = own || AddressOf(entry->ifa_addr) == networkAddress;
+        broadcast = broadcast || ((entry->ifa_flags & IFF_BROADCAST) != 0 &&
+                                  AddressOf(entry->ifa_broadaddr) == networkAddress);
     }
     freeifaddrs(list);
-    return broadcast;
+    return broadcast && !own;
 }
 
 }  // namespace

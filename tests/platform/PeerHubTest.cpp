@@ -10,6 +10,7 @@
 #include "Netlink/COnline.h"
 #include "support/MemoryLimitedChild.h"
 #include "support/NetTestSupport.h"
+#include "support/RawHubMember.h"
 
 #include <gtest/gtest.h>
 
@@ -224,37 +225,8 @@ TEST_F(PeerHubTest, InjectedLossDropsDataSentInUnreliableMode)
     EXPECT_EQ(m_server.Receive(m_clientPeer, out, sizeof(out), true), 0);
 }
 
-/// A device speaking the hub's messages by hand.
-int RawDevice(const std::string& path)
-{
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    std::strcpy(address.sun_path, path.c_str());
-    const int device = socket(AF_UNIX, SOCK_SEQPACKET, 0);
-    if (connect(device, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
-    {
-        close(device);
-        return -1;
-    }
-    return device;
-}
-
-/// Reads one message of up to size bytes from the hub: its length, 0 when the hub closed the
-/// socket, -1 when nothing came within 5 s.
-ssize_t ReadFromHub(int socket, char* into, std::size_t size)
-{
-    pollfd input{socket, POLLIN, 0};
-    return poll(&input, 1, 5000) > 0 ? read(socket, into, size) : -1;
-}
-
 /// How far a hostile case's child may grow: the hub, its thread and what it is sent.
 constexpr std::size_t HOSTILE_CASE_BYTES = std::size_t{1} << 30;
-
-/// Writes the whole message to the hub; false when it did not go.
-bool WriteToHub(int socket, const std::string& message)
-{
-    return write(socket, message.data(), message.size()) == static_cast<ssize_t>(message.size());
-}
 
 /// Devices speaking out of turn or to peers they are not connected to, beside a connected
 /// pair: what became of them and what reached the server.
@@ -324,29 +296,6 @@ TEST(PeerHubHostileTest, HostileDevicesReachNoOne)
               "early closed, stranger closed, the server heard real, 2 devices");
 }
 
-/// Greets the hub from a raw device, advertises it and returns its peer id; 0 on failure.
-std::uint32_t GreetRaw(int device, const std::string& name)
-{
-    const std::string hello =
-        std::string("\x01", 1) + static_cast<char>(name.size()) + name + "\x0a" + "HalvorinBT";
-    char reply[16];
-    std::uint32_t peer = 0;
-    if (write(device, hello.data(), hello.size()) != static_cast<ssize_t>(hello.size()) ||
-        ReadFromHub(device, reply, sizeof(reply)) != 5 || reply[0] != 101)
-    {
-        return 0;
-    }
-    std::memcpy(&peer, reply + 1, sizeof(peer));
-    const char available[] = {2, 1};
-    return write(device, available, 2) == 2 ? peer : 0;
-}
-
-/// A raw message of kind with a peer id.
-std::string PeerMessage(char kind, std::uint32_t peer)
-{
-    return std::string(1, kind) + std::string(reinterpret_cast<const char*>(&peer), 4);
-}
-
 // A device that stops reading gets a queue of its own at the hub: what is relayed to it waits
 // there (and is dropped once the queue is full) while the hub goes on serving everyone else.
 TEST_F(PeerHubTest, ADeviceThatStopsReadingHoldsUpNoOne)
@@ -395,19 +344,6 @@ TEST_F(PeerHubTest, ADeviceThatStopsReadingHoldsUpNoOne)
     EXPECT_EQ(std::string(out, length), "real");
     close(slow);
     close(fast);
-}
-
-/// The bytes of a player's greeting.
-std::string PlayerHello(const std::string& alias)
-{
-    return std::string("\x14", 1) + static_cast<char>(alias.size()) + alias;
-}
-
-/// A match request: fewest and most players and the player group.
-std::string FindMatch(char fewest, char most, std::int32_t group)
-{
-    return std::string("\x15", 1) + fewest + most +
-           std::string(reinterpret_cast<const char*>(&group), 4);
 }
 
 /// Greets the hub from a new raw device with greeting and, once welcomed, sends message (none
@@ -511,9 +447,50 @@ TEST(PeerHubHostileTest, MembersSendOnlyTheKindsOfTheirRole)
         {"a player's data", PlayerHello("p"), std::string("\x07\x01\x00", 3) + "x"},
         {"a device's match request", deviceHello, FindMatch(2, 4, 7)},
         {"a device's leave", deviceHello, std::string("\x16", 1)},
+        // A player's kinds and a kind of no one's, each as long as a device's well-formed kind.
+        {"a device's match request of a peer field's length", deviceHello, PeerMessage(21, 9)},
+        {"a device's leave of a peer field's length", deviceHello, PeerMessage(22, 9)},
+        {"a device's player greeting of a peer field's length", deviceHello, PeerMessage(20, 9)},
+        {"a device's kind of no one's", deviceHello, PeerMessage(99, 9)},
+        // A device's kinds and a kind of no one's, each as bare as a player's leave.
+        {"a player's bare disconnect", PlayerHello("p"), std::string("\x05", 1)},
+        {"a player's bare greeting", PlayerHello("p"), std::string("\x01", 1)},
+        {"a player's bare kind of no one's", PlayerHello("p"), std::string("\x63", 1)},
         {"a short player greeting", std::string("\x14\x05", 2) + "ab", ""},
+        // Names and ids are printable UTF-8.
+        {"an alias with a NUL", PlayerHello(std::string("p\0q", 3)), ""},
+        {"an alias with a line break", PlayerHello("p\nJOINED q"), ""},
+        {"an alias cut inside a character", PlayerHello("p\xC3"), ""},
+        {"an alias with an overlong slash", PlayerHello("\xC0\xAF"), ""},
+        {"an alias with a surrogate", PlayerHello("\xED\xA0\x80"), ""},
+        {"an alias with a C1 control", PlayerHello("p\xC2\x85"), ""},
+        {"a device name with a line break", DeviceHello("d\r\nx", "HalvorinBT"), ""},
+        {"a device name with a stray continuation", DeviceHello("d\x80", "HalvorinBT"), ""},
+        {"a session id with a NUL", DeviceHello("d", std::string("Halvorin\0BT", 11)), ""},
     };
     for (const auto& test : closing)
+    {
+        EXPECT_EQ(
+            testing_support::RunCaseInChild(
+                HOSTILE_CASE_BYTES, [&] { return SendAsMember(test.greeting, test.message); }),
+            "closed")
+            << test.what;
+    }
+
+    // Names of any script are welcomed: the message closing the member is only sent after the
+    // welcome.
+    const struct
+    {
+        const char* what;
+        std::string greeting;
+        std::string message;
+    } welcomed[] = {
+        {"an alias of any script", PlayerHello("H\xC3\xA5vard \xE5\xAE\x89 \xF0\x9F\x90\x89"),
+         std::string("\x05", 1)},
+        {"a device name of marks and spaces", DeviceHello("Hall|m=1| \xC3\xA9", "HalvorinBT"),
+         std::string("\x16", 1)},
+    };
+    for (const auto& test : welcomed)
     {
         EXPECT_EQ(
             testing_support::RunCaseInChild(

@@ -103,12 +103,15 @@ TEST(ReachabilityTest, AHostIsReachableWhenAConnectionCompletes)
 
 TEST(ReachabilityTest, OnlyTheMachinesUnicastAddressesAreLocal)
 {
-    // A namespace of its own, with one interface of a known address and broadcast address.
+    // A namespace of its own, with one interface of a known address and broadcast address and
+    // one whose address was added without a broadcast address.
     const int result = RunInNetworkNamespace(
         []
         {
             if (!RunCommand("ip link add probe0 type bridge && "
-                            "ip addr add 10.77.0.1/24 brd + dev probe0 && ip link set probe0 up"))
+                            "ip addr add 10.77.0.1/24 brd + dev probe0 && ip link set probe0 up && "
+                            "ip link add probe1 type bridge && "
+                            "ip addr add 10.78.0.1/24 dev probe1 && ip link set probe1 up"))
             {
                 return NAMESPACE_UNAVAILABLE;
             }
@@ -118,11 +121,14 @@ TEST(ReachabilityTest, OnlyTheMachinesUnicastAddressesAreLocal)
                 bool local;
             };
             const Case cases[] = {
-                {"127.0.0.1", true},        {"127.0.0.2", true},   {"10.77.0.1", true},
-                {"0.0.0.0", false},         {"0.1.2.3", false},    {"234.5.6.7", false},
-                {"224.0.0.251", false},     {"255.255.255.255", false},
-                {"10.77.0.255", false},     {"10.77.0.2", false},  {"240.0.0.1", false},
-                {"localhost", false},       {"127.0.0.1:1", false}, {"", false},
+                {"127.0.0.1", true},    {"127.0.0.2", true},
+                {"10.77.0.1", true},    {"0.0.0.0", false},
+                {"0.1.2.3", false},     {"234.5.6.7", false},
+                {"224.0.0.251", false}, {"255.255.255.255", false},
+                {"10.77.0.255", false}, {"10.77.0.2", false},
+                {"240.0.0.1", false},   {"localhost", false},
+                {"127.0.0.1:1", false}, {"", false},
+                {"10.78.0.1", true},    {"10.78.0.2", false},
             };
             int wrong = 0;
             for (const Case& c : cases)

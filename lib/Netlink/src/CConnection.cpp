@@ -10,12 +10,16 @@
 #include "Netlink/COnline.h"
 #include "Netlink/CTransportManager.h"
 
+#include <algorithm>
 #include <sys/random.h>
 
 namespace
 {
 
 constexpr std::int32_t RESEND_INTERVAL_MS = 50;
+/// The pause between a side's responses doubles up to this, so a request that is never
+/// finalised draws a handful of answers before it is dropped.
+constexpr std::int32_t MAX_RESPONSE_INTERVAL_MS = 800;
 constexpr std::int32_t KEEP_ALIVE_INTERVAL_MS = 1000;
 constexpr std::int32_t STALL_AFTER_MS = 2000;
 constexpr std::int32_t UNSTALL_AFTER_MS = 1000;
@@ -123,6 +127,8 @@ int CConnection::Accept(int memberId, CNetworkId& id, std::uint64_t initiatorKey
     {
         return -1;
     }
+    bool repeated = false;
+    std::uint32_t startTime = 0;
     {
         CNetLock lock(CConnectionManager::m_connections_mutex);
         if (m_dialled)
@@ -133,17 +139,30 @@ int CConnection::Accept(int memberId, CNetworkId& id, std::uint64_t initiatorKey
             m_confirmedNetworkId = CNetworkId();
             m_dialled = false;
         }
+        // A repeated request of the handshake under way (the dialler asks until it hears back)
+        // answers nothing at once and restarts no clock: the responses keep their pace, and the
+        // handshake its bound. A further transport of the dial is answered over at once.
+        const std::uint32_t knownTransports = m_networkId.m_transportMask;
+        const bool underWay =
+            m_state == CONNECTION_STATE_ACCEPTING && m_memberId == memberId && m_secret == secret;
         m_memberId = memberId;
         m_secret = secret;
         MergeInto(m_networkId, id);
         m_state = CONNECTION_STATE_ACCEPTING;
+        repeated = underWay && m_networkId.m_transportMask == knownTransports;
+        startTime = underWay ? m_handshakeStartTime : Now();
     }
     CNetworkId peer = id;
     const int result = transports->Connect(peer);
     CNetLock lock(CConnectionManager::m_connections_mutex);
     m_initiatorKey = initiatorKey;
-    m_lastRecvTime = m_lastSendTime = m_prevUpdateTime = Now();
-    SendHandshake(CONNECTION_MSG_RESPONSE);
+    if (!repeated)
+    {
+        m_lastRecvTime = m_lastSendTime = m_prevUpdateTime = Now();
+        m_handshakeStartTime = startTime;
+        m_responseIntervalMs = RESEND_INTERVAL_MS;
+        SendHandshake(CONNECTION_MSG_RESPONSE);
+    }
     return result;
 }
 
@@ -195,15 +214,24 @@ int CConnection::Update()
         m_lastSendTime = now;
         SendHandshake(CONNECTION_MSG_REQUEST);
     }
-    else if (m_state == CONNECTION_STATE_ACCEPTING &&
-             Since(now, m_lastSendTime) > RESEND_INTERVAL_MS)
+    else if (m_state == CONNECTION_STATE_ACCEPTING && UpdateAccepting(now))
     {
-        SendHandshake(CONNECTION_MSG_RESPONSE);
+        return 0;
     }
     if ((m_state == CONNECTION_STATE_CONNECTING || m_state == CONNECTION_STATE_ACCEPTING) &&
         m_networkId.GetKey(m_networkId.m_transportMask) ==
             m_confirmedNetworkId.GetKey(m_confirmedNetworkId.m_transportMask))
     {
+        CMemberDirectory* directory = CMemberDirectory::Get();
+        if (m_state == CONNECTION_STATE_ACCEPTING && directory != nullptr &&
+            directory->IsRoomFull())
+        {
+            // Joins under way do not hold places, so the room may have filled meanwhile: the
+            // newcomer is told it has been closed.
+            CNetLog::Warning("connection: the room is full, member %d is refused", m_memberId);
+            static_cast<void>(Disconnect());
+            return 0;
+        }
         m_state = CONNECTION_STATE_CONNECTED;
         RaiseEvent(CConnectionManager::CONNECTION_EVENT_CONNECTED, m_memberId);
     }
@@ -213,6 +241,26 @@ int CConnection::Update()
     }
     m_prevUpdateTime = now;
     return 0;
+}
+
+bool CConnection::UpdateAccepting(std::uint32_t now)
+{
+    if (Since(now, m_handshakeStartTime) > HANDSHAKE_TIMEOUT_MS)
+    {
+        // Never finalised: the request came from a device that is not joining, or from a
+        // forged address. It leaves without a notice, as it never was a member.
+        CNetLog::Warning("connection: the join of member %d was not finalised; dropped",
+                         m_memberId);
+        m_state = CONNECTION_STATE_DISCONNECTED;
+        return true;
+    }
+    if (Since(now, m_lastSendTime) > m_responseIntervalMs)
+    {
+        m_lastSendTime = now;
+        m_responseIntervalMs = std::min(2 * m_responseIntervalMs, MAX_RESPONSE_INTERVAL_MS);
+        SendHandshake(CONNECTION_MSG_RESPONSE);
+    }
+    return false;
 }
 
 void CConnection::UpdateConnected(std::uint32_t now)

@@ -11,6 +11,7 @@
 #include "Netlink/CConnectionManager.h"
 #include "Netlink/CMemberDirectory.h"
 #include "Netlink/CNetLog.h"
+#include "Netlink/COnline.h"
 #include "Netlink/CTransportManager.h"
 #include "Netlink/LittleEndian.h"
 #include "SenderRules.h"
@@ -62,9 +63,14 @@ void CConnectionManager::ProcessConnectRequest(CNetworkId& from, const tConnecti
     {
         // A client without an id asks again until it hears back: it keeps the id it was given.
         memberId = MemberOfSecret(message.m_secret);
-        if (memberId < 0 && directory != nullptr)
+        if (memberId < 0)
         {
-            memberId = directory->GenerateNewMemberId();
+            // Joins under way hold no place in the room, but their number is capped.
+            if (!MayOpenJoin(-1, from))
+            {
+                return;
+            }
+            memberId = directory != nullptr ? directory->GenerateNewMemberId() : -1;
         }
     }
     else
@@ -74,6 +80,10 @@ void CConnectionManager::ProcessConnectRequest(CNetworkId& from, const tConnecti
         const CConnection* dialled = FindByMember(memberId);
         if (directory != nullptr && dialled != nullptr &&
             dialled->KeepsOwnDial(directory->GetMemberId(), memberId, message.m_initiatorKey))
+        {
+            return;
+        }
+        if (!MayOpenJoin(memberId, from))
         {
             return;
         }
@@ -89,6 +99,42 @@ void CConnectionManager::ProcessConnectRequest(CNetworkId& from, const tConnecti
         return;
     }
     static_cast<void>(Accept(memberId, from, message.m_initiatorKey, message.m_secret));
+}
+
+bool CConnectionManager::MayOpenJoin(int memberId, const CNetworkId& from)
+{
+    int pending = 0;
+    int fromHost = 0;
+    for (const CConnection* connection : m_connections)
+    {
+        if (connection == nullptr || connection->m_state != CConnection::CONNECTION_STATE_ACCEPTING)
+        {
+            continue;
+        }
+        if (connection->m_memberId == memberId)
+        {
+            return true;  // The join is already under way.
+        }
+        ++pending;
+        fromHost += connection->m_networkId.SharesHostWith(from) ? 1 : 0;
+    }
+    if (pending < MAX_PENDING_JOINS && fromHost < MAX_PENDING_JOINS_PER_HOST)
+    {
+        return true;
+    }
+    ++m_refusedJoins;
+    const auto now = static_cast<std::uint32_t>(GetOnline()->GetAbsoluteTime());
+    if (m_refusedJoinsLogTime == 0 ||
+        static_cast<std::int32_t>(now - m_refusedJoinsLogTime) >= 1000)
+    {
+        CNetLog::Warning(
+            "connection manager: %d join requests refused, %d joins under way (%d from "
+            "one host)",
+            m_refusedJoins, pending, fromHost);
+        m_refusedJoins = 0;
+        m_refusedJoinsLogTime = now;
+    }
+    return false;
 }
 
 void CConnectionManager::ProcessConnectResponse(CNetworkId& from, const tConnectionMsg& message)

@@ -3,7 +3,8 @@
 // Discovery frames arrive on the receiver thread from anyone on the network: every field is
 // read through the bit stream's checked reads, a short record or a malformed attribute
 // snapshot drops the frame, and a room is listed at the address its announcement came from
-// (only the ports are the record's). The list is capped per sender host and in all. Host names of
+// (only the ports are the record's), once the server at that address has confirmed it
+// (CMatchingLocal_confirm.cpp). The list is capped per sender host and in all. Host names of
 // listed rooms are asked of a lookup cache on the game thread (a reverse lookup may wait on the
 // network), never under the room-list lock.
 #include "Netlink/CMatchingLocal.h"
@@ -82,6 +83,8 @@ void CMatchingLocal::Reset()
     }
     CNetLock lock(m_roomListLock);
     m_rooms.clear();
+    m_candidates.clear();
+    m_confirmsToAnswer.clear();
     for (MemberInfoNetStruct& member : m_members)
     {
         static_cast<void>(member.memberId.SetValue(-1));
@@ -102,6 +105,7 @@ int CMatchingLocal::SearchRoomInternal(CRoomSearchFilter& filter, bool, unsigned
     // and would never be reported: the list starts empty in the same step as the search.
     CNetLock lock(m_roomListLock);
     m_rooms.clear();
+    m_candidates.clear();
     m_searchFilter = filter;
     m_searching = true;
     return 0;
@@ -129,6 +133,7 @@ void CMatchingLocal::SearchTick()
             m_lastRequestTime = now;
         }
     }
+    TickCandidates();
     PurgeServers();
 }
 
@@ -229,6 +234,18 @@ void CMatchingLocal::BroadcastPacketReceiverCallback(CNetworkId& from, char* dat
         // Answered by the game thread, at most once per interval however many searches come.
         m_searchHeard = true;
     }
+    else if ((kind == MESSAGE_CONFIRM || kind == MESSAGE_CONFIRMED) && length >= 5)
+    {
+        const std::uint32_t nonce = stream.ReadU32(32);
+        if (kind == MESSAGE_CONFIRMED)
+        {
+            ProcessConfirmed(from, nonce);
+        }
+        else if (IsServer())
+        {
+            ProcessConfirm(from, nonce);
+        }
+    }
 }
 
 void CMatchingLocal::ProcessServerMessage(CNetworkId& from, NetBitStream& stream)
@@ -267,7 +284,7 @@ void CMatchingLocal::ProcessServerMessage(CNetworkId& from, NetBitStream& stream
     }
     if (record[36] == 0)
     {
-        AddServer(serverId, id, memberCount, attributes);
+        HearRoom(serverId, id, memberCount, attributes);
     }
     else
     {
@@ -418,6 +435,7 @@ int CMatchingLocal::JoinRoomInternal(std::uint64_t roomId)
     }
     m_serverMemberId = room->serverMemberId;
     m_overfullServer = -1;
+    m_joinedRoomId = room->networkId;
     CNetworkId server = room->networkId;
     // Connecting takes the transport and connection locks, which rank before the room list's.
     if (CConnectionManager* connections = GetConnectionMgr())
@@ -453,6 +471,11 @@ void CMatchingLocal::CheckJoinTimeout()
     if (waitedMs > JOIN_TIMEOUT_MS)
     {
         CNetLog::Warning("matching: server %d did not answer the join", m_serverMemberId.load());
+        {
+            // A room nobody serves makes way for the others.
+            CNetLock lock(m_roomListLock);
+            RefuseRoom(m_joinedRoomId);
+        }
         GiveUpJoin(MATCHING_INTERNAL_JOIN_FAILED);
     }
 }
@@ -582,7 +605,13 @@ void CMatchingLocal::ReceiveInvitation()
 int CMatchingLocal::GetMemberCount() const
 {
     CConnectionManager* connections = GetConnectionMgr();
-    return (connections != nullptr ? connections->GetConnectionCount(false) : 0) + 1;
+    // A join under way is no member yet: only finalised connections count.
+    return (connections != nullptr ? connections->GetConnectionCount(true) : 0) + 1;
+}
+
+bool CMatchingLocal::IsRoomFull()
+{
+    return IsServer() && GetMemberCount() >= m_maxMembers;
 }
 
 std::string CMatchingLocal::GetMemberName(int memberId)

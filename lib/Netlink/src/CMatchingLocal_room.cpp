@@ -79,7 +79,7 @@ std::uint32_t CMatchingLocal::GetMemberMask(int memberId)
 
 int CMatchingLocal::GenerateNewMemberId()
 {
-    if (IsServer() && GetMemberCount() >= m_maxMembers)
+    if (IsRoomFull())
     {
         CNetLog::Warning("matching: the room is full (%d members), a newcomer is refused",
                          m_maxMembers);
@@ -264,6 +264,7 @@ int CMatchingLocal::Update()
     {
         RefreshSuccession();
         AnswerSearches();
+        AnswerConfirms();
     }
     else
     {

@@ -7,6 +7,7 @@
 OrbnetRequestText::OrbnetRequestText(int functionId, int qgi, std::size_t maxBytes)
     : m_functionId(functionId), m_maxBytes(maxBytes)
 {
+    m_text.reserve(maxBytes);
     AddInt("f", functionId);
     AddInt("i", qgi);
 }
@@ -29,7 +30,7 @@ void OrbnetRequestText::AddText(const char* key, const char* value)
     Append(key, value);
 }
 
-void OrbnetRequestText::Append(const char* key, const std::string& value)
+void OrbnetRequestText::Append(const char* key, std::string_view value)
 {
     if (m_refused)
     {

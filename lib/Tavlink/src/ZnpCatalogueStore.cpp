@@ -59,6 +59,13 @@ ZnpCatalogueStore::~ZnpCatalogueStore()
     JoinUpdate();
 }
 
+ZnpFetchTime ZnpCatalogueStore::Interruptible() const
+{
+    ZnpFetchTime time;
+    time.keepGoing = &b_znp_is_active;
+    return time;
+}
+
 void ZnpCatalogueStore::JoinUpdate()
 {
     if (m_downloadThread.joinable())
@@ -244,8 +251,9 @@ void ZnpCatalogueStore::RunUpdate()
     (void)ZnpReadBundleLists(bundlePackage, "the bundle's catalogue package", bundleLists);
     const std::string body =
         "bundle=" + ZnpBundleValue(bundleLists) + "&downloaded=" + m_downloadedGameList;
-    const ZnpReply reply =
-        m_updateLinkAddress.empty() ? ZnpReply{} : ZnpFetch(m_updateLinkAddress, &body);
+    const ZnpReply reply = m_updateLinkAddress.empty()
+                               ? ZnpReply{}
+                               : ZnpFetch(m_updateLinkAddress, &body, Interruptible());
     if (reply.received && reply.status >= STATUS_OK_FIRST && reply.status <= STATUS_ANSWERED_LAST)
     {
         networkAnswered = true;
@@ -280,9 +288,11 @@ void ZnpCatalogueStore::RunUpdate()
     }
     if (readable)
     {
-        // The games after the update's limit wait for a later update.
-        const auto going = [this] { return b_znp_is_active && !m_updateFull; };
-        for (std::size_t paid = 0; paid + 1 < lists.paid.size() && going(); ++paid)
+        // The games after the update's limits wait for a later update.
+        std::size_t games = 0;
+        const auto going = [&]
+        { return b_znp_is_active && !m_updateFull && games < m_setup.maxUpdateGames; };
+        for (std::size_t paid = 0; paid + 1 < lists.paid.size() && going(); ++paid, ++games)
         {
             m_downloadedGameList += paid > 0 ? "," : "";
             downloadGamePaid(lists.paid[paid]);
@@ -291,10 +301,17 @@ void ZnpCatalogueStore::RunUpdate()
         {
             m_downloadedGameList += ",";
         }
-        for (std::size_t free = 0; free + 1 < lists.free.size() && going(); ++free)
+        for (std::size_t free = 0; free + 1 < lists.free.size() && going(); ++free, ++games)
         {
             m_downloadedGameList += free > 0 ? "," : "";
             downloadGameFree(lists.free[free]);
+        }
+        const auto listed = [](const std::vector<std::string>& list)
+        { return list.empty() ? 0 : list.size() - 1; };
+        if (games == m_setup.maxUpdateGames && games < listed(lists.paid) + listed(lists.free))
+        {
+            ZnpLog("the catalogue update stopped after %zu games: the rest wait for a later one",
+                   games);
         }
         if (b_znp_is_active)
         {
@@ -386,7 +403,7 @@ bool ZnpCatalogueStore::downloadResFromURL(const std::string& url, const std::st
     {
         return false;
     }
-    const ZnpReply reply = ZnpFetch(url, nullptr);
+    const ZnpReply reply = ZnpFetch(url, nullptr, Interruptible());
     const bool fetched =
         reply.received && reply.status >= STATUS_OK_FIRST && reply.status <= STATUS_OK_LAST;
     if (fetched && reply.body.size() > m_setup.maxUpdateBytes - m_updateBytes)

@@ -34,7 +34,8 @@ ZnpReply ZnpFetch(const std::string& url, const std::string* postBody, const Znp
     const std::uint64_t startMs = time.startMs.value_or(OrbnetNowMs(time.clock));
     while (http.IsInProgress())
     {
-        if (OrbnetElapsedMs(startMs, OrbnetNowMs(time.clock)) >= time.timeoutMs)
+        if (OrbnetElapsedMs(startMs, OrbnetNowMs(time.clock)) >= time.timeoutMs ||
+            (time.keepGoing != nullptr && !time.keepGoing->load()))
         {
             http.Cancel();
             return reply;

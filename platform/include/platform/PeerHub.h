@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -17,7 +18,7 @@ namespace hubwire
 {
 class Reader;
 class Writer;
-}
+}  // namespace hubwire
 
 /// The stand-in for the radio between nearby devices and for the game service's matchmaker: a
 /// hub on a path-based local socket (sequenced packets) that devices and players of any process
@@ -31,6 +32,14 @@ class Writer;
 class PeerHub
 {
 public:
+    /// Members joined at once; a further one is closed as it connects.
+    static constexpr std::size_t MAX_MEMBERS = 64;
+    /// Players looking for a match at once; a further request is refused.
+    static constexpr std::ptrdiff_t MAX_LOOKING_PLAYERS = 32;
+    /// A player's match requests within a window beyond the first few are refused.
+    static constexpr int MAX_MATCH_REQUESTS_PER_WINDOW = 4;
+    static constexpr std::int64_t MATCH_REQUEST_WINDOW_MS = 2000;
+
     /// One joined device as the hub sees it.
     struct Device
     {
@@ -82,6 +91,26 @@ public:
 
 private:
     struct Link;
+    /// Counts a repeated warning's occurrences and says when its line is due.
+    struct WarningPace
+    {
+        /// Counts one occurrence: the count to write now (the first occurrence, then at most one
+        /// a second), 0 when the line is not due.
+        [[nodiscard]] std::uint64_t Note();
+
+        std::int64_t lastMs = 0;
+        std::uint64_t count = 0;
+        bool started = false;
+    };
+    /// The match requests of one player in the current window.
+    struct MatchPace
+    {
+        /// Takes one request: false when the window's are used up.
+        [[nodiscard]] bool Take();
+
+        std::int64_t sinceMs = 0;
+        int taken = 0;
+    };
 
     void Serve();
     void Accept();
@@ -108,6 +137,9 @@ private:
     /// The members of role (a Link::Role), each's member, in peer-id order.
     template <typename Member>
     [[nodiscard]] std::vector<Member> List(int role, Member Link::*member) const;
+    /// The player may look for a match now: under its request rate and the looking cap;
+    /// a refusal is logged (paced).
+    [[nodiscard]] bool MayLook(Link& link);
     /// Matches the players looking in group when enough of them look.
     void Match(std::int32_t group);
     /// The player stops looking and leaves its match, whose other players are told.
@@ -127,6 +159,7 @@ private:
     std::uint64_t m_requests = 0;
     int m_lossPercent = 0;
     bool m_holdRequests = false;
+    WarningPace m_refusedMembers;
     int m_listen = -1;
     int m_wake[2] = {-1, -1};
     std::string m_folder;

@@ -174,10 +174,16 @@ TEST_F(ConnectionManagerTest, ResponderKeepsTheIdOfARepeatedRequestAndWaitsForBo
     EXPECT_EQ(Decode(responses[1].m_payload).m_peerMemberId, 7) << "same dial, same id";
     EXPECT_EQ(manager->GetConnectionCount(false), 1);
 
-    // Responses repeat at every update once 50 ms have passed.
+    // Responses repeat once 50 ms have passed, then after a pause twice as long.
     m_clock.Advance(51);
     manager->Update();
     EXPECT_EQ(TakeFrames(PACKET_TYPE_CONNECTION).size(), 2u);
+    manager->Update();
+    EXPECT_EQ(TakeFrames(PACKET_TYPE_CONNECTION).size(), 0u) << "not again at the next update";
+    m_clock.Advance(60);
+    manager->Update();
+    EXPECT_EQ(TakeFrames(PACKET_TYPE_CONNECTION).size(), 0u) << "the pause doubled";
+    m_clock.Advance(50);
     manager->Update();
     EXPECT_EQ(TakeFrames(PACKET_TYPE_CONNECTION).size(), 2u);
 
@@ -190,6 +196,59 @@ TEST_F(ConnectionManagerTest, ResponderKeepsTheIdOfARepeatedRequestAndWaitsForBo
     manager->Update();
     EXPECT_TRUE(manager->IsConnected(7));
     EXPECT_EQ(manager->GetConnMemberIdList(false), std::vector<int>{7});
+}
+
+// A request that is never finalised draws a few responses at a slowing pace, and its
+// connection is dropped without a notice once the handshake's bound has passed; a repeated
+// request of it restarts neither.
+TEST_F(ConnectionManagerTest, AJoinNeverFinalisedDrawsAFewResponsesAndIsDropped)
+{
+    m_directory.m_memberId = 0;
+    m_directory.m_nextId = 7;
+    CConnectionManager* manager = GetConnectionMgr();
+    constexpr std::uint64_t SECRET = 0x5EC2E8;
+    const std::string request = Encode(SECRET, CONNECTION_MSG_REQUEST, -1, 0, 0xABC);
+    const CNetworkId from = OneTransport(TRANSPORT_BT_UNRELIABLE, OTHER_PEER);
+    Deliver(PACKET_TYPE_CONNECTION, from, request);
+    std::size_t responses = TakeFrames(PACKET_TYPE_CONNECTION).size();
+    for (int ms = 0; ms <= CConnection::HANDSHAKE_TIMEOUT_MS + 1000; ms += 10)
+    {
+        m_clock.Advance(10);
+        if (ms % 50 == 0 && ms < CConnection::HANDSHAKE_TIMEOUT_MS / 2)
+        {
+            Deliver(PACKET_TYPE_CONNECTION, from, request);
+        }
+        manager->Update();
+        responses += TakeFrames(PACKET_TYPE_CONNECTION).size();
+        if (ms == CConnection::HANDSHAKE_TIMEOUT_MS - 20)
+        {
+            EXPECT_EQ(manager->GetConnectionCount(false), 1) << "still joining before the bound";
+        }
+    }
+    EXPECT_EQ(manager->GetConnectionCount(false), 0) << "dropped after the bound";
+    EXPECT_GE(responses, 5u);
+    EXPECT_LE(responses, 12u) << "the pause doubles up to 800 ms";
+}
+
+// Joins under way hold no place, so the room may fill while one is finalised: the newcomer is
+// then refused with a closing notice instead of becoming a member beyond the room's size.
+TEST_F(ConnectionManagerTest, AJoinFinalisedIntoAFullRoomIsRefused)
+{
+    m_directory.m_memberId = 0;
+    m_directory.m_nextId = 7;
+    CConnectionManager* manager = GetConnectionMgr();
+    constexpr std::uint64_t SECRET = 0x5EC2E9;
+    const CNetworkId from = OneTransport(TRANSPORT_BT_UNRELIABLE, OTHER_PEER);
+    Deliver(PACKET_TYPE_CONNECTION, from, Encode(SECRET, CONNECTION_MSG_REQUEST, -1, 0, 0xABC));
+    static_cast<void>(TakeFrames(PACKET_TYPE_CONNECTION));
+    m_directory.m_roomFull = true;
+    Deliver(PACKET_TYPE_CONNECTION, from, Encode(SECRET, CONNECTION_MSG_FINALIZE, 7));
+    manager->Update();
+    EXPECT_FALSE(manager->IsConnected(7));
+    const auto frames = TakeFrames(PACKET_TYPE_CONNECTION);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(Decode(frames[0].m_payload).m_kind, CONNECTION_MSG_DISCONNECT_PEER);
+    m_directory.m_roomFull = false;
 }
 
 // Two members that learn of each other at once dial each other. The dial of the lower initiator
@@ -339,6 +398,7 @@ TEST(ConnectionManagerHostileTest, OnlyFramesWithTheConnectionsSecretShowAMember
     constexpr int MEMBER = 3;
     constexpr int OTHER = 7;
     constexpr std::uint64_t GUESSED = 0x0BADC0DE;
+    constexpr std::uint64_t HIGH_BIT = std::uint64_t{1} << 63;
     const auto secretOf = &RecordedDevice::SecretOf;
     const std::string reply = PingRecord(1, MEMBER, 0, false);
     const struct
@@ -359,10 +419,14 @@ TEST(ConnectionManagerHostileTest, OnlyFramesWithTheConnectionsSecretShowAMember
         {"a keep-alive with another member's secret", PACKET_TYPE_TRANSPORT_PING,
          Seal(secretOf(OTHER)), false},
         {"a keep-alive with a guessed secret", PACKET_TYPE_TRANSPORT_PING, Seal(GUESSED), false},
+        {"a keep-alive whose secret matches in its low 32 bits only", PACKET_TYPE_TRANSPORT_PING,
+         Seal(secretOf(MEMBER) ^ HIGH_BIT), false},
         {"an empty pong", PACKET_TYPE_TRANSPORT_PONG, "", false},
         {"a pong with a guessed secret", PACKET_TYPE_TRANSPORT_PONG, Seal(GUESSED), false},
         {"a finalize with a guessed secret", PACKET_TYPE_CONNECTION,
          Encode(GUESSED, CONNECTION_MSG_FINALIZE, MEMBER), false},
+        {"a finalize whose secret matches in its low 32 bits only", PACKET_TYPE_CONNECTION,
+         Encode(secretOf(MEMBER) ^ HIGH_BIT, CONNECTION_MSG_FINALIZE, MEMBER), false},
         {"a request with a guessed secret", PACKET_TYPE_CONNECTION,
          Encode(GUESSED, CONNECTION_MSG_REQUEST, MEMBER, 0, 0), false},
         {"an unsealed ping reply", PACKET_TYPE_PING, reply, false},
@@ -464,6 +528,8 @@ TEST(ConnectionManagerHostileTest, RemovalsAndNoticesAreObeyedOnlyFromTheirOwnCo
          Encode(secretOf(3), CONNECTION_MSG_DISCONNECT_MEMBER, 2, 0, 0, true)},
         {"the server's notice from its address without its secret", fromServer,
          Encode(secretOf(0) ^ 1, CONNECTION_MSG_DISCONNECT_PEER, 0)},
+        {"the server's notice with its secret's low 32 bits only", fromServer,
+         Encode(secretOf(0) ^ (std::uint64_t{1} << 40), CONNECTION_MSG_DISCONNECT_PEER, 0)},
         {"a member's notice from its address without its secret", fromOther,
          Encode(secretOf(0), CONNECTION_MSG_DISCONNECT_PEER, 3)},
     };

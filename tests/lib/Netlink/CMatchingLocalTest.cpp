@@ -46,19 +46,52 @@ protected:
                                 members, closed, mode);
     }
 
+    /// The UDP socket an announcement's record names.
+    static CNetworkId SenderOf(const std::vector<char>& message)
+    {
+        if (message.size() <= 16)
+        {
+            return {};
+        }
+        const auto port = static_cast<std::uint16_t>(static_cast<std::uint8_t>(message[9]) |
+                                                     static_cast<std::uint8_t>(message[10]) << 8);
+        return CNetworkId::Make(TRANSPORT_UDP, LOOPBACK, port);
+    }
     /// Delivers an announcement (or request) as sent from the UDP socket its record names.
     void Deliver(std::vector<char> message)
     {
-        CNetworkId from;
-        if (message.size() > 16)
-        {
-            const auto port =
-                static_cast<std::uint16_t>(static_cast<std::uint8_t>(message[9]) |
-                                           static_cast<std::uint8_t>(message[10]) << 8);
-            from = CNetworkId::Make(TRANSPORT_UDP, LOOPBACK, port);
-        }
+        CNetworkId from = SenderOf(message);
         m_matching.BroadcastPacketReceiverCallback(from, message.data(),
                                                    static_cast<int>(message.size()));
+    }
+    /// The nonce this device asked the candidate room at from to confirm; 0 when none.
+    std::uint32_t NonceAskedOf(const CNetworkId& from)
+    {
+        CNetLock lock(m_matching.m_roomListLock);
+        for (const auto& [key, candidate] : m_matching.m_candidates)
+        {
+            if (candidate.room.networkId.Matches(from))
+            {
+                return candidate.nonce;
+            }
+        }
+        return 0;
+    }
+    /// Delivers the confirmation of nonce as sent from from.
+    void Confirm(const CNetworkId& from, std::uint32_t nonce)
+    {
+        NetBitStream stream(8);
+        stream.WriteU32(CMatchingLocal::MESSAGE_CONFIRMED, 8);
+        stream.WriteU32(nonce, 32);
+        CNetworkId sender = from;
+        m_matching.BroadcastPacketReceiverCallback(
+            sender, reinterpret_cast<char*>(const_cast<std::uint8_t*>(stream.GetData())), 5);
+    }
+    /// Delivers an announcement and its server's answer to the confirmation asked.
+    void Announce(const std::vector<char>& message)
+    {
+        Deliver(message);
+        Confirm(SenderOf(message), NonceAskedOf(SenderOf(message)));
     }
 
     static constexpr std::uint32_t LOOPBACK = 0x0100007F;
@@ -188,8 +221,8 @@ TEST_F(MatchingLocalTest, AnnouncementsFillTheFilteredListAndRoomsArePurgedAfter
     m_matching.SearchRoom(filter, false, 0);
     m_matching.m_maxMembers = 4;
 
-    Deliver(Announcement(2, 1, 1, false, 7));
-    Deliver(Announcement(3, 1, 1, false, 8));
+    Announce(Announcement(2, 1, 1, false, 7));
+    Announce(Announcement(3, 1, 1, false, 8));
     {
         CNetLock lock(m_matching.m_roomListLock);
         ASSERT_EQ(m_matching.m_rooms.size(), 1u) << "the room of mode 8 fails the filter";
@@ -234,7 +267,7 @@ TEST_F(MatchingLocalTest, AnnouncementsFillTheFilteredListAndRoomsArePurgedAfter
     EXPECT_FALSE(CMatching::m_eventQueueInternal.HasEvents());
 
     // A closed-flag announcement removes the room at once; a new listing gets a new id.
-    Deliver(Announcement(2, 1, 1, false, 7));
+    Announce(Announcement(2, 1, 1, false, 7));
     rooms = m_matching.GetRoomList();
     ASSERT_EQ(rooms.size(), 1u);
     EXPECT_GT(rooms[0].roomId, roomId);
@@ -262,6 +295,7 @@ TEST_F(MatchingLocalTest, ForgedAnnouncementsCostBoundedMemoryAndTime)
     deliver(CNetworkId());
     EXPECT_TRUE(m_matching.GetRoomList().empty()) << "no sender address";
     deliver(from(0x0200007F, 5003));
+    Confirm(from(0x0200007F, 5003), NonceAskedOf(from(0x0200007F, 5003)));
     {
         CNetLock lock(m_matching.m_roomListLock);
         ASSERT_EQ(m_matching.m_rooms.size(), 1u);
@@ -271,9 +305,12 @@ TEST_F(MatchingLocalTest, ForgedAnnouncementsCostBoundedMemoryAndTime)
         m_matching.m_rooms.clear();
     }
 
-    // One record, sent from ever other ports and hosts.
+    // One record, sent from ever other ports and hosts, each answering its confirmation.
     const auto announce = [&](std::uint32_t address, std::uint16_t port)
-    { deliver(from(address, port)); };
+    {
+        deliver(from(address, port));
+        Confirm(from(address, port), NonceAskedOf(from(address, port)));
+    };
     constexpr int FLOOD = 100000;
     for (int i = 0; i < FLOOD; ++i)
     {
@@ -299,12 +336,64 @@ TEST_F(MatchingLocalTest, ForgedAnnouncementsCostBoundedMemoryAndTime)
     m_matching.m_initialized = false;
 }
 
+// Anyone can announce a room from any address: a room is listed only once the server at the
+// address it was announced from answers this device's confirmation with its nonce. Rooms that
+// never answer are refused after a second, for twenty, and make way for others.
+TEST_F(MatchingLocalTest, AnnouncedRoomsAreListedOnlyOnceTheirServerConfirms)
+{
+    m_matching.m_initialized = true;
+    m_matching.SearchRoom(CRoomSearchFilter(), false, 0);
+    const std::vector<char> room = Announcement(2, 1, 1, false, 7);
+    const CNetworkId server = SenderOf(room);
+    const auto listed = [&] { return m_matching.GetRoomList().size(); };
+    Deliver(room);
+    const std::uint32_t nonce = NonceAskedOf(server);
+    EXPECT_EQ(listed(), 0u) << "an announcement alone lists nothing";
+    struct Case
+    {
+        const char* what;
+        CNetworkId from;
+        std::uint32_t nonce;
+    };
+    const Case refused[] = {
+        {"another nonce", server, nonce ^ 1},
+        {"another port", CNetworkId::Make(TRANSPORT_UDP, LOOPBACK, server.m_udpPort + 1), nonce},
+        {"another host", CNetworkId::Make(TRANSPORT_UDP, 0x0200007F, server.m_udpPort), nonce},
+    };
+    for (const Case& c : refused)
+    {
+        Confirm(c.from, c.nonce);
+        EXPECT_EQ(listed(), 0u) << c.what;
+    }
+    Confirm(server, nonce);
+    EXPECT_EQ(listed(), 1u) << "the server's own answer lists it";
+
+    // A room that never answers is asked again, then refused; once the refusal ends it is a
+    // candidate again.
+    const std::vector<char> silent = Announcement(3, 1, 1, false, 7);
+    Deliver(silent);
+    const std::uint32_t asked = NonceAskedOf(SenderOf(silent));
+    EXPECT_NE(asked, 0u);
+    m_clock.Advance(CMatchingLocal::CONFIRM_TIMEOUT_MS + 1);
+    m_matching.TickCandidates();
+    EXPECT_EQ(NonceAskedOf(SenderOf(silent)), 0u) << "refused after a second";
+    Confirm(SenderOf(silent), asked);
+    Deliver(silent);
+    EXPECT_EQ(listed(), 1u) << "a late answer or announcement lists nothing";
+    m_clock.Advance(CMatchingLocal::ROOM_TIMEOUT_MS + 1);
+    m_matching.TickCandidates();
+    Announce(Announcement(2, 1, 1, false, 7));
+    Announce(silent);
+    EXPECT_EQ(listed(), 2u) << "listed once the refusal ended and it answered";
+    m_matching.m_initialized = false;
+}
+
 TEST_F(MatchingLocalTest, JoiningAnUnlistedOrFullRoomFailsWithoutConnecting)
 {
     m_matching.m_initialized = true;
     m_matching.SearchRoom(CRoomSearchFilter(), false, 0);
     m_matching.m_maxMembers = 2;
-    Deliver(Announcement(2, 1, 2, false, 7));
+    Announce(Announcement(2, 1, 2, false, 7));
     const std::vector<tRoomInfo> rooms = m_matching.GetRoomList();
     ASSERT_EQ(rooms.size(), 1u);
     m_matching.JoinRoom(rooms[0].roomId + 1);

@@ -10,7 +10,12 @@
 // anyone may send. Through all of it the guest never loses the server
 // nor the server the guest, the guest sees no change of server, and their notes keep arriving
 // with their true senders. In a second room the guest is killed while the third device sends
-// signs of life in its name: the server drops the guest after its silence all the same.
+// signs of life in its name: the server drops the guest after its silence all the same. In a
+// third room the device sends join requests it never finalises, from its own address and from
+// absent hosts': they draw a few responses, run out of time, hold no place a guest needs, and
+// are capped per host and in all. In a fourth the device floods the guest with announcements of
+// rooms of absent hosts while the guest searches: the guest still lists the real room, and only
+// it, within seconds, and joins it.
 #include "ConnectionMessages.h"
 #include "Netlink/CConnection.h"
 #include "Netlink/CConnectionManager.h"
@@ -19,6 +24,7 @@
 #include "Netlink/LittleEndian.h"
 #include "support/BridgeHosts.h"
 #include "support/DropTimeouts.h"
+#include "support/HandshakeProbe.h"
 #include "support/HostChecks.h"
 #include "support/MemoryLimitedChild.h"
 #include "support/NetNamespace.h"
@@ -27,11 +33,15 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <csignal>
 #include <cstring>
+#include <iterator>
+#include <map>
 #include <netinet/in.h>
 #include <netinet/ip.h>
 #include <netinet/udp.h>
+#include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -118,15 +128,21 @@ bool HoldsUntil(MatchingDevice& device, int commands, char command, int peer, in
     return told && held;
 }
 
+/// Creates the room of GAME_MODE on the device and reports its UDP port ('R').
+void CreateRoom(BridgeDevice& device, int toParent)
+{
+    CRoomAttributes attributes;
+    attributes.SetAttributeInt(1, GAME_MODE);
+    device.m_matching->CreateJoinRoom(true, attributes);
+    ReportPort(toParent, 'R', UdpListenPort());
+}
+
 /// The server's side of a room, its address space limited: creates it, reports its UDP port
 /// ('R') and runs until the test says the guest joined ('G') and the guest is connected.
 void HostRoom(BridgeDevice& device, Checks& check, int toParent, int fromParent)
 {
     check(testing_support::LimitAddressSpaceGrowth(ATTACKED_HOST_BYTES), "the memory limit is set");
-    CRoomAttributes attributes;
-    attributes.SetAttributeInt(1, GAME_MODE);
-    device.m_matching->CreateJoinRoom(true, attributes);
-    ReportPort(toParent, 'R', UdpListenPort());
+    CreateRoom(device, toParent);
     check(device.RunUntil([&] { return Await(fromParent, 'G', 0); }, 60000), "the guest joined");
     check(device.RunUntil([] { return GetConnectionMgr()->IsConnected(GUEST); }, 10000),
           "the guest is connected");
@@ -544,6 +560,316 @@ int RunDeparture()
 TEST(MatchingLocalForgedSourceTest, ForgedSignsOfLifeNeverKeepADepartedMemberInTheRoom)
 {
     ExpectHostsSucceeded(RunInNetworkNamespace(&RunDeparture));
+}
+
+// ---- Joins that are never finalised ----
+
+/// Hosts that do not exist on the bridge, whose addresses the joiner writes on its requests.
+constexpr int ABSENT_HOSTS[] = {9, 10, 11, 12};
+/// Requests the joiner sends from its own address in the first round: one beyond the cap.
+constexpr int OWN_REQUESTS = CConnectionManager::MAX_PENDING_JOINS_PER_HOST + 1;
+/// The most responses one unfinished request may draw: the doubling pace within the bound.
+constexpr int MAX_RESPONSES_PER_REQUEST = 12;
+/// How long a frame of the server may take under the requests.
+constexpr std::int64_t MAX_SERVER_FRAME_MS = 500;
+
+/// A UDP socket on the joiner's own address; its port in port, -1 on failure.
+int OwnSocket(std::uint16_t& port)
+{
+    const int udp = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in own{};
+    own.sin_family = AF_INET;
+    own.sin_addr.s_addr = BridgeAddress(ATTACKER_HOST);
+    socklen_t length = sizeof(own);
+    if (udp < 0 || bind(udp, reinterpret_cast<const sockaddr*>(&own), sizeof(own)) != 0 ||
+        getsockname(udp, reinterpret_cast<sockaddr*>(&own), &length) != 0)
+    {
+        return -1;
+    }
+    port = ntohs(own.sin_port);
+    return udp;
+}
+
+/// The server of the unfinished joins: runs its room, its address space limited, checking
+/// that no frame takes long, until the test asks it ('C') to check its members.
+int RunJoinedServer(int toParent, int fromParent)
+{
+    Checks check;
+    check(testing_support::LimitAddressSpaceGrowth(ATTACKED_HOST_BYTES), "the memory limit is set");
+    BridgeDevice device(check, SERVER_HOST, MAX_MEMBERS);
+    CreateRoom(device, toParent);
+    std::int64_t longestMs = 0;
+    auto last = std::chrono::steady_clock::now();
+    const auto timed = [&](char command)
+    {
+        return device.RunUntil(
+            [&]
+            {
+                const auto now = std::chrono::steady_clock::now();
+                longestMs = std::max<std::int64_t>(
+                    longestMs,
+                    std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count());
+                last = now;
+                return Await(fromParent, command, 0);
+            },
+            120000);
+    };
+    check(timed('C'), "the guest joined");
+    check(device.RunUntil([&] { return device.m_matching->GetMemberCount() == 2; }, 3000),
+          "the room counts the server and the guest only");
+    check(longestMs < MAX_SERVER_FRAME_MS, "the frames kept coming");
+    Report(toParent, 'F');
+    check(timed('Q'), "the test ends");
+    check(longestMs < MAX_SERVER_FRAME_MS, "the frames kept coming to the end");
+    check(device.m_matching->GetMemberCount() == 2 && device.m_matching->IsServer(),
+          "still the server of the guest's room");
+    return check.Result();
+}
+
+/// The guest: once the room is listed ('L') and the joiner's requests are in ('G'), joins.
+int RunLateGuest(int toParent, int fromParent)
+{
+    Checks check;
+    check(testing_support::LimitAddressSpaceGrowth(ATTACKED_HOST_BYTES), "the memory limit is set");
+    BridgeDevice device(check, GUEST_HOST, MAX_MEMBERS);
+    device.Search(GAME_MODE);
+    check(device.RunUntil([&] { return device.FindRoom(BridgeAddress(SERVER_HOST)) != nullptr; },
+                          30000),
+          "the room is listed");
+    Report(toParent, 'L');
+    check(device.RunUntil([&] { return Await(fromParent, 'G', 0); }, 60000), "the requests are in");
+    const tRoomInfo* room = device.FindRoom(BridgeAddress(SERVER_HOST));
+    if (check(room != nullptr, "the room is still listed"))
+    {
+        device.m_matching->JoinRoom(room->roomId);
+    }
+    check(device.RunUntil(
+              [&] {
+                  return GetConnectionMgr()->IsConnected(SERVER_MEMBER) &&
+                         device.m_matching->GetMemberId() >= 0;
+              },
+              4000),
+          "the unfinished joins leave room for the guest: it joins at once");
+    Report(toParent, 'J');
+    check(device.RunUntil([&] { return Await(fromParent, 'Q', 0); }, 120000), "the test ends");
+    return check.Result();
+}
+
+/// The joiner: requests that are never finalised, from its own address (whose responses it
+/// counts) and from absent hosts'. First OWN_REQUESTS of its own and two of an absent host
+/// ('A' once sent, 'E' once counted); on 'P' it fills the cap of joins under way from the
+/// absent hosts, checks that a further request of its own is not answered, and that one is
+/// once those joins ran out of time ('D').
+int RunJoiner(int toParent, int fromParent)
+{
+    Checks check;
+    check(JoinBridge(ATTACKER_HOST), "the joiner joins the bridge");
+    const std::uint16_t serverPort = AwaitPort(fromParent, 'S', 60000);
+    const int raw = socket(AF_INET, SOCK_RAW, IPPROTO_RAW);
+    check(raw >= 0, "a raw socket");
+    // One socket a request: the server takes one address for one member only.
+    std::vector<int> sockets;
+    std::vector<tEndpoint> own;
+    for (int i = 0; i < OWN_REQUESTS + 2; ++i)
+    {
+        std::uint16_t port = 0;
+        sockets.push_back(OwnSocket(port));
+        check(sockets.back() >= 0, "a UDP socket of the joiner's own");
+        own.push_back({BridgeAddress(ATTACKER_HOST), port});
+    }
+    const tEndpoint server{BridgeAddress(SERVER_HOST), serverPort};
+    std::uint64_t secret = 0x5EC0000000000000u;
+    const auto request = [&](tEndpoint from)
+    {
+        check(SendForged(raw, from, server, {PACKET_TYPE_CONNECTION, JoinRequestPayload(++secret)}),
+              "a request is sent");
+    };
+
+    for (int i = 0; i < OWN_REQUESTS; ++i)
+    {
+        request(own[i]);
+    }
+    request({BridgeAddress(ABSENT_HOSTS[0]), 4000});
+    request({BridgeAddress(ABSENT_HOSTS[0]), 4001});
+    Report(toParent, 'A');
+    const int boundMs = CConnection::HANDSHAKE_TIMEOUT_MS + 3000;
+    std::int64_t lastMs = 0;
+    const std::map<std::uint64_t, tResponses> answered = CollectResponses(sockets, boundMs, lastMs);
+    check(static_cast<int>(answered.size()) == CConnectionManager::MAX_PENDING_JOINS_PER_HOST,
+          "the requests of one host beyond its cap are not answered");
+    for (const auto& [dial, responses] : answered)
+    {
+        check(responses.m_count <= MAX_RESPONSES_PER_REQUEST,
+              "an unfinished join draws a few responses");
+    }
+    check(lastMs >= 0 && lastMs <= CConnection::HANDSHAKE_TIMEOUT_MS + 1000,
+          "the responses end once the join runs out of time");
+    Report(toParent, 'E');
+
+    check(Await(fromParent, 'P', 60000), "the guest joined");
+    for (int i = 0; i < CConnectionManager::MAX_PENDING_JOINS; ++i)
+    {
+        request({BridgeAddress(ABSENT_HOSTS[i / 2 % std::size(ABSENT_HOSTS)]),
+                 static_cast<std::uint16_t>(5000 + i)});
+    }
+    usleep(200000);
+    request(own[OWN_REQUESTS]);
+    check(CollectResponses(sockets, 1000, lastMs).empty(),
+          "no request is answered while the cap of joins under way is reached");
+    usleep(static_cast<useconds_t>(CConnection::HANDSHAKE_TIMEOUT_MS) * 1000);
+    request(own[OWN_REQUESTS + 1]);
+    check(CollectResponses(sockets, 2000, lastMs).count(secret) == 1,
+          "a request is answered again once those joins ran out of time");
+    Report(toParent, 'D');
+    close(raw);
+    for (const int socket : sockets)
+    {
+        close(socket);
+    }
+    check(Await(fromParent, 'Q', 60000), "the test ends");
+    return check.Result();
+}
+
+int RunUnfinishedJoins()
+{
+    std::vector<BridgeHost> hosts;
+    if (!StartBridgeHosts({&RunJoinedServer, &RunLateGuest, &RunJoiner}, hosts))
+    {
+        return NAMESPACE_UNAVAILABLE;
+    }
+    BridgeHost& server = hosts[0];
+    BridgeHost& guest = hosts[1];
+    BridgeHost& joiner = hosts[2];
+    Checks check;
+    const std::uint16_t port = AwaitPort(server.reports, 'R', 20000);
+    check(port != 0, "the room is created");
+    check(Await(guest.reports, 'L', 60000), "the guest lists the room");
+    ReportPort(joiner.commands, 'S', port);
+    check(Await(joiner.reports, 'A', 20000), "the requests are sent");
+    Report(guest.commands, 'G');
+    check(Await(guest.reports, 'J', 30000), "the guest joined");
+    Report(server.commands, 'C');
+    check(Await(server.reports, 'F', 30000), "the server checked its members");
+    check(Await(joiner.reports, 'E', 30000), "the joiner counted the responses");
+    Report(joiner.commands, 'P');
+    check(Await(joiner.reports, 'D', 30000), "the joiner filled the cap");
+    check(EndBridgeHosts(hosts, {"server", "guest", "joiner"}), "every device passed its checks");
+    return check.Result();
+}
+
+TEST(MatchingLocalForgedSourceTest, JoinsNeverFinalisedRunOutOfTimeAndHoldNoPlaceInTheRoom)
+{
+    ExpectHostsSucceeded(RunInNetworkNamespace(&RunUnfinishedJoins));
+}
+
+// ---- A flood of announced rooms ----
+
+/// Rooms each absent host announces in the flood.
+constexpr int ROOMS_PER_FORGED_HOST = 4;
+constexpr int FORGED_HOSTS = 20;
+/// How soon the real room must be listed and joined under the flood.
+constexpr int FOUND_WITHIN_MS = 5000;
+
+/// Announcements of rooms of absent hosts, sent to the guest's discovery port.
+std::vector<tForgedSend> ForgedRooms(const tRoomEndpoints& room)
+{
+    const tEndpoint discovery{room.m_guest.m_address, CNetworkId::BROADCAST_PORT};
+    std::vector<tForgedSend> forged;
+    for (int host = 0; host < FORGED_HOSTS; ++host)
+    {
+        for (int port = 0; port < ROOMS_PER_FORGED_HOST; ++port)
+        {
+            const tEndpoint from{BridgeAddress(20 + host), static_cast<std::uint16_t>(5000 + port)};
+            const std::vector<char> announcement =
+                RoomAnnouncement(from.m_address, from.m_port, SERVER_MEMBER, 1, false, GAME_MODE);
+            forged.push_back({from,
+                              discovery,
+                              {PACKET_TYPE_MATCHING_BROADCAST,
+                               std::string(announcement.begin(), announcement.end())}});
+        }
+    }
+    return forged;
+}
+
+/// The server of the flooded search: runs its room until the test ends, then checks its guest.
+int RunFloodedServer(int toParent, int fromParent)
+{
+    Checks check;
+    check(testing_support::LimitAddressSpaceGrowth(ATTACKED_HOST_BYTES), "the memory limit is set");
+    BridgeDevice device(check, SERVER_HOST, MAX_MEMBERS);
+    CreateRoom(device, toParent);
+    check(device.RunUntil([&] { return Await(fromParent, 'Q', 0); }, 120000), "the test ends");
+    check(device.RunUntil([&] { return device.m_matching->GetMemberCount() == 2; }, 3000),
+          "the guest is in the room");
+    return check.Result();
+}
+
+/// The guest: once the flood is under way ('G'), searches, finds the real room and only it,
+/// and joins it ('J').
+int RunFloodedGuest(int toParent, int fromParent)
+{
+    Checks check;
+    check(testing_support::LimitAddressSpaceGrowth(ATTACKED_HOST_BYTES), "the memory limit is set");
+    BridgeDevice device(check, GUEST_HOST, MAX_MEMBERS);
+    check(Await(fromParent, 'G', 60000), "the flood is under way");
+    device.Search(GAME_MODE);
+    const tRoomInfo* room = nullptr;
+    check(device.RunUntil(
+              [&]
+              {
+                  room = device.FindRoom(BridgeAddress(SERVER_HOST));
+                  return room != nullptr;
+              },
+              FOUND_WITHIN_MS),
+          "the real room is listed within seconds");
+    bool onlyReal = true;
+    for (const tRoomInfo& listed : device.m_local->GetRoomList())
+    {
+        CNetLock lock(device.m_local->m_roomListLock);
+        const auto found = device.m_local->m_rooms.find(listed.roomId);
+        onlyReal =
+            onlyReal && (found == device.m_local->m_rooms.end() ||
+                         found->second->networkId.m_udpAddress == BridgeAddress(SERVER_HOST));
+    }
+    check(onlyReal, "no room of an absent host is listed");
+    if (room != nullptr)
+    {
+        device.m_matching->JoinRoom(room->roomId);
+    }
+    check(device.RunUntil([] { return GetConnectionMgr()->IsConnected(SERVER_MEMBER); },
+                          FOUND_WITHIN_MS),
+          "the guest joins the real room");
+    Report(toParent, 'J');
+    check(device.RunUntil([&] { return Await(fromParent, 'Q', 0); }, 120000), "the test ends");
+    return check.Result();
+}
+
+int RunFloodedSearch()
+{
+    std::vector<BridgeHost> hosts;
+    if (!StartBridgeHosts({&RunFloodedServer, &RunFloodedGuest,
+                           [](int up, int down) { return RunForger(up, down, &ForgedRooms); }},
+                          hosts))
+    {
+        return NAMESPACE_UNAVAILABLE;
+    }
+    Checks check;
+    const std::uint16_t port = AwaitPort(hosts[0].reports, 'R', 20000);
+    check(port != 0, "the room is created");
+    ReportPort(hosts[2].commands, 'S', port);
+    ReportPort(hosts[2].commands, 'P', port);
+    check(Await(hosts[2].reports, 'D', 60000), "the forger is at work");
+    Report(hosts[1].commands, 'G');
+    check(Await(hosts[1].reports, 'J', 30000), "the guest joined");
+    // The server checks its guest before the guest leaves.
+    check(EndBridgeHosts({hosts[0], hosts[2], hosts[1]}, {"server", "forger", "guest"}),
+          "every device passed its checks");
+    return check.Result();
+}
+
+TEST(MatchingLocalForgedSourceTest, AFloodOfAnnouncedRoomsNeverHidesTheRealOne)
+{
+    ExpectHostsSucceeded(RunInNetworkNamespace(&RunFloodedSearch));
 }
 
 }  // namespace

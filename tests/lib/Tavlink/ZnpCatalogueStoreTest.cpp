@@ -7,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <chrono>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -19,7 +23,9 @@ class ZnpCatalogueStoreTest : public testing::Test
 {
 protected:
     void SetUp() override { Open(ZnpStoreSetup().maxUpdateBytes); }
-    void Open(std::size_t maxUpdateBytes)
+    void Open(std::size_t maxUpdateBytes,
+              std::size_t maxUpdateGames = ZnpStoreSetup().maxUpdateGames,
+              const std::string& promotionHost = "")
     {
         ASSERT_NE(web.server.Port(), 0);
         PromotionSite::Write(web.bundleHtml + "/core/redir.htm", "redirect FROM");
@@ -33,13 +39,14 @@ protected:
         ZnpStoreSetup setup;
         setup.documentsFolder = web.documents;
         setup.bundleHtmlFolder = web.bundleHtml;
-        setup.promotionHost = web.Host();
+        setup.promotionHost = promotionHost.empty() ? web.Host() : promotionHost;
         setup.values.gameCode = "TRU2";
         setup.values.country = "XX";
         setup.values.device = "x86_64";
         setup.values.firmware = "6.1";
         setup.values.udid = "0123abcd";
         setup.maxUpdateBytes = maxUpdateBytes;
+        setup.maxUpdateGames = maxUpdateGames;
         store = std::make_unique<ZnpCatalogueStore>(setup);
     }
 
@@ -170,6 +177,51 @@ TEST_F(ZnpCatalogueStoreTest, AnUpdatesDownloadsStopAtItsByteLimitWithOneLine)
     const std::string line = "the catalogue update stopped at";
     ASSERT_NE(logged.find(line), std::string::npos) << logged;
     EXPECT_EQ(logged.find(line), logged.rfind(line)) << logged;
+}
+
+// A catalogue listing more games than an update takes fetches the first ones only, with one
+// line; the rest are not asked for.
+TEST_F(ZnpCatalogueStoreTest, AnUpdateTakesAtMostItsCountOfGamesWithOneLine)
+{
+    store.reset();
+    Open(ZnpStoreSetup().maxUpdateBytes, 2);
+    FirstRun(0);
+    Serve(";;index.htm;;\n##AAA##BBB##CCC##\n??FFF??\n<SEPARATOR>x<SEPARATOR>");
+    testing::internal::CaptureStderr();
+    (void)Update();
+    const std::string logged = testing::internal::GetCapturedStderr();
+    EXPECT_NE(web.Requests().find("BBB/EN/icon.jpg"), std::string::npos) << web.Requests();
+    EXPECT_EQ(web.Requests().find("CCC/EN"), std::string::npos) << web.Requests();
+    EXPECT_EQ(web.Requests().find("FFF_"), std::string::npos) << web.Requests();
+    EXPECT_EQ(PromotionSite::Read(web.documents + "/html/downloaded_EN.txt"), "AAA,BBB");
+    const std::string line = "the catalogue update stopped after 2 games";
+    ASSERT_NE(logged.find(line), std::string::npos) << logged;
+    EXPECT_EQ(logged.find(line), logged.rfind(line)) << logged;
+}
+
+// A promotion service that takes the update's request and never answers holds no quit: the
+// store that goes (as at a quit, a signal or a closed window) ends its fetch within a second.
+TEST_F(ZnpCatalogueStoreTest, AnUpdateWaitingOnASilentServiceEndsWhenTheStoreGoes)
+{
+    const int silent = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(listen(silent, 4), 0);
+    ASSERT_EQ(getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    store.reset();
+    Open(ZnpStoreSetup().maxUpdateBytes, ZnpStoreSetup().maxUpdateGames,
+         "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)));
+    FirstRun(0);
+    store->b_znp_is_active = true;
+    store->startUpdateHTML();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto start = std::chrono::steady_clock::now();
+    store.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    close(silent);
 }
 
 TEST_F(ZnpCatalogueStoreTest, AReplyKeepsTheDesignOrIsNotUsedByItsStartAndStatus)

@@ -36,6 +36,8 @@ public:
     /// The member id of a connection that was never started.
     static constexpr int NO_MEMBER_ID = static_cast<int>(0xFF2245EFu);
     static constexpr int DROP_TIMEOUT_MS = 15000;
+    /// An accepted request not finalised within this is dropped without a notice.
+    static constexpr int HANDSHAKE_TIMEOUT_MS = 5000;
     static constexpr int STATS_KIND_COUNT = 9;
     static constexpr int STATS_ROUND_TRIP = 8;
 
@@ -54,7 +56,9 @@ public:
                        std::uint64_t secret);
     /// Closes the connection and tells the peer; nothing when already closed. Returns 0.
     virtual int Disconnect();
-    /// Handshake sends, completion, stall and drop detection; once a frame. Returns 0.
+    /// Handshake sends (an accepting side's responses at a doubling pace, ended with the drop of
+    /// a handshake not finalised within HANDSHAKE_TIMEOUT_MS), completion, stall and drop
+    /// detection; once a frame. Returns 0.
     virtual int Update();
     /// Sends one frame to the peer, a data frame sealed with the connection's secret after its
     /// payload (a control message carries it inside); 0 when closed, -1 when the sealed payload
@@ -103,8 +107,15 @@ public:
     /// control message of the connection since. An address can be forged, the secret cannot:
     /// a control message without it does not speak for the peer.
     std::uint64_t m_secret = 0;
+    /// When this side accepted the request now being finalised.
+    std::uint32_t m_handshakeStartTime = 0;
+    /// The pause before the next response of an accepting side.
+    std::int32_t m_responseIntervalMs = 0;
 
 private:
+    /// The accepting side's frame: paced responses, or the drop of a handshake that ran out of
+    /// time (true: the connection is closed).
+    bool UpdateAccepting(std::uint32_t nowMs);
     /// Sends a handshake message of kind (request, response, finalize) on every transport.
     void SendHandshake(std::uint8_t kind);
     void UpdateConnected(std::uint32_t nowMs);

@@ -37,6 +37,10 @@ class CConnectionManager : public CNetAllocated
 {
 public:
     static constexpr int MAX_CONNECTIONS = 32;
+    /// Accepted requests not yet finalised, in all and from one host: a request beyond either
+    /// is refused until one finalises or runs out of time.
+    static constexpr int MAX_PENDING_JOINS = 8;
+    static constexpr int MAX_PENDING_JOINS_PER_HOST = 2;
 
     /// Events of the manager; each carries the member id (4 bytes).
     enum EVENTS
@@ -186,6 +190,10 @@ private:
     /// when none. Mutex held.
     [[nodiscard]] int MemberOfSecret(std::uint64_t secret) const;
     void ProcessConnectRequest(CNetworkId& from, const tConnectionMsg& message);
+    /// A request of memberId from would open one more join under way: false when the joins
+    /// under way are at a cap (logged at most once a second with the count refused). Mutex
+    /// held.
+    [[nodiscard]] bool MayOpenJoin(int memberId, const CNetworkId& from);
     void ProcessConnectResponse(CNetworkId& from, const tConnectionMsg& message);
     void ProcessDisconnectMember(CNetworkId& from, const tConnectionMsg& message);
     void ProcessDisconnectPeer(CNetworkId& from, const tConnectionMsg& message);
@@ -201,6 +209,10 @@ private:
     CNetworkId m_closedServerNetworkId;
     int m_closedServerMemberId = -1;
     std::uint64_t m_closedServerSecret = 0;
+    /// Requests refused at a cap of joins under way since the last line about them, and when
+    /// that line was written (library clock, low 32 bits).
+    int m_refusedJoins = 0;
+    std::uint32_t m_refusedJoinsLogTime = 0;
 };
 
 /// The connection manager; null when none exists.

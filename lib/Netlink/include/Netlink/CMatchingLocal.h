@@ -44,6 +44,10 @@ public:
     static constexpr std::uint8_t MESSAGE_ANNOUNCEMENT = 1;
     static constexpr std::uint8_t MESSAGE_SEARCH = 2;
     static constexpr std::uint8_t MESSAGE_CHANGE_SERVER = 4;
+    /// u32 nonce, sent to the address a room was announced from: is this room yours?
+    static constexpr std::uint8_t MESSAGE_CONFIRM = 5;
+    /// u32 nonce of the request, sent back to the asker by the room's server.
+    static constexpr std::uint8_t MESSAGE_CONFIRMED = 6;
     /// A listed room is dropped after this long without an announcement.
     static constexpr std::uint32_t ROOM_TIMEOUT_MS = 20000;
     /// A join whose connection to the server is not complete by then fails.
@@ -52,6 +56,16 @@ public:
     /// searching device bounded memory and time.
     static constexpr std::size_t MAX_ROOMS_PER_HOST = 4;
     static constexpr std::size_t MAX_ROOMS = 64;
+    /// Rooms heard of and asked to confirm, at most at once (the one heard of first makes way
+    /// for a new one); one that does not confirm within CONFIRM_TIMEOUT_MS (asked again every
+    /// CONFIRM_RESEND_MS) is refused, as is one whose join failed, for ROOM_TIMEOUT_MS, and at
+    /// most MAX_REFUSED_ROOMS are remembered.
+    static constexpr std::size_t MAX_CANDIDATES = 64;
+    static constexpr int CONFIRM_TIMEOUT_MS = 1000;
+    static constexpr int CONFIRM_RESEND_MS = 250;
+    static constexpr std::size_t MAX_REFUSED_ROOMS = 4096;
+    /// Confirmation requests a server answers at most in one frame.
+    static constexpr std::size_t MAX_CONFIRMS_PER_FRAME = 32;
     /// The highest member id with a slot (16 ids per slot, 32 slots).
     static constexpr int MAX_MEMBER_ID = 16 * MAX_MEMBER_SLOTS;
 
@@ -131,6 +145,7 @@ public:
     /// The next id of a free slot; -1 (logged) when every slot is taken or, for a newcomer on
     /// the server, when the room holds m_maxMembers members.
     [[nodiscard]] int GenerateNewMemberId() override;
+    [[nodiscard]] bool IsRoomFull() override;
     [[nodiscard]] tTRANSPORT_TYPE GetTransportType(tPROTOCOL_TYPE protocol) override;
 
     // ---- Packet slot ----
@@ -165,6 +180,43 @@ public:
     [[nodiscard]] static bool TakeSenderAddress(CNetworkId& announced, const CNetworkId& sender);
     /// Drops rooms unheard of for more than ROOM_TIMEOUT_MS.
     void PurgeServers();
+
+    // ---- Confirmation of announced rooms ----
+
+    /// A room heard in an announcement: a listed one is refreshed; any other becomes a
+    /// candidate, asked to confirm at the address it was announced from. Receiver thread.
+    void HearRoom(int serverMemberId, CNetworkId& id, int memberCount, CRoomAttributes& attributes);
+    /// The server at from confirmed the candidate of nonce: it is listed. Receiver thread.
+    void ProcessConfirmed(const CNetworkId& from, std::uint32_t nonce);
+    /// A searcher at from asks this server to confirm its room (kept for AnswerConfirms, at most
+    /// MAX_CONFIRMS_PER_FRAME). Receiver thread.
+    void ProcessConfirm(const CNetworkId& from, std::uint32_t nonce);
+    /// The server answers the confirmation requests kept since the last frame. Game thread.
+    void AnswerConfirms();
+    /// Asks the candidates again, refuses those that ran out of time and forgets old
+    /// refusals. Game thread.
+    void TickCandidates();
+    /// The room at id makes way: unlisted and refused for ROOM_TIMEOUT_MS. Room-list lock held.
+    void RefuseRoom(const CNetworkId& id);
+    /// Sends a confirmation message of kind with nonce to the UDP address of to.
+    static void SendConfirmation(const CNetworkId& to, std::uint8_t kind, std::uint32_t nonce);
+
+    /// A room heard of and not yet confirmed.
+    struct tRoomCandidate
+    {
+        tMatchingPeer room;
+        std::uint32_t nonce = 0;
+        /// When it was first heard of and last asked (absolute milliseconds).
+        int heardAt = 0;
+        int askedAt = 0;
+    };
+    /// Candidates and refused rooms by UDP address and port (KeyOf), under m_roomListLock.
+    std::map<std::uint64_t, tRoomCandidate> m_candidates;
+    std::map<std::uint64_t, int> m_refusedRooms;
+    /// The confirmation requests a server has yet to answer, under m_roomListLock.
+    std::vector<std::pair<CNetworkId, std::uint32_t>> m_confirmsToAnswer;
+    /// The address of the room being joined.
+    CNetworkId m_joinedRoomId;
 
     std::atomic<bool> m_searching{false};
     /// A search was heard and is not answered yet (set by the receiver thread).

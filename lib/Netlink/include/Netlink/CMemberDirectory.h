@@ -26,6 +26,10 @@ public:
     [[nodiscard]] virtual std::uint32_t GetRoomMask() = 0;
     /// A new member id for a device that joins without one (server only).
     [[nodiscard]] virtual int GenerateNewMemberId() = 0;
+    /// Server: true when the room holds as many finalised members as it takes, this device
+    /// included; a join that would finalise one more is refused. Members still joining do not
+    /// count. False on any other device.
+    [[nodiscard]] virtual bool IsRoomFull() { return false; }
     /// The member id of the room's server.
     [[nodiscard]] virtual int GetServerMemberId() = 0;
     /// True when this device is the room's server.

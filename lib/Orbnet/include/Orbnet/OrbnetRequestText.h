@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 /// One request line of '|'-joined keys and values, each followed by '|', starting with the
 /// function id under "f" and the game id under "i". A value that could forge a field (holding
@@ -27,7 +28,9 @@ public:
     [[nodiscard]] const std::string& GetText() const { return m_text; }
 
 private:
-    void Append(const char* key, const std::string& value);
+    /// Appends a field in place: the text never grows by copying, so a password leaves no
+    /// copy behind.
+    void Append(const char* key, std::string_view value);
 
     int m_functionId;
     std::size_t m_maxBytes;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Tavlink/ZnpFetch.h"
 #include "Tavlink/ZnpPackage.h"
 
 #include <atomic>
@@ -24,6 +25,8 @@ struct ZnpStoreSetup
     /// The most bytes one update downloads into the documents folder; the files after the
     /// first that would pass it are neither fetched nor written.
     std::size_t maxUpdateBytes = 8u * 1024u * 1024u;
+    /// The most games one update downloads; the games after them wait for a later update.
+    std::size_t maxUpdateGames = 64;
 };
 
 /// The cross-promotion catalogue in the documents folder: the first-run copy of the bundle's
@@ -100,6 +103,8 @@ private:
     void downloadGameFree(const std::string& code);
     bool downloadResFromURL(const std::string& url, const std::string& path);
     void SwapDesign(const std::vector<std::string>& design);
+    /// The fetch time of the update's requests: given up once the store stops being active.
+    [[nodiscard]] ZnpFetchTime Interruptible() const;
 
     ZnpStoreSetup m_setup;
     std::string m_pageFolder;

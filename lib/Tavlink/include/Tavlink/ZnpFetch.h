@@ -2,6 +2,7 @@
 
 #include "Orbnet/OrbnetSettings.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -28,11 +29,15 @@ struct ZnpFetchTime
     const OrbnetClock* clock = nullptr;
     /// The clock's reading the time counts from; none: when the fetch begins.
     std::optional<std::uint64_t> startMs;
+    /// Not owned; null: none. Once it reads false the fetch is given up within a few
+    /// milliseconds (a quit, a signal or a closed page ends the downloads at once).
+    const std::atomic<bool>* keepGoing = nullptr;
 };
 
 /// Fetches url ("http://host:port/path?query") with a GET, or a form POST of *postBody, and
 /// waits for the reply on the calling thread, at most time.timeoutMs from its start. A refused
-/// address, a failed fetch or a reply not complete in time gives received false. Any thread
+/// address, a failed fetch, a reply not complete in time or a fetch given up gives received
+/// false. Any thread
 /// (each call has its own client).
 [[nodiscard]] ZnpReply ZnpFetch(const std::string& url, const std::string* postBody,
                                 const ZnpFetchTime& time = {});

@@ -106,11 +106,12 @@ void CDebugger::update()
         {
             return;
         }
-        // Non-blocking, so a client that stops reading costs a send its deadline and no more.
+        // Non-blocking: what a client has not read waits in its queue, never in a frame.
         m_client->setNonBlock();
         m_multicastInterface->close();
         os::Printer::log("debugger: client connected", ELL_INFORMATION);
     }
+    static_cast<void>(m_client->flush());
     sendLogs();
     // A client that keeps asking must not hold the frame: what it sends after the budget is
     // read in the next frame.

@@ -1,14 +1,11 @@
-// The debugger's own stream transport. Time-outs count real time from the start of a call, so
-// a stopped game clock can never make a send or a read wait for ever.
+// The debugger's own stream transport. Nothing waits: reads take what has arrived, and writes
+// queue what the peer has not taken, up to a bound past which the peer is given up.
 #include "CNetSocket.h"
 
 #include "ferrix/os/Printer.h"
-#include "ferrix/os/Timer.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -21,19 +18,6 @@ bool wouldBlock(int error)
 {
     return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
 }
-
-/// Milliseconds left of timeoutSeconds since startMs; 0 when it has passed.
-int remainingMs(core::u32 startMs, core::f32 timeoutSeconds)
-{
-    const core::u32 elapsedMs = os::Timer::getRealTime() - startMs;
-    const core::f32 limitMs = timeoutSeconds * 1000.0f;
-    return static_cast<core::f32>(elapsedMs) < limitMs
-               ? static_cast<int>(limitMs - static_cast<core::f32>(elapsedMs))
-               : 0;
-}
-
-/// The longest one message may take to send, however steadily the peer reads.
-constexpr core::f32 WHOLE_MESSAGE_S = 10.0f;
 
 }  // namespace
 
@@ -82,42 +66,48 @@ core::s32 CNetSocket::readAvailable(void* buffer, core::u32 size)
     return static_cast<core::s32>(total);
 }
 
-core::u32 CNetSocket::write(const void* data, core::u32 size, core::f32 timeoutSeconds)
+bool CNetSocket::write(const void* data, core::u32 size)
 {
-    const auto* bytes = static_cast<const core::u8*>(data);
-    // The stall deadline counts from the last bytes the peer took, so a client that keeps reading
-    // a large frame on a slow or busy machine is served; one that only trickles is given up once
-    // the whole message has taken WHOLE_MESSAGE_S.
-    const core::u32 startMs = os::Timer::getRealTime();
-    core::u32 progressMs = startMs;
-    core::u32 total = 0;
-    // A failed stream sends nothing more: each later message would wait out its own deadline.
-    while (m_error == 0 && total < size)
+    if (!flush())
     {
-        const ssize_t sent = ::send(m_socket, bytes + total, size - total, MSG_NOSIGNAL);
+        return false;
+    }
+    if (size > MAX_QUEUED_BYTES - getQueuedBytes())
+    {
+        // The peer stopped reading: the stream is given up, not left half-written.
+        m_error = ENOBUFS;
+        return false;
+    }
+    const auto* bytes = static_cast<const core::u8*>(data);
+    m_queued.insert(m_queued.end(), bytes, bytes + size);
+    return flush();
+}
+
+bool CNetSocket::flush()
+{
+    while (m_error == 0 && m_sent < m_queued.size())
+    {
+        const ssize_t sent =
+            ::send(m_socket, m_queued.data() + m_sent, m_queued.size() - m_sent, MSG_NOSIGNAL);
         if (sent > 0)
         {
-            total += static_cast<core::u32>(sent);
-            progressMs = os::Timer::getRealTime();
+            m_sent += static_cast<std::size_t>(sent);
             continue;
         }
-        if (sent < 0 && !wouldBlock(errno))
+        if (sent < 0 && wouldBlock(errno))
         {
-            m_error = errno;
             break;
         }
-        const int leftMs = std::min(remainingMs(progressMs, timeoutSeconds),
-                                    remainingMs(startMs, WHOLE_MESSAGE_S));
-        if (leftMs == 0)
-        {
-            // The peer stopped reading: the stream is given up, not left half-written.
-            m_error = ETIMEDOUT;
-            break;
-        }
-        pollfd entry{m_socket, POLLOUT, 0};
-        (void)::poll(&entry, 1, leftMs);
+        m_error = sent < 0 ? errno : EPIPE;
     }
-    return total;
+    // What was taken is forgotten once it is the larger part, so the queue never grows by
+    // copying for ever.
+    if (m_sent == m_queued.size() || m_sent > m_queued.size() / 2)
+    {
+        m_queued.erase(m_queued.begin(), m_queued.begin() + static_cast<std::ptrdiff_t>(m_sent));
+        m_sent = 0;
+    }
+    return m_error == 0;
 }
 
 }  // namespace ferrix::debugger

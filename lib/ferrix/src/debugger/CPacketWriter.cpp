@@ -9,13 +9,6 @@
 
 namespace ferrix::debugger
 {
-namespace
-{
-
-constexpr core::f32 SEND_TIMEOUT_S = 1.0f;
-
-}  // namespace
-
 void CPacketWriter::write(const void* bytes, core::u32 count)
 {
     if (count == 0)
@@ -81,17 +74,13 @@ bool CPacketWriter::flush(CNetSocket* socket)
         header[i] = static_cast<core::u8>(Length >> (8 * i));
         header[4 + i] = static_cast<core::u8>(Type >> (8 * i));
     }
-    const core::u32 sent =
-        socket->write(header, sizeof(header), SEND_TIMEOUT_S) +
-        (Length != 0 && socket->isOpen() ? socket->write(Buffer.data(), Length, SEND_TIMEOUT_S)
-                                         : 0);
-    if (sent != sizeof(header) + Length)
+    if (!socket->write(header, sizeof(header)) ||
+        (Length != 0 && !socket->write(Buffer.data(), Length)))
     {
-        os::Printer::logf(ELL_ERROR, "debugger: message type %u: %u of %u bytes sent; %s", Type,
-                          sent, static_cast<core::u32>(sizeof(header)) + Length,
-                          socket->getError() == ETIMEDOUT
-                              ? "the client is not reading and is dropped"
-                              : "the connection is lost");
+        os::Printer::logf(ELL_ERROR, "debugger: message type %u of %u bytes not sent; %s", Type,
+                          static_cast<core::u32>(sizeof(header)) + Length,
+                          socket->getError() == ENOBUFS ? "the client is not reading and is dropped"
+                                                        : "the connection is lost");
         return false;
     }
     return true;

@@ -9,8 +9,8 @@
 #include "Netlink/CConnectionManager.h"
 #include "Netlink/CMatching.h"
 #include "Netlink/CMatchingTavlink.h"
-#include "Netlink/CMessage.h"
 #include "Netlink/CMemberDirectory.h"
+#include "Netlink/CMessage.h"
 #include "Netlink/CMessaging.h"
 #include "Netlink/CNetPlayerManager.h"
 #include "Netlink/COnline.h"
@@ -62,8 +62,17 @@ public:
         }
         return mask;
     }
+    bool IsRoomFull() override
+    {
+        CConnectionManager* connections = GetConnectionMgr();
+        return connections == nullptr || connections->GetConnectionCount(true) >= ROOM_PLAYERS;
+    }
     int GenerateNewMemberId() override
     {
+        if (IsRoomFull())
+        {
+            return -1;
+        }
         CConnectionManager* connections = GetConnectionMgr();
         for (int slot = 1; slot < SLOTS; ++slot)
         {

@@ -33,6 +33,7 @@ public:
     }
     std::uint32_t GetRoomMask() override { return m_roomMask; }
     int GenerateNewMemberId() override { return m_nextId++; }
+    bool IsRoomFull() override { return m_roomFull; }
     int GetServerMemberId() override { return m_serverId; }
     bool IsServer() override { return m_memberId == m_serverId; }
     bool IsInRoom() override { return m_roomMask != 0; }
@@ -46,6 +47,7 @@ public:
     std::atomic<int> m_memberId;
     std::atomic<int> m_nextId{1};
     std::atomic<std::uint32_t> m_roomMask{0};
+    std::atomic<bool> m_roomFull{false};
     /// The name of every member.
     std::string m_name = "Knight";
 

@@ -1,5 +1,6 @@
 #include "transports/CUdp.h"
 
+#include "Netlink/COnline.h"
 #include "support/FrameLog.h"
 #include "support/LoopbackPeer.h"
 #include "support/NetTestSupport.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <unistd.h>
@@ -98,6 +100,62 @@ TEST(UdpTransportTest, TheReceiverWakesForDatagramsNewTransportsAndItsStop)
     const auto start = std::chrono::steady_clock::now();
     CTransportManager::Terminate();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(ALLOWED_MS));
+}
+
+/// A clock that moves by stepMs each time it is read, as if each read of a pass took that long.
+class SteppingNetClock : public INetClock
+{
+public:
+    explicit SteppingNetClock(std::int64_t stepMs) : m_stepMs(stepMs) {}
+    [[nodiscard]] std::int64_t GetTimeOfDayMs() const override { return m_nowMs += m_stepMs; }
+
+private:
+    std::int64_t m_stepMs;
+    mutable std::atomic<std::int64_t> m_nowMs{1000};
+};
+
+// One pass of the receiver reads no further once either bound of its budget is reached: by
+// count when the reads take no time, by the clock when each read takes a millisecond, however
+// many datagrams wait.
+TEST(UdpTransportTest, AReceivePassEndsAtEitherBoundOfItsBudget)
+{
+    constexpr int WAITING = 3 * CReceiveBudget::MAX_READS;
+    struct Case
+    {
+        const char* what;
+        std::int64_t stepMs;
+        int reads;
+    };
+    const Case cases[] = {
+        {"a burst of quick reads ends by count", 0, CReceiveBudget::MAX_READS},
+        {"slow reads end by the pass's time", 1, static_cast<int>(CReceiveBudget::PASS_MS) - 1},
+    };
+    for (const Case& c : cases)
+    {
+        SteppingNetClock clock(c.stepMs);
+        GetOnline()->SetClock(&clock);
+        FrameLog log({PACKET_TYPE_MATCHING});
+        CUdp* receiver = CUdp::CreateByPort(0, TRANSPORT_FLAG_LISTEN);
+        CUdp* sender = CUdp::CreateByPort(0, 0);
+        CNetworkId to = receiver->GetLocalNetworkId();
+        to.m_udpAddress = 0x0100007F;
+        const std::string frame = std::string("\xE5\xBE\x00\xB0\x0C\x00", 6) +
+                                  static_cast<char>(PACKET_TYPE_MATCHING) +
+                                  std::string("\0four", 5);
+        for (int i = 0; i < WAITING; ++i)
+        {
+            ASSERT_EQ(sender->Send(to, frame.data(), static_cast<int>(frame.size())),
+                      static_cast<int>(frame.size()));
+        }
+        usleep(100000);
+        const CReceiveBudget budget;
+        static_cast<void>(receiver->Receive(budget));
+        EXPECT_EQ(log.Count(), static_cast<std::size_t>(c.reads)) << c.what;
+        EXPECT_TRUE(budget.IsSpent()) << c.what;
+        GetOnline()->SetClock(nullptr);
+        delete sender;
+        delete receiver;
+    }
 }
 
 }  // namespace

@@ -328,6 +328,26 @@ TEST(CDebugger_networkTest, CountersComeOncePerThirtyFrames)
     ExpectHostsSucceeded(result);
 }
 
+/// A raw client with a 4 KiB receive window, connected to the debugger on the loopback port;
+/// its socket (a failure goes to check).
+int ConnectWithSmallWindow(CDebugger& debugger, Checks& check)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    const int window = 4096;
+    (void)setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &window, sizeof(window));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(7940);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    check(connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0,
+          "connects");
+    for (int frame = 0; frame < 100 && !debugger.isConnected(); ++frame)
+    {
+        debugger.update();
+    }
+    return fd;
+}
+
 TEST(CDebugger_networkTest, AClientThatStopsReadingIsDroppedWhileFramesGoOn)
 {
     const int result = RunInNetworkNamespace(
@@ -338,19 +358,7 @@ TEST(CDebugger_networkTest, AClientThatStopsReadingIsDroppedWhileFramesGoOn)
             const auto device = createDevice(LOOPBACK);
             CDebugger& debugger = *device->getDebugger();
             // A client with a small receive window that asks and asks and never reads.
-            const int fd = socket(AF_INET, SOCK_STREAM, 0);
-            const int window = 4096;
-            (void)setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &window, sizeof(window));
-            sockaddr_in address{};
-            address.sin_family = AF_INET;
-            address.sin_port = htons(7940);
-            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            check(connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0,
-                  "connects");
-            for (int frame = 0; frame < 100 && !debugger.isConnected(); ++frame)
-            {
-                debugger.update();
-            }
+            const int fd = ConnectWithSmallWindow(debugger, check);
             std::atomic<bool> stop = false;
             std::thread asker(
                 [&]
@@ -386,8 +394,7 @@ TEST(CDebugger_networkTest, AClientThatStopsReadingIsDroppedWhileFramesGoOn)
             check(!debugger.isConnected(), "the client is dropped");
             check(log.text().find("the client is not reading and is dropped") != std::string::npos,
                   "with a log line");
-            check(longest < std::chrono::milliseconds(3000),
-                  "no frame waits much beyond the one-second send deadline");
+            check(longest < std::chrono::milliseconds(50), "no frame waits for the client");
             const int before = frames;
             for (int frame = 0; frame < 10; ++frame)
             {
@@ -398,6 +405,79 @@ TEST(CDebugger_networkTest, AClientThatStopsReadingIsDroppedWhileFramesGoOn)
             check(frames == before + 10 &&
                       debugger.getFrameCount() >= static_cast<ferrix::core::u32>(frames),
                   "frames go on");
+            return check.Result();
+        });
+    ExpectHostsSucceeded(result);
+}
+
+// A client with a small window that reads slowly gets every answer whole: what its window did
+// not take waits in its queue and goes out in the frames that follow.
+TEST(CDebugger_networkTest, ASlowReaderGetsEveryAnswerWholeAcrossFrames)
+{
+    const int result = RunInNetworkNamespace(
+        []
+        {
+            Checks check;
+            const auto device = createDevice(LOOPBACK);
+            CDebugger& debugger = *device->getDebugger();
+            const int fd = ConnectWithSmallWindow(debugger, check);
+            // Far more answers than the debugger's socket holds.
+            constexpr int ASKED = 60000;
+            Bytes requests;
+            for (int i = 0; i < ASKED; ++i)
+            {
+                const Bytes one = frame(0, fxdbg::GET_DEVICE_INFO, {});
+                requests.insert(requests.end(), one.begin(), one.end());
+            }
+            // The requests go out as the debugger takes them while the client reads nothing;
+            // then the answers' bytes are read a window at a time between frames, until a second
+            // brings nothing more.
+            std::size_t sent = 0;
+            for (int frame = 0; frame < 20000 && sent < requests.size(); ++frame)
+            {
+                const ssize_t out = send(fd, requests.data() + sent, requests.size() - sent,
+                                         MSG_DONTWAIT | MSG_NOSIGNAL);
+                sent += out > 0 ? static_cast<std::size_t>(out) : 0;
+                debugger.updateFrame();
+                debugger.update();
+            }
+            for (int frame = 0; frame < 100; ++frame)
+            {
+                debugger.updateFrame();
+                debugger.update();
+            }
+            Bytes received;
+            int quietFrames = 0;
+            for (int frame = 0; frame < 20000 && quietFrames < 200; ++frame)
+            {
+                debugger.updateFrame();
+                debugger.update();
+                std::uint8_t piece[4096];
+                const ssize_t got = recv(fd, piece, sizeof(piece), MSG_DONTWAIT);
+                quietFrames = got > 0 ? 0 : quietFrames + 1;
+                if (got > 0)
+                {
+                    received.insert(received.end(), piece, piece + got);
+                }
+                usleep(1000);
+            }
+            check(sent == requests.size(), "the requests are sent");
+            close(fd);
+            // Each answer is its header and the length it names; every one is whole.
+            int answers = 0;
+            std::size_t at = 0;
+            while (at + 8 <= received.size())
+            {
+                std::uint32_t length = 0;
+                for (int i = 0; i < 4; ++i)
+                {
+                    length |= static_cast<std::uint32_t>(received[at + i]) << (8 * i);
+                }
+                at += 8 + length;
+                answers += at <= received.size() ? 1 : 0;
+            }
+            check(at == received.size(), "no answer is cut");
+            check(answers >= ASKED, "every request is answered");
             return check.Result();
         });
     ExpectHostsSucceeded(result);

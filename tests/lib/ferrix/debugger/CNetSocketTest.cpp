@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -33,9 +33,13 @@ std::size_t ReadInSlices(int fd, std::size_t sliceBytes, std::chrono::millisecon
     return total;
 }
 
-TEST(CNetSocketTest, AMessageIsSentWholeToAPeerThatKeepsReadingAndGivenUpWhenItStops)
+// Writes queue what the peer has not taken and never wait: a peer that keeps reading gets every
+// byte through the frames' flushes, one that stops is given up once its queue would pass the
+// bound; no write or flush takes longer than a frame may.
+TEST(CNetSocketTest, WritesNeverWaitAndAPeerThatStopsReadingIsGivenUpAtTheQueuesBound)
 {
     constexpr std::size_t MESSAGE_BYTES = 2 * 1024 * 1024;
+    constexpr auto MAX_CALL = std::chrono::milliseconds(50);
     const std::vector<char> message(MESSAGE_BYTES, 'x');
     struct Case
     {
@@ -43,8 +47,7 @@ TEST(CNetSocketTest, AMessageIsSentWholeToAPeerThatKeepsReadingAndGivenUpWhenItS
         std::size_t readerStopsAfter;
         bool sentWhole;
     };
-    // The steady reader takes about two seconds for the whole, twice the stall deadline.
-    for (const Case& c : {Case{"steady reader", MESSAGE_BYTES, true},
+    for (const Case& c : {Case{"steady reader", 4 * MESSAGE_BYTES, true},
                           Case{"reader that stops halfway", MESSAGE_BYTES / 2, false}})
     {
         int fds[2];
@@ -55,24 +58,53 @@ TEST(CNetSocketTest, AMessageIsSentWholeToAPeerThatKeepsReadingAndGivenUpWhenItS
         CNetSocket socket(fds[0]);
         socket.setNonBlock();
         std::size_t read = 0;
-        std::thread reader([&] {
-            read = ReadInSlices(fds[1], 64 * 1024, std::chrono::milliseconds(60),
-                                c.readerStopsAfter);
-        });
-        const ferrix::core::u32 sent =
-            socket.write(message.data(), static_cast<ferrix::core::u32>(message.size()), 1.0f);
-        shutdown(fds[1], SHUT_RDWR);
-        reader.join();
-        close(fds[1]);
+        std::thread reader(
+            [&] {
+                read = ReadInSlices(fds[1], 64 * 1024, std::chrono::milliseconds(5),
+                                    c.readerStopsAfter);
+            });
+        // Frames of 5 ms: the steady reader is sent four messages, the other one message a frame
+        // until it is given up.
+        using Clock = std::chrono::steady_clock;
+        Clock::duration longest{};
+        int written = 0;
+        bool open = true;
+        const Clock::time_point start = Clock::now();
+        while (open && Clock::now() - start < std::chrono::seconds(30) &&
+               (!c.sentWhole || written < 4 || socket.getQueuedBytes() > 0))
+        {
+            const Clock::time_point call = Clock::now();
+            open = (!c.sentWhole || written < 4)
+                       ? socket.write(message.data(), static_cast<ferrix::core::u32>(MESSAGE_BYTES))
+                       : socket.flush();
+            longest = std::max(longest, Clock::now() - call);
+            written += open ? 1 : 0;
+            EXPECT_LE(socket.getQueuedBytes(), CNetSocket::MAX_QUEUED_BYTES) << c.name;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         if (c.sentWhole)
         {
-            EXPECT_EQ(sent, MESSAGE_BYTES) << c.name;
+            reader.join();
+        }
+        shutdown(fds[1], SHUT_RDWR);
+        if (!c.sentWhole)
+        {
+            reader.join();
+        }
+        close(fds[1]);
+        EXPECT_LT(longest, MAX_CALL) << c.name;
+        if (c.sentWhole)
+        {
+            EXPECT_EQ(read, 4 * MESSAGE_BYTES) << c.name;
             EXPECT_EQ(socket.getError(), 0) << c.name;
         }
         else
         {
-            EXPECT_LT(sent, MESSAGE_BYTES) << c.name;
-            EXPECT_EQ(socket.getError(), ETIMEDOUT) << c.name;
+            EXPECT_FALSE(open) << c.name;
+            EXPECT_EQ(socket.getError(), ENOBUFS) << c.name;
+            EXPECT_GE(static_cast<std::size_t>(written) * MESSAGE_BYTES,
+                      std::size_t{CNetSocket::MAX_QUEUED_BYTES} - MESSAGE_BYTES)
+                << c.name << ": given up only once the queue is full";
         }
     }
 }
