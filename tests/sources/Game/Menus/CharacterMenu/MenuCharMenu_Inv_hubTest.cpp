@@ -481,9 +481,12 @@ TEST_F(InGameMenusHubTest, TheMouseDragsTheWorldMapWithTheLeftButtonAndZoomsItWi
     mouse(ferrix::EMIE_MOUSE_MOVED, 170, 130);
     EXPECT_EQ(map->GetMapX(), 70);
     EXPECT_EQ(map->GetMapY(), 270);
-    mouse(ferrix::EMIE_LMOUSE_LEFT_UP, 170, 130);
+    mouse(ferrix::EMIE_MOUSE_MOVED, 180, 135);
+    EXPECT_EQ(map->GetMapX(), 80) << "each move steps from the last one";
+    EXPECT_EQ(map->GetMapY(), 275);
+    mouse(ferrix::EMIE_LMOUSE_LEFT_UP, 180, 135);
     mouse(ferrix::EMIE_MOUSE_MOVED, 100, 100);
-    EXPECT_EQ(map->GetMapX(), 70) << "released";
+    EXPECT_EQ(map->GetMapX(), 80) << "released";
     mouse(ferrix::EMIE_MOUSE_WHEEL, 100, 100, 1000.0f);
     EXPECT_FLOAT_EQ(map->GetZoom(), MenuWorldMap::MAX_ZOOM);
     // The map takes the left button, moves and the wheel, and leaves the other buttons.
@@ -535,6 +538,11 @@ TEST_F(InGameMenusHubTest, OneFingerDragsTheWorldMapAndASecondOnePinchesIt)
     events.Raise(EvTouchScreenMove(Point2D<short>(170, 280), 1));
     EXPECT_EQ(map->GetMapX(), 100 - 20);
     EXPECT_EQ(map->GetMapY(), 240 + 20);
+    // Each further step of the finger moves the map by that step alone, not by the whole way
+    // from where the finger came down.
+    events.Raise(EvTouchScreenMove(Point2D<short>(175, 270), 1));
+    EXPECT_EQ(map->GetMapX(), 100 - 20 - 10);
+    EXPECT_EQ(map->GetMapY(), 240 + 20 + 5);
     // The second finger turns the drag into a pinch at once: spreading them zooms in.
     events.Raise(EvTouchScreenPress(Point2D<short>(170, 380), 2, true));
     EXPECT_EQ(map->GetInputHandler().GetFingerCount(), 2u);
