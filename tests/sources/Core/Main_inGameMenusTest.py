@@ -6,6 +6,11 @@ player reaches from the level.
           stats, skills, quests, map and world map sheets and the bag sheet again, each named
           on the state line as the menu on top; "Close" returns to the village. The run ends on
           the stats sheet, whose title and lines are in the picture.
+  growth: the rogue's stats sheet: the buttons of strength (twice) and energy spend three of
+          his stat points, which the state line shows in his stats; "Take back" returns them
+          and one more tap on strength spends one again. On the skills sheet "Train" spends his
+          skill point on sneaking, and with the slot button on the HUD's second slot "Equip"
+          puts sneaking there; the stats and the slots stay once the menu is closed.
   shop:   the knight walks toward the merchant and uses him (the use key): his shop opens over
           the village with his wares and the knight's bag; a tap on the bag's first item sells it
           (the gold goes up, the bag loses it), a tap on his first ware buys it with that gold
@@ -13,11 +18,12 @@ player reaches from the level.
           goblin scout fighting the hero, using the merchant again opens it again. The run ends
           in the shop, whose wares are in the picture.
 
-  Main_inGameMenusTest.py --program CRAGFALL --data BUNDLE --scenario sheets|shop
+  Main_inGameMenusTest.py --program CRAGFALL --data BUNDLE --scenario sheets|growth|shop
                           [--xvfb-run XVFB_RUN] [--screenshot SHOT.tga] [--log FILE]
 """
 
 import os
+import re
 import sys
 import tempfile
 
@@ -37,6 +43,20 @@ STATS_SHEET = "menu_StatsSheet"
 CLOSE_TAB = (442, 10)
 # On the stats sheet: its title and six lines, bright text on a dark sheet.
 STATS_TEXT = (30, 35, 450, 240)
+# On the stats sheet (data/menus/cfcharmenu.json): the buttons that raise strength, dexterity,
+# endurance and energy, and "Take back". On the skills sheet: the third line's (the rogue's
+# sneaking, which he may learn at once) "Train" and "Equip", and the HUD slot button.
+GROWING_CLASS = "RoguePlayerBase"
+RAISE_STAT = [(80, 254), (190, 254), (300, 254), (410, 254)]
+TAKE_BACK = (80, 289)
+SKILLS_SHEET = "menu_SkillsSheet"
+SNEAKING = 2
+TRAIN_SNEAKING = (325, 141)
+EQUIP_SNEAKING = (410, 141)
+HUD_SLOT = (115, 289)
+# What the state line tells of what the hero has to spend and his HUD's skill slots.
+GROWTH = re.compile(r", stats (\d+) (\d+) (\d+) (\d+), stat points (\d+), skill points (\d+), "
+                    r"skill slots (-?\d+) (-?\d+) (-?\d+)")
 # The merchant (data/levels/hub_village.json), how near (view points) the hero uses him, and
 # the use key ("M").
 MERCHANT = (300.0, 200.0)
@@ -80,6 +100,69 @@ def sheets(game):
         return "the stats tab does not open the stats sheet again (%s)" % game.state()
     # The sheet's text is drawn once it has been filled.
     return None if game.step(10) else "the game ended on the stats sheet"
+
+
+def growth_of(game):
+    """(strength, dexterity, endurance, energy, stat points, skill points, slot 1, slot 2,
+    slot 3) of the last state line, or None."""
+    found = GROWTH.search(game.state())
+    return tuple(int(value) for value in found.groups()) if found else None
+
+
+def spend_until(game, point, wanted, what):
+    """Taps point until growth_of() answers wanted(growth): the failure, or None."""
+    if game.tap_until(point, lambda: growth_of(game) is not None and wanted(growth_of(game))):
+        return None
+    return "%s: the state line shows %s (%s)" % (what, growth_of(game), game.state())
+
+
+def growth(game):
+    """Spends stat points on the stats sheet, takes them back and spends one again, trains
+    sneaking and puts it into the HUD's second slot: the failure, or None."""
+    start = growth_of(game)
+    if start is None or start[4] < 3 or start[5] < 1:
+        return "the rogue has no stat and skill points to spend: %s" % (start,)
+    print("at the start: stats %s, stat points %d, skill points %d, skill slots %s" % (
+        start[:4], start[4], start[5], start[6:]))
+    if not game.tap_until(CHARACTER_MENU_BUTTON, lambda: showing(game, BAG_SHEET)) or \
+            not game.tap_until(TABS[0][1], lambda: showing(game, STATS_SHEET)):
+        return "the stats sheet does not open (%s)" % game.state()
+    steps = [(RAISE_STAT[0], (1, 0, 0, 0), "the first tap on strength"),
+             (RAISE_STAT[0], (2, 0, 0, 0), "the second tap on strength"),
+             (RAISE_STAT[3], (2, 0, 0, 1), "a tap on energy"),
+             (TAKE_BACK, (0, 0, 0, 0), "\"Take back\""),
+             (RAISE_STAT[0], (1, 0, 0, 0), "strength after \"Take back\"")]
+    for point, raised, what in steps:
+        spent = sum(raised)
+        failure = spend_until(game, point, lambda now, raised=raised, spent=spent: (
+            tuple(now[i] - start[i] for i in range(4)) == raised and
+            now[4] == start[4] - spent), what)
+        if failure:
+            return failure
+        print("%s: stats %s, stat points %d" % (what, growth_of(game)[:4], growth_of(game)[4]))
+    if not game.tap_until(TABS[1][1], lambda: showing(game, SKILLS_SHEET)):
+        return "the skills tab does not open the skills sheet (%s)" % game.state()
+    failure = spend_until(game, TRAIN_SNEAKING, lambda now: now[5] == start[5] - 1,
+                          "\"Train\" on sneaking")
+    if failure:
+        return failure
+    # The slot button names the HUD's second slot; "Equip" puts sneaking there.
+    if not game.send("tap %d %d" % HUD_SLOT) or not game.step(10):
+        return "the game ended on the skills sheet"
+    slots = (start[6], SNEAKING, start[8])
+    failure = spend_until(game, EQUIP_SNEAKING, lambda now: now[6:] == slots,
+                          "\"Equip\" into the second slot")
+    if failure:
+        return failure
+    print("trained and equipped: skill points %d, skill slots %s" % (growth_of(game)[5],
+                                                                     growth_of(game)[6:]))
+    if not game.tap_until(CLOSE_TAB, lambda: in_level(game)):
+        return "the close tab does not return to the village (%s)" % game.state()
+    end = growth_of(game)
+    if end is None or end[0] != start[0] + 1 or end[4] != start[4] - 1 or \
+            end[5] != start[5] - 1 or end[6:] != slots:
+        return "back in the village the knight's growth is lost: %s" % (end,)
+    return None if game.step(10) else "the game ended in the village"
 
 
 def use_character(game, spot, done):
@@ -139,20 +222,24 @@ def shop(game):
 
 def main(argv=None):
     parser = run_arguments(__doc__, window=True, driven=True)
-    parser.add_argument("--scenario", choices=("sheets", "shop"), required=True)
+    parser.add_argument("--scenario", choices=("sheets", "growth", "shop"), required=True)
     args = parser.parse_args(argv)
     with tempfile.TemporaryDirectory() as temp:
         args.screenshot = args.screenshot or os.path.join(temp, "shot.tga")
         output = ""
-        with LevelRun(args, LEVEL, ["--seed", str(SEED)]) as level:
+        options = ["--seed", str(SEED)]
+        if args.scenario == "growth":
+            options += ["--class", GROWING_CLASS]
+        with LevelRun(args, LEVEL, options) as level:
             game = level.game
             failure, _ = play(game, LOAD_FRAMES, lambda now: now.known or None)
             failure = failure and "the village did not run: " + failure
-            failure = failure or (sheets(game) if args.scenario == "sheets" else shop(game))
+            scenario = {"sheets": sheets, "growth": growth, "shop": shop}[args.scenario]
+            failure = failure or scenario(game)
             code, output, _ = level.finish()
         if failure is None and code != 0:
             failure = "the game failed (%d)" % code
-        if failure is None:
+        if failure is None and args.scenario != "growth":
             box = STATS_TEXT if args.scenario == "sheets" else WARES
             shown = text_pixels(args.screenshot, box)
             print("%d bright pixels of text in %s" % (shown, box))

@@ -543,6 +543,9 @@ TEST_F(InGameMenusHubTest, OneFingerDragsTheWorldMapAndASecondOnePinchesIt)
     events.Raise(EvTouchScreenMove(Point2D<short>(175, 270), 1));
     EXPECT_EQ(map->GetMapX(), 100 - 20 - 10);
     EXPECT_EQ(map->GetMapY(), 240 + 20 + 5);
+    events.Raise(EvTouchScreenMove(Point2D<short>(170, 280), 1));
+    EXPECT_EQ(map->GetMapX(), 100 - 20);
+    EXPECT_EQ(map->GetMapY(), 240 + 20);
     // The second finger turns the drag into a pinch at once: spreading them zooms in.
     events.Raise(EvTouchScreenPress(Point2D<short>(170, 380), 2, true));
     EXPECT_EQ(map->GetInputHandler().GetFingerCount(), 2u);
