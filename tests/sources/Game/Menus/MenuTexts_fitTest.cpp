@@ -5,6 +5,7 @@
 #include "Core/Device/DeviceLanguage.h"
 #include "Game/Menus/MenuLanguage.h"
 #include "Game/Menus/MenuManager.h"
+#include "Game/Objects/Characters/HeroSkills.h"
 #include "support/HubShop.h"
 #include "support/LevelGame.h"
 #include "support/SaveFolder.h"
@@ -246,6 +247,13 @@ TEST_F(MenuTextsFitLevelTest, EveryInGameMenuTextFitsItsFieldInEveryLanguage)
         {MenuManager::MOVIE_HUD, nullptr},
         {MenuManager::MOVIE_SHARED, "menu_MultiplayerLobbyMulti"},
     };
+    // A hero who may choose his specialisation and train his skills: every button of the
+    // stats and skills sheets shows.
+    while (m_hero->SG_GetPlayerLevel() < HeroSkills::SUBCLASS_LEVEL)
+    {
+        m_hero->LevelUp(0);
+    }
+    HeroSkills::VerifySubclassTime(*m_hero);
     ReportFaults(FaultsOfMenus(*m_menus, shown, [this] { Frame(); }));
 }
 

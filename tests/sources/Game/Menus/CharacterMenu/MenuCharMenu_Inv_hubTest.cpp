@@ -22,6 +22,7 @@
 #include "Game/Menus/MenuWorldMap.h"
 #include "Game/Menus/QuireUtils.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/Objects/Characters/HeroSkills.h"
 #include "Game/Quests/Quest.h"
 #include "Game/States/GSLevel.h"
 #include "Shell/Screenshot.h"
@@ -348,6 +349,44 @@ TEST_F(InGameMenusHubTest, TwoSellsInOneFrameMakeOneSaleAndTheNextFrameAllowsAno
     EXPECT_EQ(m_hero->GetInventory().GetItem(gem)->GetQty(), 1);
     EXPECT_EQ(m_hero->GetInventory().GetGold(), gold + 4);
     m_menus->PopMenu(MenuMerchant::NAME);
+}
+
+TEST_F(InGameMenusHubTest, TheStatsSheetOffersTheSpecialisationsOnceTheyAreDueAndMakesOneTheClass)
+{
+    const auto shown = [this](const char* button)
+    {
+        const quire::character* clip = m_movie->Find(button);
+        return clip != nullptr && clip->get_visible();
+    };
+    const auto label = [this](const char* field)
+    {
+        const auto* text = quire::cast_to<quire::edit_text_character>(m_movie->Find(field));
+        return std::string(text != nullptr ? text->get_text_value().c_str() : "");
+    };
+    m_menus->PushMenu("menu_StatsSheet");
+    Frame();
+    EXPECT_FALSE(shown("menu_StatsSheet.btn_spec0")) << "a level 1 knight has no choice yet";
+    m_menus->PopMenu("menu_StatsSheet");
+    while (m_hero->SG_GetPlayerLevel() < HeroSkills::SUBCLASS_LEVEL)
+    {
+        m_hero->LevelUp(0);
+    }
+    HeroSkills::VerifySubclassTime(*m_hero);
+    m_menus->PushMenu("menu_StatsSheet");
+    Frame();
+    const auto& rows = Arrays::CharacterTable::members;
+    ASSERT_TRUE(shown("menu_StatsSheet.btn_spec0"));
+    ASSERT_TRUE(shown("menu_StatsSheet.btn_spec1"));
+    EXPECT_EQ(label("menu_StatsSheet.btn_spec0.text"),
+              App().m_stringManager->getString(rows[264].ClassString));
+    EXPECT_EQ(label("menu_StatsSheet.btn_spec1.text"),
+              App().m_stringManager->getString(rows[265].ClassString));
+    ASSERT_TRUE(m_movie->InvokeASCallback("menu_StatsSheet.btn_spec1", "on_clicked", nullptr, 0));
+    Frame();
+    EXPECT_EQ(m_hero->SG_GetPlayerClass(), 265);
+    EXPECT_FALSE(shown("menu_StatsSheet.btn_spec0")) << "the choice is made once";
+    EXPECT_FALSE(shown("menu_StatsSheet.btn_spec1"));
+    m_menus->PopMenu("menu_StatsSheet");
 }
 
 TEST_F(InGameMenusHubTest, TheWorldMapReachesAsFarAsTheQuestsUnlockedAndPinchesWithinItsLimits)
