@@ -11,23 +11,25 @@ player reaches from the level.
           and one more tap on strength spends one again. On the skills sheet "Train" spends his
           skill point on sneaking, and with the slot button on the HUD's second slot "Equip"
           puts sneaking there; the stats and the slots stay once the menu is closed.
-  shop:   the knight walks toward the merchant and uses him (the use key): his shop opens over
-          the village with his wares and the knight's bag; a tap on the bag's first item sells it
-          (the gold goes up, the bag loses it), a tap on his first ware buys it with that gold
-          (the gold goes down, the bag gains the ware); "Back" closes the shop and, with the
-          goblin scout fighting the hero, using the merchant again opens it again. The run ends
-          in the shop, whose wares are in the picture.
+  shop:   the knight walks toward the merchant and taps him: his shop opens over the village
+          with his wares and the knight's bag; a tap on the bag's first item sells it (the gold
+          goes up, the bag loses it), a tap on his first ware buys it with that gold (the gold
+          goes down, the bag gains the ware); "Back" closes the shop and, once the goblin scout
+          fights the hero, the use key opens it again (the merchant in reach wins over the
+          square's chest and barrel). The run ends in the shop, whose wares are in the picture.
 
   Main_inGameMenusTest.py --program CRAGFALL --data BUNDLE --scenario sheets|growth|shop
                           [--xvfb-run XVFB_RUN] [--screenshot SHOT.tga] [--log FILE]
 """
 
+import math
 import os
 import re
 import sys
 import tempfile
 
-from MainTest import (BACK_BUTTON, BAG_SHEET, CHARACTER_MENU, CHARACTER_MENU_BUTTON, PT_PER_UNIT,
+from MainTest import (BACK_BUTTON, BAG_SHEET, CHARACTER_MENU, CHARACTER_MENU_BUTTON, HERO_PT,
+                      PT_PER_UNIT,
                       LevelRun, hero, in_level, play, read_tga, run_arguments, tap_toward)
 
 LEVEL = "data/scene/hub_village.mlx"
@@ -61,6 +63,7 @@ GROWTH = re.compile(r", stats (\d+) (\d+) (\d+) (\d+), stat points (\d+), skill 
 # the use key ("M").
 MERCHANT = (300.0, 200.0)
 USE_REACH_PT = 90.0
+TAP_REACH_PT = 70.0
 USE_KEY = 77
 SHOP = "GSFlashMenu, menu menu_Merchant"
 # The shop's first ware and first bag item, and its wares column.
@@ -180,6 +183,22 @@ def use_character(game, spot, done):
     return play(game, WALK_FRAMES, decide)[0]
 
 
+def tap_character(game, spot, done):
+    """Walks toward the character at spot and, once near him, taps him where the screen shows
+    him until done(): the failure, or None."""
+    def decide(now):
+        if done():
+            return True
+        dx, dy = (spot[0] - now.x) * PT_PER_UNIT, (spot[1] - now.y) * PT_PER_UNIT
+        if math.hypot(dx, dy) <= TAP_REACH_PT:
+            game.send("tap %d %d" % (round(HERO_PT[0] + dx), round(HERO_PT[1] - dy)))
+        else:
+            tap_toward(game, now, spot)
+        return None
+
+    return play(game, WALK_FRAMES, decide)[0]
+
+
 def open_shop(game):
     """Walks to the merchant and uses him until his shop shows: the failure, or None."""
     failure = use_character(game, MERCHANT, lambda: game.state().startswith(SHOP))
@@ -187,11 +206,11 @@ def open_shop(game):
 
 
 def shop(game):
-    """Sells the bag's first item and buys the merchant's first ware with the gold: the failure,
-    or None."""
-    failure = open_shop(game)
+    """Opens the shop with a tap on the merchant, sells the bag's first item and buys the
+    merchant's first ware with the gold: the failure, or None."""
+    failure = tap_character(game, MERCHANT, lambda: game.state().startswith(SHOP))
     if failure:
-        return failure
+        return "a tap on the merchant does not open his shop: " + failure
     before = hero(game)
     if not game.tap_until(FIRST_BAG_ITEM, lambda: len(hero(game).items) < len(before.items)):
         return "a tap on the bag's first item sells nothing (%s)" % game.state()
@@ -206,9 +225,12 @@ def shop(game):
     print("bought: gold %d -> %d, bag %s" % (sold.gold, bought.gold, " ".join(bought.items)))
     if bought.gold >= sold.gold:
         return "the ware cost no gold: %d -> %d" % (sold.gold, bought.gold)
-    # The goblin scout has come and fights the hero: "Back", and the merchant used again.
+    # "Back"; once the goblin scout has come and fights the hero, the merchant used again.
     if not game.tap_until(BACK_BUTTON, lambda: in_level(game)):
         return "\"Back\" does not close the shop (%s)" % game.state()
+    failure, _ = play(game, WALK_FRAMES, lambda now: now.health < now.most_health or None)
+    if failure:
+        return "the goblin scout does not come for the hero by the merchant: " + failure
     closed = hero(game)
     failure = open_shop(game)
     if failure:
