@@ -1880,6 +1880,11 @@ function fillShop() {
   push 3, "showShopItems"
   callfunction
   pop
+  call showGold()
+  pop
+}
+; The hero's gold; the shop also calls it while open whenever the gold changes.
+function showGold() {
   push "menu_Merchant"
   getvariable
   push "gold"
@@ -1895,6 +1900,12 @@ function fillShop() {
   callfunction
   setmember
 }
+push "menu_Merchant"
+getvariable
+push "showGold"
+push "showGold"
+getvariable
+setmember
 function buyWare() {
   push "_root"
   getvariable
