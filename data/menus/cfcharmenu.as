@@ -62,14 +62,31 @@ function (due) {
   setmember
 }
 setmember
-; The character menu leaves the HUD and opens on its equipment and bag sheet.
+; The character menu leaves the HUD and opens on its equipment and bag sheet, or on the sheet
+; the in-game menu asked for ("_root.sheetAsked", used once).
+push "_root"
+getvariable
+push "sheetAsked"
+push "menu_InventorySheetMain"
+setmember
 push "menu_CharacterMenu"
 getvariable
 push "onPush"
 function () {
   call NativeAwayFromHud()
   pop
-  fscommand "PushMenu", "menu_InventorySheetMain"
+  push "_root"
+  getvariable
+  push "sheetAsked"
+  getmember
+  push 1, "NativePushMenu"
+  callfunction
+  pop
+  push "_root"
+  getvariable
+  push "sheetAsked"
+  push "menu_InventorySheetMain"
+  setmember
 }
 setmember
 ; The bag sheet shows one equipment slot at a time, the main hand (slot 1) first; its slot button
@@ -437,6 +454,73 @@ getmember
 push "on_clicked"
 function () {
   fscommand "GoToMainMenu", ""
+}
+setmember
+; "Character", "Quests" and "Map" leave the in-game menu for the character menu on that sheet
+; ("sheet" of the button); "Save" saves the hero's game; "Quit" ends the game.
+function openFromPause() {
+  push "_root"
+  getvariable
+  push "sheetAsked"
+  push "this"
+  getvariable
+  push "sheet"
+  getmember
+  setmember
+  fscommand "PushState", "menu_CharacterMenu"
+}
+function wirePauseSheet(name, sheet) {
+  push "button"
+  push "menu_Ingame"
+  getvariable
+  push "name"
+  getvariable
+  getmember
+  definelocal
+  push "button"
+  getvariable
+  push "sheet"
+  push "sheet"
+  getvariable
+  setmember
+  push "button"
+  getvariable
+  push "on_clicked"
+  push "openFromPause"
+  getvariable
+  setmember
+}
+push "menu_InventorySheetMain", "btn_character"
+push 2, "wirePauseSheet"
+callfunction
+pop
+push "menu_QuestsSheet", "btn_quests"
+push 2, "wirePauseSheet"
+callfunction
+pop
+push "menu_MapSheet", "btn_map"
+push 2, "wirePauseSheet"
+callfunction
+pop
+push "menu_Ingame"
+getvariable
+push "btn_save"
+getmember
+push "on_clicked"
+function () {
+  push 0
+  push 1, "NativeSaveGame"
+  callfunction
+  pop
+}
+setmember
+push "menu_Ingame"
+getvariable
+push "btn_quit"
+getmember
+push "on_clicked"
+function () {
+  fscommand "ExitGame", ""
 }
 setmember
 ; The merchant the hero trades with, told as its shop opens: its name and number.
