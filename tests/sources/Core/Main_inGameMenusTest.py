@@ -4,7 +4,8 @@ player reaches from the level.
 
   sheets: the HUD's button opens the character menu on its bag sheet; its tab bar opens the
           stats, skills, quests, map and world map sheets and the bag sheet again, each named
-          on the state line as the menu on top; "Close" returns to the village. The run ends on
+          on the state line as the menu on top (the world map with the village found, where the
+          hero stands); "Close" returns to the village. The run ends on
           the stats sheet, whose title and lines are in the picture.
   growth: the rogue's stats sheet: the buttons of strength (twice) and energy spend three of
           his stat points, which the state line shows in his stats; "Take back" returns them
@@ -42,6 +43,9 @@ TABS = [("menu_StatsSheet", (102, 10)), ("menu_SkillsSheet", (170, 10)),
         ("menu_QuestsSheet", (238, 10)), ("menu_MapSheet", (306, 10)),
         ("menu_FastTravel", (374, 10)), (BAG_SHEET, (34, 10))]
 STATS_SHEET = "menu_StatsSheet"
+# The world map names the village's place found: the hero stands in it.
+WORLD_MAP = "menu_FastTravel"
+VILLAGE_PLACE = "FT_Village_Gate"
 CLOSE_TAB = (442, 10)
 # On the stats sheet: its title and six lines, bright text on a dark sheet.
 STATS_TEXT = (30, 35, 450, 240)
@@ -95,6 +99,9 @@ def sheets(game):
         if not game.tap_until(tab, lambda menu=menu: showing(game, menu)):
             return "the tab at %s does not open %s (%s)" % (tab, menu, game.state())
         print("tab at %s: %s" % (tab, game.state().split(", health")[0]))
+        if menu == WORLD_MAP and VILLAGE_PLACE + " found" not in game.state():
+            return "the world map has not found the village the hero stands in (%s)" % (
+                game.state())
     if not game.tap_until(CLOSE_TAB, lambda: in_level(game)):
         return "the close tab does not return to the village (%s)" % game.state()
     if not game.tap_until(CHARACTER_MENU_BUTTON, lambda: showing(game, BAG_SHEET)):
