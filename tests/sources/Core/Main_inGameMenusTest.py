@@ -2,10 +2,11 @@
 frame by frame through --control with a fixed step and a pinned seed: the in-game menus a
 player reaches from the level.
 
-  sheets: the HUD's button opens the character menu on its bag sheet; its tab bar opens the
+  sheets: the HUD's minimap shows the village's floors in the maps' floor colour; the HUD's
+          button opens the character menu on its bag sheet; its tab bar opens the
           stats, skills, quests, map and world map sheets and the bag sheet again, each named
-          on the state line as the menu on top (the world map with the village found, where the
-          hero stands); "Close" returns to the village. The run ends on
+          on the state line as the menu on top (the map sheet drawing the floors, the world map
+          with the village found, where the hero stands); "Close" returns to the village. The run ends on
           the stats sheet, whose title and lines are in the picture.
   growth: the rogue's stats sheet: the buttons of strength (twice) and energy spend three of
           his stat points, which the state line shows in his stats; "Take back" returns them
@@ -14,8 +15,8 @@ player reaches from the level.
           puts sneaking there; the stats and the slots stay once the menu is closed.
   shop:   the knight walks toward the merchant and taps him: his shop opens over the village
           with his wares and the knight's bag; a tap on the bag's first item sells it (the gold
-          goes up, the bag loses it), a tap on his first ware buys it with that gold (the gold
-          goes down, the bag gains the ware); "Back" closes the shop and, once the goblin scout
+          goes up, the bag loses it), a tap on the first ware that gold pays for buys it (the
+          gold goes down, the bag gains the ware); "Back" closes the shop and, once the goblin scout
           fights the hero, the use key opens it again (the merchant in reach wins over the
           square's chest and barrel). The run ends in the shop, whose wares are in the picture.
 
@@ -43,6 +44,16 @@ TABS = [("menu_StatsSheet", (102, 10)), ("menu_SkillsSheet", (170, 10)),
         ("menu_QuestsSheet", (238, 10)), ("menu_MapSheet", (306, 10)),
         ("menu_FastTravel", (374, 10)), (BAG_SHEET, (34, 10))]
 STATS_SHEET = "menu_StatsSheet"
+# The maps draw the floors in their own colour (tools/write_gltf_floors.py), give or take the
+# tolerance: the HUD's minimap and the map sheet's render zone (data/menus/cfhud.json,
+# cfcharmenu.json; view points).
+MAP_FLOOR = (199, 178, 133)
+FLOOR_TOLERANCE = 6
+MINIMAP = (370, 12, 460, 75)
+MAP_SHEET = "menu_MapSheet"
+MAP_SHOWN = re.compile(r"map floors [1-9]")
+MAP_DOWN_FRAMES = 60
+MAP_SHEET_FLOORS = (60, 50, 420, 280)
 # The world map names the village's place found: the hero stands in it.
 WORLD_MAP = "menu_FastTravel"
 VILLAGE_PLACE = "FT_Village_Gate"
@@ -72,6 +83,9 @@ USE_KEY = 77
 SHOP = "GSFlashMenu, menu menu_Merchant"
 # The shop's first ware and first bag item, and its wares column.
 FIRST_WARE = (260, 63)
+WARE_STEP = 32
+# The wares of the shop's state line: each a row name and its price.
+WARES_LINE = re.compile(r", wares((?:,? \w+ \d+(?: back)?)+)")
 FIRST_BAG_ITEM = (405, 63)
 WARES = (190, 50, 330, 240)
 BRIGHT = 150
@@ -86,19 +100,45 @@ def text_pixels(shot, box):
                for x in range(int(left * sx), int(right * sx)) if max(rows[y][x]) >= BRIGHT)
 
 
+def floor_pixels(game, path, box):
+    """Pixels of box (view points) in the picture of the next frame in the maps' floor colour;
+    None when the game ends first."""
+    if not game.shot(path):
+        return None
+    width, height, rows = read_tga(path)
+    sx, sy = width / 480.0, height / 320.0
+    left, top, right, bottom = box
+    return sum(1 for y in range(int(top * sy), int(bottom * sy))
+               for x in range(int(left * sx), int(right * sx))
+               if all(abs(c - f) <= FLOOR_TOLERANCE for c, f in zip(rows[y][x], MAP_FLOOR)))
+
+
 def showing(game, menu):
     return game.state().startswith(CHARACTER_MENU) and game.screen() == menu
 
 
-def sheets(game):
-    """Opens every sheet from the tab bar, closes the menu and opens it again on the stats
-    sheet: the failure, or None."""
+def sheets(game, shot):
+    """Looks for the minimap's floors, opens every sheet from the tab bar (looking for the map
+    sheet's floors), closes the menu and opens it again on the stats sheet: the failure, or
+    None."""
+    # The minimap shows its floors once its camera has come down over the hero.
+    if not game.wait(lambda: MAP_SHOWN.search(game.state())) or not game.step(MAP_DOWN_FRAMES):
+        return "the minimap shows no floors (%s)" % game.state()
+    shown = floor_pixels(game, shot, MINIMAP)
+    print("the minimap shows %s pixels of floor" % shown)
+    if not shown:
+        return "the minimap shows no floor in the floors' colour"
     if not game.tap_until(CHARACTER_MENU_BUTTON, lambda: showing(game, BAG_SHEET)):
         return "the HUD's button does not open the bag sheet (%s)" % game.state()
     for menu, tab in TABS:
         if not game.tap_until(tab, lambda menu=menu: showing(game, menu)):
             return "the tab at %s does not open %s (%s)" % (tab, menu, game.state())
         print("tab at %s: %s" % (tab, game.state().split(", health")[0]))
+        if menu == MAP_SHEET:
+            shown = game.step(10) and floor_pixels(game, shot, MAP_SHEET_FLOORS)
+            print("the map sheet shows %s pixels of floor" % shown)
+            if not shown:
+                return "the map sheet shows no floor in the floors' colour"
         if menu == WORLD_MAP and VILLAGE_PLACE + " found" not in game.state():
             return "the world map has not found the village the hero stands in (%s)" % (
                 game.state())
@@ -190,6 +230,12 @@ def use_character(game, spot, done):
     return play(game, WALK_FRAMES, decide)[0]
 
 
+def wares_of(game):
+    """The prices of the wares the shop's buttons show, top to bottom."""
+    found = WARES_LINE.search(game.state())
+    return [int(ware.split()[1]) for ware in found.group(1).split(",")] if found else []
+
+
 def tap_character(game, spot, done):
     """Walks toward the character at spot and, once near him, taps him where the screen shows
     him until done(): the failure, or None."""
@@ -214,7 +260,7 @@ def open_shop(game):
 
 def shop(game):
     """Opens the shop with a tap on the merchant, sells the bag's first item and buys the
-    merchant's first ware with the gold: the failure, or None."""
+    first ware that gold pays for: the failure, or None."""
     failure = tap_character(game, MERCHANT, lambda: game.state().startswith(SHOP))
     if failure:
         return "a tap on the merchant does not open his shop: " + failure
@@ -226,8 +272,12 @@ def shop(game):
                                                 " ".join(sold.items)))
     if sold.gold <= before.gold:
         return "the sale paid no gold: %d -> %d" % (before.gold, sold.gold)
-    if not game.tap_until(FIRST_WARE, lambda: len(hero(game).items) > len(sold.items)):
-        return "a tap on the first ware buys nothing (%s)" % game.state()
+    affordable = [at for at, price in enumerate(wares_of(game)) if price <= sold.gold]
+    if not affordable:
+        return "no ware costs at most the sale's gold (%s)" % game.state()
+    ware = (FIRST_WARE[0], FIRST_WARE[1] + WARE_STEP * affordable[0])
+    if not game.tap_until(ware, lambda: len(hero(game).items) > len(sold.items)):
+        return "a tap on the ware at %s buys nothing (%s)" % (ware, game.state())
     bought = hero(game)
     print("bought: gold %d -> %d, bag %s" % (sold.gold, bought.gold, " ".join(bought.items)))
     if bought.gold >= sold.gold:
@@ -263,7 +313,8 @@ def main(argv=None):
             game = level.game
             failure, _ = play(game, LOAD_FRAMES, lambda now: now.known or None)
             failure = failure and "the village did not run: " + failure
-            scenario = {"sheets": sheets, "growth": growth, "shop": shop}[args.scenario]
+            scenario = {"sheets": lambda game: sheets(game, args.screenshot + ".maps.tga"),
+                        "growth": growth, "shop": shop}[args.scenario]
             failure = failure or scenario(game)
             code, output, _ = level.finish()
         if failure is None and code != 0:
