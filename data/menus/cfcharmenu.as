@@ -1584,8 +1584,9 @@ function () {
   pop
 }
 setmember
-; The quests sheet: how many quests the hero follows and the titles of the first six, the one
-; the HUD follows marked.
+; The quests sheet: how many quests the hero follows and the titles of the first three, the one
+; the HUD follows marked, and below them the description of the followed one (else the first)
+; with what its objectives ask and how far they are.
 push "menu_QuestsSheet"
 getvariable
 push "onPush"
@@ -1617,6 +1618,9 @@ function () {
   push 5, "NativeGetQuestIDsInRange"
   callfunction
   pop
+  push "described"
+  push -1
+  definelocal
   push "at"
   push 0
   definelocal
@@ -1642,6 +1646,22 @@ nextQuest:
   push "QuestTitle"
   getmember
   setvariable
+  push "described"
+  getvariable
+  push 0
+  less2
+  not
+  if chosen
+  push "described"
+  push "quests"
+  getvariable
+  push "at"
+  getvariable
+  getmember
+  push "QuestID"
+  getmember
+  setvariable
+chosen:
   push "quests"
   getvariable
   push "at"
@@ -1651,6 +1671,15 @@ nextQuest:
   getmember
   not
   if written
+  push "described"
+  push "quests"
+  getvariable
+  push "at"
+  getvariable
+  getmember
+  push "QuestID"
+  getmember
+  setvariable
   push "text"
   push "text"
   getvariable
@@ -1677,9 +1706,51 @@ written:
   setvariable
   push "at"
   getvariable
-  push 6
+  push 3
   less2
   if nextQuest
+  push "details"
+  push 0, "Object"
+  newobject
+  definelocal
+  push "described"
+  getvariable
+  push 0
+  push "details"
+  getvariable
+  push 3, "NativeGetQuestDetails"
+  callfunction
+  pop
+  push "text"
+  push ""
+  definelocal
+  push "described"
+  getvariable
+  push 0
+  less2
+  if undescribed
+  push "text"
+  push "details"
+  getvariable
+  push "PreDescription"
+  getmember
+  push "\n"
+  add2
+  push "details"
+  getvariable
+  push "ObjectiveDescription"
+  getmember
+  add2
+  setvariable
+undescribed:
+  push "sheet"
+  getvariable
+  push "details"
+  getmember
+  push "text"
+  push "text"
+  getvariable
+  setmember
 }
 setmember
 ; The shop: the merchant's wares and the hero's bag, each item once whatever slots it fits, the

@@ -13,6 +13,9 @@ player reaches from the level.
           and one more tap on strength spends one again. On the skills sheet "Train" spends his
           skill point on sneaking, and with the slot button on the HUD's second slot "Equip"
           puts sneaking there; the stats and the slots stay once the menu is closed.
+  quests: the knight walks to the elder and taps him, who gives him his quests; the quests
+          sheet lists them, the followed one marked, and below them describes it with what its
+          objectives ask: the picture shows that text.
   shop:   the knight walks toward the merchant and taps him: his shop opens over the village
           with his wares and the knight's bag; a tap on the bag's first item sells it (the gold
           goes up, the bag loses it), a tap on the first ware that gold pays for buys it (the
@@ -20,7 +23,7 @@ player reaches from the level.
           fights the hero, the use key opens it again (the merchant in reach wins over the
           square's chest and barrel). The run ends in the shop, whose wares are in the picture.
 
-  Main_inGameMenusTest.py --program CRAGFALL --data BUNDLE --scenario sheets|growth|shop
+  Main_inGameMenusTest.py --program CRAGFALL --data BUNDLE --scenario sheets|growth|quests|shop
                           [--xvfb-run XVFB_RUN] [--screenshot SHOT.tga] [--log FILE]
 """
 
@@ -74,6 +77,13 @@ HUD_SLOT = (115, 289)
 # What the state line tells of what the hero has to spend and his HUD's skill slots.
 GROWTH = re.compile(r", stats (\d+) (\d+) (\d+) (\d+), stat points (\d+), skill points (\d+), "
                     r"skill slots (-?\d+) (-?\d+) (-?\d+)")
+# The elder (data/levels/hub_village.json), the taps he is given once in reach, the frames his
+# quests take to be given; the quests sheet's tab and the box of its description (view points).
+ELDER = (-300.0, 200.0)
+ELDER_TAPS = 3
+GIVING_FRAMES = 120
+QUESTS_TAB = (238, 10)
+QUEST_DETAILS = (30, 165, 450, 290)
 # The merchant (data/levels/hub_village.json), how near (view points) the hero uses him, and
 # the use key ("M").
 MERCHANT = (300.0, 200.0)
@@ -252,6 +262,30 @@ def tap_character(game, spot, done):
     return play(game, WALK_FRAMES, decide)[0]
 
 
+def quests(game, shot):
+    """Talks to the elder and opens the quests sheet, whose description of the followed quest
+    shows: the failure, or None."""
+    taps = [0]
+
+    def talked():
+        taps[0] += 1 if game.state().startswith("GSLevel") else 0
+        return taps[0] > ELDER_TAPS
+
+    failure = tap_character(game, ELDER, talked)
+    if failure:
+        return "the knight does not reach the elder: " + failure
+    if not game.step(GIVING_FRAMES):
+        return "the game ended by the elder"
+    if not game.tap_until(CHARACTER_MENU_BUTTON, lambda: showing(game, BAG_SHEET)) or \
+            not game.tap_until(QUESTS_TAB, lambda: showing(game, "menu_QuestsSheet")):
+        return "the quests sheet does not open (%s)" % game.state()
+    if not game.step(10) or not game.shot(shot):
+        return "the game ended on the quests sheet"
+    shown = text_pixels(shot, QUEST_DETAILS)
+    print("%d bright pixels of the followed quest's description" % shown)
+    return None if shown else "the quests sheet describes no quest"
+
+
 def open_shop(game):
     """Walks to the merchant and uses him until his shop shows: the failure, or None."""
     failure = use_character(game, MERCHANT, lambda: game.state().startswith(SHOP))
@@ -301,7 +335,8 @@ def shop(game):
 
 def main(argv=None):
     parser = run_arguments(__doc__, window=True, driven=True)
-    parser.add_argument("--scenario", choices=("sheets", "growth", "shop"), required=True)
+    parser.add_argument("--scenario", choices=("sheets", "growth", "quests", "shop"),
+                        required=True)
     args = parser.parse_args(argv)
     with tempfile.TemporaryDirectory() as temp:
         args.screenshot = args.screenshot or os.path.join(temp, "shot.tga")
@@ -314,12 +349,14 @@ def main(argv=None):
             failure, _ = play(game, LOAD_FRAMES, lambda now: now.known or None)
             failure = failure and "the village did not run: " + failure
             scenario = {"sheets": lambda game: sheets(game, args.screenshot + ".maps.tga"),
-                        "growth": growth, "shop": shop}[args.scenario]
+                        "growth": growth,
+                        "quests": lambda game: quests(game, args.screenshot + ".quests.tga"),
+                        "shop": shop}[args.scenario]
             failure = failure or scenario(game)
             code, output, _ = level.finish()
         if failure is None and code != 0:
             failure = "the game failed (%d)" % code
-        if failure is None and args.scenario != "growth":
+        if failure is None and args.scenario in ("sheets", "shop"):
             box = STATS_TEXT if args.scenario == "sheets" else WARES
             shown = text_pixels(args.screenshot, box)
             print("%d bright pixels of text in %s" % (shown, box))
