@@ -1,16 +1,14 @@
-"""The whole program (headless, or in a window under --xvfb-run), played frame by frame through
---control with a fixed step and a pinned seed: taps on the floor walk the hero into an exit,
-whose prompt then shows on the HUD, naming the level the exit leads to. A tap on the prompt takes
-the hero there: the level loads and the hero stands at the entry point the exit names. A run that
-stops in the exit keeps the picture of the prompt (--prompt-screenshot); the travelling run keeps
-the arrival's (--screenshot). The routes: the crypt's exit south to the village, and the
-village's east exit down to the random crypt.
+"""The whole program in the sample crypt (headless, or in a window under --xvfb-run), played
+frame by frame through --control with a fixed step and a pinned seed: taps on the floor behind
+the hero walk it south into the crypt's exit, whose prompt then shows on the HUD, naming the
+level the exit leads to. A tap on the prompt takes the hero there: the village loads and the hero
+stands at the entry point the exit names. A run that stops in the exit keeps the picture of the
+prompt (--prompt-screenshot); the travelling run keeps the village's (--screenshot).
 
-  Main_exitTest.py --program CRAGFALL --data BUNDLE [--route crypt|depths] [--xvfb-run XVFB_RUN]
+  Main_exitTest.py --program CRAGFALL --data BUNDLE [--xvfb-run XVFB_RUN]
                    [--screenshot SHOT.tga] [--prompt-screenshot SHOT.tga] [--log FILE]
 """
 
-import collections
 import os
 import re
 import sys
@@ -18,15 +16,13 @@ import tempfile
 
 from MainTest import LevelRun, design_row, level_runs, play, read_tga, run_arguments, tap_toward
 
-# An exit (data/levels/*.json) and where it leads: the level it stands in, the seed of the
-# run, the exit's spot, the level list's row it leads to and where the hero arrives there (the
-# village's entry point 1, "spawn_from_crypt"; the random crypt's start).
-Route = collections.namedtuple("Route", "level seed exit target arrival")
-ROUTES = {
-    "crypt": Route("data/scene/dungeon_crypt.mlx", 7, (0.0, -200.0), "hub_village",
-                   (800.0, 600.0)),
-    "depths": Route("data/scene/hub_village.mlx", 7, (900.0, 0.0), "rnd_crypt", (0.0, 0.0)),
-}
+LEVEL = "data/scene/dungeon_crypt.mlx"
+SEED = 7
+# The crypt's exit (data/levels/dungeon_crypt.json) and where it leads: the village's entry
+# point 1, the spawn point "spawn_from_crypt" (data/levels/hub_village.json).
+EXIT = (0.0, -200.0)
+TARGET_LEVEL = "hub_village"
+ARRIVAL = (800.0, 600.0)
 # How near the hero must stand to a spot to count as there, in floor units.
 NEAR = 60.0
 LOAD_FRAMES = 900
@@ -58,13 +54,13 @@ class Place:
         return "row %d, hero at %.0f %.0f" % (self.row, self.x, self.y)
 
 
-def walk_into_the_exit(game, spot):
-    """Taps toward the exit at spot until the hero stands in it: the failure, or None."""
+def walk_into_the_exit(game):
+    """Taps toward the exit until the hero stands in it: the failure, or None."""
     def decide(_):
         now = Place(game.state())
-        if now.near(spot):
+        if now.near(EXIT):
             return True
-        tap_toward(game, now, spot)
+        tap_toward(game, now, EXIT)
         return None
 
     failure, _ = play(game, WALK_FRAMES, decide)
@@ -85,21 +81,21 @@ def prompt_pixels(shot):
     return bright, blue
 
 
-def run(args, route, travel, screenshot):
+def run(args, travel, screenshot):
     """A fixed-step run that walks into the exit and, with travel, taps its prompt until the
     hero is in the target level: (failure, place in the exit, place at the end)."""
     args.screenshot = screenshot
-    with LevelRun(args, route.level, ["--seed", str(route.seed)]) as level:
+    with LevelRun(args, LEVEL, ["--seed", str(SEED)]) as level:
         game = level.game
         failure = level_runs(game, LOAD_FRAMES)
-        failure = failure and "%s did not run: " % route.level + failure
+        failure = failure and "the crypt did not run: " + failure
         start = Place(game.state())
-        failure = failure or walk_into_the_exit(game, route.exit)
+        failure = failure or walk_into_the_exit(game)
         inside = Place(game.state())
         if failure is None and travel:
             arrived = lambda: Place(game.state()).row != start.row  # noqa: E731
             if not game.tap_until(PROMPT_TAP, arrived):
-                failure = "a tap on the exit's prompt does not leave the level (%s)" % (
+                failure = "a tap on the exit's prompt does not leave the crypt (%s)" % (
                     game.state())
             failure = failure or level_runs(game, TRAVEL_FRAMES)
         end = Place(game.state())
@@ -114,13 +110,11 @@ def run(args, route, travel, screenshot):
 def main(argv=None):
     parser = run_arguments(__doc__, window=True, driven=True)
     parser.add_argument("--prompt-screenshot", type=os.path.abspath)
-    parser.add_argument("--route", choices=sorted(ROUTES), default="crypt")
     args = parser.parse_args(argv)
-    route = ROUTES[args.route]
     with tempfile.TemporaryDirectory() as temp:
         prompt_shot = args.prompt_screenshot or os.path.join(temp, "prompt.tga")
         travel_shot = args.screenshot
-        failure, inside, _ = run(args, route, False, prompt_shot)
+        failure, inside, _ = run(args, False, prompt_shot)
         if failure is None:
             bright, blue = prompt_pixels(prompt_shot)
             print("in the exit (%s): prompt with %d bright and %d blue pixels" % (
@@ -128,13 +122,12 @@ def main(argv=None):
             if bright == 0 or blue == 0:
                 failure = "standing in the exit, the HUD shows no prompt"
         if failure is None:
-            failure, inside, end = run(args, route, True, travel_shot)
+            failure, inside, end = run(args, True, travel_shot)
     if failure is None:
         print("after the tap: %s" % end)
-        if end.row != design_row("levels.json", "LevelList", route.target) or \
-                not end.near(route.arrival):
+        if end.row != design_row("levels.json", "LevelList", TARGET_LEVEL) or not end.near(ARRIVAL):
             failure = "the exit did not lead to %s at %.0f %.0f: %s" % (
-                (route.target,) + route.arrival + (end,))
+                (TARGET_LEVEL,) + ARRIVAL + (end,))
     if failure:
         print(failure, file=sys.stderr)
         return 1

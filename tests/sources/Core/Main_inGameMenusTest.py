@@ -16,12 +16,13 @@ player reaches from the level.
   quests: the knight walks to the elder and taps him, who gives him his quests; the quests
           sheet lists them, the followed one marked, and below them describes it with what its
           objectives ask: the picture shows that text.
-  shop:   the knight walks toward the merchant and taps him: his shop opens over the village
-          with his wares and the knight's bag; a tap on the bag's first item sells it (the gold
-          goes up, the bag loses it), a tap on the first ware that gold pays for buys it (the
-          gold goes down, the bag gains the ware); "Back" closes the shop and, once the goblin scout
-          fights the hero, the use key opens it again (the merchant in reach wins over the
-          square's chest and barrel). The run ends in the shop, whose wares are in the picture.
+  shop:   the knight walks toward the merchant and uses him (the use key; the merchant in
+          reach wins over the square's chest and barrel): his shop opens over the village with
+          his wares and the knight's bag; a tap on the bag's first item sells it (the gold goes
+          up, the bag loses it), a tap on the first ware that gold pays for buys it (the gold
+          goes down, the bag gains the ware); "Back" closes the shop and, once the goblin scout
+          fights the hero, a tap on the merchant opens it again. The run ends in the shop, whose
+          wares are in the picture.
 
   Main_inGameMenusTest.py --program CRAGFALL --data BUNDLE --scenario sheets|growth|quests|shop
                           [--xvfb-run XVFB_RUN] [--screenshot SHOT.tga] [--log FILE]
@@ -293,11 +294,12 @@ def open_shop(game):
 
 
 def shop(game):
-    """Opens the shop with a tap on the merchant, sells the bag's first item and buys the
-    first ware that gold pays for: the failure, or None."""
-    failure = tap_character(game, MERCHANT, lambda: game.state().startswith(SHOP))
+    """Opens the shop with the use key by the merchant, sells the bag's first item, buys the
+    first ware that gold pays for, closes the shop and, with the goblin scout fighting the hero,
+    opens it again with a tap on the merchant: the failure, or None."""
+    failure = open_shop(game)
     if failure:
-        return "a tap on the merchant does not open his shop: " + failure
+        return failure
     before = hero(game)
     if not game.tap_until(FIRST_BAG_ITEM, lambda: len(hero(game).items) < len(before.items)):
         return "a tap on the bag's first item sells nothing (%s)" % game.state()
@@ -323,9 +325,9 @@ def shop(game):
     if failure:
         return "the goblin scout does not come for the hero by the merchant: " + failure
     closed = hero(game)
-    failure = open_shop(game)
+    failure = tap_character(game, MERCHANT, lambda: game.state().startswith(SHOP))
     if failure:
-        return "after \"Back\", " + failure
+        return "after \"Back\", a tap on the merchant does not open his shop: " + failure
     print("reopened: health %d/%d -> %d" % (closed.health, closed.most_health,
                                            hero(game).health))
     if closed.health == closed.most_health:
