@@ -79,14 +79,15 @@ ROOMS = {
 
 # The colour of each kind of floor: plain ground (also the stone and dirt that only change the
 # footsteps), then the floor types that change where one may walk. The navigation floors are
-# unlit, so that the minimap shows them whatever the level's lights; the visible ground takes the
-# lights.
+# unlit, so that the maps show them whatever the level's lights, and in colours of their own that
+# stand out from the visible ground around them (the ground's colours take the lights).
 FLOOR_KINDS = ["ground", "water", "wall"]
 FLOOR_COLOURS = ([0.36, 0.33, 0.3, 1.0], [0.16, 0.3, 0.55, 1.0], [0.2, 0.18, 0.17, 1.0])
+MAP_COLOURS = ([0.78, 0.7, 0.52, 1.0], [0.3, 0.55, 0.9, 1.0], [0.08, 0.07, 0.06, 1.0])
 FLOOR_MATERIALS = [
     {"name": "floor_" + kind, "pbrMetallicRoughness": {"baseColorFactor": colour},
      "extensions": {"KHR_materials_unlit": {}}}
-    for kind, colour in zip(FLOOR_KINDS, FLOOR_COLOURS)]
+    for kind, colour in zip(FLOOR_KINDS, MAP_COLOURS)]
 GROUND_MATERIALS = [{"name": "ground_" + kind, "pbrMetallicRoughness": {"baseColorFactor": colour},
                      "extras": {"fog": "linear"}}
                     for kind, colour in zip(FLOOR_KINDS, FLOOR_COLOURS)]

@@ -62,14 +62,31 @@ function (due) {
   setmember
 }
 setmember
-; The character menu leaves the HUD and opens on its equipment and bag sheet.
+; The character menu leaves the HUD and opens on its equipment and bag sheet, or on the sheet
+; the in-game menu asked for ("_root.sheetAsked", used once).
+push "_root"
+getvariable
+push "sheetAsked"
+push "menu_InventorySheetMain"
+setmember
 push "menu_CharacterMenu"
 getvariable
 push "onPush"
 function () {
   call NativeAwayFromHud()
   pop
-  fscommand "PushMenu", "menu_InventorySheetMain"
+  push "_root"
+  getvariable
+  push "sheetAsked"
+  getmember
+  push 1, "NativePushMenu"
+  callfunction
+  pop
+  push "_root"
+  getvariable
+  push "sheetAsked"
+  push "menu_InventorySheetMain"
+  setmember
 }
 setmember
 ; The bag sheet shows one equipment slot at a time, the main hand (slot 1) first; its slot button
@@ -439,6 +456,73 @@ function () {
   fscommand "GoToMainMenu", ""
 }
 setmember
+; "Character", "Quests" and "Map" leave the in-game menu for the character menu on that sheet
+; ("sheet" of the button); "Save" saves the hero's game; "Quit" ends the game.
+function openFromPause() {
+  push "_root"
+  getvariable
+  push "sheetAsked"
+  push "this"
+  getvariable
+  push "sheet"
+  getmember
+  setmember
+  fscommand "PushState", "menu_CharacterMenu"
+}
+function wirePauseSheet(name, sheet) {
+  push "button"
+  push "menu_Ingame"
+  getvariable
+  push "name"
+  getvariable
+  getmember
+  definelocal
+  push "button"
+  getvariable
+  push "sheet"
+  push "sheet"
+  getvariable
+  setmember
+  push "button"
+  getvariable
+  push "on_clicked"
+  push "openFromPause"
+  getvariable
+  setmember
+}
+push "menu_InventorySheetMain", "btn_character"
+push 2, "wirePauseSheet"
+callfunction
+pop
+push "menu_QuestsSheet", "btn_quests"
+push 2, "wirePauseSheet"
+callfunction
+pop
+push "menu_MapSheet", "btn_map"
+push 2, "wirePauseSheet"
+callfunction
+pop
+push "menu_Ingame"
+getvariable
+push "btn_save"
+getmember
+push "on_clicked"
+function () {
+  push 0
+  push 1, "NativeSaveGame"
+  callfunction
+  pop
+}
+setmember
+push "menu_Ingame"
+getvariable
+push "btn_quit"
+getmember
+push "on_clicked"
+function () {
+  fscommand "ExitGame", ""
+}
+setmember
 ; The merchant the hero trades with, told as its shop opens: its name and number.
 function AdditionnalInfosForMerchant(name, number) {
   push "menu_Merchant"
@@ -672,12 +756,12 @@ function setLine(sheet, index, text) {
   getvariable
   setmember
 }
-; The stats sheet: the hero's name (when it has one), class and level, its health, mana and experience, its four
-; stats and the points left to spend on them, and the damage of its main hand.
-push "menu_StatsSheet"
-getvariable
-push "onPush"
-function () {
+; The stats sheet: the hero's name (when it has one), class and level, its health, mana and
+; experience, its four stats and the points left to spend on them, and the damage of its main
+; hand; a button a stat spends a point on it, "Take back" returns the points spent since the
+; sheet opened, the reset returns them all for gold, and the specialisation buttons show while
+; the hero may choose one.
+function fillStats() {
   push "sheet"
   push "menu_StatsSheet"
   getvariable
@@ -854,11 +938,329 @@ nameless:
   push 3, "setLine"
   callfunction
   pop
+  ; The reset's price; the two specialisations while the hero may choose one.
+  push "sheet"
+  getvariable
+  push "btn_reset"
+  getmember
+  push "text"
+  getmember
+  push "text"
+  push true, 0
+  push 2, "NativeStatsReset"
+  callfunction
+  push 1
+  initarray
+  push "MENUS_STATS_RESET"
+  push 2, "NativeGetParsedString"
+  callfunction
+  setmember
+  push "specs"
+  push 0, "Object"
+  newobject
+  definelocal
+  push "specs"
+  getvariable
+  push 1, "NativeGetPossibleClassSpec"
+  callfunction
+  pop
+  push "specs"
+  getvariable
+  push "Class1Name"
+  getmember
+  push "btn_spec0"
+  push 2, "showSpec"
+  callfunction
+  pop
+  push "specs"
+  getvariable
+  push "Class2Name"
+  getmember
+  push "btn_spec1"
+  push 2, "showSpec"
+  callfunction
+  pop
+}
+function showSpec(name, label) {
+  push "button"
+  push "menu_StatsSheet"
+  getvariable
+  push "name"
+  getvariable
+  getmember
+  definelocal
+  push "button"
+  getvariable
+  push "_visible"
+  push "_root"
+  getvariable
+  push "subclassTime"
+  getmember
+  not
+  not
+  setmember
+  push "button"
+  getvariable
+  push "text"
+  getmember
+  push "text"
+  push "label"
+  getvariable
+  setmember
+}
+; The stat points the sheet has spent on each stat since it opened, which "Take back" returns.
+function clearSpent() {
+  push "_root"
+  getvariable
+  push "statsSpent"
+  push 0, 0, 0, 0, 4
+  initarray
+  setmember
+}
+function statPoints() {
+  push "stats"
+  push 0, "Object"
+  newobject
+  definelocal
+  push 0
+  push "stats"
+  getvariable
+  push 2, "NativeGetPlayerStats"
+  callfunction
+  pop
+  push "stats"
+  getvariable
+  push "Stat_Points"
+  getmember
+  return
+}
+; A stat button spends one point on its stat ("stat" of the button) when one is left.
+function raiseStat() {
+  push "before"
+  push 0, "statPoints"
+  callfunction
+  definelocal
+  push 0
+  push "this"
+  getvariable
+  push "stat"
+  getmember
+  push 2, "NativeStatsAssignPoint"
+  callfunction
+  pop
+  push 0, "statPoints"
+  callfunction
+  push "before"
+  getvariable
+  less2
+  not
+  if unchanged
+  push "spent"
+  push "_root"
+  getvariable
+  push "statsSpent"
+  getmember
+  definelocal
+  push "spent"
+  getvariable
+  push "this"
+  getvariable
+  push "stat"
+  getmember
+  push "spent"
+  getvariable
+  push "this"
+  getvariable
+  push "stat"
+  getmember
+  getmember
+  increment
+  setmember
+unchanged:
+  call fillStats()
+  pop
+}
+function wireStat(name, stat) {
+  push "button"
+  push "menu_StatsSheet"
+  getvariable
+  push "name"
+  getvariable
+  getmember
+  definelocal
+  push "button"
+  getvariable
+  push "stat"
+  push "stat"
+  getvariable
+  setmember
+  push "button"
+  getvariable
+  push "on_clicked"
+  push "raiseStat"
+  getvariable
+  setmember
+}
+push 0, "btn_stat0"
+push 2, "wireStat"
+callfunction
+pop
+push 1, "btn_stat1"
+push 2, "wireStat"
+callfunction
+pop
+push 2, "btn_stat2"
+push 2, "wireStat"
+callfunction
+pop
+push 3, "btn_stat3"
+push 2, "wireStat"
+callfunction
+pop
+push "menu_StatsSheet"
+getvariable
+push "onPush"
+function () {
+  call clearSpent()
+  pop
+  call fillStats()
+  pop
 }
 setmember
-; The skills sheet: the skill points left and the hero's first six skills with their levels; a
-; skill the hero is too young for says so.
-function skillLine(index) {
+; "Take back" returns the points spent since the sheet opened.
+push "menu_StatsSheet"
+getvariable
+push "btn_takeback"
+getmember
+push "on_clicked"
+function () {
+  push "spent"
+  push "_root"
+  getvariable
+  push "statsSpent"
+  getmember
+  definelocal
+  push 0
+  push "spent"
+  getvariable
+  push 3
+  getmember
+  push "spent"
+  getvariable
+  push 2
+  getmember
+  push "spent"
+  getvariable
+  push 1
+  getmember
+  push "spent"
+  getvariable
+  push 0
+  getmember
+  push 5, "NativeStatsRemoveAssign"
+  callfunction
+  pop
+  call clearSpent()
+  pop
+  call fillStats()
+  pop
+}
+setmember
+; The reset gives back every stat and skill point for its price, when the hero can pay it.
+push "menu_StatsSheet"
+getvariable
+push "btn_reset"
+getmember
+push "on_clicked"
+function () {
+  push "purse"
+  push 0, "Object"
+  newobject
+  definelocal
+  push "purse"
+  getvariable
+  push 0
+  push 2, "NativeInvGetPlayerGold"
+  callfunction
+  pop
+  push "purse"
+  getvariable
+  push "Gold"
+  getmember
+  push true, 0
+  push 2, "NativeStatsReset"
+  callfunction
+  less2
+  if unpaid
+  push false, 0
+  push 2, "NativeStatsReset"
+  callfunction
+  pop
+  call clearSpent()
+  pop
+unpaid:
+  call fillStats()
+  pop
+}
+setmember
+; A specialisation button makes the hero's class the one it names ("spec" of the button); the
+; choice is made once.
+function chooseSpec() {
+  push "this"
+  getvariable
+  push "spec"
+  getmember
+  push 1, "NativeSelectClassSpec"
+  callfunction
+  pop
+  push "_root"
+  getvariable
+  push "subclassTime"
+  push false
+  setmember
+  call fillStats()
+  pop
+}
+push "menu_StatsSheet"
+getvariable
+push "btn_spec0"
+getmember
+push "spec"
+push 0
+setmember
+push "menu_StatsSheet"
+getvariable
+push "btn_spec1"
+getmember
+push "spec"
+push 1
+setmember
+push "menu_StatsSheet"
+getvariable
+push "btn_spec0"
+getmember
+push "on_clicked"
+push "chooseSpec"
+getvariable
+setmember
+push "menu_StatsSheet"
+getvariable
+push "btn_spec1"
+getmember
+push "on_clicked"
+push "chooseSpec"
+getvariable
+setmember
+; The skills sheet: the skill points left and the hero's first six skills with their levels and
+; HUD slots; a skill the hero is too young for says so. Each line's "Train" spends a skill point
+; on its skill while one may be spent; its "Equip" puts the skill into the HUD slot the slot
+; button names, and that button then names the next slot.
+push "_root"
+getvariable
+push "hudSlot"
+push 0
+setmember
+function skillDetails(index) {
   push "skill"
   push 0, "Object"
   newobject
@@ -871,6 +1273,11 @@ function skillLine(index) {
   push 3, "NativeGetSkillDetails"
   callfunction
   pop
+  push "skill"
+  getvariable
+  return
+}
+function skillLine(skill) {
   push "name"
   push "skill"
   getvariable
@@ -883,6 +1290,7 @@ function skillLine(index) {
   push ""
   return
 skillNamed:
+  push "line"
   push "skill"
   getvariable
   push "SkillLevel"
@@ -894,23 +1302,49 @@ skillNamed:
   push "MENUS_NAME_LEVEL"
   push 2, "NativeGetParsedString"
   callfunction
+  definelocal
   push "skill"
   getvariable
   push "SkillUnlocked"
   getmember
   if unlocked
+  push "line"
+  getvariable
   push 1
   initarray
   push "MENUS_SKILL_LOCKED"
   push 2, "NativeGetParsedString"
   callfunction
+  return
 unlocked:
+  push "skill"
+  getvariable
+  push "SkillAssignedToSlot"
+  getmember
+  push 0
+  less2
+  not
+  if slotted
+  push "line"
+  getvariable
+  return
+slotted:
+  push "skill"
+  getvariable
+  push "SkillAssignedToSlot"
+  getmember
+  push 1
+  add2
+  push "line"
+  getvariable
+  push 2
+  initarray
+  push "MENUS_SKILL_IN_SLOT"
+  push 2, "NativeGetParsedString"
+  callfunction
   return
 }
-push "menu_SkillsSheet"
-getvariable
-push "onPush"
-function () {
+function fillSkills() {
   push "sheet"
   push "menu_SkillsSheet"
   getvariable
@@ -932,7 +1366,13 @@ function () {
   push 0
   definelocal
 nextSkill:
+  push "skill"
   push "at"
+  getvariable
+  push 1, "skillDetails"
+  callfunction
+  definelocal
+  push "skill"
   getvariable
   push 1, "skillLine"
   callfunction
@@ -943,6 +1383,65 @@ nextSkill:
   push 3, "setLine"
   callfunction
   pop
+  push "train"
+  push "sheet"
+  getvariable
+  push "btn_train"
+  push "at"
+  getvariable
+  add2
+  getmember
+  definelocal
+  push "train"
+  getvariable
+  push "skill"
+  push "at"
+  getvariable
+  setmember
+  push "train"
+  getvariable
+  push "_visible"
+  push true, 0
+  push "at"
+  getvariable
+  push 3, "NativeSkillsTrainSkill"
+  callfunction
+  setmember
+  push "equip"
+  push "sheet"
+  getvariable
+  push "btn_equip"
+  push "at"
+  getvariable
+  add2
+  getmember
+  definelocal
+  push "equip"
+  getvariable
+  push "skill"
+  push "at"
+  getvariable
+  setmember
+  push "equip"
+  getvariable
+  push "_visible"
+  push "skill"
+  getvariable
+  push "SkillAssignable"
+  getmember
+  push "skill"
+  getvariable
+  push "SkillUnlocked"
+  getmember
+  and
+  push 0
+  push "skill"
+  getvariable
+  push "SkillLevel"
+  getmember
+  less2
+  and
+  setmember
   push "at"
   push "at"
   getvariable
@@ -953,10 +1452,141 @@ nextSkill:
   push 6
   less2
   if nextSkill
+  push "sheet"
+  getvariable
+  push "btn_hudslot"
+  getmember
+  push "text"
+  getmember
+  push "text"
+  push "_root"
+  getvariable
+  push "hudSlot"
+  getmember
+  push 1
+  add2
+  push 1
+  initarray
+  push "MENUS_SKILL_HUD_SLOT"
+  push 2, "NativeGetParsedString"
+  callfunction
+  setmember
+}
+function nextHudSlot() {
+  push "_root"
+  getvariable
+  push "hudSlot"
+  push "_root"
+  getvariable
+  push "hudSlot"
+  getmember
+  push 1
+  add2
+  push 3
+  modulo
+  setmember
+}
+function trainSkill() {
+  push 0
+  push "this"
+  getvariable
+  push "skill"
+  getmember
+  push 2, "NativeSkillsTrainSkill"
+  callfunction
+  pop
+  call fillSkills()
+  pop
+}
+function equipSkill() {
+  push 0
+  push "this"
+  getvariable
+  push "skill"
+  getmember
+  push "_root"
+  getvariable
+  push "hudSlot"
+  getmember
+  push 3, "NativeEquipSkill"
+  callfunction
+  pop
+  call nextHudSlot()
+  pop
+  call fillSkills()
+  pop
+}
+function wireSkillLine(index) {
+  push "menu_SkillsSheet"
+  getvariable
+  push "btn_train"
+  push "index"
+  getvariable
+  add2
+  getmember
+  push "on_clicked"
+  push "trainSkill"
+  getvariable
+  setmember
+  push "menu_SkillsSheet"
+  getvariable
+  push "btn_equip"
+  push "index"
+  getvariable
+  add2
+  getmember
+  push "on_clicked"
+  push "equipSkill"
+  getvariable
+  setmember
+}
+push 0
+push 1, "wireSkillLine"
+callfunction
+pop
+push 1
+push 1, "wireSkillLine"
+callfunction
+pop
+push 2
+push 1, "wireSkillLine"
+callfunction
+pop
+push 3
+push 1, "wireSkillLine"
+callfunction
+pop
+push 4
+push 1, "wireSkillLine"
+callfunction
+pop
+push 5
+push 1, "wireSkillLine"
+callfunction
+pop
+push "menu_SkillsSheet"
+getvariable
+push "btn_hudslot"
+getmember
+push "on_clicked"
+function () {
+  call nextHudSlot()
+  pop
+  call fillSkills()
+  pop
 }
 setmember
-; The quests sheet: how many quests the hero follows and the titles of the first six, the one
-; the HUD follows marked.
+push "menu_SkillsSheet"
+getvariable
+push "onPush"
+function () {
+  call fillSkills()
+  pop
+}
+setmember
+; The quests sheet: how many quests the hero follows and the titles of the first three, the one
+; the HUD follows marked, and below them the description of the followed one (else the first)
+; with what its objectives ask and how far they are.
 push "menu_QuestsSheet"
 getvariable
 push "onPush"
@@ -988,6 +1618,9 @@ function () {
   push 5, "NativeGetQuestIDsInRange"
   callfunction
   pop
+  push "described"
+  push -1
+  definelocal
   push "at"
   push 0
   definelocal
@@ -1013,6 +1646,22 @@ nextQuest:
   push "QuestTitle"
   getmember
   setvariable
+  push "described"
+  getvariable
+  push 0
+  less2
+  not
+  if chosen
+  push "described"
+  push "quests"
+  getvariable
+  push "at"
+  getvariable
+  getmember
+  push "QuestID"
+  getmember
+  setvariable
+chosen:
   push "quests"
   getvariable
   push "at"
@@ -1022,6 +1671,15 @@ nextQuest:
   getmember
   not
   if written
+  push "described"
+  push "quests"
+  getvariable
+  push "at"
+  getvariable
+  getmember
+  push "QuestID"
+  getmember
+  setvariable
   push "text"
   push "text"
   getvariable
@@ -1048,9 +1706,51 @@ written:
   setvariable
   push "at"
   getvariable
-  push 6
+  push 3
   less2
   if nextQuest
+  push "details"
+  push 0, "Object"
+  newobject
+  definelocal
+  push "described"
+  getvariable
+  push 0
+  push "details"
+  getvariable
+  push 3, "NativeGetQuestDetails"
+  callfunction
+  pop
+  push "text"
+  push ""
+  definelocal
+  push "described"
+  getvariable
+  push 0
+  less2
+  if undescribed
+  push "text"
+  push "details"
+  getvariable
+  push "PreDescription"
+  getmember
+  push "\n"
+  add2
+  push "details"
+  getvariable
+  push "ObjectiveDescription"
+  getmember
+  add2
+  setvariable
+undescribed:
+  push "sheet"
+  getvariable
+  push "details"
+  getmember
+  push "text"
+  push "text"
+  getvariable
+  setmember
 }
 setmember
 ; The shop: the merchant's wares and the hero's bag, each item once whatever slots it fits, the
@@ -1335,6 +2035,11 @@ function fillShop() {
   push 3, "showShopItems"
   callfunction
   pop
+  call showGold()
+  pop
+}
+; The hero's gold; the shop also calls it while open whenever the gold changes.
+function showGold() {
   push "menu_Merchant"
   getvariable
   push "gold"
@@ -1350,6 +2055,12 @@ function fillShop() {
   callfunction
   setmember
 }
+push "menu_Merchant"
+getvariable
+push "showGold"
+push "showGold"
+getvariable
+setmember
 function buyWare() {
   push "_root"
   getvariable

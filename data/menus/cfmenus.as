@@ -345,6 +345,138 @@ apply:
   pop
 }
 setmember
+; The music and effects volumes, each with its step buttons ("option" and "step" of the button,
+; the options' step of ten), and the name of the language the game speaks. A step saves the
+; settings.
+function optionParameters(name) {
+  push "parameters"
+  push 0, "Object"
+  newobject
+  definelocal
+  push "parameters"
+  getvariable
+  push "name"
+  getvariable
+  push 2, "NativeGetOptionParameters"
+  callfunction
+  pop
+  push "parameters"
+  getvariable
+  return
+}
+function showOptionValues() {
+  push "menu_options"
+  getvariable
+  push "music_value"
+  getmember
+  push "text"
+  push "VolumeMusic"
+  push 1, "optionParameters"
+  callfunction
+  push "CurrentOption"
+  getmember
+  setmember
+  push "menu_options"
+  getvariable
+  push "effects_value"
+  getmember
+  push "text"
+  push "VolumeFX"
+  push 1, "optionParameters"
+  callfunction
+  push "CurrentOption"
+  getmember
+  setmember
+  push "menu_options"
+  getvariable
+  push "language_name"
+  getmember
+  push "text"
+  push "Language"
+  push 1, "optionParameters"
+  callfunction
+  push "OptionString"
+  getmember
+  setmember
+}
+function stepVolume() {
+  push "parameters"
+  push "this"
+  getvariable
+  push "option"
+  getmember
+  push 1, "optionParameters"
+  callfunction
+  definelocal
+  push "parameters"
+  getvariable
+  push "CurrentOption"
+  getmember
+  push "this"
+  getvariable
+  push "step"
+  getmember
+  add2
+  push "parameters"
+  getvariable
+  push "this"
+  getvariable
+  push "option"
+  getmember
+  push 3, "NativeSetOptions"
+  callfunction
+  pop
+  push 0, "NativeSaveSettings"
+  callfunction
+  pop
+  call showOptionValues()
+  pop
+  call showEffects()
+  pop
+}
+function wireVolume(name, option, step) {
+  push "button"
+  push "menu_options"
+  getvariable
+  push "name"
+  getvariable
+  getmember
+  definelocal
+  push "button"
+  getvariable
+  push "option"
+  push "option"
+  getvariable
+  setmember
+  push "button"
+  getvariable
+  push "step"
+  push "step"
+  getvariable
+  setmember
+  push "button"
+  getvariable
+  push "on_clicked"
+  push "stepVolume"
+  getvariable
+  setmember
+}
+push -10, "VolumeMusic", "btn_music_down"
+push 3, "wireVolume"
+callfunction
+pop
+push 10, "VolumeMusic", "btn_music_up"
+push 3, "wireVolume"
+callfunction
+pop
+push -10, "VolumeFX", "btn_effects_down"
+push 3, "wireVolume"
+callfunction
+pop
+push 10, "VolumeFX", "btn_effects_up"
+push 3, "wireVolume"
+callfunction
+pop
 push "menu_options"
 getvariable
 push "onPush"
@@ -354,6 +486,8 @@ function () {
   call showPlacedGem(false)
   pop
   call showEffects()
+  pop
+  call showOptionValues()
   pop
 }
 setmember
@@ -366,6 +500,8 @@ function () {
   fscommand "DecOption", ""
   call showEffects()
   pop
+  call showOptionValues()
+  pop
 }
 setmember
 push "menu_options"
@@ -376,6 +512,8 @@ push "on_clicked"
 function () {
   fscommand "IncOption", ""
   call showEffects()
+  pop
+  call showOptionValues()
   pop
 }
 setmember

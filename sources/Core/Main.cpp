@@ -365,8 +365,14 @@ int RunGame(platform::GLView& glView, platform::FrameClock& frameClock, RunClock
             // Stopped and continued: back in the foreground, as on focus regained.
             delegate.applicationWillEnterForeground();
         }
+        // A level or class asked for is checked before the frame count may end the run, so a
+        // bad command line ends as one whatever --frames says.
+        const bool requestPending = (!options.Level.empty() || !options.PlayerClass.empty()) &&
+                                    !Singleton<Application>::s_inst.m_commandLineChecked &&
+                                    !Singleton<Application>::s_inst.m_startupFailed;
         const bool lastFrameDone =
-            quitAsked || (options.Frames >= 0 && progress.frames >= options.Frames);
+            quitAsked ||
+            (options.Frames >= 0 && progress.frames >= options.Frames && !requestPending);
         if (around.signals.requested() || lastFrameDone)
         {
             if (around.signals.requested())

@@ -80,6 +80,9 @@ const char* ItemRowName(const ItemInstance& item)
 
 /// Whole points of a 24.8 fixed-point property value.
 constexpr int FIXED_POINT_SHIFT = 8;
+/// The hero's stats, from PROP_FIRST_STAT on, and the HUD's skill slots.
+constexpr std::int32_t STAT_COUNT = 4;
+constexpr int SKILL_SLOTS = 3;
 
 /// What the equipment's attack queries answer for the weapon in hand: "ranged" with the ranged
 /// weapon's three attack values, else "melee reach" with the main hand's reach (0 when empty).
@@ -122,8 +125,29 @@ std::string LootSummary(Character& hero)
            (weapon != nullptr ? ItemRowName(*weapon) : "none") + ", " + AttackSummary(hero);
 }
 
+/// What the character menu lets the player spend and arrange: the four stats (strength,
+/// dexterity, endurance, energy) and the stat points left, the skill points left and the skills
+/// in the HUD's three slots (-1 empty).
+std::string GrowthSummary(const Character& hero)
+{
+    std::string summary = ", stats";
+    for (std::int32_t stat = 0; stat < STAT_COUNT; ++stat)
+    {
+        summary += " " + std::to_string(hero.PROPS_GetInt(PROP_FIRST_STAT + stat));
+    }
+    summary += ", stat points " + std::to_string(hero.PROPS_GetInt(PROP_STAT_POINTS)) +
+               ", skill points " + std::to_string(hero.PROPS_GetInt(PROP_SKILL_POINTS)) +
+               ", skill slots";
+    for (int slot = 0; slot < SKILL_SLOTS; ++slot)
+    {
+        summary += " " + std::to_string(hero.SG_GetSkillInSlot(slot));
+    }
+    return summary;
+}
+
 /// The local hero's part: its health, kills and loot, where it stands on the floor (whole
-/// units), its name and class, and "dead" in its death state; "" without a hero.
+/// units), its name and class, "dead" in its death state and what it has to spend; "" without
+/// a hero.
 std::string HeroSummary(const Application& application)
 {
     Character* hero = LocalPlayerCharacter(application.m_playerManager, true);
@@ -138,7 +162,7 @@ std::string HeroSummary(const Application& application)
     // A fallen hero lies in its death state (its death clip) until it rises.
     return LootSummary(*hero) + place + ", named \"" + (name != nullptr ? name : "") +
            "\", class row " + std::to_string(hero->SG_GetPlayerClass()) +
-           (hero->SM_IsDead() ? ", dead" : "");
+           (hero->SM_IsDead() ? ", dead" : "") + GrowthSummary(*hero);
 }
 
 /// What the HUD's enemy bar shows: a monster or a player (which it never should: friends are

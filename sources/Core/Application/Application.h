@@ -270,6 +270,9 @@ public:
     /// class), found once the design data is loaded: the one line that names it. The program
     /// entry then ends the run as a bad command line.
     std::string m_commandLineError;
+    /// Set once the start-up has looked for m_commandLineError: a run that asks for a level or a
+    /// class does not end by its frame count before then.
+    bool m_commandLineChecked = false;
     /// The folder saves and settings are written to; set by the program entry, which has made
     /// sure it is a writable folder. Nothing is written anywhere else.
     std::string m_saveFolder;

@@ -2,12 +2,29 @@
 
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Data/PyData/PyDataTables.h"
+#include "Game/Helpers/VisualObject.h"
 #include "Game/Items/ItemObject.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/ObjectsSub/Physical/PhysicalObject.h"
 #include "Utils/Assert.h"
 
 #include <cstdio>
+
+namespace
+{
+
+/// Shows or hides a drop, its model included: a pooled drop's model is drawn only while the drop
+/// lies on the floor, so a taken or recycled drop leaves nothing behind.
+void ShowDrop(ItemObject& drop, bool shown)
+{
+    drop.SetVisible(shown);
+    if (VisualObject* model = drop.GetVisualObject())
+    {
+        model->SetVisible(drop.IsVisible());
+    }
+}
+
+}  // namespace
 
 void ItemManager::PreCache()
 {
@@ -79,7 +96,7 @@ ItemObject* ItemManager::Spawn(ItemInventory& inventory, int index, GameObject* 
     drop->SetDestination(destination);
     drop->InitAgain(inventory, index, owner);
     carried.TransferInventoryTo(*drop, true, false);
-    drop->SetVisible(true);
+    ShowDrop(*drop, true);
     drop->setUpdating(true);
     entry.active = true;
     return drop;
@@ -99,7 +116,7 @@ void ItemManager::DeSpawn(ItemObject* drop)
             continue;
         }
         info.active = false;
-        drop->SetVisible(false);
+        ShowDrop(*drop, false);
         drop->RemoveAllItems();
         drop->SetPhysicalObject(nullptr, false);
         drop->setUpdating(false);

@@ -136,6 +136,9 @@ public:
     static bool LevelFileExists(const std::string& path);
     /// The first row of Arrays::LevelList whose lower-cased "LevelFile" occurs in name; -1 none.
     static std::int32_t FindLevelRow(const std::string& name);
+    /// The world map's places in this level are found for character: a hero who stands in a
+    /// level knows its places from then on (those of its exits are found in the exits).
+    void FindPlacesOfLevel(Character& character) const;
     /// The level a failed random level loads instead: the file name's first character becomes
     /// 'x' and, from its first '.' on, it ends in "_BACKUP.mlx" ("data/rndcave.xml":
     /// "data/xndcave_BACKUP.mlx"); the folders stay.

@@ -60,6 +60,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -539,8 +540,28 @@ void Level::_LoadPlayer()
                 static_cast<void>(character.SetInitialPosition(character.GetPosition()));
             }
             character.SG_SetLevelEntryPoint(m_entryPoint, -1);
+            FindPlacesOfLevel(character);
         });
     _RefreshLightAttachments();
+}
+
+void Level::FindPlacesOfLevel(Character& character) const
+{
+    const char* levelName =
+        m_levelIndex >= 0 && static_cast<std::uint32_t>(m_levelIndex) < Arrays::LevelList::size &&
+                Arrays::LevelList::m_memberNames != nullptr
+            ? Arrays::LevelList::m_memberNames[m_levelIndex]
+            : nullptr;
+    for (std::uint32_t row = 0; levelName != nullptr && row < Arrays::FastTravelList::size; ++row)
+    {
+        const Structs::FastTravelDestination& place = Arrays::FastTravelList::members[row];
+        if (place.LevelName != nullptr && std::strcmp(place.LevelName, levelName) == 0 &&
+            Arrays::FastTravelList::m_memberNames != nullptr)
+        {
+            character.SG_SetFastTravelIdUnlocked(Arrays::FastTravelList::m_memberNames[row], true,
+                                                 -1);
+        }
+    }
 }
 
 void Level::ForEachLocalCharacter(const std::function<void(Character&)>& action)

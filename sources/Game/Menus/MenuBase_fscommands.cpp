@@ -220,6 +220,14 @@ bool MenuBase::FS_PushState(char const*, char const* args, void*)
     }
     const bool levelMenu = args != nullptr && (std::strcmp(args, "menu_CharacterMenu") == 0 ||
                                                std::strcmp(args, "menu_Ingame") == 0);
+    // From the in-game menu over the level, its state shows the asked menu in its place.
+    const MenuBase* shown = GSFlashMenu::s_inst.m_currentMenu;
+    if (levelMenu && app.m_stateMachine->GetCurrentState() == &GSFlashMenu::s_inst &&
+        shown != nullptr && shown->GetName() == "menu_Ingame")
+    {
+        GSFlashMenu::s_inst.m_nextMenu = Menus()->GetMenuByName(args);
+        return true;
+    }
     if (levelMenu && app.m_stateMachine->GetCurrentState() != GSLevel::s_gsLevel)
     {
         return false;

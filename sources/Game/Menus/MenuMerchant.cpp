@@ -16,6 +16,7 @@ MenuMerchant* MenuMerchant::GetInstance()
 
 void MenuMerchant::Show()
 {
+    m_shownGold = -1;
     (void)AvatarPane::RegisterCallback(*this, &RenderCharacterPane);
     CreateAvatarCamera();
     MenuBase::Show();
@@ -43,6 +44,12 @@ void MenuMerchant::Hide()
 void MenuMerchant::Update()
 {
     m_saleDone = false;
+    if (const Character* hero = MenuScene::LocalHero();
+        hero != nullptr && IsVisible() && hero->GetGold() != m_shownGold)
+    {
+        m_shownGold = hero->GetGold();
+        InvokeASCallback("showGold");
+    }
     MenuBase::Update();
 }
 

@@ -9,8 +9,8 @@ struct render_state;
 }
 
 /// The shop at a merchant ("menu_Merchant"): shows the hero in its avatar pane with a camera of
-/// its own, allows at most one sale per menu update and saves the hero when it closes. One
-/// object for the program; main thread.
+/// its own, allows at most one sale per menu update, keeps its gold label on the hero's gold and
+/// saves the hero when it closes. One object for the program; main thread.
 class MenuMerchant : public MenuBase
 {
 public:
@@ -27,7 +27,9 @@ public:
     /// then saves the local hero.
     void Hide() override;
     using MenuBase::Update;
-    /// Allows the next sale, then the base update.
+    /// Allows the next sale, has the movie show the hero's gold anew when it changed since the
+    /// label was last written (whatever changed it: a trade, a pickup, a quest), then the base
+    /// update.
     void Update() override;
 
     /// The level goes: drops the pane camera, which hangs below the hero's node.
@@ -45,6 +47,8 @@ private:
     void CreateAvatarCamera();
 
     bool m_saleDone = false;
+    /// The gold the label shows; -1 until the shop has shown it since it opened.
+    long long m_shownGold = -1;
     AvatarPane::CameraPtr m_inventoryPaneCam;
     /// The scene's active camera when the pane camera was made; not owned.
     ferrix::scene::ICameraSceneNode* m_oldCam = nullptr;

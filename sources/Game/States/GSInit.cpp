@@ -179,6 +179,7 @@ void GSInit::Update(StateMachine*, double)
             }
             // The program entry ends a run whose command line asked for what the bundle lacks.
             app.m_commandLineError = LaunchRequestError(app);
+            app.m_commandLineChecked = true;
             if (app.m_settings != nullptr && !app.m_settings->m_loaded)
             {
                 app.m_settings->loadSettings(false);

@@ -5,8 +5,9 @@ paused village; the finger drags the bag's first item (the bow in hand) onto the
 line that crosses the second (the dagger, drawn over the first), and the bow stays in hand (had
 the drag slipped to the dagger, the dagger would be wielded); then it drags the second item
 onto the hero; the back button closes the menu, and the state line back in the village shows
-the dagger in the main hand. Then the HUD's pause button opens the in-game menu, whose "Resume"
-goes back to the village. The run plays in fixed steps.
+the dagger in the main hand. Then the HUD's pause button opens the in-game menu: its "Quests"
+and "Map" open the character menu on those sheets, its "Character" on the bag sheet, its "Save"
+writes the hero's save, and its "Resume" goes back to the village. The run plays in fixed steps.
 
   Main_characterMenuTest.py --program CRAGFALL --data BUNDLE [--xvfb-run XVFB_RUN]
                             [--screenshot SHOT.tga] [--log FILE] [--quit-in-menu]
@@ -37,6 +38,13 @@ MOST_FRAMES = 100000
 PAUSE_BUTTON = (400, 135)
 RESUME_BUTTON = (240, 145)
 IN_GAME_MENU = "menu_Ingame"
+# The in-game menu's buttons that open the character menu on a sheet, its "Save", and the
+# character menu's "Close" tab.
+SHEET_BUTTONS = [((395, 145), "menu_QuestsSheet"), ((85, 195), "menu_MapSheet"),
+                 ((85, 145), BAG_SHEET)]
+SAVE_BUTTON = (85, 245)
+CLOSE_TAB = (442, 10)
+SAVE_FRAMES = 30
 
 HERO = re.compile(r"items ([\w ]+), main hand (\w+),")
 
@@ -71,10 +79,34 @@ def equip_from_the_bag(game, quit_in_menu):
     return wield_second_bag_item(game, IN_BAG, quit_in_menu)
 
 
-def pause_and_resume(game):
-    """Opens the in-game menu from the HUD and resumes the game: the failure, or None."""
+def saved_files(save_dir):
+    """{name: (size, modification time)} of the files of the save folder."""
+    return {entry.name: (entry.stat().st_size, entry.stat().st_mtime_ns)
+            for entry in os.scandir(save_dir) if entry.is_file()}
+
+
+def pause_and_resume(game, save_dir):
+    """Opens the in-game menu from the HUD, its sheets of the character menu, saves and
+    resumes the game: the failure, or None."""
+    for button, sheet in SHEET_BUTTONS:
+        if not game.tap_until(PAUSE_BUTTON, lambda: game.showing(IN_GAME_MENU)):
+            return "the HUD's pause button does not open the in-game menu (%s)" % game.state()
+        if not game.tap_until(button, lambda sheet=sheet: game.showing(sheet)):
+            return "the in-game menu's button at %s does not open %s (%s)" % (
+                button, sheet, game.state())
+        if not game.tap_until(CLOSE_TAB, lambda: in_level(game)):
+            return "the character menu opened from the in-game menu does not close (%s)" % (
+                game.state())
     if not game.tap_until(PAUSE_BUTTON, lambda: game.showing(IN_GAME_MENU)):
         return "the HUD's pause button does not open the in-game menu (%s)" % game.state()
+    before = saved_files(save_dir)
+    if not game.send("tap %d %d" % SAVE_BUTTON) or not game.step(SAVE_FRAMES):
+        return "the game ended in the in-game menu"
+    written = sorted(name for name, seen in saved_files(save_dir).items()
+                     if before.get(name) != seen)
+    if not written:
+        return "the in-game menu's \"Save\" writes nothing into the save folder"
+    print("\"Save\" wrote %s" % " ".join(written))
     if not game.tap_until(RESUME_BUTTON, lambda: in_level(game)):
         return "the in-game menu does not resume the game (%s)" % game.state()
     return None
@@ -105,7 +137,7 @@ def main(argv=None):
             start = Hero(game.state())
             failure = failure or equip_from_the_bag(game, args.quit_in_menu)
             if not args.quit_in_menu:
-                failure = failure or pause_and_resume(game)
+                failure = failure or pause_and_resume(game, save_dir)
             code, output = game.finish()
         finally:
             game.close()

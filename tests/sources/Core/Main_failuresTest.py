@@ -105,12 +105,16 @@ BUNDLE_CASES = {
 }
 
 
-# name, option, value: what the command line asks for and the bundle does not have.
+# name, option, value, frames: what the command line asks for and the bundle does not have,
+# in a run of that many frames (a few frames end before the bundle's data is read: the request
+# is still refused).
 BAD_REQUESTS = [
-    ("level_missing", "--level", "data/scene/no_such_level.mlx"),
-    ("level_configuration", "--level", "data/scene/LevelConfig.xml"),
-    ("level_outside", "--level", "../../../etc/hosts.xml"),
-    ("class_unknown", "--class", "Foo"),
+    ("level_missing", "--level", "data/scene/no_such_level.mlx", FRAMES),
+    ("level_configuration", "--level", "data/scene/LevelConfig.xml", FRAMES),
+    ("level_outside", "--level", "../../../etc/hosts.xml", FRAMES),
+    ("class_unknown", "--class", "Foo", FRAMES),
+    ("level_missing_few_frames", "--level", "nope.mlx", "5"),
+    ("class_unknown_few_frames", "--class", "Foo", "1"),
 ]
 
 
@@ -186,9 +190,9 @@ def case_runs(program, bundle, work):
                                    None),
     }
     # Bad command lines found once the bundle is read: the one line names what was asked for.
-    for name, option, value in BAD_REQUESTS:
-        cases[name] = (headless + ["--data", str(bundle), option, value], None, 2,
-                       [option, value], None)
+    for name, option, value, frames in BAD_REQUESTS:
+        cases[name] = (["--headless", "--frames", frames, "--save-dir", saves, "--data",
+                        str(bundle), option, value], None, 2, [option, value], None)
     return cases
 
 

@@ -2,26 +2,40 @@
 frame by frame through --control with a fixed step and a pinned seed: the in-game menus a
 player reaches from the level.
 
-  sheets: the HUD's button opens the character menu on its bag sheet; its tab bar opens the
+  sheets: the HUD's minimap shows the village's floors in the maps' floor colour; the HUD's
+          button opens the character menu on its bag sheet; its tab bar opens the
           stats, skills, quests, map and world map sheets and the bag sheet again, each named
-          on the state line as the menu on top; "Close" returns to the village. The run ends on
+          on the state line as the menu on top (the map sheet drawing the floors, the world map
+          with the village found, where the hero stands); "Close" returns to the village. The run ends on
           the stats sheet, whose title and lines are in the picture.
-  shop:   the knight walks toward the merchant and uses him (the use key): his shop opens over
-          the village with his wares and the knight's bag; a tap on the bag's first item sells it
-          (the gold goes up, the bag loses it), a tap on his first ware buys it with that gold
-          (the gold goes down, the bag gains the ware); "Back" closes the shop and, with the
-          goblin scout fighting the hero, using the merchant again opens it again. The run ends
-          in the shop, whose wares are in the picture.
+  growth: the rogue's stats sheet: the buttons of strength (twice) and energy spend three of
+          his stat points, which the state line shows in his stats; "Take back" returns them
+          and one more tap on strength spends one again. On the skills sheet "Train" spends his
+          skill point on sneaking, and with the slot button on the HUD's second slot "Equip"
+          puts sneaking there; the stats and the slots stay once the menu is closed.
+  quests: the knight walks to the elder and taps him, who gives him his quests; the quests
+          sheet lists them, the followed one marked, and below them describes it with what its
+          objectives ask: the picture shows that text.
+  shop:   the knight walks toward the merchant and uses him (the use key; the merchant in
+          reach wins over the square's chest and barrel): his shop opens over the village with
+          his wares and the knight's bag; a tap on the bag's first item sells it (the gold goes
+          up, the bag loses it), a tap on the first ware that gold pays for buys it (the gold
+          goes down, the bag gains the ware); "Back" closes the shop and, once the goblin scout
+          fights the hero, a tap on the merchant opens it again. The run ends in the shop, whose
+          wares are in the picture.
 
-  Main_inGameMenusTest.py --program CRAGFALL --data BUNDLE --scenario sheets|shop
+  Main_inGameMenusTest.py --program CRAGFALL --data BUNDLE --scenario sheets|growth|quests|shop
                           [--xvfb-run XVFB_RUN] [--screenshot SHOT.tga] [--log FILE]
 """
 
+import math
 import os
+import re
 import sys
 import tempfile
 
-from MainTest import (BACK_BUTTON, BAG_SHEET, CHARACTER_MENU, CHARACTER_MENU_BUTTON, PT_PER_UNIT,
+from MainTest import (BACK_BUTTON, BAG_SHEET, CHARACTER_MENU, CHARACTER_MENU_BUTTON, HERO_PT,
+                      PT_PER_UNIT,
                       LevelRun, hero, in_level, play, read_tga, run_arguments, tap_toward)
 
 LEVEL = "data/scene/hub_village.mlx"
@@ -34,17 +48,55 @@ TABS = [("menu_StatsSheet", (102, 10)), ("menu_SkillsSheet", (170, 10)),
         ("menu_QuestsSheet", (238, 10)), ("menu_MapSheet", (306, 10)),
         ("menu_FastTravel", (374, 10)), (BAG_SHEET, (34, 10))]
 STATS_SHEET = "menu_StatsSheet"
+# The maps draw the floors in their own colour (tools/write_gltf_floors.py), give or take the
+# tolerance: the HUD's minimap and the map sheet's render zone (data/menus/cfhud.json,
+# cfcharmenu.json; view points).
+MAP_FLOOR = (199, 178, 133)
+FLOOR_TOLERANCE = 6
+MINIMAP = (370, 12, 460, 75)
+MAP_SHEET = "menu_MapSheet"
+MAP_SHOWN = re.compile(r"map floors [1-9]")
+MAP_DOWN_FRAMES = 60
+MAP_SHEET_FLOORS = (60, 50, 420, 280)
+# The world map names the village's place found: the hero stands in it.
+WORLD_MAP = "menu_FastTravel"
+VILLAGE_PLACE = "FT_Village_Gate"
 CLOSE_TAB = (442, 10)
 # On the stats sheet: its title and six lines, bright text on a dark sheet.
 STATS_TEXT = (30, 35, 450, 240)
+# On the stats sheet (data/menus/cfcharmenu.json): the buttons that raise strength, dexterity,
+# endurance and energy, and "Take back". On the skills sheet: the third line's (the rogue's
+# sneaking, which he may learn at once) "Train" and "Equip", and the HUD slot button.
+GROWING_CLASS = "RoguePlayerBase"
+RAISE_STAT = [(80, 254), (190, 254), (300, 254), (410, 254)]
+TAKE_BACK = (80, 289)
+SKILLS_SHEET = "menu_SkillsSheet"
+SNEAKING = 2
+TRAIN_SNEAKING = (325, 141)
+EQUIP_SNEAKING = (410, 141)
+HUD_SLOT = (115, 289)
+# What the state line tells of what the hero has to spend and his HUD's skill slots.
+GROWTH = re.compile(r", stats (\d+) (\d+) (\d+) (\d+), stat points (\d+), skill points (\d+), "
+                    r"skill slots (-?\d+) (-?\d+) (-?\d+)")
+# The elder (data/levels/hub_village.json), the taps he is given once in reach, the frames his
+# quests take to be given; the quests sheet's tab and the box of its description (view points).
+ELDER = (-300.0, 200.0)
+ELDER_TAPS = 3
+GIVING_FRAMES = 120
+QUESTS_TAB = (238, 10)
+QUEST_DETAILS = (30, 165, 450, 290)
 # The merchant (data/levels/hub_village.json), how near (view points) the hero uses him, and
 # the use key ("M").
 MERCHANT = (300.0, 200.0)
 USE_REACH_PT = 90.0
+TAP_REACH_PT = 70.0
 USE_KEY = 77
 SHOP = "GSFlashMenu, menu menu_Merchant"
 # The shop's first ware and first bag item, and its wares column.
 FIRST_WARE = (260, 63)
+WARE_STEP = 32
+# The wares of the shop's state line: each a row name and its price.
+WARES_LINE = re.compile(r", wares((?:,? \w+ \d+(?: back)?)+)")
 FIRST_BAG_ITEM = (405, 63)
 WARES = (190, 50, 330, 240)
 BRIGHT = 150
@@ -59,19 +111,48 @@ def text_pixels(shot, box):
                for x in range(int(left * sx), int(right * sx)) if max(rows[y][x]) >= BRIGHT)
 
 
+def floor_pixels(game, path, box):
+    """Pixels of box (view points) in the picture of the next frame in the maps' floor colour;
+    None when the game ends first."""
+    if not game.shot(path):
+        return None
+    width, height, rows = read_tga(path)
+    sx, sy = width / 480.0, height / 320.0
+    left, top, right, bottom = box
+    return sum(1 for y in range(int(top * sy), int(bottom * sy))
+               for x in range(int(left * sx), int(right * sx))
+               if all(abs(c - f) <= FLOOR_TOLERANCE for c, f in zip(rows[y][x], MAP_FLOOR)))
+
+
 def showing(game, menu):
     return game.state().startswith(CHARACTER_MENU) and game.screen() == menu
 
 
-def sheets(game):
-    """Opens every sheet from the tab bar, closes the menu and opens it again on the stats
-    sheet: the failure, or None."""
+def sheets(game, shot):
+    """Looks for the minimap's floors, opens every sheet from the tab bar (looking for the map
+    sheet's floors), closes the menu and opens it again on the stats sheet: the failure, or
+    None."""
+    # The minimap shows its floors once its camera has come down over the hero.
+    if not game.wait(lambda: MAP_SHOWN.search(game.state())) or not game.step(MAP_DOWN_FRAMES):
+        return "the minimap shows no floors (%s)" % game.state()
+    shown = floor_pixels(game, shot, MINIMAP)
+    print("the minimap shows %s pixels of floor" % shown)
+    if not shown:
+        return "the minimap shows no floor in the floors' colour"
     if not game.tap_until(CHARACTER_MENU_BUTTON, lambda: showing(game, BAG_SHEET)):
         return "the HUD's button does not open the bag sheet (%s)" % game.state()
     for menu, tab in TABS:
         if not game.tap_until(tab, lambda menu=menu: showing(game, menu)):
             return "the tab at %s does not open %s (%s)" % (tab, menu, game.state())
         print("tab at %s: %s" % (tab, game.state().split(", health")[0]))
+        if menu == MAP_SHEET:
+            shown = game.step(10) and floor_pixels(game, shot, MAP_SHEET_FLOORS)
+            print("the map sheet shows %s pixels of floor" % shown)
+            if not shown:
+                return "the map sheet shows no floor in the floors' colour"
+        if menu == WORLD_MAP and VILLAGE_PLACE + " found" not in game.state():
+            return "the world map has not found the village the hero stands in (%s)" % (
+                game.state())
     if not game.tap_until(CLOSE_TAB, lambda: in_level(game)):
         return "the close tab does not return to the village (%s)" % game.state()
     if not game.tap_until(CHARACTER_MENU_BUTTON, lambda: showing(game, BAG_SHEET)):
@@ -80,6 +161,69 @@ def sheets(game):
         return "the stats tab does not open the stats sheet again (%s)" % game.state()
     # The sheet's text is drawn once it has been filled.
     return None if game.step(10) else "the game ended on the stats sheet"
+
+
+def growth_of(game):
+    """(strength, dexterity, endurance, energy, stat points, skill points, slot 1, slot 2,
+    slot 3) of the last state line, or None."""
+    found = GROWTH.search(game.state())
+    return tuple(int(value) for value in found.groups()) if found else None
+
+
+def spend_until(game, point, wanted, what):
+    """Taps point until growth_of() answers wanted(growth): the failure, or None."""
+    if game.tap_until(point, lambda: growth_of(game) is not None and wanted(growth_of(game))):
+        return None
+    return "%s: the state line shows %s (%s)" % (what, growth_of(game), game.state())
+
+
+def growth(game):
+    """Spends stat points on the stats sheet, takes them back and spends one again, trains
+    sneaking and puts it into the HUD's second slot: the failure, or None."""
+    start = growth_of(game)
+    if start is None or start[4] < 3 or start[5] < 1:
+        return "the rogue has no stat and skill points to spend: %s" % (start,)
+    print("at the start: stats %s, stat points %d, skill points %d, skill slots %s" % (
+        start[:4], start[4], start[5], start[6:]))
+    if not game.tap_until(CHARACTER_MENU_BUTTON, lambda: showing(game, BAG_SHEET)) or \
+            not game.tap_until(TABS[0][1], lambda: showing(game, STATS_SHEET)):
+        return "the stats sheet does not open (%s)" % game.state()
+    steps = [(RAISE_STAT[0], (1, 0, 0, 0), "the first tap on strength"),
+             (RAISE_STAT[0], (2, 0, 0, 0), "the second tap on strength"),
+             (RAISE_STAT[3], (2, 0, 0, 1), "a tap on energy"),
+             (TAKE_BACK, (0, 0, 0, 0), "\"Take back\""),
+             (RAISE_STAT[0], (1, 0, 0, 0), "strength after \"Take back\"")]
+    for point, raised, what in steps:
+        spent = sum(raised)
+        failure = spend_until(game, point, lambda now, raised=raised, spent=spent: (
+            tuple(now[i] - start[i] for i in range(4)) == raised and
+            now[4] == start[4] - spent), what)
+        if failure:
+            return failure
+        print("%s: stats %s, stat points %d" % (what, growth_of(game)[:4], growth_of(game)[4]))
+    if not game.tap_until(TABS[1][1], lambda: showing(game, SKILLS_SHEET)):
+        return "the skills tab does not open the skills sheet (%s)" % game.state()
+    failure = spend_until(game, TRAIN_SNEAKING, lambda now: now[5] == start[5] - 1,
+                          "\"Train\" on sneaking")
+    if failure:
+        return failure
+    # The slot button names the HUD's second slot; "Equip" puts sneaking there.
+    if not game.send("tap %d %d" % HUD_SLOT) or not game.step(10):
+        return "the game ended on the skills sheet"
+    slots = (start[6], SNEAKING, start[8])
+    failure = spend_until(game, EQUIP_SNEAKING, lambda now: now[6:] == slots,
+                          "\"Equip\" into the second slot")
+    if failure:
+        return failure
+    print("trained and equipped: skill points %d, skill slots %s" % (growth_of(game)[5],
+                                                                     growth_of(game)[6:]))
+    if not game.tap_until(CLOSE_TAB, lambda: in_level(game)):
+        return "the close tab does not return to the village (%s)" % game.state()
+    end = growth_of(game)
+    if end is None or end[0] != start[0] + 1 or end[4] != start[4] - 1 or \
+            end[5] != start[5] - 1 or end[6:] != slots:
+        return "back in the village the knight's growth is lost: %s" % (end,)
+    return None if game.step(10) else "the game ended in the village"
 
 
 def use_character(game, spot, done):
@@ -97,6 +241,52 @@ def use_character(game, spot, done):
     return play(game, WALK_FRAMES, decide)[0]
 
 
+def wares_of(game):
+    """The prices of the wares the shop's buttons show, top to bottom."""
+    found = WARES_LINE.search(game.state())
+    return [int(ware.split()[1]) for ware in found.group(1).split(",")] if found else []
+
+
+def tap_character(game, spot, done):
+    """Walks toward the character at spot and, once near him, taps him where the screen shows
+    him until done(): the failure, or None."""
+    def decide(now):
+        if done():
+            return True
+        dx, dy = (spot[0] - now.x) * PT_PER_UNIT, (spot[1] - now.y) * PT_PER_UNIT
+        if math.hypot(dx, dy) <= TAP_REACH_PT:
+            game.send("tap %d %d" % (round(HERO_PT[0] + dx), round(HERO_PT[1] - dy)))
+        else:
+            tap_toward(game, now, spot)
+        return None
+
+    return play(game, WALK_FRAMES, decide)[0]
+
+
+def quests(game, shot):
+    """Talks to the elder and opens the quests sheet, whose description of the followed quest
+    shows: the failure, or None."""
+    taps = [0]
+
+    def talked():
+        taps[0] += 1 if game.state().startswith("GSLevel") else 0
+        return taps[0] > ELDER_TAPS
+
+    failure = tap_character(game, ELDER, talked)
+    if failure:
+        return "the knight does not reach the elder: " + failure
+    if not game.step(GIVING_FRAMES):
+        return "the game ended by the elder"
+    if not game.tap_until(CHARACTER_MENU_BUTTON, lambda: showing(game, BAG_SHEET)) or \
+            not game.tap_until(QUESTS_TAB, lambda: showing(game, "menu_QuestsSheet")):
+        return "the quests sheet does not open (%s)" % game.state()
+    if not game.step(10) or not game.shot(shot):
+        return "the game ended on the quests sheet"
+    shown = text_pixels(shot, QUEST_DETAILS)
+    print("%d bright pixels of the followed quest's description" % shown)
+    return None if shown else "the quests sheet describes no quest"
+
+
 def open_shop(game):
     """Walks to the merchant and uses him until his shop shows: the failure, or None."""
     failure = use_character(game, MERCHANT, lambda: game.state().startswith(SHOP))
@@ -104,8 +294,9 @@ def open_shop(game):
 
 
 def shop(game):
-    """Sells the bag's first item and buys the merchant's first ware with the gold: the failure,
-    or None."""
+    """Opens the shop with the use key by the merchant, sells the bag's first item, buys the
+    first ware that gold pays for, closes the shop and, with the goblin scout fighting the hero,
+    opens it again with a tap on the merchant: the failure, or None."""
     failure = open_shop(game)
     if failure:
         return failure
@@ -117,19 +308,26 @@ def shop(game):
                                                 " ".join(sold.items)))
     if sold.gold <= before.gold:
         return "the sale paid no gold: %d -> %d" % (before.gold, sold.gold)
-    if not game.tap_until(FIRST_WARE, lambda: len(hero(game).items) > len(sold.items)):
-        return "a tap on the first ware buys nothing (%s)" % game.state()
+    affordable = [at for at, price in enumerate(wares_of(game)) if price <= sold.gold]
+    if not affordable:
+        return "no ware costs at most the sale's gold (%s)" % game.state()
+    ware = (FIRST_WARE[0], FIRST_WARE[1] + WARE_STEP * affordable[0])
+    if not game.tap_until(ware, lambda: len(hero(game).items) > len(sold.items)):
+        return "a tap on the ware at %s buys nothing (%s)" % (ware, game.state())
     bought = hero(game)
     print("bought: gold %d -> %d, bag %s" % (sold.gold, bought.gold, " ".join(bought.items)))
     if bought.gold >= sold.gold:
         return "the ware cost no gold: %d -> %d" % (sold.gold, bought.gold)
-    # The goblin scout has come and fights the hero: "Back", and the merchant used again.
+    # "Back"; once the goblin scout has come and fights the hero, the merchant used again.
     if not game.tap_until(BACK_BUTTON, lambda: in_level(game)):
         return "\"Back\" does not close the shop (%s)" % game.state()
-    closed = hero(game)
-    failure = open_shop(game)
+    failure, _ = play(game, WALK_FRAMES, lambda now: now.health < now.most_health or None)
     if failure:
-        return "after \"Back\", " + failure
+        return "the goblin scout does not come for the hero by the merchant: " + failure
+    closed = hero(game)
+    failure = tap_character(game, MERCHANT, lambda: game.state().startswith(SHOP))
+    if failure:
+        return "after \"Back\", a tap on the merchant does not open his shop: " + failure
     print("reopened: health %d/%d -> %d" % (closed.health, closed.most_health,
                                            hero(game).health))
     if closed.health == closed.most_health:
@@ -139,20 +337,28 @@ def shop(game):
 
 def main(argv=None):
     parser = run_arguments(__doc__, window=True, driven=True)
-    parser.add_argument("--scenario", choices=("sheets", "shop"), required=True)
+    parser.add_argument("--scenario", choices=("sheets", "growth", "quests", "shop"),
+                        required=True)
     args = parser.parse_args(argv)
     with tempfile.TemporaryDirectory() as temp:
         args.screenshot = args.screenshot or os.path.join(temp, "shot.tga")
         output = ""
-        with LevelRun(args, LEVEL, ["--seed", str(SEED)]) as level:
+        options = ["--seed", str(SEED)]
+        if args.scenario == "growth":
+            options += ["--class", GROWING_CLASS]
+        with LevelRun(args, LEVEL, options) as level:
             game = level.game
             failure, _ = play(game, LOAD_FRAMES, lambda now: now.known or None)
             failure = failure and "the village did not run: " + failure
-            failure = failure or (sheets(game) if args.scenario == "sheets" else shop(game))
+            scenario = {"sheets": lambda game: sheets(game, args.screenshot + ".maps.tga"),
+                        "growth": growth,
+                        "quests": lambda game: quests(game, args.screenshot + ".quests.tga"),
+                        "shop": shop}[args.scenario]
+            failure = failure or scenario(game)
             code, output, _ = level.finish()
         if failure is None and code != 0:
             failure = "the game failed (%d)" % code
-        if failure is None:
+        if failure is None and args.scenario in ("sheets", "shop"):
             box = STATS_TEXT if args.scenario == "sheets" else WARES
             shown = text_pixels(args.screenshot, box)
             print("%d bright pixels of text in %s" % (shown, box))

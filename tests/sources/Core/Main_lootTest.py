@@ -5,7 +5,8 @@ between, from the state line: the knight walks toward the goblin scout by the ga
 with the attack key until it dies, drinking a potion once hurt (its health rises). The goblin's
 loot follows from the seed: the drops the game announces (items and where they fall) are those
 of a golden list, its gold goes straight to the hero, and the knight walks onto the sword it
-dropped and picks it up. Then the HUD's button opens the character menu, the found sword dragged
+dropped and picks it up: the picture shows the sword's box on the floor before and no box once
+it is taken (nor the drops kept in store). Then the HUD's button opens the character menu, the found sword dragged
 from the bag onto the hero takes the starting sword's place in its main hand, and the back button
 returns to the village: the summary line shows the found sword in hand, attacking in melee within
 its reach, the starting sword in the bag and the drops picked up. Another seed drops other loot.
@@ -15,11 +16,14 @@ its reach, the starting sword in the bag and the drops picked up. Another seed d
 """
 
 import argparse
+import math
+import os
 import re
 import sys
+import tempfile
 
-from MainTest import (ATTACK_KEY, POTION_KEY, Hero, LevelRun, hero, play, run_arguments,
-                      tap_toward, wield_second_bag_item)
+from MainTest import (ATTACK_KEY, POTION_KEY, Hero, LevelRun, hero, play, read_tga,
+                      run_arguments, tap_toward, wield_second_bag_item)
 
 LEVEL = "data/scene/hub_village.mlx"
 SEED = 41
@@ -41,6 +45,13 @@ WALK_FRAMES = 900
 WEST_TAP = (150, 272)
 # The hero walks until it is this far left (or is hit), then waits for the goblin where it stands.
 FIGHT_X = -150.0
+
+# A weapon drop's box is drawn in this colour (tools/write_gltf_itemdrops.py), give or take the
+# tolerance; the hero steps at least this far from the taken sword before the picture is looked
+# at.
+WEAPON_BOX = (178, 178, 191)
+BOX_TOLERANCE = 3
+STEP_AWAY = 120.0
 
 DROP = re.compile(r'item drops of "(\w+)": (\w+) falls at (-?\d+) (-?\d+)')
 
@@ -93,6 +104,34 @@ def walk_onto(game, item, spot):
     return failure and "%s at %.0f %.0f is not picked up: %s" % ((item,) + spot + (failure,))
 
 
+def box_pixels(game, path):
+    """The pixels in the colour of a weapon drop's box in the picture of the next frame (None
+    when the game ends first)."""
+    if not game.shot(path):
+        return None
+    _, _, rows = read_tga(path)
+    return sum(1 for row in rows for pixel in row
+               if all(abs(c - w) <= BOX_TOLERANCE for c, w in zip(pixel, WEAPON_BOX)))
+
+
+def taken_box_failure(game, spot, before):
+    """With before the box pixels while the sword lay on the floor, steps east of spot where the
+    sword was taken and looks for its box: the failure, or None."""
+    away = (spot[0] + 2 * STEP_AWAY, spot[1])
+    failure, _ = play(game, WALK_FRAMES, lambda now: (
+        math.hypot(now.x - spot[0], now.y - spot[1]) >= STEP_AWAY) or tap_toward(game, now, away))
+    if failure:
+        return "the hero does not step away from the sword's place: " + failure
+    after = box_pixels(game, game.screenshot + ".after.tga")
+    print("weapon box pixels: %s with the sword on the floor, %s once it is taken" % (
+        before, after))
+    if not before:
+        return "the sword's box is not in the picture while it lies on the floor"
+    if after != 0:
+        return "%s pixels of a weapon drop's box are drawn once the sword is taken" % after
+    return None
+
+
 def run(args, seed, pick_up):
     """A fixed-step run with seed that kills the goblin and, with pick_up, drinks, picks its
     sword up and wields it from the character menu (with args.quit_in_menu the run ends there):
@@ -107,8 +146,10 @@ def run(args, seed, pick_up):
         fallen = drops(game)
         if failure is None and pick_up:
             swords = [d for d in fallen if d[1].startswith("Sword")]
+            lying = box_pixels(game, game.screenshot + ".before.tga")
             failure = ("the goblin dropped no sword: %s" % fallen if not swords
                        else walk_onto(game, swords[0][1], swords[0][2:]) or
+                       taken_box_failure(game, swords[0][2:], lying) or
                        wield_second_bag_item(game, swords[0][1], args.quit_in_menu))
         code, output, summary = level.finish()
     if failure is None and (code != 0 or not Hero(summary).known):
@@ -124,7 +165,9 @@ def main(argv=None):
                         help="quit with the bag sheet open once the found sword is wielded "
                              "(for a picture)")
     args = parser.parse_args(argv)
-    failure, start, end, fallen, drink = run(args, SEED, True)
+    with tempfile.TemporaryDirectory() as temp:
+        args.screenshot = args.screenshot or os.path.join(temp, "shot.tga")
+        failure, start, end, fallen, drink = run(args, SEED, True)
     if failure is None:
         if fallen != GOLDEN_DROPS:
             failure = "seed %d dropped %s, not %s" % (SEED, fallen, GOLDEN_DROPS)

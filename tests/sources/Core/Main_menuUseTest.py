@@ -7,7 +7,8 @@ line of the main menu's notice band (in English and French), and erasing the onl
 the swamp empty; the quit's "Yes" ends the program; the sound effects' toggle shows its state
 and mutes them; "Online" without an online service says so; the name entry's caret blinks
 after the typed name; the options' gem follows the finger and, let go, goes back to its place,
-showing in its slot when let go there.
+showing in its slot when let go there; the options name the game's language and step the music
+and effects volumes, which the settings keep.
 
   Main_menuUseTest.py --program CRAGFALL --data BUNDLE --out-dir DIR [--xvfb-run XVFB_RUN]
                       [--only INDEX...]
@@ -41,6 +42,8 @@ YES = (180, 197)
 NEXT_LANGUAGE = (130, 130)
 OPTIONS_BACK = (440, 30)
 EFFECTS_TOGGLE = (230, 130)
+MUSIC_DOWN = (150, 240)
+EFFECTS_UP = (260, 270)
 ONLINE = (240, 171)
 CHOOSE = (390, 301)
 TYPE = (165, 186)
@@ -85,6 +88,10 @@ NOTICE_BAND = (700, 1930)
 BAND = (26, 27, 42)
 MULTIPLAYER_NOTICE = (600, 9000, 4800, 5260)
 TOGGLE_LABEL = (4000, 5200, 2460, 2800)
+# The name of the language the game speaks, and the music and effects volumes.
+LANGUAGE_NAME = (2400, 6000, 1500, 2100)
+MUSIC_VALUE = (3700, 4600, 4560, 5000)
+EFFECTS_VALUE = (3700, 4600, 5160, 5600)
 # A corner of the toggle's face (twips of the movie), away from its label.
 TOGGLE_CORNER = (4040, 2430)
 # Where the hero would stand in the swamp, and the swamp's ground there (Main_menusTest).
@@ -167,6 +174,15 @@ RUNS = [
     Run("a second tap brings them back", taps=(OPTIONS, EFFECTS_TOGGLE, EFFECTS_TOGGLE),
         state=showing("menu_options"), labels=[("On", TOGGLE_LABEL, LIGHT, EFFECTS_ON)],
         places=[("the toggle", TOGGLE_CORNER, EFFECTS_ON)], settings={"VolumeFX": 80}),
+    Run("the options name the language and step the volumes, saved", taps=(
+        OPTIONS, MUSIC_DOWN, MUSIC_DOWN, EFFECTS_UP), state=showing("menu_options"),
+        labels=[("English", LANGUAGE_NAME, LIGHT, OPTIONS_FACE),
+                ("music volume", MUSIC_VALUE, LIGHT, OPTIONS_FACE),
+                ("effects volume", EFFECTS_VALUE, LIGHT, OPTIONS_FACE)],
+        settings={"VolumeMusic": 60, "VolumeFX": 90}),
+    Run("and the language stepped to", taps=(OPTIONS, NEXT_LANGUAGE),
+        state=showing("menu_options"),
+        labels=[("Français", LANGUAGE_NAME, LIGHT, OPTIONS_FACE)]),
     Run("a language step relabels the toggle", taps=(OPTIONS, NEXT_LANGUAGE),
         state=showing("menu_options"), labels=[("Activé", TOGGLE_LABEL, LIGHT, EFFECTS_ON)],
         places=[("the toggle", TOGGLE_CORNER, EFFECTS_ON)]),

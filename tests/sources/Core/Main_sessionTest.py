@@ -11,8 +11,9 @@ seeded and stepped frame by frame (--fixed-step) through --control, as a player 
     picture, and play goes on. The folder removed, the hero talks to the elder (his quest pays
     its gold; with --elder-first the hero talks to him before the trade and then walks on to the
     merchant) and walks into the village's exit to the crypt, which finds the crypt's stairs for
-    the world map. The character menu's world map then shows them found, on the state line and
-    in the picture (their label without "not found yet"); a tap on them, the next save point,
+    the world map. The character menu's world map then shows them found, with the outskirts and
+    the village the hero has stood in, on the state line and in the picture (their labels
+    without "not found yet"); a tap on them, the next save point,
     writes the slot with the hero's gold and takes the hero to the crypt, at the stairs. There
     the hero kills a skeleton of the watch, walks into the corridor's checkpoint (the level's
     checkpoint then holds it dead) and quits.
@@ -107,7 +108,9 @@ PLACE_STEP = 40
 PLACES_LINE = re.compile(r", places (.*?)(?:, health |$)")
 CRYPT_PLACE = "FT_Crypt_Stairs"
 # A place's label is its name ("Crypt stairs"), followed by "(not found yet)" on the same line
-# while the hero has not found it: a found place's label ends short of every one not found.
+# while the hero has not found it: a found place's label ends short, before this share of its
+# button.
+FOUND_REACH = 0.5
 # The HUD's status line (data/menus/cfhud.json): a dark bar with light text, each message shown
 # a second; the failed save's text fills more than half of it ("Gold" of a pickup a tenth).
 STATUS_LINE = (92, 282, 388, 303)
@@ -410,12 +413,13 @@ def world_map(game, args, crypt_row):
     at = rows.index(CRYPT_PLACE)
     game.step(10)
     path = shot(game, args)
+    # The outskirts and the village, where the hero has stood, are found too.
+    expect(all(found for _, found in shown),
+           "the world map shows every place the hero has been to found (%s)" % shown)
     reaches = [light_reach(*box_pixels(path, place_box(where))) for where in range(len(shown))]
-    missing = [reaches[where] for where, (_, found) in enumerate(shown) if not found]
-    expect(missing and 0 < reaches[at] < min(missing),
-           "in the picture the stairs' label ends short of the places not found, without their "
-           "\"not found yet\" (the labels reach %s of their buttons)"
-           % ["%.2f" % reach for reach in reaches])
+    expect(all(0 < reach < FOUND_REACH for reach in reaches),
+           "in the picture every place's label ends short, without \"not found yet\" (the "
+           "labels reach %s of their buttons)" % ["%.2f" % reach for reach in reaches])
     place = place_box(at)
     button = ((place[0] + place[2]) // 2, (place[1] + place[3]) // 2)
     expect(travel(game, crypt_row, button) is None, "a tap on them takes the hero to the crypt "

@@ -508,6 +508,10 @@ void MenuCharMenu_Map::RenderMap(const quire::render_state&, void* user)
     {
         if (ferrix::scene::ISceneNode* map = scene->GetMapNode())
         {
+            // The floors of the visited rooms, as the minimap draws them: the map node is shown
+            // for this draw only (the minimap hides it again after its own).
+            map->setVisible(true);
+            MenuScene::ShowFloorsInRooms(*map, self->m_visitedRooms, nullptr);
             MenuScene::DrawSubtree(*scene, map);
         }
         for (int type = 0; type < ICON_COUNT; ++type)

@@ -412,7 +412,7 @@ public:
     static constexpr int INTERACTION_MARKERS = 9;
     /// A player's frame step: forgets an object of interest it can no longer use and, every
     /// OOI_SCAN_PERIOD_MS, searches the objects of the active rooms (and of no room) it can use
-    /// within OOI_RANGE of its target position, nearest first.
+    /// within OOI_RANGE of its target position, the characters first, each group nearest first.
     void UpdateObjectOfInterest();
     /// A player's markers, made hidden once the effects are loaded: the nine interaction
     /// markers, a local player's move-target marker and the multiplayer glow.

@@ -1,7 +1,8 @@
 // The player's object of interest and the interaction markers shown under what it aims at. The
 // search runs every half second over the objects of the active rooms (and those in no room) that
-// the player can use within reach, nearest first; the markers are made once and then only moved,
-// shown and hidden.
+// the player can use within reach, the characters first (a merchant or a quest giver in reach
+// wins over the chest beside him), each group nearest first; the markers are made once and then
+// only moved, shown and hidden.
 #include "Core/Application/Application.h"
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Data/PyData/PyDataTables.h"
@@ -14,7 +15,6 @@
 #include "Utils/Singleton.h"
 
 #include <algorithm>
-#include <utility>
 #include <vector>
 
 namespace
@@ -27,11 +27,21 @@ constexpr int STOPPING_TYPES[] = {0, 2};
 /// The type of an item drop to pick up, checked against its receiver.
 constexpr int PICK_UP = 1;
 
-/// The objects partner can use within range of centre, nearest first; not owned.
-std::vector<GameObject*> CandidatesAround(Character& partner, const Point3D<float>& centre,
-                                          float range)
+/// An object partner can use: whether it is a character (the search's preferred kind) and how
+/// far it is.
+struct Candidate
 {
-    std::vector<std::pair<float, GameObject*>> found;
+    bool preferred = false;
+    float distance = 0.0f;
+    GameObject* object = nullptr;
+};
+
+/// The objects partner can use within range of centre, the characters first, each group nearest
+/// first; not owned.
+std::vector<Candidate> CandidatesAround(Character& partner, const Point3D<float>& centre,
+                                        float range)
+{
+    std::vector<Candidate> found;
     const ObjectManager* manager = Singleton<Application>::s_inst.m_objectManager;
     if (manager == nullptr)
     {
@@ -48,23 +58,19 @@ std::vector<GameObject*> CandidatesAround(Character& partner, const Point3D<floa
         const float distance = (candidate->GetTargetPosition() - centre).length();
         if (distance <= range && candidate->IsInteractiveEx(&partner))
         {
-            found.emplace_back(distance, candidate);
+            found.push_back(Candidate{candidate->IsCharacter(), distance, candidate});
         }
     }
-    std::ranges::stable_sort(found, {}, &std::pair<float, GameObject*>::first);
-    std::vector<GameObject*> ordered;
-    ordered.reserve(found.size());
-    for (const auto& [distance, candidate] : found)
-    {
-        ordered.push_back(candidate);
-    }
-    return ordered;
+    std::ranges::stable_sort(
+        found, [](const Candidate& a, const Candidate& b)
+        { return a.preferred != b.preferred ? a.preferred : a.distance < b.distance; });
+    return found;
 }
 
 /// Whether choosing candidate ends the search.
-bool EndsSearch(const GameObject& candidate, int type, const Character& chooser)
+bool EndsSearch(const Candidate& chosen, int type, const Character& chooser)
 {
-    if (std::ranges::find(STOPPING_TYPES, type) != std::end(STOPPING_TYPES))
+    if (chosen.preferred || std::ranges::find(STOPPING_TYPES, type) != std::end(STOPPING_TYPES))
     {
         return true;
     }
@@ -72,7 +78,7 @@ bool EndsSearch(const GameObject& candidate, int type, const Character& chooser)
     {
         return false;
     }
-    const auto* item = dynamic_cast<const ItemObject*>(&candidate);
+    const auto* item = dynamic_cast<const ItemObject*>(chosen.object);
     return item != nullptr && item->GetOwner() == &chooser;
 }
 
@@ -99,18 +105,19 @@ void Character::UpdateObjectOfInterest()
     m_ooiPriority = false;
     m_ooiTimer = OOI_SCAN_PERIOD_MS;
     GameObject* chosen = nullptr;
-    for (GameObject* candidate : CandidatesAround(*this, GetTargetPosition(), OOI_RANGE))
+    for (const Candidate& candidate : CandidatesAround(*this, GetTargetPosition(), OOI_RANGE))
     {
-        const int type = candidate->GetInteractionType(this);
-        // Once one is chosen, only an item to pick up may take its place.
-        if (chosen != nullptr && type != PICK_UP)
+        const int type = candidate.object->GetInteractionType(this);
+        // Once one is chosen, only a preferred one or an item to pick up may take its place.
+        if (chosen != nullptr && !candidate.preferred && type != PICK_UP)
         {
             continue;
         }
-        chosen = candidate;
-        m_objectOfInterest = candidate->GetHandle();
+        chosen = candidate.object;
+        m_objectOfInterest = candidate.object->GetHandle();
         m_ooiType = static_cast<std::int8_t>(type);
-        if (EndsSearch(*candidate, type, *this))
+        m_ooiPriority = candidate.preferred;
+        if (EndsSearch(candidate, type, *this))
         {
             break;
         }

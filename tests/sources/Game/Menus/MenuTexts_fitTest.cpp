@@ -2,9 +2,15 @@
 // the running game on a real OpenGL ES 2.0 context: each shown field holds its text inside its
 // box (a field without "multiline" on one line), shows no symbol name where a text belongs, and
 // its font draws every character of it.
+#include "Core/Application/Application.h"
 #include "Core/Device/DeviceLanguage.h"
+#include "Data/PyData/PyDataTables.h"
+#include "Data/PyData/TableRow.h"
+#include "Data/Text/StringManager.h"
 #include "Game/Menus/MenuLanguage.h"
 #include "Game/Menus/MenuManager.h"
+#include "Game/Objects/Characters/Character.h"
+#include "Game/Objects/Characters/HeroSkills.h"
 #include "support/HubShop.h"
 #include "support/LevelGame.h"
 #include "support/SaveFolder.h"
@@ -51,8 +57,7 @@ TextExtent ExtentOf(const quire::edit_text_character& field)
         for (const quire::glyph& g : record.m_glyphs)
         {
             x += g.m_advance;
-            if (g.m_code != ' ' && g.m_bitmap == nullptr && g.m_glyph_index < 0 &&
-                g.m_kind == 0)
+            if (g.m_code != ' ' && g.m_bitmap == nullptr && g.m_glyph_index < 0 && g.m_kind == 0)
             {
                 extent.missingGlyphs += std::to_string(g.m_code) + " ";
             }
@@ -164,7 +169,7 @@ std::vector<std::string> FaultsOfMenus(MenuManager& menus, const std::vector<Sho
         for (const ShownMenu& menu : shown)
         {
             Folio* movie = menus.m_multiMenuManager.GetMovie(menu.movie);
-            quire::character* clip = movie == nullptr ? nullptr
+            quire::character* clip = movie == nullptr       ? nullptr
                                      : menu.name != nullptr ? movie->Find(menu.name)
                                                             : movie->GetFlashRoot();
             const std::string name = menu.name != nullptr ? menu.name : "movie";
@@ -213,12 +218,12 @@ TEST_F(MenuTextsFitFrontTest, EveryMenuTextBeforeALevelFitsItsFieldInEveryLangua
 {
     constexpr int MAIN = MenuManager::MOVIE_MAIN_MENUS;
     const std::vector<ShownMenu> shown = {
-        {MAIN, "menu_MainMenu"},          {MAIN, "menu_options"},
-        {MAIN, "menu_language"},          {MAIN, "menu_SelectClass"},
-        {MAIN, "menu_EnterName"},         {MAIN, "menu_confirm"},
-        {MAIN, "menu_Multiplayer"},       {MAIN, "menu_Multiplayer_Game_Type"},
-        {MAIN, "menu_MultiLogin"},        {MAIN, "menu_MultiplayerJoin"},
-        {MAIN, "menu_MultiplayerLobby"},  {MAIN, "menu_VerificationLoading"},
+        {MAIN, "menu_MainMenu"},         {MAIN, "menu_options"},
+        {MAIN, "menu_language"},         {MAIN, "menu_SelectClass"},
+        {MAIN, "menu_EnterName"},        {MAIN, "menu_confirm"},
+        {MAIN, "menu_Multiplayer"},      {MAIN, "menu_Multiplayer_Game_Type"},
+        {MAIN, "menu_MultiLogin"},       {MAIN, "menu_MultiplayerJoin"},
+        {MAIN, "menu_MultiplayerLobby"}, {MAIN, "menu_VerificationLoading"},
     };
     MenuManager* menus = MenuManager::GetInstance();
     ASSERT_NE(menus, nullptr);
@@ -246,7 +251,33 @@ TEST_F(MenuTextsFitLevelTest, EveryInGameMenuTextFitsItsFieldInEveryLanguage)
         {MenuManager::MOVIE_HUD, nullptr},
         {MenuManager::MOVIE_SHARED, "menu_MultiplayerLobbyMulti"},
     };
-    ReportFaults(FaultsOfMenus(*m_menus, shown, [this] { Frame(); }));
+    // A hero who may choose his specialisation and train his skills: every button of the
+    // stats and skills sheets shows. The merchant has traded once, so that the shop lists his
+    // wares with their prices, and the HUD prompts for the crypt's exit, naming the level in
+    // the language shown.
+    while (m_hero->SG_GetPlayerLevel() < HeroSkills::SUBCLASS_LEVEL)
+    {
+        m_hero->LevelUp(0);
+    }
+    HeroSkills::VerifySubclassTime(*m_hero);
+    ASSERT_NE(m_merchant, nullptr);
+    m_merchant->Interact(m_hero);
+    Frame();
+    m_menus->PopMenu("menu_Merchant");
+    Frame();
+    const Structs::LevelDeclaration* crypt = Arrays::RowAt<Arrays::LevelList>(
+        Arrays::GetMemberIDByString<Arrays::LevelList>("dungeon_crypt"));
+    ASSERT_NE(crypt, nullptr);
+    const auto promptAndFrame = [this, crypt]
+    {
+        const char* name = App().m_stringManager->getString(crypt->LevelName);
+        const quire::as_value prompt[] = {quire::as_value(true),
+                                          quire::as_value(name != nullptr ? name : ""),
+                                          quire::as_value("dungeon_crypt"), quire::as_value(0)};
+        (void)m_menus->GetHUDRoot()->InvokeASCallback("_root", "DisplayFastTravel", prompt, 4);
+        Frame();
+    };
+    ReportFaults(FaultsOfMenus(*m_menus, shown, promptAndFrame));
 }
 
 }  // namespace

@@ -154,6 +154,36 @@ TEST_F(NativeCommandsMerchantTest, TalkingToTheMerchantStocksItsWaresOnceAndOpen
         << "no new wares while it has some";
 }
 
+TEST_F(NativeCommandsMerchantTest, TheShopShowsTheHerosGoldEachTimeItOpens)
+{
+    const auto shownGold = [this] { return Text("menu_Merchant.gold"); };
+    ASSERT_TRUE(Bag().SetGold(121));
+    m_merchant->Interact(m_hero);
+    m_shopOpen = true;
+    Frame();
+    ASSERT_TRUE(MenuMerchant::GetInstance()->IsVisible());
+    EXPECT_EQ(shownGold(), "Gold 121");
+    // Gold the hero gains while the shop is open (a pickup, a quest's reward) shows at once.
+    ASSERT_TRUE(Bag().SetGold(136));
+    Frame();
+    EXPECT_EQ(shownGold(), "Gold 136");
+    // Gold gained while the shop is closed shows once it opens again.
+    ASSERT_TRUE(m_movie->InvokeASCallback("menu_Merchant.btn_back", "on_clicked", nullptr, 0));
+    m_shopOpen = false;
+    Frame();
+    ASSERT_FALSE(MenuMerchant::GetInstance()->IsVisible());
+    ASSERT_TRUE(Bag().SetGold(150));
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        Frame();
+    }
+    m_merchant->Interact(m_hero);
+    m_shopOpen = true;
+    Frame();
+    ASSERT_TRUE(MenuMerchant::GetInstance()->IsVisible());
+    EXPECT_EQ(shownGold(), "Gold 150");
+}
+
 TEST_F(NativeCommandsMerchantTest, TheShopNamesEachWareWithItsPriceAndEachBagItemWithWhatItFetches)
 {
     // The merchant asks an item's whole value and pays a quarter of it.

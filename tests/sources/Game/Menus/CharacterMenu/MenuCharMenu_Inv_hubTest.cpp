@@ -22,6 +22,7 @@
 #include "Game/Menus/MenuWorldMap.h"
 #include "Game/Menus/QuireUtils.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/Objects/Characters/HeroSkills.h"
 #include "Game/Quests/Quest.h"
 #include "Game/States/GSLevel.h"
 #include "Shell/Screenshot.h"
@@ -350,6 +351,44 @@ TEST_F(InGameMenusHubTest, TwoSellsInOneFrameMakeOneSaleAndTheNextFrameAllowsAno
     m_menus->PopMenu(MenuMerchant::NAME);
 }
 
+TEST_F(InGameMenusHubTest, TheStatsSheetOffersTheSpecialisationsOnceTheyAreDueAndMakesOneTheClass)
+{
+    const auto shown = [this](const char* button)
+    {
+        const quire::character* clip = m_movie->Find(button);
+        return clip != nullptr && clip->get_visible();
+    };
+    const auto label = [this](const char* field)
+    {
+        const auto* text = quire::cast_to<quire::edit_text_character>(m_movie->Find(field));
+        return std::string(text != nullptr ? text->get_text_value().c_str() : "");
+    };
+    m_menus->PushMenu("menu_StatsSheet");
+    Frame();
+    EXPECT_FALSE(shown("menu_StatsSheet.btn_spec0")) << "a level 1 knight has no choice yet";
+    m_menus->PopMenu("menu_StatsSheet");
+    while (m_hero->SG_GetPlayerLevel() < HeroSkills::SUBCLASS_LEVEL)
+    {
+        m_hero->LevelUp(0);
+    }
+    HeroSkills::VerifySubclassTime(*m_hero);
+    m_menus->PushMenu("menu_StatsSheet");
+    Frame();
+    const auto& rows = Arrays::CharacterTable::members;
+    ASSERT_TRUE(shown("menu_StatsSheet.btn_spec0"));
+    ASSERT_TRUE(shown("menu_StatsSheet.btn_spec1"));
+    EXPECT_EQ(label("menu_StatsSheet.btn_spec0.text"),
+              App().m_stringManager->getString(rows[264].ClassString));
+    EXPECT_EQ(label("menu_StatsSheet.btn_spec1.text"),
+              App().m_stringManager->getString(rows[265].ClassString));
+    ASSERT_TRUE(m_movie->InvokeASCallback("menu_StatsSheet.btn_spec1", "on_clicked", nullptr, 0));
+    Frame();
+    EXPECT_EQ(m_hero->SG_GetPlayerClass(), 265);
+    EXPECT_FALSE(shown("menu_StatsSheet.btn_spec0")) << "the choice is made once";
+    EXPECT_FALSE(shown("menu_StatsSheet.btn_spec1"));
+    m_menus->PopMenu("menu_StatsSheet");
+}
+
 TEST_F(InGameMenusHubTest, TheWorldMapReachesAsFarAsTheQuestsUnlockedAndPinchesWithinItsLimits)
 {
     MenuWorldMap* map = MenuWorldMap::GetInstance();
@@ -481,9 +520,12 @@ TEST_F(InGameMenusHubTest, TheMouseDragsTheWorldMapWithTheLeftButtonAndZoomsItWi
     mouse(ferrix::EMIE_MOUSE_MOVED, 170, 130);
     EXPECT_EQ(map->GetMapX(), 70);
     EXPECT_EQ(map->GetMapY(), 270);
-    mouse(ferrix::EMIE_LMOUSE_LEFT_UP, 170, 130);
+    mouse(ferrix::EMIE_MOUSE_MOVED, 180, 135);
+    EXPECT_EQ(map->GetMapX(), 80) << "each move steps from the last one";
+    EXPECT_EQ(map->GetMapY(), 275);
+    mouse(ferrix::EMIE_LMOUSE_LEFT_UP, 180, 135);
     mouse(ferrix::EMIE_MOUSE_MOVED, 100, 100);
-    EXPECT_EQ(map->GetMapX(), 70) << "released";
+    EXPECT_EQ(map->GetMapX(), 80) << "released";
     mouse(ferrix::EMIE_MOUSE_WHEEL, 100, 100, 1000.0f);
     EXPECT_FLOAT_EQ(map->GetZoom(), MenuWorldMap::MAX_ZOOM);
     // The map takes the left button, moves and the wheel, and leaves the other buttons.
@@ -532,6 +574,14 @@ TEST_F(InGameMenusHubTest, OneFingerDragsTheWorldMapAndASecondOnePinchesIt)
     EventManager& events = *App().m_eventManager;
     // Touch positions come row first: the map's x follows the touch's second coordinate.
     events.Raise(EvTouchScreenPress(Point2D<short>(150, 300), 1, true));
+    events.Raise(EvTouchScreenMove(Point2D<short>(170, 280), 1));
+    EXPECT_EQ(map->GetMapX(), 100 - 20);
+    EXPECT_EQ(map->GetMapY(), 240 + 20);
+    // Each further step of the finger moves the map by that step alone, not by the whole way
+    // from where the finger came down.
+    events.Raise(EvTouchScreenMove(Point2D<short>(175, 270), 1));
+    EXPECT_EQ(map->GetMapX(), 100 - 20 - 10);
+    EXPECT_EQ(map->GetMapY(), 240 + 20 + 5);
     events.Raise(EvTouchScreenMove(Point2D<short>(170, 280), 1));
     EXPECT_EQ(map->GetMapX(), 100 - 20);
     EXPECT_EQ(map->GetMapY(), 240 + 20);

@@ -132,6 +132,46 @@ TEST_F(CharacterMarkersTest, TheChestBesideTheHeroIsMarkedWithinTheScanPeriod)
     EXPECT_FALSE(marker->IsVisible());
 }
 
+TEST_F(CharacterMarkersTest, ACharacterInReachWinsOverTheNearerBarrel)
+{
+    ASSERT_TRUE(StartToFirstMenu());
+    ASSERT_TRUE(StartLevel("hub_village.mlx"));
+    Character* hero = Hero();
+    auto* merchant = dynamic_cast<Character*>(Named("merchant"));
+    auto* goblin = dynamic_cast<Character*>(Named("goblin_scout"));
+    GameObject* barrel = Named("barrel_square");
+    ASSERT_NE(hero, nullptr);
+    ASSERT_NE(merchant, nullptr);
+    ASSERT_NE(goblin, nullptr);
+    ASSERT_NE(barrel, nullptr);
+    // The goblin scout, who comes for the hero, is left out.
+    goblin->m_interactable = false;
+    // The hero is put beside the barrel, the merchant farther but in reach; the rooms around
+    // him come into view, then he looks around.
+    Point3D<float> besideTheBarrel = barrel->GetPosition() - merchant->GetPosition();
+    besideTheBarrel = barrel->GetPosition() + besideTheBarrel * (50.0f / besideTheBarrel.length());
+    ASSERT_LT((barrel->GetPosition() - besideTheBarrel).length(),
+              (merchant->GetPosition() - besideTheBarrel).length());
+    ASSERT_LT((merchant->GetPosition() - besideTheBarrel).length(), Character::OOI_RANGE);
+    const auto scan = [this, hero, &besideTheBarrel]
+    {
+        hero->SetPosition(besideTheBarrel, true);
+        for (int frame = 0; frame < 10; ++frame)
+        {
+            Frame();
+        }
+        hero->m_ooiTimer = 0;
+        hero->UpdateObjectOfInterest();
+        return hero->GetObjectOfInterest();
+    };
+    EXPECT_EQ(scan(), merchant);
+    EXPECT_TRUE(hero->m_ooiPriority);
+    // Without a character in reach, the barrel.
+    merchant->m_interactable = false;
+    EXPECT_EQ(scan(), barrel);
+    EXPECT_FALSE(hero->m_ooiPriority);
+}
+
 TEST_F(CharacterMarkersTest, TheHeroComesIntoTheLevelWearingEveryMarkerEachOfAFileOfItsOwn)
 {
     ASSERT_TRUE(StartToFirstMenu());
@@ -189,10 +229,10 @@ TEST(CharacterStateEffectTest, TheStrongestStateShowsAndAStunOrFearEndsThroughNo
         int next;
     };
     const Case cases[] = {
-        {NONE, true, true, true, STUNNED},     {STUNNED, false, true, false, NONE},
-        {NONE, false, true, true, FEARED},     {FEARED, false, false, true, NONE},
-        {NONE, false, false, true, SLOWED},    {SLOWED, false, true, false, FEARED},
-        {SLOWED, false, false, false, NONE},   {STUNNED, true, false, false, STUNNED},
+        {NONE, true, true, true, STUNNED},    {STUNNED, false, true, false, NONE},
+        {NONE, false, true, true, FEARED},    {FEARED, false, false, true, NONE},
+        {NONE, false, false, true, SLOWED},   {SLOWED, false, true, false, FEARED},
+        {SLOWED, false, false, false, NONE},  {STUNNED, true, false, false, STUNNED},
         {FEARED, false, true, false, FEARED},
     };
     for (const Case& c : cases)
