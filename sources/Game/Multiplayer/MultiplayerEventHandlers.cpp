@@ -709,7 +709,10 @@ void OnlineGameState::processHostChange()
         static_cast<void>(playerEvents.ConsumeEvent(CNetPlayerManager::PLAYER_EVENT_HOST_CHANGED));
         if (m_connectionType == CONNECTION_BLUETOOTH)
         {
-            GoToMainMenu(REASON_NO_ROOM);
+            // A peer session ends with its host: a game under way has lost its connection, a
+            // lobby its room.
+            GoToMainMenu(MC::RoomGameRunning() || level != nullptr ? REASON_CONNECTION_LOST
+                                                                   : REASON_NO_ROOM);
             return;
         }
     }
