@@ -17,13 +17,10 @@ moves reach the host through the game server.
                         -- CRAGFALL ARGS...
 """
 
-import argparse
 import os
 import pathlib
 import re
-import subprocess
 import sys
-import tempfile
 
 HERE = pathlib.Path(__file__).resolve()
 sys.path.insert(0, str(HERE.parents[2] / "Core"))
@@ -35,11 +32,10 @@ from Main_multiplayerSignInTest import (  # noqa: E402
     CREATE_ROOM, FIND_ROOM, FIRST_ROOM, LOBBY_SCREEN, PASSWORD, ROOM_LIST_SCREEN, SIGN_IN_STEPS,
     servers, write_profile)
 from MainTest import FIXED_STEP  # noqa: E402
-from controlled_game import LOOK_FRAMES, ControlledGame  # noqa: E402
-from game_runs import game_command  # noqa: E402
-from GameCenterGlue_runTest import BELOW, MAX_FRAMES, step_both, walk_failures  # noqa: E402
-from MultiplayerMenus_runTest import (  # noqa: E402
-    START, allies_failures, level_failures)
+from controlled_game import ControlledGame  # noqa: E402
+from GameCenterGlue_runTest import (  # noqa: E402
+    MAX_FRAMES, finish_failures, game_server, run_main, step_both, together_failures)
+from MultiplayerMenus_runTest import START  # noqa: E402
 
 # Each game's user and seed.
 PLAYERS = {"host": ("hero", 11), "guest": ("ann", 12)}
@@ -78,54 +74,24 @@ def playing_failures(host, guest):
     if not (host.send("tap %d %d" % START) and
             step_both(both, lambda: host.state().startswith("GSLevel"))):
         return ["the host's lobby does not start (%s)" % host.state()]
-    failures = level_failures(host, guest, lambda condition: step_both(both, condition))
-    if failures:
-        return failures
-    play_both = lambda: all(game.step(LOOK_FRAMES) for game in both)  # noqa: E731
-    failures += allies_failures(host, guest, play_both)
-    failures += walk_failures(guest, host, ("guest", "host"), BELOW, play_both)
-    return failures
+    return together_failures(host, guest)
 
 
 def run(args, command, folder):
-    # It prints "game-server UDP TCP"; the lobby names it as HOST:TCP:UDP.
-    server = subprocess.Popen([args.game_server], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                              text=True)
-    _, udp, tcp = server.stdout.readline().split()
     games = {}
     failures = []
     try:
-        with servers(args, folder, ("--game-server", "127.0.0.1:%s:%s" % (tcp, udp))) as port:
+        with game_server(args.game_server) as address, \
+                servers(args, folder, ("--game-server", address)) as port:
             for name in PLAYERS:
                 games[name] = start_game(command, folder, name, port)
             failures += playing_failures(games["host"], games["guest"])
-            for name, game in games.items():
-                code, output = game.finish()
-                print("%s: exit %d\n  %s" % (name, code, "\n  ".join(output.splitlines()[-6:])))
-                if code != 0:
-                    failures.append("%s's game failed (exit %d)" % (name, code))
+            failures += finish_failures(games)
     finally:
         for game in games.values():
             game.close()
-        server.stdin.close()
-        server.wait()
     return failures
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--game-server", required=True)
-    parser.add_argument("--webservice", required=True)
-    parser.add_argument("--lobby", required=True)
-    parser.add_argument("command", nargs=argparse.REMAINDER)
-    args = parser.parse_args()
-    command = game_command(args.command)
-    with tempfile.TemporaryDirectory() as temp:
-        failures = run(args, command, pathlib.Path(temp))
-    for failure in failures:
-        print("FAIL: " + failure, file=sys.stderr)
-    return 1 if failures else 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_main(run, __doc__.splitlines()[0], "--game-server", "--webservice", "--lobby"))
