@@ -1200,7 +1200,8 @@ function () {
   fscommand "PushMenu", "menu_Multiplayer_Game_Type"
 }
 setmember
-; Bluetooth play, when a peer session can be made.
+; Bluetooth play, when a peer session can be made; without one the screen's notice line says
+; why and the player stays.
 push "menu_Multiplayer"
 getvariable
 push "btn_bluetooth"
@@ -1208,16 +1209,19 @@ getmember
 push "on_clicked"
 function () {
   call NativeBluetoothCheck()
-  not
-  if off
+  if on
+  call mpNotice("MENUS_NO_BLUETOOTH")
+  pop
+  return
+on:
   call NativeConectionType("Bluetooth")
   pop
   fscommand "PushMenu", "menu_Multiplayer_Game_Type"
-off:
 }
 setmember
 ; A match of the game service: its matchmaker looks for players at the same point of the game,
-; and the match found starts the session.
+; and the match found starts the session. Without a service that finds players the screen's
+; notice line says so.
 push "menu_Multiplayer"
 getvariable
 push "btn_gamecenter"
@@ -1225,7 +1229,10 @@ getmember
 push "on_clicked"
 function () {
   call NativeGCAutoMatch()
+  if found
+  call mpNotice("MENUS_NO_GAME_SERVICE")
   pop
+found:
 }
 setmember
 ; The online lobby needs the online service: when none answers (none is set up, or it is down)

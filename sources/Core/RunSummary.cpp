@@ -30,6 +30,8 @@
 #include "Game/States/GSLevel.h"
 #include "Utils/Singleton.h"
 
+#include "Netlink/CMatchingTavlink.h"
+#include "Netlink/CMatchingTavlinkLobbyObserver.h"
 #include "Netlink/CNetPlayerManager.h"
 #include "Netlink/COnline.h"
 #include "ferrix/IDevice.h"
@@ -54,6 +56,23 @@ std::string PlatformMatchSummary(const OnlineGameState& session)
            " players hosted by " + match->GetHostUid() + ", this player " + match->GetUserUid();
 }
 
+/// An online lobby room's part before its game is launched: the members the lobby lists;
+/// "" for other sessions.
+std::string LobbyRoomSummary(const OnlineGameState& session)
+{
+    if (session.m_connectionType != OnlineGameState::CONNECTION_ONLINE_LOBBY ||
+        CMatchingTavlink::GetIfTavlink() == nullptr || CMatchingTavlink::s_IsGameStarting.load())
+    {
+        return "";
+    }
+    const CMatchingTavlinkLobbyObserver* lobby = CMatchingTavlink::GetOrbnetMPLobbyObserver();
+    if (!lobby->m_inRoom)
+    {
+        return "";
+    }
+    return ", lobby room of " + std::to_string(lobby->m_members.size()) + " members";
+}
+
 /// The multiplayer session's part: its state, the players of the session and the player
 /// manager's records of them; "" offline.
 std::string MultiplayerSummary(const Application& application)
@@ -69,7 +88,7 @@ std::string MultiplayerSummary(const Application& application)
         CNetPlayerManager::IsInitialized() ? GetNetPlayerMgr()->GetPlayerCount() : 0;
     return ", multiplayer state " + std::to_string(session->m_currentState) + ", " +
            std::to_string(networkPlayers) + " network players, " + std::to_string(players) +
-           " player records" + PlatformMatchSummary(*session);
+           " player records" + PlatformMatchSummary(*session) + LobbyRoomSummary(*session);
 }
 
 /// An item's row name in the item table (an instance's row is always one of the table's).

@@ -422,6 +422,7 @@ void CragfallAppDelegate::SetGameKit(std::unique_ptr<platform::IGameKit> gameKit
 {
     m_gameCenterGlue.reset();
     m_gameKit = std::move(gameKit);
+    GCSingleton<GameCenter>::GetInstance()->m_findsPlayers = m_gameKit->findsPlayers();
     GameCenterGlue::Network network;
     network.hasInternet = [this] { return DoWeHaveInternet(); };
     network.hasWifi = [this] { return testWifiConnection(); };

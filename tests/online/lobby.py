@@ -107,6 +107,8 @@ class Handler(socketserver.BaseRequestHandler):
     def setup(self):
         self.answered = False
         self.user = ""
+        # The user parameter the member sent with its create or join request.
+        self.param = b""
         self.room = None
         self.requests = 0
 
@@ -160,7 +162,10 @@ class Handler(socketserver.BaseRequestHandler):
             self.answer(msg_type, Reader(body[6:]))
 
     def member_fields(self, member):
-        return sls(member.user) + sls("x") + byte(0) + sls("param-" + member.user)
+        # A member is listed with the user parameter it sent (its class and level), as the
+        # lobby keeps it; one that sent none with a parameter naming it.
+        param = member.param.split(b"\0", 1)[0].decode("utf-8", "replace")
+        return sls(member.user) + sls("x") + byte(0) + sls(param or "param-" + member.user)
 
     def answer(self, msg_type, reader):
         fault = self.server.fault
@@ -195,7 +200,8 @@ class Handler(socketserver.BaseRequestHandler):
             name = reader.sls()
             reader.byte(), reader.byte(), reader.i16()
             params = reader.blob()
-            reader.blob(), reader.rest()
+            self.param = reader.blob()
+            reader.rest()
             with lobby.lock:
                 room_id = lobby.next_room
                 lobby.next_room += 1
@@ -207,6 +213,8 @@ class Handler(socketserver.BaseRequestHandler):
             self.send(message(12, i32(0), i32(room_id)))
         elif msg_type == 15:
             room_id = reader.i32()
+            reader.byte()
+            self.param = reader.blob()
             with lobby.lock:
                 room = lobby.rooms.get(room_id)
                 if room is not None:
@@ -274,8 +282,9 @@ class Handler(socketserver.BaseRequestHandler):
 
     @staticmethod
     def room_fields(room):
+        # The first number is the room's member count, which the room list shows.
         return (i32(room["id"]) + sls(room["name"]) + sls("x") + bytes([len(room["members"]), 4, 0, 0])
-                + i32(0) + i32(0) + blob(room["params"]))
+                + i32(len(room["members"])) + i32(4) + blob(room["params"]))
 
 
 class Reader:

@@ -86,6 +86,8 @@ public:
 
     /// The service's local-player class exists on this system.
     [[nodiscard]] virtual bool hasLocalPlayerClass() const = 0;
+    /// The matchmaker can find players beyond this process (a service is there to ask).
+    [[nodiscard]] virtual bool findsPlayers() const = 0;
     /// Signs the local player in; completion runs once, now or later.
     virtual void authenticateLocalPlayer(GameKitCompletion completion) = 0;
     /// The signed-in player's id and alias; empty before a successful sign-in.

@@ -26,6 +26,8 @@ public:
     /// The player id of the hub's peer id.
     [[nodiscard]] static std::string PlayerId(std::uint32_t peerId);
 
+    /// The hub's matchmaker finds its other players.
+    [[nodiscard]] bool findsPlayers() const override { return true; }
     /// Joins the hub; a hub that cannot be reached fails the sign-in.
     void authenticateLocalPlayer(GameKitCompletion completion) override;
     /// The matchmaker also asks the hub for a match (request null: the default request); it

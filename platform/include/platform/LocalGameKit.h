@@ -35,6 +35,8 @@ public:
     // ---- IGameKit ----
 
     [[nodiscard]] bool hasLocalPlayerClass() const override { return m_available; }
+    /// Only this process's players: its matchmaker never finds anyone.
+    [[nodiscard]] bool findsPlayers() const override { return false; }
     void authenticateLocalPlayer(GameKitCompletion completion) override;
     [[nodiscard]] std::string localPlayerId() const override;
     [[nodiscard]] std::string localPlayerAlias() const override;

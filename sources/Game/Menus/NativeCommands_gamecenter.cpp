@@ -219,9 +219,15 @@ void NativeGCInvite(const quire::fn_call&)
     RequestScreen(&GameCenter::m_showLeaderboards);
 }
 
-void NativeGCAutoMatch(const quire::fn_call&)
+void NativeGCAutoMatch(const quire::fn_call& call)
 {
-    RequestScreen(&GameCenter::m_showMatchmaking);
+    // Without a service that finds players the matchmaker would wait for no one.
+    const bool service = GCSingleton<GameCenter>::GetInstance()->m_findsPlayers;
+    if (service)
+    {
+        RequestScreen(&GameCenter::m_showMatchmaking);
+    }
+    NativeFrame(call).ReturnBool(service);
 }
 
 void NativeGCAchievements(const quire::fn_call& call)

@@ -75,6 +75,8 @@ public:
     /// While set a start without invitation does nothing; nothing in the game sets it.
     bool m_gameStarted = false;
     bool m_deviceLanguageSupported = false;
+    /// The platform's game service can match this player with others.
+    bool m_findsPlayers = false;
     bool m_showAchievements = false;
     bool m_showLeaderboards = false;
     bool m_showMatchmaking = false;

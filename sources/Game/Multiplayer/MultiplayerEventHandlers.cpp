@@ -14,12 +14,14 @@
 #include "Game/Multiplayer/GameCenter.h"
 #include "Game/Multiplayer/MultiplayerCallbacks.h"
 #include "Game/Multiplayer/OnlineGameState.h"
+#include "Game/SaveGames/SaveSlots.h"
 #include "Online/COrbnetManager.h"
 #include "Online/messages/GameMessages.h"
 #include "Utils/Singleton.h"
 
 #include "Netlink/CConnectionManager.h"
 #include "Netlink/CMatchingTavlink.h"
+#include "Netlink/CMatchingTavlinkLobbyObserver.h"
 #include "Netlink/CMessaging.h"
 #include "Netlink/CNetLog.h"
 #include "Netlink/CNetPlayerManager.h"
@@ -337,9 +339,15 @@ bool OnlineGameState::processRoomEntry(CMatching& matching)
             m_currentState = STATE_LOBBY;
             return false;
         }
-        AddLocalNetworkPlayers(matching.GetMemberId());
         const bool lobbyStarting = m_connectionType == CONNECTION_ONLINE_LOBBY &&
                                    CMatchingTavlink::s_IsGameStarting.load();
+        // Before its game server is reached a lobby room's member ids are places in the
+        // lobby's list, which the game server then replaces: network players are made only on
+        // that server's connection, where every member is known by the id the server gave it.
+        if (m_connectionType != CONNECTION_ONLINE_LOBBY || lobbyStarting)
+        {
+            AddLocalNetworkPlayers(matching.GetMemberId());
+        }
         if (m_connectionType == CONNECTION_GAME_CENTER || lobbyStarting)
         {
             auto* lobby = dynamic_cast<CMatchingTavlink*>(&matching);
@@ -616,11 +624,38 @@ void OnlineGameState::processLobbyEvents(CMatchingTavlink& lobby)
         m_startGameTime = Now();
         m_startGameTimeoutArmed = true;
     }
+    processLaunchedRoomStart(lobby);
 
     // 19. The lobby connection was lost.
     if (CMatchingTavlink::s_eventQueueTavlinkInternal.ConsumeEvent(TAVLINK_INTERNAL_LOBBY_LOST))
     {
         ClearAutoStart();
+        GoToMainMenu(REASON_CONNECTION_LOST);
+    }
+}
+
+void OnlineGameState::processLaunchedRoomStart(CMatchingTavlink& lobby)
+{
+    // The host's "Start" launched the room's game on the lobby; once every member of the room
+    // plays on the game server the lobby named, the host starts its level there, as a platform
+    // match's host does from its lobby, and the others follow its start message.
+    if (!m_gameStarted || m_launchedLevelStarted || !CMatchingTavlink::s_IsGameStarting.load() ||
+        !lobby.IsHost() || App().GetCurrentLevel() != nullptr ||
+        !CNetPlayerManager::IsInitialized())
+    {
+        return;
+    }
+    const std::size_t members = CMatchingTavlink::GetOrbnetMPLobbyObserver()->m_members.size();
+    CNetPlayerManager* players = GetNetPlayerMgr();
+    const CNetPlayerInfo* own = players->GetLocalPlayer(0);
+    if (own == nullptr || own->playerId.GetValue() < 0 ||
+        static_cast<std::size_t>(players->GetPlayerCount()) < members)
+    {
+        return;
+    }
+    m_launchedLevelStarted = true;
+    if (!SaveSlots::StartGame(std::nullopt))
+    {
         GoToMainMenu(REASON_CONNECTION_LOST);
     }
 }
@@ -674,7 +709,10 @@ void OnlineGameState::processHostChange()
         static_cast<void>(playerEvents.ConsumeEvent(CNetPlayerManager::PLAYER_EVENT_HOST_CHANGED));
         if (m_connectionType == CONNECTION_BLUETOOTH)
         {
-            GoToMainMenu(REASON_NO_ROOM);
+            // A peer session ends with its host: a game under way has lost its connection, a
+            // lobby its room.
+            GoToMainMenu(MC::RoomGameRunning() || level != nullptr ? REASON_CONNECTION_LOST
+                                                                   : REASON_NO_ROOM);
             return;
         }
     }

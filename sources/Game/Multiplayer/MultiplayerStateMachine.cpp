@@ -195,6 +195,7 @@ void OnlineGameState::StartProvider(int connectionType)
                 static_cast<void>(lobby->Initialize(ROOM_MEMBERS));
             }
             m_gameStarted = false;
+            m_launchedLevelStarted = false;
             break;
         }
         case CONNECTION_GAME_CENTER:

@@ -108,6 +108,8 @@ public:
     bool m_loggedIn = false;
     bool m_serverConfigReady = false;
     bool m_gameStarted = false;
+    /// The host of a launched lobby room has started its level on the game server.
+    bool m_launchedLevelStarted = false;
     /// The room index to join in state 103, or the menu name the back native hands over.
     std::intptr_t m_param = 0;
     std::int32_t m_connectionType = 0;
@@ -144,6 +146,9 @@ private:
     [[nodiscard]] bool processKick(CMatching& matching);
     /// The online lobby's share of processEvents: configuration, sign-in and lobby events.
     void processLobbyEvents(CMatchingTavlink& lobby);
+    /// The host of a launched lobby room starts its level once every member is on the game
+    /// server.
+    void processLaunchedRoomStart(CMatchingTavlink& lobby);
     /// A change of the session's host, held back while a level loads.
     void processHostChange();
     /// This device became the lobby room's master (lobby null: not the online lobby).

@@ -45,6 +45,8 @@ EFFECTS_TOGGLE = (230, 130)
 MUSIC_DOWN = (150, 240)
 EFFECTS_UP = (260, 270)
 ONLINE = (240, 171)
+BLUETOOTH = (240, 216)
+GAME_CENTER = (397, 216)
 CHOOSE = (390, 301)
 TYPE = (165, 186)
 # The main menu shows from about frame 250; each tap gets TAP_GAP frames to take effect.
@@ -187,6 +189,12 @@ RUNS = [
         state=showing("menu_options"), labels=[("Activé", TOGGLE_LABEL, LIGHT, EFFECTS_ON)],
         places=[("the toggle", TOGGLE_CORNER, EFFECTS_ON)]),
     Run("Online without an online service", taps=(MULTIPLAYER, ONLINE),
+        state=showing("menu_Multiplayer"),
+        labels=[("notice", MULTIPLAYER_NOTICE, NOTICE, None)]),
+    Run("Bluetooth without a peer hub", taps=(MULTIPLAYER, BLUETOOTH),
+        state=showing("menu_Multiplayer"),
+        labels=[("notice", MULTIPLAYER_NOTICE, NOTICE, None)]),
+    Run("Game Center without a game service", taps=(MULTIPLAYER, GAME_CENTER),
         state=showing("menu_Multiplayer"),
         labels=[("notice", MULTIPLAYER_NOTICE, NOTICE, None)]),
 ]

@@ -36,6 +36,7 @@ class RecordingGameKit : public platform::IGameKit
 {
 public:
     [[nodiscard]] bool hasLocalPlayerClass() const override { return true; }
+    [[nodiscard]] bool findsPlayers() const override { return true; }
     void authenticateLocalPlayer(platform::GameKitCompletion) override {}
     [[nodiscard]] std::string localPlayerId() const override { return {}; }
     [[nodiscard]] std::string localPlayerAlias() const override { return {}; }

@@ -332,6 +332,7 @@ TEST_F(NativeCommandsOnlineTest, OneGameCenterRequestAtATime)
     for (const Case& c : cases)
     {
         ResetGameCenter();
+        GC().m_findsPlayers = true;
         App().m_portalRequested = false;
         Call(c.first, c.firstService != nullptr ? std::vector<quire::as_value>{c.firstService}
                                                 : std::vector<quire::as_value>{});
@@ -344,6 +345,18 @@ TEST_F(NativeCommandsOnlineTest, OneGameCenterRequestAtATime)
             std::to_string(GC().m_showMatchmaking) + std::to_string(GC().m_viewRequest) +
             std::to_string(App().m_portalRequested);
         EXPECT_EQ(flags, c.expected) << c.first << " " << (c.firstService ? c.firstService : "");
+    }
+}
+
+TEST_F(NativeCommandsOnlineTest, TheMatchmakerIsAskedForOnlyWithAServiceThatFindsPlayers)
+{
+    for (const bool service : {false, true})
+    {
+        ResetGameCenter();
+        GC().m_findsPlayers = service;
+        EXPECT_EQ(Call("NativeGCAutoMatch").to_bool(), service) << "the movie is told";
+        EXPECT_EQ(GC().m_showMatchmaking, service) << service;
+        EXPECT_EQ(GC().m_viewRequest, service) << service;
     }
 }
 

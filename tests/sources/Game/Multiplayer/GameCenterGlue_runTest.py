@@ -25,6 +25,7 @@ game server.
 """
 
 import argparse
+import contextlib
 import math
 import os
 import pathlib
@@ -145,17 +146,25 @@ def playing_failures(games):
     host, guest = both if matches[0][1] == matches[0][2] else reversed(both)
     if not host.tap_until(START, lambda: host.state().startswith("GSLevel")):
         return ["the host's lobby does not start (%s)" % host.state()]
-    failures = level_failures(host, guest, lambda condition: step_both(both, condition))
-    if failures:
-        return failures
-    play_both = lambda: all(game.step(LOOK_FRAMES) for game in both)  # noqa: E731
-    failures += allies_failures(host, guest, play_both)
-    failures += walk_failures(guest, host, ("guest", "host"), BELOW, play_both)
+    failures = together_failures(host, guest)
     if [MATCH.search(game.state()) and MATCH.search(game.state()).groups()
             for game in both] != matches:
         failures.append("the games left their match in the level (%s)" %
                         "; ".join(game.state() for game in both))
     return failures
+
+
+def together_failures(host, guest):
+    """Once the host started, both games stepped in turn: both in game in its level, each
+    showing the other's hero under an ally's bar, and the host showing the guest's hero moved
+    when it walks. The failures seen."""
+    both = [host, guest]
+    failures = level_failures(host, guest, lambda condition: step_both(both, condition))
+    if failures:
+        return failures
+    play_both = lambda: all(game.step(LOOK_FRAMES) for game in both)  # noqa: E731
+    failures += allies_failures(host, guest, play_both)
+    return failures + walk_failures(guest, host, ("guest", "host"), BELOW, play_both)
 
 
 def ally_bar_at(shown):
@@ -229,46 +238,38 @@ def walk_failures(walker, watcher, names, point, play_both):
     return []
 
 
-def run(args, command, folder):
-    (folder / "alphabet").write_text(ALPHABET)
-    hub = subprocess.Popen([args.peer_hub], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                           text=True)
-    hub_path = hub.stdout.readline().strip()
-    # It prints "game-server UDP TCP"; the lobby names it as HOST:TCP:UDP.
-    server = subprocess.Popen([args.game_server], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                              text=True)
-    _, udp, tcp = server.stdout.readline().split()
-    games = {}
-    failures = []
+@contextlib.contextmanager
+def game_server(program):
+    """The game-server stand-in program, serving until the block ends: its address as the lobby
+    names it, "127.0.0.1:TCP:UDP"."""
+    server = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
     try:
-        with test_server(args.lobby, "--port", "0", "--record", str(folder / "lobby.log"),
-                         "--game-server", "127.0.0.1:%s:%s" % (tcp, udp)) as lobby, \
-                test_server(args.webservice, "--port", "0", "--alphabet-file",
-                            str(folder / "alphabet"), "--config", "game", "--lobby",
-                            "127.0.0.1:%d" % lobby) as web_port:
-            for name in SEEDS:
-                games[name] = start_game(command, folder, name, web_port, hub_path)
-            failures += match_failures(games, folder) or playing_failures(games)
-            for name, game in games.items():
-                code, output = game.finish()
-                print("%s: exit %d\n  %s" % (name, code, "\n  ".join(output.splitlines()[-6:])))
-                if code != 0:
-                    failures.append("%s's game failed (exit %d)" % (name, code))
+        # It prints "game-server UDP TCP".
+        _, udp, tcp = server.stdout.readline().split()
+        yield "127.0.0.1:%s:%s" % (tcp, udp)
     finally:
-        for game in games.values():
-            game.close()
-        for program in (hub, server):
-            program.stdin.close()
-            program.wait()
+        server.stdin.close()
+        server.wait()
+
+
+def finish_failures(games):
+    """Ends every game: a failure for each that does not end well."""
+    failures = []
+    for name, game in games.items():
+        code, output = game.finish()
+        print("%s: exit %d\n  %s" % (name, code, "\n  ".join(output.splitlines()[-6:])))
+        if code != 0:
+            failures.append("%s's game failed (exit %d)" % (name, code))
     return failures
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--peer-hub", required=True)
-    parser.add_argument("--game-server", required=True)
-    parser.add_argument("--webservice", required=True)
-    parser.add_argument("--lobby", required=True)
+def run_main(run, description, *options):
+    """Parses the required options and the game's command line after "--", runs
+    run(args, command, folder) in a new temporary folder and reports its failures: the exit
+    status."""
+    parser = argparse.ArgumentParser(description=description)
+    for option in options:
+        parser.add_argument(option, required=True)
     parser.add_argument("command", nargs=argparse.REMAINDER)
     args = parser.parse_args()
     command = game_command(args.command)
@@ -277,6 +278,37 @@ def main():
     for failure in failures:
         print("FAIL: " + failure, file=sys.stderr)
     return 1 if failures else 0
+
+
+def run(args, command, folder):
+    (folder / "alphabet").write_text(ALPHABET)
+    hub = subprocess.Popen([args.peer_hub], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                           text=True)
+    hub_path = hub.stdout.readline().strip()
+    games = {}
+    failures = []
+    try:
+        with game_server(args.game_server) as address, \
+                test_server(args.lobby, "--port", "0", "--record", str(folder / "lobby.log"),
+                            "--game-server", address) as lobby, \
+                test_server(args.webservice, "--port", "0", "--alphabet-file",
+                            str(folder / "alphabet"), "--config", "game", "--lobby",
+                            "127.0.0.1:%d" % lobby) as web_port:
+            for name in SEEDS:
+                games[name] = start_game(command, folder, name, web_port, hub_path)
+            failures += match_failures(games, folder) or playing_failures(games)
+            failures += finish_failures(games)
+    finally:
+        for game in games.values():
+            game.close()
+        hub.stdin.close()
+        hub.wait()
+    return failures
+
+
+def main():
+    return run_main(run, __doc__.splitlines()[0], "--peer-hub", "--game-server", "--webservice",
+                    "--lobby")
 
 
 if __name__ == "__main__":

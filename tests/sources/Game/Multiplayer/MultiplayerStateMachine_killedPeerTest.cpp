@@ -3,7 +3,8 @@
 // the host's lobby, and a dead host's room is taken over by the client, whose player now hosts;
 // but a host lost after it started the game, while the client's level still loads, returns the
 // client to the main menu with the connection-lost reason. Over a peer session a dead host ends
-// the session and the client returns to the main menu with the host-change reason.
+// the session: from its lobby the client returns to the main menu with the host-change reason,
+// from a game under way with the connection-lost reason.
 #include "Core/Application/Application.h"
 #include "Game/Level/Level.h"
 #include "Game/Multiplayer/MultiplayerCallbacks.h"
@@ -44,13 +45,21 @@ enum class Dies
     CLIENT,
 };
 
+/// Where the session stands when a device dies: both in the lobby, the host started the game
+/// and the client's level still loads, or the client's level runs.
+enum class Stage
+{
+    LOBBY,
+    LOADING,
+    PLAYING,
+};
+
 /// What the surviving device must see once the other is dead.
 struct Survival
 {
     int connectionType;
     Dies dies;
-    /// The host started the game and the client's level is still loading when one dies.
-    bool loading;
+    Stage stage;
     /// The main menu's reason the survivor returns with; 0 when the session goes on.
     int reason;
 };
@@ -108,13 +117,14 @@ int RunDevice(const Survival& survival, bool host, int up)
     // The client's level loads, and its player is not ready yet: the start waits for it.
     Level level;
     HostingPlayers loadingPlayers;
-    if (survival.loading && host)
+    const bool started = survival.stage != Stage::LOBBY;
+    if (started && host)
     {
         device.m_state->m_currentState = OnlineGameState::STATE_IN_GAME;
         device.m_state->m_gameStarted = true;
         Singleton<Application>::s_inst.LoadLevel("Forest", 0, 0, false, false, 0, false, 0, 0);
     }
-    else if (survival.loading)
+    else if (started)
     {
         check(device.RunUntil(
                   [&] { return device.m_state->m_currentState == OnlineGameState::STATE_IN_GAME; }),
@@ -124,9 +134,10 @@ int RunDevice(const Survival& survival, bool host, int up)
         // rightly takes over.
         check(device.RunUntil([] { return MultiplayerCallback::RoomGameRunning(); }),
               "the room's attributes say its game runs");
-        level.m_loadStep = 20;
+        const bool playing = survival.stage == Stage::PLAYING;
+        level.m_loadStep = playing ? Level::LOAD_STEP_DONE : 20;
         GSLevel::s_level = &level;
-        loadingPlayers.m_levelLoadPending = true;
+        loadingPlayers.m_levelLoadPending = !playing;
         Singleton<Application>::s_inst.m_playerManager = &loadingPlayers;
     }
     Report(up, check.Result() == 0 ? 'L' : 'F');
@@ -198,10 +209,11 @@ TEST_P(MultiplayerKilledPeerTest, TheSurvivorSeesThePeerGo)
 
 INSTANTIATE_TEST_SUITE_P(
     Sessions, MultiplayerKilledPeerTest,
-    testing::Values(Survival{OnlineGameState::CONNECTION_WIFI, Dies::CLIENT, false, 0},
-                    Survival{OnlineGameState::CONNECTION_WIFI, Dies::HOST, false, 0},
-                    Survival{OnlineGameState::CONNECTION_WIFI, Dies::HOST, true, 3},
-                    Survival{OnlineGameState::CONNECTION_BLUETOOTH, Dies::HOST, false, 6}),
+    testing::Values(Survival{OnlineGameState::CONNECTION_WIFI, Dies::CLIENT, Stage::LOBBY, 0},
+                    Survival{OnlineGameState::CONNECTION_WIFI, Dies::HOST, Stage::LOBBY, 0},
+                    Survival{OnlineGameState::CONNECTION_WIFI, Dies::HOST, Stage::LOADING, 3},
+                    Survival{OnlineGameState::CONNECTION_BLUETOOTH, Dies::HOST, Stage::LOBBY, 6},
+                    Survival{OnlineGameState::CONNECTION_BLUETOOTH, Dies::HOST, Stage::PLAYING, 3}),
     [](const testing::TestParamInfo<Survival>& info)
     {
         const char* connection = info.param.connectionType == OnlineGameState::CONNECTION_WIFI
@@ -209,7 +221,9 @@ INSTANTIATE_TEST_SUITE_P(
                                      : "PeerSession";
         return std::string(connection) +
                (info.param.dies == Dies::HOST ? "HostKilled" : "ClientKilled") +
-               (info.param.loading ? "WhileLoading" : "InTheLobby");
+               (info.param.stage == Stage::LOBBY     ? "InTheLobby"
+                : info.param.stage == Stage::LOADING ? "WhileLoading"
+                                                     : "InGame");
     });
 
 }  // namespace

@@ -1,0 +1,97 @@
+"""Two headless games play a room of the online lobby on the test game server.
+
+Starts the web-service and lobby test servers on loopback and the game-server stand-in the lobby
+names, and two games with --service-host, each with a save folder holding the kept login of a
+user of its own and a seed of its own, stepped frame by frame (--fixed-step) through --control.
+Each taps the main menu's "Multiplayer", "Online" and "Sign in"; the host then taps "Create a
+room", the guest "Find a room" and the room listed. Both lobbies list both players (the
+lobby's members; neither game has network players before the game server gives its members
+their ids); the host taps "Start", both games reach the game server the lobby names and the
+host's game starts its level once the guest is there too, and both play it: each state line
+shows the same level row running in the in-game state with both players in the session and
+nothing of the menus over it, each game shows the other player under an ally's green bar, and
+the guest's hero, walked off by a tap on the floor, is seen moving on the host's screen: its
+moves reach the host through the game server.
+
+  OnlineRoom_runTest.py --game-server GAME_SERVER --webservice WEBSERVICE_PY --lobby LOBBY_PY
+                        -- CRAGFALL ARGS...
+"""
+
+import os
+import pathlib
+import re
+import sys
+
+HERE = pathlib.Path(__file__).resolve()
+sys.path.insert(0, str(HERE.parents[2] / "Core"))
+sys.path.insert(0, str(HERE.parents[1] / "Menus"))
+sys.path.insert(0, str(HERE.parents[3] / "online"))
+sys.path.insert(0, str(HERE.parent))
+
+from Main_multiplayerSignInTest import (  # noqa: E402
+    CREATE_ROOM, FIND_ROOM, FIRST_ROOM, LOBBY_SCREEN, PASSWORD, ROOM_LIST_SCREEN, SIGN_IN_STEPS,
+    servers, write_profile)
+from MainTest import FIXED_STEP  # noqa: E402
+from controlled_game import ControlledGame  # noqa: E402
+from GameCenterGlue_runTest import (  # noqa: E402
+    MAX_FRAMES, finish_failures, game_server, run_main, step_both, together_failures)
+from MultiplayerMenus_runTest import START  # noqa: E402
+
+# Each game's user and seed.
+PLAYERS = {"host": ("hero", 11), "guest": ("ann", 12)}
+# The state line of a lobby that lists both players: the lobby's room before its game is
+# launched, which has no network players yet (they are made on the game server).
+LOBBY_OF_TWO = re.compile(r"showing %s, multiplayer state 200, 0 network players, .*"
+                          r"lobby room of 2 members" % LOBBY_SCREEN)
+
+
+def start_game(command, folder, name, port):
+    user, seed = PLAYERS[name]
+    saves = folder / name
+    write_profile(saves, PASSWORD, user)
+    return ControlledGame(command + FIXED_STEP + [
+        "--seed", str(seed), "--frames", str(MAX_FRAMES), "--save-dir", str(saves),
+        "--service-host", "127.0.0.1", "--service-port", str(port),
+        "--screenshot", str(saves / "screen.tga")],
+        env=dict(os.environ, SDL_AUDIODRIVER="dummy"),
+        log_path=str(saves / "output.txt"))
+
+
+def playing_failures(host, guest):
+    """The host signs in and creates a room, the guest signs in and joins it; both lobbies list
+    both, the host starts and both play its level, each seeing the other, the host seeing the
+    guest walk. The failures."""
+    failure = host.steps_failure("host", SIGN_IN_STEPS + [(CREATE_ROOM, LOBBY_SCREEN)]) or \
+        guest.steps_failure("guest", SIGN_IN_STEPS + [(FIND_ROOM, ROOM_LIST_SCREEN),
+                                                      (FIRST_ROOM, LOBBY_SCREEN)])
+    if failure:
+        return [failure]
+    both = [host, guest]
+    if not step_both(both, lambda: all(LOBBY_OF_TWO.search(game.state()) for game in both)):
+        return ["the room's lobby does not list both players (%s)" %
+                "; ".join(game.state() for game in both)]
+    # The host's level starts once the guest, too, has reached the room's game server.
+    if not (host.send("tap %d %d" % START) and
+            step_both(both, lambda: host.state().startswith("GSLevel"))):
+        return ["the host's lobby does not start (%s)" % host.state()]
+    return together_failures(host, guest)
+
+
+def run(args, command, folder):
+    games = {}
+    failures = []
+    try:
+        with game_server(args.game_server) as address, \
+                servers(args, folder, ("--game-server", address)) as port:
+            for name in PLAYERS:
+                games[name] = start_game(command, folder, name, port)
+            failures += playing_failures(games["host"], games["guest"])
+            failures += finish_failures(games)
+    finally:
+        for game in games.values():
+            game.close()
+    return failures
+
+
+if __name__ == "__main__":
+    sys.exit(run_main(run, __doc__.splitlines()[0], "--game-server", "--webservice", "--lobby"))
