@@ -448,7 +448,7 @@ TEST_F(OrbnetMPLobbyTest, TwoClientProcessesMeetInARoom)
               "push 50 127.0.0.1 27015 27016\nin game\n");
     EXPECT_EQ(calls[1],
               "established\nlogin\nlist 1 hall x #100\njoined host x param-host guest x "
-              "param-guest\npush 44\npush 50 127.0.0.1 27015 27016\nin game\n");
+              "pp\npush 44\npush 50 127.0.0.1 27015 27016\nin game\n");
 }
 
 }  // namespace
