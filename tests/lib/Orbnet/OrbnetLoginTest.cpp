@@ -5,6 +5,7 @@
 #include "Orbnet/OrbnetUrl.h"
 #include "support/MemoryCopies.h"
 #include "support/OrbnetTestDoubles.h"
+#include "support/PasswordForms.h"
 #include "support/WebServiceProcess.h"
 
 #include <gtest/gtest.h>
@@ -227,15 +228,18 @@ TEST_F(OrbnetLoginTest, PushSettingsAndProducts)
 }
 
 // The password is wiped from every copy once its request is sent: after a login, no heap copy
-// of it is left (the test's own text is a literal, outside the heap).
+// of it is left, plain or encoded (the test's own texts are a literal and arrays on the stack,
+// outside the heap).
 TEST_F(OrbnetLoginTest, NoCopyOfThePasswordStaysInMemoryOnceSent)
 {
     static constexpr char PASSWORD[] = "Heap-Scan-Pass-7f3e9a1c4b";
     ASSERT_TRUE(server.IsRunning());
     ASSERT_EQ(login.SendLogin("bob", PASSWORD, "dev-1", 3, "dx", "en", true), 1);
     static_cast<void>(Finish());
-    const std::vector<std::string> copies = testing_support::CopiesInMemory(PASSWORD);
-    EXPECT_TRUE(copies.empty()) << copies.size() << " copies, the first in "
+    const testing_support::PasswordForms forms(PASSWORD, OrbnetSettings().alphabet);
+    const std::vector<std::string> copies = forms.CopiesInMemory();
+    EXPECT_TRUE(copies.empty()) << copies.size()
+                                << " copies of a form of the password, the first in "
                                 << (copies.empty() ? "" : copies[0]);
 }
 

@@ -12,6 +12,7 @@
 #include "support/LobbyDevice.h"
 #include "support/MemoryCopies.h"
 #include "support/MemoryLimitedChild.h"
+#include "support/PasswordForms.h"
 #include "support/TestServerProcess.h"
 #include "support/WebServiceProcess.h"
 
@@ -20,7 +21,6 @@
 #include "Orbnet/OrbnetPort.h"
 #include "Orbnet/OrbnetProfileFile.h"
 #include "Orbnet/OrbnetUserFriend.h"
-#include "Orbnet/SSEncDec.h"
 #include "lib/ferrix/io/IoTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -599,38 +599,6 @@ bool HoldsText(const T& object, const std::string& text)
     return std::search(bytes, bytes + sizeof(T), text.begin(), text.end()) != bytes + sizeof(T);
 }
 
-/// The forms of a password a request may hold: the text itself, and the request encoder's
-/// characters for it at each of the three places a byte may take in the encoder's three-byte
-/// groups (only the whole groups, whose characters depend on the password alone), in arrays of
-/// the object's own, so a search of the heap does not find them. Encoded forms under MIN_FORM
-/// characters are left empty: chance matches them.
-struct PasswordForms
-{
-    static constexpr std::size_t MIN_FORM = 12;
-    std::array<std::array<char, 64>, 4> forms{};
-
-    PasswordForms(std::string_view password, const std::string& alphabet)
-    {
-        const auto keep = [](std::array<char, 64>& form, std::string_view text, std::size_t least)
-        {
-            if (text.size() >= least && text.size() < form.size())
-            {
-                std::copy(text.begin(), text.end(), form.begin());
-            }
-        };
-        keep(forms[0], password, 1);
-        for (std::size_t skip = 0; skip < 3 && skip < password.size(); ++skip)
-        {
-            const std::string_view whole = password.substr(skip, (password.size() - skip) / 3 * 3);
-            std::string encoded = SSEncDec_String2Blob(whole, alphabet);
-            // Four characters a group; what the encoder adds after the last group is not kept.
-            keep(forms[skip + 1], std::string_view(encoded).substr(0, whole.size() / 3 * 4),
-                 MIN_FORM);
-            OB_API_WIPE(encoded);
-        }
-    }
-};
-
 TEST_F(CMatchingTavlinkTest, TheKeptPasswordLivesOnlyAsLongAsTheSignInThatNeedsIt)
 {
     struct Case
@@ -673,17 +641,12 @@ TEST_F(CMatchingTavlinkTest, TheKeptPasswordLivesOnlyAsLongAsTheSignInThatNeedsI
         EXPECT_FALSE(HoldsText(*signIn, c.password));
         // Nor any copy on the heap: the profile's read, the login request and its reply, the
         // HTTP client's strings and the lobby's packets are wiped once used.
-        const PasswordForms forms(c.password, CMatchingTavlink::GetOrbnetSettings().alphabet);
-        for (const std::array<char, 64>& form : forms.forms)
-        {
-            if (form[0] == '\0')
-            {
-                continue;
-            }
-            const std::vector<std::string> copies = testing_support::CopiesInMemory(form.data());
-            EXPECT_TRUE(copies.empty()) << copies.size() << " copies of a form of the password, "
-                                        << "the first in " << (copies.empty() ? "" : copies[0]);
-        }
+        const testing_support::PasswordForms forms(c.password,
+                                                   CMatchingTavlink::GetOrbnetSettings().alphabet);
+        const std::vector<std::string> copies = forms.CopiesInMemory();
+        EXPECT_TRUE(copies.empty())
+            << copies.size() << " copies of a form of the password, the first in "
+            << (copies.empty() ? "" : copies[0]);
         const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(log.find(c.password), std::string::npos) << "never logged: " << log;
     }
