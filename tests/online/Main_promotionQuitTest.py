@@ -16,7 +16,7 @@ import sys
 import tempfile
 import time
 
-from game_runs import expect, game_command, read_text, test_server
+from game_runs import expect, game_command, read_text, test_server, wait_for
 
 GAMES = [f"G{index:02d}" for index in range(8)]
 # How long after its end is asked the game may take to be gone, on a loaded machine under the
@@ -38,15 +38,6 @@ def write_site(site):
                 package.write(b"x" * 64)
     with open(os.path.join(site, "slow_packages"), "w", encoding="utf-8"):
         pass
-
-
-def wait_for(condition, seconds):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        if condition():
-            return True
-        time.sleep(0.1)
-    return False
 
 
 class XDisplay:
