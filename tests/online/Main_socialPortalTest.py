@@ -21,7 +21,7 @@ import sys
 import tempfile
 import time
 
-from game_runs import expect, parse_run, read_text, run_game, test_server
+from game_runs import expect, parse_run, read_text, run_game, test_server, wait_for
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "sources" / "Core"))
 
@@ -82,16 +82,6 @@ def close_to(pixel, colour, tolerance=8):
 def tap_list(*taps):
     """The --taps value of (frame, (x, y)) pairs."""
     return ",".join(f"{frame}:{x}:{y}" for frame, (x, y) in taps)
-
-
-def wait_for(condition, seconds):
-    """Whether condition() holds within seconds."""
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if condition():
-            return True
-        time.sleep(0.1)
-    return condition()
 
 
 def stopped_and_continued(command, portal, folder, request_log):

@@ -6,6 +6,7 @@ import contextlib
 import os
 import subprocess
 import sys
+import time
 
 
 @contextlib.contextmanager
@@ -29,6 +30,16 @@ def run_game(xvfb_run, command, extra, path=None):
                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=environment,
                          check=False, timeout=300)
     return run.stdout.decode("utf-8", "replace"), run.returncode
+
+
+def wait_for(condition, seconds):
+    """Whether condition() holds within seconds."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if condition():
+            return True
+        time.sleep(0.1)
+    return condition()
 
 
 def expect(condition, message, output):

@@ -7,7 +7,9 @@ Everything it answers comes from the folder given with --site (tests change it b
                                   the status in site/update_status (default 200); 404 without
                                   update.txt
   GET  /redir/znphtml_res/NAME    site/design/NAME
-  GET  /ZNPPackages/RES/PATH      site/packages/PATH (a doubled slash counts as one)
+  GET  /ZNPPackages/RES/PATH      site/packages/PATH (a doubled slash counts as one); with
+                                  site/slow_packages present, its length is announced and its
+                                  bytes trickle, one a second, until the client goes
   GET  /redir/iphoneloading.php?QUERY
                                   the install report: 200 "ok" when the query holds every key
                                   of the report (game, country, lg, ver, d, f, udid, date_r,
@@ -25,6 +27,7 @@ on the port given (0: any free port), and prints "port N" once listening.
 import argparse
 import os
 import sys
+import time
 import urllib.parse
 
 from loopback_http import LoopbackHandler, serve_http
@@ -42,6 +45,20 @@ class PromotionHandler(LoopbackHandler):
             return None
         with open(path, "rb") as file:
             return file.read()
+
+    def trickle(self, data):
+        """Announces data whole and sends it a byte a second until the client goes."""
+        self.send_response(200)
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        try:
+            for byte in data:
+                self.wfile.write(bytes([byte]))
+                self.wfile.flush()
+                time.sleep(1)
+        except OSError:
+            pass
 
     def do_POST(self):  # noqa: N802 - the base class's name
         length = int(self.headers.get("Content-Length", "0"))
@@ -70,6 +87,9 @@ class PromotionHandler(LoopbackHandler):
         elif path.startswith("/ZNPPackages/RES/"):
             parts = [part for part in path[len("/ZNPPackages/RES/"):].split("/") if part]
             data = self.site_file("packages", *parts)
+            if data is not None and self.site_file("slow_packages") is not None:
+                self.trickle(data)
+                return
         elif path == "/redir/iphoneloading.php":
             query = urllib.parse.parse_qs(parsed.query, keep_blank_values=True)
             complete = all(key in query for key in REPORT_KEYS)

@@ -68,23 +68,28 @@ bool OrbnetHttp::SendGet(const char* url, const char* query, bool withVersion)
         OB_DEBUG_OUT("OrbnetHttp::sendByGet() invalid parameters \n");
         return Begin({}, 0, {}, false, false);
     }
-    std::string request = "GET ";
-    request += url;
-    request += '?';
-    request += query;
+    // The query may carry a password: the request is built in one buffer, reserved whole, so
+    // no smaller buffer it outgrew is left behind with a copy.
+    constexpr std::string_view METHOD = "GET ";
+    constexpr std::string_view VERSION = "&v=";
+    constexpr std::string_view HOST = " HTTP/1.1\r\nHost: ";
+    constexpr std::string_view END = "\r\n\r\n";
+    const std::string version = withVersion ? OrbnetPercentEncode(m_version) : std::string();
+    std::string request;
+    request.reserve(METHOD.size() + std::strlen(url) + 1 + std::strlen(query) + VERSION.size() +
+                    version.size() + HOST.size() + parts.authority.size() + END.size());
+    request.append(METHOD).append(url).append(1, '?').append(query);
     if (withVersion)
     {
-        request += "&v=";
-        request += OrbnetPercentEncode(m_version);
+        request.append(VERSION).append(version);
     }
-    request += " HTTP/1.1\r\nHost: ";
-    request += parts.authority;
-    request += "\r\n\r\n";
+    request.append(HOST).append(parts.authority).append(END);
     m_requestHost = parts.authority;
     if (request.size() > m_settings.maxGetRequestBytes)
     {
         OB_DEBUG_OUT("OrbnetHttp::sendByGet() request of %d bytes is too long \n",
                      static_cast<int>(request.size()));
+        OB_API_WIPE(request);
         return Begin({}, 0, {}, false, false);
     }
     return Begin(parts.host, parts.port, std::move(request), false, true);

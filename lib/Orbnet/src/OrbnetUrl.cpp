@@ -107,8 +107,10 @@ bool IsSafeRequestText(std::string_view text)
 std::string OrbnetPercentEncode(std::string_view text)
 {
     static constexpr char HEX[] = "0123456789ABCDEF";
+    // Reserved for the longest encoding, so the text never outgrows a buffer that would be left
+    // behind holding part of it (the text may be a password's request).
     std::string out;
-    out.reserve(text.size());
+    out.reserve(text.size() * 3);
     for (const char c : text)
     {
         if (IsUnreserved(c))

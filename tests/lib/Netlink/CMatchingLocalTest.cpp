@@ -406,6 +406,88 @@ TEST_F(MatchingLocalTest, JoiningAnUnlistedOrFullRoomFailsWithoutConnecting)
     m_matching.m_initialized = false;
 }
 
+// A room whose server never answers the join makes way: it leaves the list, freeing its place
+// under the per-host cap for a room that was kept out, and is not listed again while refused,
+// whatever it announces and answers.
+TEST_F(MatchingLocalTest, ARoomWhoseJoinFailsMakesWayInTheList)
+{
+    m_matching.m_initialized = true;
+    m_matching.SearchRoom(CRoomSearchFilter(), false, 0);
+    m_matching.m_maxMembers = 4;
+    // Every announcement comes from 127.0.0.1: the host's cap fills with the first rooms.
+    constexpr int FIRST_HOST = 2;
+    for (int host = FIRST_HOST;
+         host < FIRST_HOST + static_cast<int>(CMatchingLocal::MAX_ROOMS_PER_HOST); ++host)
+    {
+        Announce(Announcement(host, host, 1, false, 7));
+    }
+    const std::vector<char> keptOut = Announcement(
+        FIRST_HOST + static_cast<int>(CMatchingLocal::MAX_ROOMS_PER_HOST),
+        FIRST_HOST + static_cast<int>(CMatchingLocal::MAX_ROOMS_PER_HOST), 1, false, 7);
+    Announce(keptOut);
+    const auto listedPorts = [&]
+    {
+        std::vector<std::uint16_t> ports;
+        CNetLock lock(m_matching.m_roomListLock);
+        for (const auto& [id, room] : m_matching.m_rooms)
+        {
+            ports.push_back(room->networkId.m_udpPort);
+        }
+        std::sort(ports.begin(), ports.end());
+        return ports;
+    };
+    const std::vector<char> failing = Announcement(FIRST_HOST, FIRST_HOST, 1, false, 7);
+    const std::uint16_t failingPort = SenderOf(failing).m_udpPort;
+    const std::uint16_t keptOutPort = SenderOf(keptOut).m_udpPort;
+    ASSERT_EQ(listedPorts().size(), CMatchingLocal::MAX_ROOMS_PER_HOST);
+    const std::vector<std::uint16_t> before = listedPorts();
+    ASSERT_EQ(std::count(before.begin(), before.end(), keptOutPort), 0);
+
+    std::uint64_t joined = 0;
+    {
+        CNetLock lock(m_matching.m_roomListLock);
+        for (const auto& [id, room] : m_matching.m_rooms)
+        {
+            joined = room->networkId.m_udpPort == failingPort ? id : joined;
+        }
+    }
+    ASSERT_NE(joined, 0u);
+    m_matching.JoinRoom(joined);
+    m_clock.Advance(CMatchingLocal::JOIN_TIMEOUT_MS);
+    m_matching.CheckJoinTimeout();
+    EXPECT_FALSE(CMatching::m_eventQueueInternal.HasEventOccured(
+        CMatching::MATCHING_INTERNAL_JOIN_FAILED, false))
+        << "not before the join's time-out";
+    m_clock.Advance(1);
+    m_matching.CheckJoinTimeout();
+    EXPECT_TRUE(
+        CMatching::m_eventQueueInternal.ConsumeEvent(CMatching::MATCHING_INTERNAL_JOIN_FAILED));
+    const std::vector<std::uint16_t> failed = listedPorts();
+    EXPECT_EQ(std::count(failed.begin(), failed.end(), failingPort), 0)
+        << "the failed room leaves the list";
+
+    m_matching.SearchRoom(CRoomSearchFilter(), false, 0);
+    for (int host = FIRST_HOST;
+         host <= FIRST_HOST + static_cast<int>(CMatchingLocal::MAX_ROOMS_PER_HOST); ++host)
+    {
+        Announce(Announcement(host, host, 1, false, 7));
+    }
+    const std::vector<std::uint16_t> after = listedPorts();
+    EXPECT_EQ(after.size(), CMatchingLocal::MAX_ROOMS_PER_HOST);
+    EXPECT_EQ(std::count(after.begin(), after.end(), keptOutPort), 1)
+        << "the room kept out takes the failed room's place";
+    EXPECT_EQ(std::count(after.begin(), after.end(), failingPort), 0)
+        << "the failed room is refused however it announces and answers";
+
+    m_clock.Advance(CMatchingLocal::ROOM_TIMEOUT_MS + 1);
+    m_matching.TickCandidates();
+    m_matching.SearchRoom(CRoomSearchFilter(), false, 0);
+    Announce(failing);
+    EXPECT_EQ(listedPorts(), std::vector<std::uint16_t>{failingPort})
+        << "listed again once its refusal ended";
+    m_matching.m_initialized = false;
+}
+
 TEST(MatchingTest, ChoosingTheProviderOpensNoSocket)
 {
     CMatching::SetMatchingProvider(CMatching::MATCHING_PROVIDER_LOCAL);

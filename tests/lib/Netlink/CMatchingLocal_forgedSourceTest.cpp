@@ -22,6 +22,7 @@
 #include "Netlink/CMatchingLocal.h"
 #include "Netlink/CTransportManager.h"
 #include "Netlink/LittleEndian.h"
+#include "support/BlockedTime.h"
 #include "support/BridgeHosts.h"
 #include "support/DropTimeouts.h"
 #include "support/HandshakeProbe.h"
@@ -41,6 +42,7 @@
 #include <netinet/in.h>
 #include <netinet/ip.h>
 #include <netinet/udp.h>
+#include <optional>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
@@ -570,8 +572,9 @@ constexpr int ABSENT_HOSTS[] = {9, 10, 11, 12};
 constexpr int OWN_REQUESTS = CConnectionManager::MAX_PENDING_JOINS_PER_HOST + 1;
 /// The most responses one unfinished request may draw: the doubling pace within the bound.
 constexpr int MAX_RESPONSES_PER_REQUEST = 12;
-/// How long a frame of the server may take under the requests.
-constexpr std::int64_t MAX_SERVER_FRAME_MS = 500;
+/// How long a frame of the server may take under the requests, counted as on an idle machine:
+/// its wall time less the time it was held back for a processor.
+constexpr std::chrono::milliseconds MAX_SERVER_FRAME(500);
 
 /// A UDP socket on the joiner's own address; its port in port, -1 on failure.
 int OwnSocket(std::uint16_t& port)
@@ -598,18 +601,16 @@ int RunJoinedServer(int toParent, int fromParent)
     check(testing_support::LimitAddressSpaceGrowth(ATTACKED_HOST_BYTES), "the memory limit is set");
     BridgeDevice device(check, SERVER_HOST, MAX_MEMBERS);
     CreateRoom(device, toParent);
-    std::int64_t longestMs = 0;
-    auto last = std::chrono::steady_clock::now();
+    std::chrono::nanoseconds longest{};
+    std::optional<testing_support::UnheldTime> frame;
     const auto timed = [&](char command)
     {
+        frame.emplace();
         return device.RunUntil(
             [&]
             {
-                const auto now = std::chrono::steady_clock::now();
-                longestMs = std::max<std::int64_t>(
-                    longestMs,
-                    std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count());
-                last = now;
+                longest = std::max(longest, frame->Elapsed());
+                frame.emplace();
                 return Await(fromParent, command, 0);
             },
             120000);
@@ -617,10 +618,10 @@ int RunJoinedServer(int toParent, int fromParent)
     check(timed('C'), "the guest joined");
     check(device.RunUntil([&] { return device.m_matching->GetMemberCount() == 2; }, 3000),
           "the room counts the server and the guest only");
-    check(longestMs < MAX_SERVER_FRAME_MS, "the frames kept coming");
+    check(longest < MAX_SERVER_FRAME, "the frames kept coming");
     Report(toParent, 'F');
     check(timed('Q'), "the test ends");
-    check(longestMs < MAX_SERVER_FRAME_MS, "the frames kept coming to the end");
+    check(longest < MAX_SERVER_FRAME, "the frames kept coming to the end");
     check(device.m_matching->GetMemberCount() == 2 && device.m_matching->IsServer(),
           "still the server of the guest's room");
     return check.Result();

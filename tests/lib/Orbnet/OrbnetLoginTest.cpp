@@ -3,85 +3,19 @@
 
 #include "Orbnet/OrbnetHttp.h"
 #include "Orbnet/OrbnetUrl.h"
+#include "support/MemoryCopies.h"
 #include "support/OrbnetTestDoubles.h"
+#include "support/PasswordForms.h"
 #include "support/WebServiceProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <string_view>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <vector>
 
 namespace
 {
-
-/// The places in this process's writable private memory (its heap and every anonymous mapping,
-/// the stacks aside) that hold text, read through /proc/self/mem into a mapping of its own that
-/// is not searched; their regions' names. text should lie outside that memory (a literal).
-std::vector<std::string> CopiesInMemory(std::string_view text)
-{
-    constexpr unsigned long MAX_REGION_BYTES = 1ul << 30;
-    constexpr std::size_t WINDOW_BYTES = 1 << 20;
-    void* window =
-        mmap(nullptr, WINDOW_BYTES, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    const auto own = reinterpret_cast<unsigned long>(window);
-    std::vector<std::string> copies;
-    std::ifstream maps("/proc/self/maps");
-    const int memory = open("/proc/self/mem", O_RDONLY | O_CLOEXEC);
-    for (std::string line; std::getline(maps, line) && memory >= 0 && window != MAP_FAILED;)
-    {
-        std::istringstream fields(line);
-        std::string range, permissions, offset, device, inode, name;
-        fields >> range >> permissions >> offset >> device >> inode;
-        std::getline(fields >> std::ws, name);
-        const std::size_t dash = range.find('-');
-        const unsigned long start = std::stoul(range.substr(0, dash), nullptr, 16);
-        const unsigned long end = std::stoul(range.substr(dash + 1), nullptr, 16);
-        // The sanitizer's shadow is reserved in terabytes that hold no program data.
-        if (permissions.rfind("rw", 0) != 0 || name.rfind("[stack", 0) == 0 ||
-            (!name.empty() && name != "[heap]") || end - start > MAX_REGION_BYTES ||
-            (own >= start && own < end))
-        {
-            continue;
-        }
-        char* bytes = static_cast<char*>(window);
-        for (unsigned long at = start; at < end; at += WINDOW_BYTES - text.size())
-        {
-            const ssize_t got =
-                pread(memory, bytes, std::min<unsigned long>(WINDOW_BYTES, end - at),
-                      static_cast<off_t>(at));
-            if (got <= 0)
-            {
-                break;
-            }
-            const std::string_view seen(bytes, static_cast<std::size_t>(got));
-            for (std::size_t found = seen.find(text); found != std::string_view::npos;
-                 found = seen.find(text, found + 1))
-            {
-                copies.push_back((name.empty() ? "anonymous " : name + " ") + range);
-            }
-            if (static_cast<unsigned long>(got) < WINDOW_BYTES)
-            {
-                break;
-            }
-        }
-    }
-    if (memory >= 0)
-    {
-        close(memory);
-    }
-    if (window != MAP_FAILED)
-    {
-        munmap(window, WINDOW_BYTES);
-    }
-    return copies;
-}
 
 class OrbnetLoginTest : public testing::Test
 {
@@ -294,15 +228,18 @@ TEST_F(OrbnetLoginTest, PushSettingsAndProducts)
 }
 
 // The password is wiped from every copy once its request is sent: after a login, no heap copy
-// of it is left (the test's own text is a literal, outside the heap).
+// of it is left, plain or encoded (the test's own texts are a literal and arrays on the stack,
+// outside the heap).
 TEST_F(OrbnetLoginTest, NoCopyOfThePasswordStaysInMemoryOnceSent)
 {
     static constexpr char PASSWORD[] = "Heap-Scan-Pass-7f3e9a1c4b";
     ASSERT_TRUE(server.IsRunning());
     ASSERT_EQ(login.SendLogin("bob", PASSWORD, "dev-1", 3, "dx", "en", true), 1);
     static_cast<void>(Finish());
-    const std::vector<std::string> copies = CopiesInMemory(PASSWORD);
-    EXPECT_TRUE(copies.empty()) << copies.size() << " copies, the first in "
+    const testing_support::PasswordForms forms(PASSWORD, OrbnetSettings().alphabet);
+    const std::vector<std::string> copies = forms.CopiesInMemory();
+    EXPECT_TRUE(copies.empty()) << copies.size()
+                                << " copies of a form of the password, the first in "
                                 << (copies.empty() ? "" : copies[0]);
 }
 

@@ -196,6 +196,10 @@ public:
     /// Asks the candidates again, refuses those that ran out of time and forgets old
     /// refusals. Game thread.
     void TickCandidates();
+    /// A join not connected to the server after JOIN_TIMEOUT_MS is given up with JOIN_FAILED,
+    /// one whose server was announced overfull with ROOM_FULL;
+    /// a failed room makes way (RefuseRoom). Game thread.
+    void CheckJoinTimeout();
     /// The room at id makes way: unlisted and refused for ROOM_TIMEOUT_MS. Room-list lock held.
     void RefuseRoom(const CNetworkId& id);
     /// Sends a confirmation message of kind with nonce to the UDP address of to.
@@ -267,9 +271,6 @@ private:
     /// The server's answer to the searches heard since the last one: at most one broadcast per
     /// SEARCH_ANSWER_INTERVAL_MS, since one answers every searcher. Game thread.
     void AnswerSearches();
-    /// A join not connected to the server after JOIN_TIMEOUT_MS is given up with JOIN_FAILED,
-    /// one whose server was announced overfull with ROOM_FULL.
-    void CheckJoinTimeout();
     /// Gives up the join under way, telling the game with the internal event.
     void GiveUpJoin(EVENTS_INTERNAL event);
     void TakeOverServer();

@@ -10,7 +10,9 @@
 #include "Netlink/CSignInTavlink.h"
 #include "OrbnetTestPaths.h"
 #include "support/LobbyDevice.h"
+#include "support/MemoryCopies.h"
 #include "support/MemoryLimitedChild.h"
+#include "support/PasswordForms.h"
 #include "support/TestServerProcess.h"
 #include "support/WebServiceProcess.h"
 
@@ -24,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <filesystem>
@@ -213,7 +216,8 @@ TEST_F(CMatchingTavlinkTest, SignInRunsTheFourStepsAndRefusalsLeaveItSignedOut)
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.password);
+        // The trace names the case, not the password: the memory is searched for it.
+        SCOPED_TRACE(c.signedIn ? "the right password" : "a wrong password");
         auto device = Device();
         device->Forget();
         EXPECT_EQ(device->SignIn("ann", c.password), c.signedIn);
@@ -604,7 +608,8 @@ TEST_F(CMatchingTavlinkTest, TheKeptPasswordLivesOnlyAsLongAsTheSignInThatNeedsI
     };
     for (const Case& c : {Case{"secret", true}, Case{"wrong-kept-pw", false}})
     {
-        SCOPED_TRACE(c.password);
+        // The trace names the case, not the password: the memory is searched for it.
+        SCOPED_TRACE(c.signedIn ? "the right password" : "a wrong password");
         OrbnetProfile written;
         written.keepPassword = true;
         std::snprintf(written.userName, sizeof(written.userName), "%s", "ann");
@@ -634,6 +639,14 @@ TEST_F(CMatchingTavlinkTest, TheKeptPasswordLivesOnlyAsLongAsTheSignInThatNeedsI
         }
         EXPECT_FALSE(HoldsText(*provider, c.password)) << "nor once the sign-in has ended";
         EXPECT_FALSE(HoldsText(*signIn, c.password));
+        // Nor any copy on the heap: the profile's read, the login request and its reply, the
+        // HTTP client's strings and the lobby's packets are wiped once used.
+        const testing_support::PasswordForms forms(c.password,
+                                                   CMatchingTavlink::GetOrbnetSettings().alphabet);
+        const std::vector<std::string> copies = forms.CopiesInMemory();
+        EXPECT_TRUE(copies.empty())
+            << copies.size() << " copies of a form of the password, the first in "
+            << (copies.empty() ? "" : copies[0]);
         const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(log.find(c.password), std::string::npos) << "never logged: " << log;
     }

@@ -1,10 +1,13 @@
 #include "debugger/CNetSocket.h"
 
+#include "support/BlockedTime.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <future>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -35,11 +38,16 @@ std::size_t ReadInSlices(int fd, std::size_t sliceBytes, std::chrono::millisecon
 
 // Writes queue what the peer has not taken and never wait: a peer that keeps reading gets every
 // byte through the frames' flushes, one that stops is given up once its queue would pass the
-// bound; no write or flush takes longer than a frame may.
+// bound; no write or flush takes longer than a frame may. A call's length is what it would take
+// on an idle machine (its wall time less the time it was held back for a processor), so a loaded
+// machine does not stretch it while a call that waits for the peer is seen.
 TEST(CNetSocketTest, WritesNeverWaitAndAPeerThatStopsReadingIsGivenUpAtTheQueuesBound)
 {
     constexpr std::size_t MESSAGE_BYTES = 2 * 1024 * 1024;
     constexpr auto MAX_CALL = std::chrono::milliseconds(50);
+    // A write that waits for a peer that stopped reading would wait for ever: past this the
+    // peer's end is shut so the test ends and reports it.
+    constexpr auto RELEASE_AFTER = std::chrono::seconds(10);
     const std::vector<char> message(MESSAGE_BYTES, 'x');
     struct Case
     {
@@ -58,10 +66,14 @@ TEST(CNetSocketTest, WritesNeverWaitAndAPeerThatStopsReadingIsGivenUpAtTheQueues
         CNetSocket socket(fds[0]);
         socket.setNonBlock();
         std::size_t read = 0;
+        std::promise<void> writerDone;
         std::thread reader(
-            [&] {
+            [&, done = writerDone.get_future()]
+            {
                 read = ReadInSlices(fds[1], 64 * 1024, std::chrono::milliseconds(5),
                                     c.readerStopsAfter);
+                static_cast<void>(done.wait_for(RELEASE_AFTER));
+                shutdown(fds[1], SHUT_RDWR);
             });
         // Frames of 5 ms: the steady reader is sent four messages, the other one message a frame
         // until it is given up.
@@ -73,24 +85,17 @@ TEST(CNetSocketTest, WritesNeverWaitAndAPeerThatStopsReadingIsGivenUpAtTheQueues
         while (open && Clock::now() - start < std::chrono::seconds(30) &&
                (!c.sentWhole || written < 4 || socket.getQueuedBytes() > 0))
         {
-            const Clock::time_point call = Clock::now();
+            const testing_support::UnheldTime call;
             open = (!c.sentWhole || written < 4)
                        ? socket.write(message.data(), static_cast<ferrix::core::u32>(MESSAGE_BYTES))
                        : socket.flush();
-            longest = std::max(longest, Clock::now() - call);
+            longest = std::max<Clock::duration>(longest, call.Elapsed());
             written += open ? 1 : 0;
             EXPECT_LE(socket.getQueuedBytes(), CNetSocket::MAX_QUEUED_BYTES) << c.name;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        if (c.sentWhole)
-        {
-            reader.join();
-        }
-        shutdown(fds[1], SHUT_RDWR);
-        if (!c.sentWhole)
-        {
-            reader.join();
-        }
+        writerDone.set_value();
+        reader.join();
         close(fds[1]);
         EXPECT_LT(longest, MAX_CALL) << c.name;
         if (c.sentWhole)
