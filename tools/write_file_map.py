@@ -9,6 +9,9 @@ constants live in file_map_scrambler.json beside this tool, shared with the engi
   write_file_map.py map OUT.dat --entry stored.bin:data/logical.txt [--entry ...] [--key N]
   write_file_map.py map OUT.dat --list pairs.txt
   write_file_map.py scramble IN OUT
+
+--constants FILE reads the constants from another file (before the command). A constants file
+whose fields are missing or of another type is refused with one line naming it and the field.
 """
 
 import argparse
@@ -16,15 +19,30 @@ import json
 import pathlib
 import sys
 
+from json_fields import field, whole
+
 CONSTANTS_PATH = pathlib.Path(__file__).resolve().with_name("file_map_scrambler.json")
 
 
 def load_constants(path=CONSTANTS_PATH):
-    """The scrambling constants shared with the engine."""
-    with open(path, encoding="utf-8") as handle:
-        constants = json.load(handle)
-    if len(constants["check_text"]) != 6 or len(constants["first_byte_offsets"]) != 4:
-        raise ValueError("malformed scrambler constants")
+    """The scrambling constants shared with the engine; a ValueError naming the file and the
+    field for one that is missing, of another type or out of range."""
+    where = pathlib.Path(path).name
+    try:
+        with open(path, encoding="utf-8") as handle:
+            constants = json.load(handle)
+    except ValueError as error:
+        raise ValueError("%s: not readable JSON: %s" % (where, error)) from None
+    for key, count in (("first_byte_offsets", 4), ("history_start", 3)):
+        values = field(constants, key, list, None, where)
+        if len(values) != count or any(isinstance(v, bool) or not isinstance(v, int)
+                                       or not 0 <= v <= 255 for v in values):
+            raise ValueError("%s: %s needs %d bytes from 0 to 255" % (where, key, count))
+    for key in ("mean_factor", "term_factor", "game_key_byte"):
+        whole(constants, key, None, where, 0, 255)
+    check_text = field(constants, "check_text", str, None, where)
+    if len(check_text) != 6 or not check_text.isascii():
+        raise ValueError("%s: check_text needs 6 ASCII characters" % where)
     return constants
 
 
@@ -89,6 +107,7 @@ def _parse_pair(text):
 
 def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--constants", default=CONSTANTS_PATH, help="the scrambler constants")
     commands = parser.add_subparsers(dest="command", required=True)
     map_command = commands.add_parser("map", help="write a scrambled file-name map")
     map_command.add_argument("output")
@@ -101,7 +120,7 @@ def main(argv=None):
     args = parser.parse_args(argv)
 
     try:
-        constants = load_constants()
+        constants = load_constants(args.constants)
         if args.command == "scramble":
             data = pathlib.Path(args.input).read_bytes()
             pathlib.Path(args.output).write_bytes(scramble_first_bytes(data, constants))

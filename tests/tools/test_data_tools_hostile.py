@@ -21,10 +21,13 @@ import check_design_data  # noqa: E402
 import check_menu_texts  # noqa: E402
 import write_bdae  # noqa: E402
 import write_effects  # noqa: E402
+import write_file_map  # noqa: E402
 import write_fnt  # noqa: E402
 import write_fontbmp  # noqa: E402
+import write_level_xml  # noqa: E402
 import write_pvr  # noqa: E402
 import write_pydata  # noqa: E402
+import write_random_level  # noqa: E402
 import write_sound_pack  # noqa: E402
 import write_swf  # noqa: E402
 import write_text_sheet  # noqa: E402
@@ -153,6 +156,19 @@ class DataToolsHostileTest(ToolCase):
         target, document = self.copy_of(DATA / "sounds" / "sounds.json")
         self.sweep(write_sound_pack.main, target, document,
                    [target, self.root / "out", "--sox", "false"], target.name)
+
+    def test_level_files_and_file_map(self):
+        for tool, source, args in [
+            (write_level_xml, DATA / "levels" / "dungeon_crypt.json",
+             lambda path: [path, self.root / "out"]),
+            (write_random_level, DATA / "levels" / "rnd_crypt_inputs.json",
+             lambda path: [path, self.root / "out"]),
+            (write_file_map, ROOT / "tools" / "file_map_scrambler.json",
+             lambda path: ["--constants", path, "map", self.root / "map.dat", "--entry", "a:b"]),
+        ]:
+            with self.subTest(tool.__name__):
+                target, document = self.copy_of(source)
+                self.sweep(tool.main, target, document, args(target), target.name)
 
     def test_design_data_trophies_and_menu_texts(self):
         target, trophies = self.copy_of(DATA / "pydata" / "trophies.json")

@@ -21,7 +21,8 @@ public:
     virtual std::string ToString(const void* object) const = 0;
     /// Parses the text into the member: components not obtained are 0, and a text that is not
     /// readable at all (not even its first number) gives the default. Null text reads as empty.
-    virtual void FromString(void* object, const char* text) const = 0;
+    /// False when the text was not wholly a value of the member's type (see ValueFromText).
+    [[nodiscard]] virtual bool FromString(void* object, const char* text) const = 0;
     /// True when the member equals the default.
     virtual bool IsDefaultValue(const void* object) const = 0;
     /// Copies the default into the member.

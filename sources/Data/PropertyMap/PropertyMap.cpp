@@ -2,6 +2,8 @@
 
 #include "Utils/Assert.h"
 
+#include "ferrix/os/Printer.h"
+
 #include <tinyxml.h>
 
 PropertyMap::ClassMap PropertyMap::s_classMap;
@@ -124,13 +126,23 @@ void PropertyMap::LoadOverridesFromXML(const TiXmlElement* element)
         {
             continue;
         }
-        if (text != nullptr)
-        {
-            descriptor->FromString(this, text);
-        }
-        else
+        if (text == nullptr)
         {
             descriptor->SetToDefaultValue(this);
+        }
+        else if (!descriptor->FromString(this, text))
+        {
+            // Damage in a file: the property keeps what could be read of it, as level files
+            // expect, and the line names the file, the element and the attribute.
+            const TiXmlDocument* document = element->GetDocument();
+            const char* name = element->Attribute("name");
+            ferrix::os::Printer::logf(
+                ferrix::ELL_WARNING,
+                "%s line %d: element %s \"%s\": attribute \"%s\" cannot take \"%.40s\"; it "
+                "reads as \"%s\"",
+                document != nullptr ? document->Value() : "(no file)", element->Row(),
+                element->Value(), name != nullptr ? name : "", entry.first.c_str(), text,
+                descriptor->ToString(this).c_str());
         }
     }
 }
@@ -148,7 +160,8 @@ void PropertyMap::SetProperty(const char* name, const char* text)
     }
     else
     {
-        descriptor->FromString(this, text);
+        // A script's value is taken as far as it reads.
+        (void)descriptor->FromString(this, text);
     }
 }
 

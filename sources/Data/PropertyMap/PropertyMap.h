@@ -66,7 +66,9 @@ public:
     /// The descriptor of the name in the current table, or null. Not owned.
     Property* GetProp(const char* name);
     /// Sets each property from the attribute of its name, or to its default when the element has
-    /// none; a null element does nothing.
+    /// none; a text that is not wholly a value of the property's type gives what could be read
+    /// of it and one warning naming the element's file and line, the element and the attribute.
+    /// A null element does nothing.
     void LoadOverridesFromXML(const TiXmlElement* element);
     /// Parses the text into the named property, or sets its default when text is null; a name the
     /// table does not hold does nothing.

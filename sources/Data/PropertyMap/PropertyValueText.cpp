@@ -2,7 +2,9 @@
 
 #include "Utils/PointText.h"
 
+#include <algorithm>
 #include <sstream>
+#include <string_view>
 
 namespace
 {
@@ -15,12 +17,22 @@ std::string WriteText(const T& value)
     return stream.str();
 }
 
+/// Reads value from text; true when every component was read and only blanks follow.
 template <class T>
-void ReadText(const char* text, T& value)
+bool ReadText(const char* text, T& value)
 {
     value = T{};
     std::istringstream stream(text != nullptr ? text : "");
     stream >> value;
+    if (stream.fail())
+    {
+        return false;
+    }
+    if (!stream.eof())
+    {
+        stream >> std::ws;
+    }
+    return stream.eof();
 }
 
 }  // namespace
@@ -70,51 +82,70 @@ std::string ValueToText(const ferrix::core::vector3d<float>& value)
     return WriteText(value);
 }
 
-void ValueFromText(const char* text, std::string& value)
+bool ValueFromText(const char* text, std::string& value)
 {
     value = text != nullptr ? text : "";
+    return true;
 }
 
-void ValueFromText(const char* text, int& value)
+bool ValueFromText(const char* text, int& value)
 {
-    ReadText(text, value);
+    return ReadText(text, value);
 }
 
-void ValueFromText(const char* text, float& value)
+bool ValueFromText(const char* text, float& value)
 {
-    ReadText(text, value);
+    return ReadText(text, value);
 }
 
-void ValueFromText(const char* text, bool& value)
+bool ValueFromText(const char* text, bool& value)
 {
     int number = 0;
-    ReadText(text, number);
+    const bool whole = ReadText(text, number);
     value = number == 1;
+    return whole && (number == 0 || number == 1);
 }
 
-void ValueFromText(const char* text, Point3D<float>& value)
+bool ValueFromText(const char* text, Point3D<float>& value)
 {
-    ReadText(text, value);
+    return ReadText(text, value);
 }
 
-void ValueFromText(const char* text, PointList& value)
+bool ValueFromText(const char* text, PointList& value)
 {
-    ReadText(text, value);
+    (void)ReadText(text, value);
+    // The list reader stops at its first failure: each point between the ";" is checked apart.
+    const std::string_view whole(text != nullptr ? text : "");
+    if (whole.find_first_not_of(" \t\r\n") == std::string_view::npos)
+    {
+        return true;
+    }
+    for (std::size_t start = 0; start <= whole.size();)
+    {
+        const std::size_t end = std::min(whole.find(';', start), whole.size());
+        Point3D<float> point;
+        if (!ReadText(std::string(whole.substr(start, end - start)).c_str(), point))
+        {
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
 }
 
-void ValueFromText(const char* text, Point2D<int>& value)
+bool ValueFromText(const char* text, Point2D<int>& value)
 {
-    ReadText(text, value);
+    return ReadText(text, value);
 }
 
-void ValueFromText(const char* text, ferrix::core::dimension2d<float>& value)
+bool ValueFromText(const char* text, ferrix::core::dimension2d<float>& value)
 {
-    ReadText(text, value);
+    return ReadText(text, value);
 }
 
-void ValueFromText(const char* text, ferrix::core::vector3d<float>& value)
+bool ValueFromText(const char* text, ferrix::core::vector3d<float>& value)
 {
-    ReadText(text, value);
+    return ReadText(text, value);
 }
 
 bool SameValue(const std::string& a, const std::string& b)

@@ -30,16 +30,18 @@ std::string ValueToText(const ferrix::core::vector3d<float>& value);
 
 /// Text values take the whole text unchanged; a bool is true only for the number 1. A text whose
 /// first number cannot be read gives the zero value (false, 0, an empty text stays empty; a list
-/// gets one point (0, 0, 0)).
-void ValueFromText(const char* text, std::string& value);
-void ValueFromText(const char* text, int& value);
-void ValueFromText(const char* text, float& value);
-void ValueFromText(const char* text, bool& value);
-void ValueFromText(const char* text, Point3D<float>& value);
-void ValueFromText(const char* text, PointList& value);
-void ValueFromText(const char* text, Point2D<int>& value);
-void ValueFromText(const char* text, ferrix::core::dimension2d<float>& value);
-void ValueFromText(const char* text, ferrix::core::vector3d<float>& value);
+/// gets one point (0, 0, 0)). Each answers whether the text was wholly a value of its type: every
+/// component read, nothing but blanks after it (a bool 0 or 1, a list's empty text or each of
+/// its points), so that a reader of files can tell damage from a value.
+bool ValueFromText(const char* text, std::string& value);
+bool ValueFromText(const char* text, int& value);
+bool ValueFromText(const char* text, float& value);
+bool ValueFromText(const char* text, bool& value);
+bool ValueFromText(const char* text, Point3D<float>& value);
+bool ValueFromText(const char* text, PointList& value);
+bool ValueFromText(const char* text, Point2D<int>& value);
+bool ValueFromText(const char* text, ferrix::core::dimension2d<float>& value);
+bool ValueFromText(const char* text, ferrix::core::vector3d<float>& value);
 
 /// Exact equality, except points (and lists of points) which compare each component within
 /// 0.0001.

@@ -20,9 +20,9 @@ public:
 
     std::string ToString(const void* object) const override { return ValueToText(Member(object)); }
     /// What the text does not give stays zero, as level files expect; never the default.
-    void FromString(void* object, const char* text) const override
+    bool FromString(void* object, const char* text) const override
     {
-        ValueFromText(text, Member(object));
+        return ValueFromText(text, Member(object));
     }
     bool IsDefaultValue(const void* object) const override
     {

@@ -229,6 +229,25 @@ int Level::LoadFile(const char* path, const char* root)
     return LOAD_FILE_DONE;
 }
 
+bool Level::HasObjects(const TiXmlDocument& document, const char* path, const char* root)
+{
+    bool objects = false;
+    for (const TiXmlElement* top = document.FirstChildElement(); top != nullptr;
+         top = top->NextSiblingElement())
+    {
+        if (std::strcmp(top->Value(), root) == 0)
+        {
+            objects = objects || top->FirstChildElement() != nullptr;
+            continue;
+        }
+        ferrix::os::Printer::logf(ferrix::ELL_WARNING,
+                                  "Level: %s line %d: top-level element %s is not a %s element "
+                                  "and is passed over",
+                                  path, top->Row(), top->Value(), root);
+    }
+    return objects;
+}
+
 const TiXmlElement* Level::NextContainer(const TiXmlElement* top, const char* root)
 {
     while (top != nullptr && std::strcmp(top->Value(), root) != 0)
@@ -369,6 +388,13 @@ bool Level::OpenLevelFile(const char* path, const char* root)
     {
         ferrix::os::Printer::logf(ferrix::ELL_ERROR,
                                   "Level: %s is not a level file with the element %s", path, root);
+        return false;
+    }
+    if (!HasObjects(*document, path, root))
+    {
+        ferrix::os::Printer::logf(
+            ferrix::ELL_ERROR, "Level: %s is refused: its %s elements hold no objects", path, root);
+        m_container = nullptr;
         return false;
     }
     m_nextElement = m_container->FirstChildElement();

@@ -383,6 +383,9 @@ private:
     static std::unique_ptr<IStreamBase> FindLevelFile(const char* path, FileOpener opener);
     /// The paths the search tries for path, in order, each once.
     static std::vector<std::string> LevelFileCandidates(const char* path);
+    /// Whether an element named root at the top of document holds an object element; each
+    /// top-level element of another name is logged once with path as passed over.
+    static bool HasObjects(const TiXmlDocument& document, const char* path, const char* root);
     /// The next top-level element named root from top on (top itself included), or null.
     static const TiXmlElement* NextContainer(const TiXmlElement* top, const char* root);
     /// After a step: the progress value, the fade-in menu at the end and the loading screen's

@@ -56,6 +56,18 @@ def many_attributes(path):
     path.write_text('<Level><Object gametype="Decor" name="x"%s/></Level>' % names)
 
 
+def empty_level(path):
+    """A level file whose root holds nothing to play."""
+    path.write_text("<Level/>")
+
+
+def letters_for_position(path):
+    """A crate of the level placed at "a,b,c"."""
+    text = path.read_text()
+    assert 'position="-220,120,0"' in text
+    path.write_text(text.replace('position="-220,120,0"', 'position="a,b,c"', 1))
+
+
 def doubling_script(path):
     """A level script whose string doubles until the Lua state's memory budget stops it."""
     path.write_text("local s = 'x' while true do s = s .. s end\n")
@@ -83,6 +95,13 @@ BUNDLE_CASES = {
     "level_many_attributes": bundle_case(LEVEL, many_attributes, 0,
                                          "%s is refused: an element has more than 256 "
                                          "attributes" % LEVEL, args=["--level", LEVEL]),
+    "level_empty": bundle_case(LEVEL, empty_level, 0,
+                               "%s is refused: its Level elements hold no objects" % LEVEL,
+                               args=["--level", LEVEL]),
+    "level_value_damaged": bundle_case(LEVEL, letters_for_position, 0,
+                                       "%s line " % LEVEL,
+                                       'element Object "crate_stairs_1": attribute "position" '
+                                       'cannot take "a,b,c"', args=["--level", LEVEL]),
     "level_script_memory": bundle_case(DEATH_SCRIPTS, doubling_script, 0,
                                        "Lua file data/scripts/level/death_scripts.luac: memory "
                                        "budget of 67108864 bytes spent",

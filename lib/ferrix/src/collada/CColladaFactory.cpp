@@ -2,6 +2,7 @@
 // billboards) log that they are not built and give null, so construction skips them.
 #include "ferrix/collada/CColladaFactory.h"
 
+#include "collada/attributeMapOf.h"
 #include "ferrix/IDevice.h"
 #include "ferrix/collada/CBillboardSceneNode.h"
 #include "ferrix/collada/CCameraSceneNode.h"
@@ -69,30 +70,6 @@ int bindingListOf(const video::CMaterialRenderer& renderer)
         return 0;
     }
     return (type & 0x300) != 0 ? 3 : -1;
-}
-
-/// Each shader attribute of pairs fed by the stream of its vertex attribute (none when the
-/// buffer has no such stream).
-boost::intrusive_ptr<video::CVertexAttributeMap> attributeMapOf(
-    const res::File& image, const video::CVertexStreams* streams,
-    const vector<SAttributePair>& pairs)
-{
-    const boost::intrusive_ptr<video::CVertexAttributeMap> map =
-        new (memory::EMH_DEFAULT) video::CVertexAttributeMap(nullptr);
-    const SAttributePair* pair = streams != nullptr ? image.array(pairs) : nullptr;
-    for (core::u32 i = 0; pair != nullptr && i < pairs.Count; ++i, ++pair)
-    {
-        core::u8 index = 0;
-        for (const video::SVertexStream* s = streams->begin(); s != streams->end(); ++s, ++index)
-        {
-            if (s->Attribute == pair->Stream && pair->Shader < video::EVA_COUNT)
-            {
-                map->Map[pair->Shader] = index;
-                break;
-            }
-        }
-    }
-    return map;
 }
 
 scene::ISceneNode* findLight(const char* url)

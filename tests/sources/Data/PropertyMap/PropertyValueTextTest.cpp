@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 namespace
@@ -90,6 +91,54 @@ TEST(PropertyValueTextTest, PointLists)
     EXPECT_EQ(list, (PointList{{1, 2, 3}}));
     EXPECT_EQ(ValueToText(PointList{}), "");
     EXPECT_EQ(ValueToText(PointList{{0, 0, 0}, {1, 2, 3}}), "0,0,0;1,2,3");
+}
+
+// Whether a text was wholly a value of its type, which a file reader warns about when not.
+TEST(PropertyValueTextTest, WholeTextsAreToldFromDamage)
+{
+    struct Case
+    {
+        const char* text;
+        bool whole;
+    };
+    const auto check = [](const char* type, const auto& cases, auto value)
+    {
+        for (const Case& c : cases)
+        {
+            EXPECT_EQ(ValueFromText(c.text, value), c.whole) << type << " \"" << c.text << "\"";
+        }
+    };
+    check("int",
+          std::initializer_list<Case>{
+              {"42", true}, {" -7 ", true}, {"12abc", false}, {"1.5", false}, {"", false}},
+          0);
+    check("float",
+          std::initializer_list<Case>{
+              {"2.5e2", true}, {"-0.5\t", true}, {"2.5e2xyz", false}, {"x", false}},
+          0.0f);
+    check("bool",
+          std::initializer_list<Case>{
+              {"1", true}, {"0", true}, {"2", false}, {"true", false}, {" 1x", false}},
+          false);
+    check("text", std::initializer_list<Case>{{"", true}, {" any thing ", true}}, std::string());
+    check("point",
+          std::initializer_list<Case>{
+              {"1.5,200,-3", true}, {"1,2", false}, {"1,x,3", false}, {"1,2,3,4", false}},
+          Point3D<float>());
+    check("vector", std::initializer_list<Case>{{"1,2,3", true}, {"1,2", false}},
+          ferrix::core::vector3d<float>());
+    check("size", std::initializer_list<Case>{{"4,2.5", true}, {"4", false}, {"4,2,1", false}},
+          ferrix::core::dimension2d<float>());
+    check("pair", std::initializer_list<Case>{{"3,4", true}, {"3,4.7", false}}, Point2D<int>());
+    check("list",
+          std::initializer_list<Case>{{"1,2,3;4,5,6", true},
+                                      {"", true},
+                                      {"1,2,3", true},
+                                      {"1,2,3;", false},
+                                      {"1,2,3;4,5", false},
+                                      {"1,2,3 4,5,6", false},
+                                      {"a,b,c;1,2,3", false}},
+          PointList());
 }
 
 TEST(PropertyValueTextTest, Equality)

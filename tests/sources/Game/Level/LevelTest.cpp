@@ -5,6 +5,7 @@
 #include "Game/Level/Level.h"
 
 #include "Core/Application/Application.h"
+#include "Data/PropertyMap/Property.h"
 #include "Game/Objects/Module.h"
 #include "Utils/Singleton.h"
 #include "Utils/StreamBuffer.h"
@@ -116,7 +117,16 @@ TEST_F(LevelTest, DamagedFilesAreRefusedAndSkippedElementsLogged)
          {"level.xml is not a level file with the element Level"},
          1},
         {"empty", "", {}, {"level.xml is refused: XML error"}, 1},
-        {"no elements", "<Level/>", {}, {}, 0},
+        {"no elements",
+         "<Level/>",
+         {},
+         {"level.xml is refused: its Level elements hold no objects"},
+         1},
+        {"a comment alone",
+         "<Level><!-- x --></Level>",
+         {},
+         {"level.xml is refused: its Level elements hold no objects"},
+         1},
         {"cut by a zero byte",
          std::string("<Level>\0<Object gametype=\"Dummy\" name=\"x\"/></Level>", 51),
          {},
@@ -127,7 +137,8 @@ TEST_F(LevelTest, DamagedFilesAreRefusedAndSkippedElementsLogged)
          "<Module><Object gametype=\"Dummy\" name=\"m\"/></Module><Level/>"
          "<Level><Object gametype=\"Dummy\" name=\"y\"/></Level>",
          {"x", "y"},
-         {},
+         {"Level: level.xml line 1: top-level element Module is not a Level element and is "
+          "passed over"},
          0},
         {"CR LF line ends",
          "<Level>\r\n<Object gametype=\"Dummy\"\r\nname=\"x\"/>\r\n</Level>\r\n",
@@ -223,6 +234,82 @@ TEST_F(LevelTest, HostileFilesAreRefusedWithinAMemoryLimit)
             CHILD_SECONDS);
         ASSERT_TRUE(outcome.returned) << outcome.ending;
         EXPECT_EQ(outcome.text.rfind(c.expected, 0), 0u) << outcome.text;
+    }
+}
+
+TEST_F(LevelTest, EveryValueTheReaderCannotTakeIsOneWarning)
+{
+    // Each row is one object whose attributes are given; what it loads as (its position and
+    // spawn chance and flag) and the warnings, in a memory-limited child.
+    struct Case
+    {
+        const char* what;
+        std::string attributes;
+        std::string expected;
+    };
+    const auto warned = [](const std::string& attribute, const std::string& value, const char* read)
+    {
+        return "level.xml line 2: element Object \"x\": attribute \"" + attribute +
+               "\" cannot take \"" + value + "\"; it reads as \"" + read + "\"\n";
+    };
+    const std::string max = "2147483647";
+    const Case cases[] = {
+        {"whole values", "position=\" 1.5,-2,3e2 \" spawn_prob=\"40\" alwaysVisible=\"1\"",
+         "1.5,-2,300 40 1\n"},
+        {"a position of letters", "position=\"a,b,c\"",
+         "0,0,0 100 0\n" + warned("position", "a,b,c", "0,0,0")},
+        {"a position of two components", "position=\"4,5\"",
+         "4,5,0 100 0\n" + warned("position", "4,5", "4,5,0")},
+        {"a position followed by more", "position=\"1,2,3,4\"",
+         "1,2,3 100 0\n" + warned("position", "1,2,3,4", "1,2,3")},
+        {"an empty position", "position=\"\"", "0,0,0 100 0\n" + warned("position", "", "0,0,0")},
+        {"a number with letters after it", "spawn_prob=\"12abc\"",
+         "0,0,0 12 0\n" + warned("spawn_prob", "12abc", "12")},
+        {"a fraction for a whole number", "spawn_prob=\"1.5\"",
+         "0,0,0 1 0\n" + warned("spawn_prob", "1.5", "1")},
+        {"a whole number past 32 bits", "spawn_prob=\"99999999999\"",
+         "0,0,0 " + max + " 0\n" + warned("spawn_prob", "99999999999", max.c_str())},
+        {"a word for a flag", "alwaysVisible=\"true\"",
+         "0,0,0 100 0\n" + warned("alwaysVisible", "true", "0")},
+        {"a flag of 2", "alwaysVisible=\"2\"", "0,0,0 100 0\n" + warned("alwaysVisible", "2", "0")},
+        {"a long value, cut in the line", "spawn_prob=\"" + std::string(5000, '7') + "\"",
+         "0,0,0 " + max + " 0\n" + warned("spawn_prob", std::string(40, '7'), max.c_str())},
+        {"two damaged attributes, a line each", "position=\"x\" spawn_prob=\"y\"",
+         "0,0,0 0 0\n" + warned("position", "x", "0,0,0") + warned("spawn_prob", "y", "0")},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        s_files["level.xml"] =
+            "<Level>\n<Object gametype=\"Dummy\" name=\"x\" " + c.attributes + "/>\n</Level>";
+        const testing_support::ChildOutcome outcome = testing_support::RunWithMemoryLimit(
+            CHILD_MEMORY_BYTES,
+            [this]
+            {
+                LoadAll("level.xml");
+                ObjectBase* object = nullptr;
+                for (const auto& [id, entry] : m_manager.GetObjects())
+                {
+                    object = object != nullptr ? object : entry.object;
+                }
+                if (object == nullptr)
+                {
+                    return "no object\n" + m_log.text();
+                }
+                std::string values;
+                for (const char* name : {"position", "spawn_prob", "alwaysVisible"})
+                {
+                    const Property* property = object->GetProp(name);
+                    values += property != nullptr
+                                  ? property->ToString(static_cast<const PropertyMap*>(object))
+                                  : "?";
+                    values += name[0] == 'a' ? "\n" : " ";
+                }
+                return values + m_log.text();
+            },
+            CHILD_SECONDS);
+        ASSERT_TRUE(outcome.returned) << outcome.ending;
+        EXPECT_EQ(outcome.text, c.expected);
     }
 }
 
