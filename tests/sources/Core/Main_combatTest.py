@@ -12,7 +12,8 @@ place, the projectiles in flight, a screen over the level) and the last frame's 
   the hero: health 0 in the death state, the screen fades to black, and the hero rises at the
   village's entry with full health, the fade gone and the level seen again.
 - damaged_hud: the village with a HUD movie of random bytes: the level loads to its end without
-  its HUD (one log line says so) and plays on, the goblin scout fighting the hero.
+  its HUD (one log line says so) and plays on, the goblin scout fighting the hero until it
+  falls; without the fade menu the hero rises at the entry, whole, once a 15 s countdown ends.
 
   Main_combatTest.py --program CRAGFALL --data BUNDLE --case NAME [--screenshot SHOT.tga]
                      [--log FILE]
@@ -27,8 +28,8 @@ import shutil
 import sys
 import tempfile
 
-from MainTest import (ATTACK_KEY, STEP_FRAMES, LevelRun, hero, level_runs, play, read_tga,
-                      run_arguments)
+from MainTest import (ATTACK_KEY, STEP_FRAMES, STEP_MS, LevelRun, hero, level_runs, play,
+                      read_tga, run_arguments)
 from Main_lootTest import fight as melee_fight
 
 CRYPT = "data/scene/dungeon_crypt.mlx"
@@ -41,6 +42,8 @@ LOAD_FRAMES = 900
 FIGHT_FRAMES = 3000
 DEATH_FRAMES = 6000
 RISE_FRAMES = 300
+# Without the fade menu a fallen hero rises after a countdown of 15 s, this many frames.
+COUNTDOWN_FRAMES = 15000 // STEP_MS
 # Each class's row, the weapon it starts with and how that weapon attacks (the ranged weapons'
 # least and greatest range and projectile row, Arrow 0 and Fireball 1).
 CLASSES = {
@@ -187,6 +190,16 @@ def death_case(args):
     return None
 
 
+def wait_for(game, frames, condition, failure):
+    """Steps the game until condition(hero) holds: None, or failure (with the state) when frames
+    run out or the game ends first."""
+    last = game.frame + frames
+    while not condition(hero(game)):
+        if game.frame >= last or not game.step(1):
+            return "%s in %d frames (%s)" % (failure, frames, game.state())
+    return None
+
+
 def damaged_bundle(bundle, work, damaged):
     """A bundle in work whose file damaged (a path inside it) holds random bytes of its size:
     the files of its folder are copies (the movie player opens no links), the others links to
@@ -220,14 +233,32 @@ def damaged_hud_case(args):
                 # The level plays on: the goblin scout comes and hurts the hero.
                 failure, _ = play(game, DEATH_FRAMES,
                                   lambda now: now.health < start.health or None)
+            if failure is None:
+                # It kills the hero, who rises without the fade menu once its countdown ends.
+                failure = wait_for(game, DEATH_FRAMES, lambda now: now.health == 0,
+                                   "the hero did not fall")
+                fell = game.frame
+            if failure is None:
+                failure = wait_for(game, COUNTDOWN_FRAMES + RISE_FRAMES,
+                                   lambda now: now.health > 0 and not now.dead,
+                                   "the fallen hero did not rise")
+                risen = hero(game)
             code, output, summary = run.finish()
     if failure is None and code != 0:
         failure = "the game failed (%d): %s" % (code, summary)
     if failure is None and output.count(HUD_LOG) != 1:
         failure = "the missing HUD is logged %d times, not once" % output.count(HUD_LOG)
+    if failure is None and game.frame - fell < COUNTDOWN_FRAMES:
+        failure = "the hero rose %d frames after falling, before the countdown" % (game.frame -
+                                                                                    fell)
+    if failure is None and (risen.health != risen.most_health or
+                            math.hypot(risen.x - start.x, risen.y - start.y) > ENTRY_REACH):
+        failure = "the hero rose with %d/%d health at %.0f %.0f, not whole at the entry" % (
+            risen.health, risen.most_health, risen.x, risen.y)
     if failure:
         return failure + "\n" + output[-3000:]
-    print("without its HUD the village plays on: %s" % summary)
+    print("without its HUD the village plays on, and the fallen hero rises %d frames later: %s"
+          % (game.frame - fell, summary))
     return None
 
 
