@@ -7,9 +7,11 @@
   quiet, and the hero rises at the checkpoint, not on the stairs, with full health, the effects
   back and the killed skeleton still dead. It quits; a second process's "Load" continues it in
   the crypt at the checkpoint, the killed skeleton dead there too.
-- three_falls: the mage passes the checkpoint and falls to the watch at the hall's door three
-  times; each time it rises at the checkpoint, away from the watch, and after the third it stands
-  there unhurt, past the corridor's turn, while the watch keeps to the hall.
+- three_falls: the mage passes the checkpoint, shoots a skeleton of the watch dead from the
+  stairs after it, and falls to the watch at the hall's door three times; each time it rises at
+  the checkpoint, away from the watch, with the level as the checkpoint left it (the skeleton
+  killed after it stands again), and after the third it stands there unhurt, past the corridor's
+  turn, while the watch keeps to the hall.
 - hurt_then_load: the mage meets the watch at the hall's door and quits once hurt; a second
   process's "Load" brings it back with full health (a player's health is not among the
   properties a save keeps).
@@ -46,6 +48,7 @@ STAIRS = (0.0, 0.0)
 TO_CHECKPOINT = [(0.0, -300.0), (400.0, -300.0)]
 CHECKPOINT = (400.0, -300.0)
 TO_THE_DOOR = [(0.0, -300.0), (0.0, 0.0), (0.0, 280.0)]
+TO_THE_STAIRS = [(0.0, -300.0), STAIRS]
 # The corridor turns east at x 100 (tools/write_gltf_floors.py).
 CORRIDOR_TURN_X = 100.0
 # The hero rises where it stood as it walked into the checkpoint: this near the zone, and at
@@ -206,10 +209,18 @@ def three_falls(args, saves, crypt_row):
     try:
         expect(level_runs(game, LOAD_FRAMES) is None, "the crypt runs (%s)" % game.state())
         expect(walk(game, TO_CHECKPOINT) is None, "the hero walks into the checkpoint")
+        expect(walk(game, TO_THE_STAIRS) is None, "and back to the stairs")
+        expect(fight(game, WATCH) is None, "where it shoots a skeleton of the watch dead (%s)"
+               % game.state())
+        expect(len([name for name in WATCH_NAMES if name in standing(game)]) == 1,
+               "one skeleton of the watch is down (%s)" % standing(game))
         for fall in ("the first fall", "the second fall", "the third fall"):
-            meet_the_watch(game, "before %s the hero walks from where it rose toward the hall's "
-                           "door and meets the watch" % fall)
+            meet_the_watch(game, "before %s the hero walks toward the hall's door and meets the "
+                           "watch" % fall)
             rose_at_the_checkpoint(fall_and_rise(game), fall)
+            expect(all(name in standing(game) for name in WATCH_NAMES),
+                   "the level is back as it was at the checkpoint, the whole watch standing (%s)"
+                   % standing(game))
         # The watch went back to the hall with the checkpoint: nothing comes at the hero where it
         # rose, past the corridor's turn.
         step(game, QUIET_FRAMES)
