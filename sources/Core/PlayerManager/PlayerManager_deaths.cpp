@@ -108,6 +108,13 @@ void SendGlobalDeath()
     messaging->SendMsg(message.release());
 }
 
+/// The character lies in its death state with its death clip played to its end (a character
+/// without a model plays none).
+bool DeathClipPlayed(const Character* character)
+{
+    return character != nullptr && character->SM_IsDead() && character->ANIM_IsFinished();
+}
+
 bool IsOrigin(const Point3D<float>& point)
 {
     return point.x == 0.0f && point.y == 0.0f && point.z == 0.0f;
@@ -121,8 +128,13 @@ void PlayerManager::_HandleLocalDeaths()
 {
     // Offline the fade menu revives the players once the screen is black (its revive native).
     // Without that menu the hero counts down and revives as online, on a countdown of its own.
+    // Either begins once the fallen hero has played his death clip.
     if (!IsOnline())
     {
+        if (!DeathClipPlayed(GetLocalPlayer(0, false).m_character))
+        {
+            return;
+        }
         if (!FadeToBlack() && _CountDownToRevive(m_offlineReviveLeftMs >= 0, m_offlineReviveLeftMs))
         {
             ReviveLocalPlayers(false);
