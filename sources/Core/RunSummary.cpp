@@ -3,9 +3,11 @@
 #include "RunSummary.h"
 
 #include "Core/Application/Application.h"
+#include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Core/StateMachine/StateMachine.h"
 #include "Core/Verizude/SceneManager.h"
+#include "Core/ZELLSoundManager/ZellSoundManager.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Game/Items/ItemInstance.h"
 #include "Game/Level/Level.h"
@@ -96,6 +98,9 @@ const char* ItemRowName(const ItemInstance& item)
 {
     return Arrays::ItemTable::m_memberNames[item.GetItemId()];
 }
+
+/// The sound manager's volume type of the sound effects.
+constexpr std::int32_t SOUND_EFFECTS = 1;
 
 /// Whole points of a 24.8 fixed-point property value.
 constexpr int FIXED_POINT_SHIFT = 8;
@@ -214,6 +219,24 @@ std::string ProjectileSummary(const Application& application)
                                                     projectiles.GetInUseCount(true, hero));
     }
     return summary;
+}
+
+/// The level's monsters that stand (alive), by their object names in the object manager's order
+/// ("none" when every one is down): a monster killed comes back only by respawning.
+std::string MonsterSummary(const Application& application)
+{
+    std::string names;
+    if (application.m_objectManager != nullptr)
+    {
+        for (const Character* character : application.m_objectManager->GetCharacters())
+        {
+            if (character->IsMonster() && !character->IsDead())
+            {
+                names += " " + character->GetName();
+            }
+        }
+    }
+    return ", monsters standing" + (names.empty() ? std::string(" none") : names);
 }
 
 /// The minimap's part: how many of the level's floors it shows, those of the rooms the hero has
@@ -359,9 +382,15 @@ std::string TopStateName(const Application& application)
         {
             name += ", fading to black";
         }
+        // The sound effects are silenced for a death's fade and come back with the rising.
+        const ZellSoundManager* sound = ZellSoundManager::GetInstance();
+        if (sound != nullptr && sound->GetSoundVolume(SOUND_EFFECTS) <= 0.0f)
+        {
+            name += ", effects muted";
+        }
         return name + MultiplayerSummary(application) + HeroSummary(application) +
-               ProjectileSummary(application) + EnemyBarSummary(application) +
-               MinimapSummary(application);
+               ProjectileSummary(application) + MonsterSummary(application) +
+               EnemyBarSummary(application) + MinimapSummary(application);
     }
     if (top == &GSFlashMenu::s_inst)
     {

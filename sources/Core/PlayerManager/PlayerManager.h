@@ -150,6 +150,10 @@ public:
     bool m_questSyncPending = false;
     bool m_localDeath = false;
     int m_globalDeathState = GLOBAL_DEATH_NONE;
+    /// Offline without the fade menu: milliseconds left before the fallen hero revives, -1 while
+    /// no countdown runs. Kept apart from the online bookkeeping, which offline play clears
+    /// every frame.
+    std::int32_t m_offlineReviveLeftMs = -1;
     /// The host changed while a level was loaded.
     bool m_hostChangedInLevel = false;
     /// This device reached its level while the host already played it.
@@ -186,6 +190,9 @@ private:
     /// Clears the online bookkeeping of a session or of characters removed.
     void ResetOnlineBookkeeping();
     void _HandleLocalDeaths();
+    /// One frame of a lone death's countdown in leftMs: unless started, it starts and shows on
+    /// the HUD; true once it has run out, leftMs then -1 and the HUD's timer hidden.
+    [[nodiscard]] bool _CountDownToRevive(bool started, std::int32_t& leftMs) const;
     void _CheckGlobalDeaths();
     void _HandleGlobalDeaths();
     [[nodiscard]] int CountClass(std::int32_t classId) const;

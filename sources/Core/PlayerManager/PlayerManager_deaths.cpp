@@ -1,8 +1,9 @@
 // Deaths, revives and the readiness to play. Offline a death fades to black and the revive
-// reloads the checkpoint (without a fade menu, after the countdown of an online death). Online a lone dead player counts down and revives beside the host;
-// when every player is dead at once, all devices fade to black, the host reloads the
-// checkpoint, the clients rebuild their level objects, and everybody revives together after a
-// pause once the level is ready again (m_globalDeathState 0 to 5).
+// reloads the checkpoint (without a fade menu, after a countdown like an online death's). Online a
+// lone dead player counts down and revives beside the host; when every player is dead at once, all
+// devices fade to black, the host reloads the checkpoint, the clients rebuild their level objects,
+// and everybody revives together after a pause once the level is ready again (m_globalDeathState 0
+// to 5).
 #include "Core/Application/Application.h"
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
@@ -107,6 +108,13 @@ void SendGlobalDeath()
     messaging->SendMsg(message.release());
 }
 
+/// The character lies in its death state with its death clip played to its end (a character
+/// without a model plays none).
+bool DeathClipPlayed(const Character* character)
+{
+    return character != nullptr && character->SM_IsDead() && character->ANIM_IsFinished();
+}
+
 bool IsOrigin(const Point3D<float>& point)
 {
     return point.x == 0.0f && point.y == 0.0f && point.z == 0.0f;
@@ -119,9 +127,18 @@ bool IsOrigin(const Point3D<float>& point)
 void PlayerManager::_HandleLocalDeaths()
 {
     // Offline the fade menu revives the players once the screen is black (its revive native).
-    // Without that menu the hero counts down and revives as online.
-    if (!IsOnline() && FadeToBlack())
+    // Without that menu the hero counts down and revives as online, on a countdown of its own.
+    // Either begins once the fallen hero has played his death clip.
+    if (!IsOnline())
     {
+        if (!DeathClipPlayed(GetLocalPlayer(0, false).m_character))
+        {
+            return;
+        }
+        if (!FadeToBlack() && _CountDownToRevive(m_offlineReviveLeftMs >= 0, m_offlineReviveLeftMs))
+        {
+            ReviveLocalPlayers(false);
+        }
         return;
     }
     if (m_globalDeathState != GLOBAL_DEATH_NONE)
@@ -129,23 +146,33 @@ void PlayerManager::_HandleLocalDeaths()
         return;
     }
     PlayerInfo& local = GetLocalPlayer(0, false);
-    if (!m_localDeath)
-    {
-        m_localDeath = true;
-        static_cast<void>(local.m_deathTimer.SetValue(LOCAL_REVIVE_DELAY_MS));
-        InfoHUDManager::GetInstance().ShowLocalDeathTimer();
-        return;
-    }
-    const int left = local.m_deathTimer.GetValue() - FrameMs();
-    if (left < 0)
+    std::int32_t left = local.m_deathTimer.GetValue();
+    const bool revive = _CountDownToRevive(m_localDeath, left);
+    m_localDeath = true;
+    static_cast<void>(local.m_deathTimer.SetValue(left));
+    if (revive)
     {
         m_localDeath = false;
-        static_cast<void>(local.m_deathTimer.SetValue(-1));
-        InfoHUDManager::GetInstance().HideLocalDeathTimer();
         ReviveLocalPlayers(false);
-        return;
     }
-    static_cast<void>(local.m_deathTimer.SetValue(left));
+}
+
+bool PlayerManager::_CountDownToRevive(bool started, std::int32_t& leftMs) const
+{
+    if (!started)
+    {
+        leftMs = LOCAL_REVIVE_DELAY_MS;
+        InfoHUDManager::GetInstance().ShowLocalDeathTimer();
+        return false;
+    }
+    leftMs -= FrameMs();
+    if (leftMs >= 0)
+    {
+        return false;
+    }
+    leftMs = -1;
+    InfoHUDManager::GetInstance().HideLocalDeathTimer();
+    return true;
 }
 
 void PlayerManager::ResetCharacterDeathTimer()
@@ -260,9 +287,9 @@ void PlayerManager::_HandleGlobalDeaths()
                     character->SG_RedoQuestSync();
                 }
                 level->LoadCheckpoint();
-                if (character != nullptr && !IsOrigin(character->m_respawnPosition))
+                if (character != nullptr && !IsOrigin(character->m_revivePosition))
                 {
-                    character->SetPosition(character->m_respawnPosition, true);
+                    character->SetPosition(character->m_revivePosition, true);
                 }
                 if (app.m_objectManager != nullptr)
                 {
@@ -277,8 +304,8 @@ void PlayerManager::_HandleGlobalDeaths()
                 character != nullptr ? character->m_playerSavegame : nullptr;
             const bool objectsReady =
                 app.m_objectManager != nullptr && app.m_objectManager->IsFullUpdateReceived();
-            if (hosting ||
-                (objectsReady && (character == nullptr || (save != nullptr && save->m_questSyncDone))))
+            if (hosting || (objectsReady &&
+                            (character == nullptr || (save != nullptr && save->m_questSyncDone))))
             {
                 m_globalDeathState = GLOBAL_DEATH_READY;
             }
@@ -310,6 +337,7 @@ void PlayerManager::ReviveLocalPlayers(bool commonDeath)
     Application& app = App();
     m_globalDeathState = GLOBAL_DEATH_NONE;
     m_localDeath = false;
+    m_offlineReviveLeftMs = -1;
     const bool online = IsOnline();
     Level* level = app.GetCurrentLevel();
     if (!online && level != nullptr)
@@ -326,9 +354,9 @@ void PlayerManager::ReviveLocalPlayers(bool commonDeath)
         character->PROPS_RemoveAllBuffs();
         if (!online || (hosting && commonDeath))
         {
-            if (!IsOrigin(character->m_respawnPosition))
+            if (!IsOrigin(character->m_revivePosition))
             {
-                character->SetPosition(character->m_respawnPosition, true);
+                character->SetPosition(character->m_revivePosition, true);
             }
         }
         else if (hostCharacter != nullptr && hostCharacter != character &&

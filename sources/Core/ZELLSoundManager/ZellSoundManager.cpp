@@ -128,8 +128,8 @@ void ZellSoundManager::Initialize()
     {
         return;
     }
-    SetGroupGainPercent(Mask("SFX"), static_cast<float>(App().GetSavedOption("VolumeFX")));
-    SetGroupGainPercent(Mask("MUSIC"), static_cast<float>(App().GetSavedOption("VolumeMusic")));
+    SetSoundVolume(1, static_cast<float>(App().GetSavedOption("VolumeFX")));
+    SetSoundVolume(2, static_cast<float>(App().GetSavedOption("VolumeMusic")));
     char routing[] = "/app_home/data/routing/template_trpsn.vrt";
     static_assert(sizeof(routing) == sizeof(ROUTING_TEMPLATE));
     m_engine->SetStaticBusRouting(routing);

@@ -5,6 +5,7 @@
 #include "zell/ZellMemory.h"
 #include "zell/ZellSoundPackXML.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -112,6 +113,8 @@ public:
 
     /// type 1 "SFX", 2 "MUSIC", 3 "VFX"; volume in percent.
     void SetSoundVolume(std::int32_t type, float volumePercent);
+    /// The volume in percent last set for type (1 to 3), 100 before any; -1 for another type.
+    [[nodiscard]] float GetSoundVolume(std::int32_t type) const;
     /// Only the first call sets the three groups, in percent.
     void SetInitialVolume(float musicPercent, float sfxPercent, float vfxPercent);
     /// The listener and the defaults of 3D sounds without distances of their own.
@@ -212,6 +215,9 @@ private:
     std::vector<zell::DataHandle*> m_dataHandles;
     std::vector<std::int32_t> m_preloadedSounds;
     bool m_initialVolumeSet = false;
+    static constexpr std::int32_t VOLUME_TYPES = 3;
+    /// The volumes in percent last set, by type 1 to 3.
+    std::array<float, VOLUME_TYPES> m_volumePercent{100.0f, 100.0f, 100.0f};
     std::int32_t m_currentMusic = -1;
     std::int32_t m_previousMusic = -1;
     bool m_musicLoop = true;

@@ -183,7 +183,17 @@ void ZellSoundManager::SetGroupGainPercent(std::uint32_t mask, float percent)
 
 void ZellSoundManager::SetSoundVolume(std::int32_t type, float volumePercent)
 {
+    if (type >= 1 && type <= VOLUME_TYPES)
+    {
+        m_volumePercent[static_cast<std::size_t>(type - 1)] = volumePercent;
+    }
     SetGroupGainPercent(MaskOfType(type), volumePercent);
+}
+
+float ZellSoundManager::GetSoundVolume(std::int32_t type) const
+{
+    return type >= 1 && type <= VOLUME_TYPES ? m_volumePercent[static_cast<std::size_t>(type - 1)]
+                                             : -1.0f;
 }
 
 void ZellSoundManager::SetInitialVolume(float musicPercent, float sfxPercent, float vfxPercent)
@@ -193,9 +203,9 @@ void ZellSoundManager::SetInitialVolume(float musicPercent, float sfxPercent, fl
         return;
     }
     m_initialVolumeSet = true;
-    SetGroupGainPercent(Mask("MUSIC"), musicPercent);
-    SetGroupGainPercent(Mask("SFX"), sfxPercent);
-    SetGroupGainPercent(Mask("VFX"), vfxPercent);
+    SetSoundVolume(2, musicPercent);
+    SetSoundVolume(1, sfxPercent);
+    SetSoundVolume(3, vfxPercent);
 }
 
 void ZellSoundManager::SetListenerPos(const ferrix::core::vector3d<float>& position,

@@ -463,7 +463,7 @@ void Level::CheckpointSave(const Point3D<float>& position, bool asRespawn)
         return;
     }
     local->m_checkpointPosition = position;
-    local->m_respawnPosition = asRespawn ? position : local->GetPosition();
+    local->m_revivePosition = asRespawn ? position : local->GetPosition();
     local->SG_SaveCheckpoint();
     if (m_levelSavegame != nullptr)
     {

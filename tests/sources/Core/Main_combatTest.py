@@ -8,11 +8,13 @@ place, the projectiles in flight, a screen over the level) and the last frame's 
   stands, until one dies; the weapon never makes it a melee fighter.
 - knight: in the village the knight walks up to the goblin scout and kills it in melee with its
   sword (drinking a potion once hurt), where no projectile ever flies.
-- death: in the village the hero walks toward the goblin scout and stands still until it kills
-  the hero: health 0 in the death state, the screen fades to black, and the hero rises at the
-  village's entry with full health, the fade gone and the level seen again.
+- death, death_rogue: in the village the knight (the rogue) walks toward the goblin scout and
+  stands still until it kills the hero: health 0 in the death state, the death clip played to its end, then the screen fades
+  to black, and the hero rises at the village's entry with full health, the fade gone and the
+  level seen again.
 - damaged_hud: the village with a HUD movie of random bytes: the level loads to its end without
-  its HUD (one log line says so) and plays on, the goblin scout fighting the hero.
+  its HUD (one log line says so) and plays on, the goblin scout fighting the hero until it
+  falls; without the fade menu the hero rises at the entry, whole, once a 15 s countdown ends.
 
   Main_combatTest.py --program CRAGFALL --data BUNDLE --case NAME [--screenshot SHOT.tga]
                      [--log FILE]
@@ -27,8 +29,8 @@ import shutil
 import sys
 import tempfile
 
-from MainTest import (ATTACK_KEY, STEP_FRAMES, LevelRun, hero, level_runs, play, read_tga,
-                      run_arguments)
+from MainTest import (ATTACK_KEY, STEP_FRAMES, STEP_MS, LevelRun, hero, level_runs, play,
+                      read_tga, run_arguments)
 from Main_lootTest import fight as melee_fight
 
 CRYPT = "data/scene/dungeon_crypt.mlx"
@@ -41,6 +43,11 @@ LOAD_FRAMES = 900
 FIGHT_FRAMES = 3000
 DEATH_FRAMES = 6000
 RISE_FRAMES = 300
+# The heroes' death clip lasts 1.2 s (tools/write_gltf_skin.py), this many frames: the fade
+# waits for it.
+DEATH_CLIP_FRAMES = 1200 // STEP_MS
+# Without the fade menu a fallen hero rises after a countdown of 15 s, this many frames.
+COUNTDOWN_FRAMES = 15000 // STEP_MS
 # Each class's row, the weapon it starts with and how that weapon attacks (the ranged weapons'
 # least and greatest range and projectile row, Arrow 0 and Fireball 1).
 CLASSES = {
@@ -123,10 +130,10 @@ def fight_case(args, name):
     return None
 
 
-def death_case(args):
-    """The hero stands still in the village until it dies, the screen fades and it rises: the
-    failure, or None."""
-    with LevelRun(args, VILLAGE, ["--seed", str(DEATH_SEED)]) as run:
+def death_case(args, name):
+    """The hero of class name stands still in the village until it dies, the screen fades and it
+    rises: the failure, or None."""
+    with LevelRun(args, VILLAGE, ["--seed", str(DEATH_SEED), "--class", CLASSES[name][0]]) as run:
         game = run.game
         failure = level_runs(game, LOAD_FRAMES)
         start = hero(game)
@@ -137,8 +144,8 @@ def death_case(args):
 
         def rise(now):
             state = game.state()
-            if under(state):
-                seen.setdefault("fade", state)
+            if under(state) and "fade" not in seen:
+                seen.update(fade=state, faded=game.frame)
             if now.health > 0 and "fade" in seen and not under(state):
                 return now
             return None
@@ -155,7 +162,7 @@ def death_case(args):
                     failure = "the game ended (%s)" % game.last_line()
             if failure is None and hero(game).health > 0:
                 failure = "the hero did not fall in %d frames (%s)" % (DEATH_FRAMES, game.state())
-            fallen = hero(game)
+            fallen, fell_at = hero(game), game.frame
         if failure is None:
             last = game.frame + RISE_FRAMES
             risen = None
@@ -171,6 +178,9 @@ def death_case(args):
         failure = "the game failed (%d): %s" % (code, summary)
     if failure is None and not DEAD.search(seen["fade"]):
         failure = "the screen faded over a hero not in its death state: %s" % seen["fade"]
+    if failure is None and seen["faded"] - fell_at < DEATH_CLIP_FRAMES - STEP_FRAMES:
+        failure = "the fade began %d frames after the fall, before the death clip's %d" % (
+            seen["faded"] - fell_at, DEATH_CLIP_FRAMES)
     if failure is None and risen.health != risen.most_health:
         failure = "the hero rose with %d of %d health" % (risen.health, risen.most_health)
     if failure is None and math.hypot(fallen.x - start.x, fallen.y - start.y) < LEAST_WALK:
@@ -182,8 +192,19 @@ def death_case(args):
         failure = "the level is not seen again after the rise (%s)" % args.screenshot
     if failure:
         return failure + "\n" + output[-3000:]
-    print("the hero fell at %.0f %.0f, the screen faded, and it rose at %.0f %.0f with %d/%d "
-          "health" % (fallen.x, fallen.y, risen.x, risen.y, risen.health, risen.most_health))
+    print("the hero fell at %.0f %.0f, the screen faded %d frames later, and it rose at %.0f %.0f "
+          "with %d/%d health" % (fallen.x, fallen.y, seen["faded"] - fell_at, risen.x, risen.y,
+                                 risen.health, risen.most_health))
+    return None
+
+
+def wait_for(game, frames, condition, failure):
+    """Steps the game until condition(hero) holds: None, or failure (with the state) when frames
+    run out or the game ends first."""
+    last = game.frame + frames
+    while not condition(hero(game)):
+        if game.frame >= last or not game.step(1):
+            return "%s in %d frames (%s)" % (failure, frames, game.state())
     return None
 
 
@@ -220,14 +241,32 @@ def damaged_hud_case(args):
                 # The level plays on: the goblin scout comes and hurts the hero.
                 failure, _ = play(game, DEATH_FRAMES,
                                   lambda now: now.health < start.health or None)
+            if failure is None:
+                # It kills the hero, who rises without the fade menu once its countdown ends.
+                failure = wait_for(game, DEATH_FRAMES, lambda now: now.health == 0,
+                                   "the hero did not fall")
+                fell = game.frame
+            if failure is None:
+                failure = wait_for(game, COUNTDOWN_FRAMES + RISE_FRAMES,
+                                   lambda now: now.health > 0 and not now.dead,
+                                   "the fallen hero did not rise")
+                risen = hero(game)
             code, output, summary = run.finish()
     if failure is None and code != 0:
         failure = "the game failed (%d): %s" % (code, summary)
     if failure is None and output.count(HUD_LOG) != 1:
         failure = "the missing HUD is logged %d times, not once" % output.count(HUD_LOG)
+    if failure is None and game.frame - fell < COUNTDOWN_FRAMES:
+        failure = "the hero rose %d frames after falling, before the countdown" % (game.frame -
+                                                                                    fell)
+    if failure is None and (risen.health != risen.most_health or
+                            math.hypot(risen.x - start.x, risen.y - start.y) > ENTRY_REACH):
+        failure = "the hero rose with %d/%d health at %.0f %.0f, not whole at the entry" % (
+            risen.health, risen.most_health, risen.x, risen.y)
     if failure:
         return failure + "\n" + output[-3000:]
-    print("without its HUD the village plays on: %s" % summary)
+    print("without its HUD the village plays on, and the fallen hero rises %d frames later: %s"
+          % (game.frame - fell, summary))
     return None
 
 
@@ -235,7 +274,8 @@ CASES = {
     "knight": lambda args: fight_case(args, "knight"),
     "rogue": lambda args: fight_case(args, "rogue"),
     "mage": lambda args: fight_case(args, "mage"),
-    "death": death_case,
+    "death": lambda args: death_case(args, "knight"),
+    "death_rogue": lambda args: death_case(args, "rogue"),
     "damaged_hud": damaged_hud_case,
 }
 

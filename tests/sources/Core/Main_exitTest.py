@@ -2,19 +2,26 @@
 frame by frame through --control with a fixed step and a pinned seed: taps on the floor behind
 the hero walk it south into the crypt's exit, whose prompt then shows on the HUD, naming the
 level the exit leads to. A tap on the prompt takes the hero there: the village loads and the hero
-stands at the entry point the exit names. A run that stops in the exit keeps the picture of the
-prompt (--prompt-screenshot); the travelling run keeps the village's (--screenshot).
+stands at the entry point the exit names, which the hero's saves record: the player checkpoint
+the village takes on arrival, and the slot once the game quits. A run that stops in the exit
+keeps the picture of the prompt (--prompt-screenshot); the travelling run keeps the village's
+(--screenshot).
 
   Main_exitTest.py --program CRAGFALL --data BUNDLE [--xvfb-run XVFB_RUN]
                    [--screenshot SHOT.tga] [--prompt-screenshot SHOT.tga] [--log FILE]
 """
 
 import os
+import pathlib
 import re
 import sys
 import tempfile
 
-from MainTest import LevelRun, design_row, level_runs, play, read_tga, run_arguments, tap_toward
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "Game" / "SaveGames"))
+
+from MainTest import (TOOLS, LevelRun, design_row, level_runs, play, read_tga,  # noqa: E402
+                      run_arguments, tap_toward)
+from PlayerSave_runTest import read  # noqa: E402
 
 LEVEL = "data/scene/dungeon_crypt.mlx"
 SEED = 7
@@ -23,6 +30,10 @@ SEED = 7
 EXIT = (0.0, -200.0)
 TARGET_LEVEL = "hub_village"
 ARRIVAL = (800.0, 600.0)
+ARRIVAL_ENTRY_POINT = 1
+# The player's slot and checkpoint (difficulty 0's entry point is the first of the three).
+SLOT = "tr2_000.savegame"
+PLAYER_CHECKPOINT = "tr2_000_single.checkpoint"
 # How near the hero must stand to a spot to count as there, in floor units.
 NEAR = 60.0
 LOAD_FRAMES = 900
@@ -81,9 +92,15 @@ def prompt_pixels(shot):
     return bright, blue
 
 
+def entry_points(saves):
+    """The entry point of difficulty 0 that the player checkpoint and the slot in saves hold."""
+    return tuple(read(TOOLS, saves / name)["LEPT"][0] for name in (PLAYER_CHECKPOINT, SLOT))
+
+
 def run(args, travel, screenshot):
     """A fixed-step run that walks into the exit and, with travel, taps its prompt until the
-    hero is in the target level: (failure, place in the exit, place at the end)."""
+    hero is in the target level: (failure, place in the exit, place at the end); with travel
+    the entry points the saves hold at the end as well."""
     args.screenshot = screenshot
     with LevelRun(args, LEVEL, ["--seed", str(SEED)]) as level:
         game = level.game
@@ -100,8 +117,12 @@ def run(args, travel, screenshot):
             failure = failure or level_runs(game, TRAVEL_FRAMES)
         end = Place(game.state())
         code, output, _ = level.finish()
+        saved = entry_points(pathlib.Path(level.saves.name)) if travel and not failure else None
     if failure is None and code != 0:
         failure = "the game failed (%d)" % code
+    if failure is None and saved is not None and saved != (ARRIVAL_ENTRY_POINT,) * 2:
+        failure = "the player checkpoint and the slot hold the entry points %s, not %d" % (
+            saved, ARRIVAL_ENTRY_POINT)
     if failure:
         failure += "\n" + (output[-4000:] if output else "")
     return failure, inside, end

@@ -897,9 +897,8 @@ public:
     ObjectHandle m_lastKiller;
     Point3D<float> m_initialPosition;
     Point3D<float> m_initialRotation;
-    /// Where the last checkpoint was taken, and where the character comes back after a death.
+    /// Where the last checkpoint was taken.
     Point3D<float> m_checkpointPosition;
-    Point3D<float> m_respawnPosition;
     /// Set by the level-script command that hands the character to a script.
     bool m_isScripted = false;
     /// The inventory indices of the items the level script took out of the main hand and the
@@ -928,7 +927,8 @@ public:
     /// Set on the defender by a push: the knock-back variant bit.
     std::uint32_t m_knockBackVariant = 0;
     bool m_lowHPAlarmArmed = true;
-    /// Where an offline player comes back.
+    /// Where a player comes back after a death: the entry until a checkpoint is taken, then
+    /// where the hero stood at the last checkpoint (a checkpoint zone's, or the position given).
     Point3D<float> m_revivePosition;
 
 protected:

@@ -1,8 +1,10 @@
 // AI groups in the sample dungeon loaded as the game loads it: its two skeletons wake together
-// when one sees the hero and come back only together; the roles decide who wakes whom and a
-// master leader takes its group down with it.
+// when one sees the hero and, given a respawn time (the sample's watch has none), come back only
+// together; the roles decide who wakes whom and a master leader takes its group down with it.
 #include "Game/Objects/Characters/Character.h"
+#include "Game/Objects/Characters/Properties/CharPropertyIds.h"
 #include "Game/ObjectsSub/CharAI.h"
+#include "support/CharacterRows.h"
 #include "support/SampleLevelWorld.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +64,14 @@ TEST_F(CharAIGroupsTest, TheCryptWatchersWakeTogetherAndComeBackOnlyTogether)
     EXPECT_EQ(second->AI_GetGroup(), group);
     EXPECT_EQ(group->m_members, (std::vector<Character*>{first, second}));
     EXPECT_EQ(first->AI_GetGroupRole(), CharAI::GROUP_GROUP);
+    // The sample crypt's watch never comes back once killed; given a respawn time, it comes
+    // back only together.
+    const ScopedRowValue respawn(first->m_charPropsId, PROP_RESPAWN_TIME, 30 << 8);  // 30 s
+    for (Character* watcher : {first, second})
+    {
+        EXPECT_FALSE(watcher->CanRespawn()) << watcher->GetName();
+        watcher->UpdateBaseProperties(watcher->m_charPropsId);
+    }
     // As if placed waiting to appear, before anyone saw the hero.
     first->SM_SetPreSpawnState();
     second->SM_SetPreSpawnState();

@@ -50,7 +50,7 @@ TEST_F(CheckpointZoneTest, TheLocalPlayerSavesOncePerEntryOfANewCheckpoint)
     }
     EXPECT_EQ(hero->m_checkpointSaveCount, 3);
     EXPECT_EQ(hero->m_checkpointPosition, a->GetPosition());
-    EXPECT_EQ(hero->m_respawnPosition, Point3D<float>(0, 0, 0)) << "where the hero stood";
+    EXPECT_EQ(hero->m_revivePosition, Point3D<float>(0, 0, 0)) << "where the hero stood";
     (void)b;
 }
 
