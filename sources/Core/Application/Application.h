@@ -102,6 +102,8 @@ public:
     std::uint32_t GetDt() const { return m_dt; }
     /// With black, one black frame; else the start-up state draws.
     void DrawGSInitBackground(bool black);
+    /// One black frame, a movie's stand-in, with what the GUI shows over it when withGUI.
+    void DrawBlackFrame(bool withGUI);
 
     // ---- Game phase, level switching and termination ----
 

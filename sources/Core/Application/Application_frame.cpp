@@ -3,6 +3,7 @@
 #include "Core/EventManager/EventManager.h"
 #include "Core/IO/AccelerometerBase.h"
 #include "Core/IO/TouchScreenBase.h"
+#include "Core/MediaPlayer/MoviePlayer.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Core/StateMachine/StateMachine.h"
 #include "Core/Verizude/Nodes/RootSceneNode.h"
@@ -116,6 +117,12 @@ void Application::Update()
     {
         const ferrix::debugger::CProfileScope scope("Draw");
         _Draw();
+    }
+    else if (IsMoviePlaying())
+    {
+        // The movie's stand-in with what the GUI shows over it: its subtitles and skip button.
+        const ferrix::debugger::CProfileScope scope("Draw");
+        DrawBlackFrame(true);
     }
     if (online->m_isOnlineGame)
     {
@@ -343,6 +350,11 @@ void Application::DrawGSInitBackground(bool black)
         GSInit::s_inst.Draw(m_stateMachine);
         return;
     }
+    DrawBlackFrame(false);
+}
+
+void Application::DrawBlackFrame(bool withGUI)
+{
     ferrix::video::IVideoDriver* driver = m_device->getVideoDriver();
     const boost::intrusive_ptr<ferrix::video::IRenderTarget> target =
         driver->getCurrentRenderTarget();
@@ -354,6 +366,10 @@ void Application::DrawGSInitBackground(bool black)
     (void)driver->beginScene2D();
     ferrix::video::C2DDriver::draw2DRectangle(driver, ferrix::video::SColor(0xff000000u),
                                               target->getViewport());
+    if (withGUI)
+    {
+        m_device->getGUIEnvironment()->drawAll();
+    }
     (void)driver->endScene2D();
     (void)driver->endScene();
     driver->swapBuffers(0);

@@ -251,6 +251,12 @@ void MoviePlayer::makeSubtitlesView(std::int32_t leadMs)
     {
         mSubtitlesView->updateOrientation(mSubtitleOrientation);
     }
+    const Application& application = Singleton<Application>::s_inst;
+    if (application.m_device != nullptr)
+    {
+        mSubtitlesView->showOn(application.m_device->getGUIEnvironment(),
+                               application.m_eventManager);
+    }
 }
 
 void MoviePlayer::moviePlayBackLoadStateChange()
@@ -390,6 +396,11 @@ void UpdateMovieSubtitles()
         g_sharedMoviePlayerInstance->subtitlesView() != nullptr)
     {
         g_sharedMoviePlayerInstance->subtitlesView()->updateSubtitles();
+        // Only here, outside the touch's delivery, may the tap release the view it came to.
+        if (g_sharedMoviePlayerInstance->subtitlesView()->skipTapped())
+        {
+            g_sharedMoviePlayerInstance->subtitlesView()->SkipButtonTapped();
+        }
     }
 }
 
