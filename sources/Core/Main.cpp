@@ -402,6 +402,11 @@ int RunGame(platform::GLView& glView, platform::FrameClock& frameClock, RunClock
             exitCode = 1;
             break;
         }
+        if (input.TakeNotification())
+        {
+            delegate.didReceiveRemoteNotification(RemoteNotificationOf(launchOptionsJson));
+        }
+        delegate.PresentAlerts();
         ++progress.frames;
         clock.FrameDone();
         if (delegate.IsTerminated())

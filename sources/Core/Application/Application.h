@@ -274,6 +274,9 @@ public:
     std::string m_commandLineError;
     /// The folder saves and settings are written to; set by the program entry, which has made
     /// sure it is a writable folder. Nothing is written anywhere else.
+    /// Drawn over everything else each frame, the menus included (a system alert); not owned,
+    /// null when there is none.
+    ferrix::gui::IGUIElement* m_topLayer = nullptr;
     std::string m_saveFolder;
     /// The bundle folder the game's data is read from; set by the program entry.
     std::string m_bundleFolder;

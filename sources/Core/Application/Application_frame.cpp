@@ -336,6 +336,10 @@ void Application::_Draw()
         {
             m_menuManager->DBG_Draw();
         }
+        if (m_topLayer != nullptr)
+        {
+            m_topLayer->draw();
+        }
         (void)driver->endScene2D();
     }
 
@@ -369,6 +373,10 @@ void Application::DrawBlackFrame(bool withGUI)
     if (withGUI)
     {
         m_device->getGUIEnvironment()->drawAll();
+        if (m_topLayer != nullptr)
+        {
+            m_topLayer->draw();
+        }
     }
     (void)driver->endScene2D();
     (void)driver->endScene();

@@ -1,8 +1,6 @@
 #include "Core/MediaPlayer/MovieOverlay.h"
 
 #include "Core/Console/GUIFont.h"
-#include "Core/EventManager/EventManager.h"
-#include "Core/IO/IOEvents.h"
 
 #include "ferrix/gui/CGUIEnvironment.h"
 #include "ferrix/gui/CGUITTFont.h"
@@ -28,8 +26,6 @@ using ferrix::core::s32;
 constexpr float PORTRAIT_WIDTH_PT = 320.0f;
 constexpr float LANDSCAPE_WIDTH_PT = 480.0f;
 constexpr float LANDSCAPE_HEIGHT_PT = 320.0f;
-/// Above every touch receiver of the game (the console's is 15): the movie covers the screen.
-constexpr int OVERLAY_PRIORITY = 20;
 
 /// The frame of a rectangle laid out before its own transform turned it about its centre.
 ViewRect TurnedFrame(const ViewRect& frame, const ViewTransform& own)
@@ -77,7 +73,7 @@ rect<s32> MovieOverlay::ScreenRect(const ViewRect& portrait, const ViewTransform
 
 MovieOverlay::MovieOverlay(const MovieSubtitlesView& view, ferrix::gui::IGUIEnvironment& gui,
                            EventManager* events)
-    : m_gui(gui), m_events(events)
+    : m_gui(gui), m_touches(events)
 {
     const auto* environment = dynamic_cast<ferrix::gui::CGUIEnvironment*>(&gui);
     if (environment != nullptr && environment->getRootGUIElement() != nullptr)
@@ -91,9 +87,10 @@ MovieOverlay::MovieOverlay(const MovieSubtitlesView& view, ferrix::gui::IGUIEnvi
     m_label = addLabel(view.label(), view.transform());
     if (const SkipButton* skip = view.skipButton())
     {
-        m_skipRectPx = ScreenRect(TurnedFrame(skip->frame, skip->transform), view.transform(),
-                                  m_widthPx, m_heightPx);
-        m_skip = m_gui.addButton(m_skipRectPx, nullptr, -1,
+        const rect<s32> skipRectPx = ScreenRect(TurnedFrame(skip->frame, skip->transform),
+                                                view.transform(), m_widthPx, m_heightPx);
+        m_touches.add(skipRectPx);
+        m_skip = m_gui.addButton(skipRectPx, nullptr, -1,
                                  ferrix::gui::widenExternalText(skip->title.c_str()).c_str());
         const auto sizePx = static_cast<unsigned>(
             std::lround(skip->fontSizePt * static_cast<float>(m_heightPx) / LANDSCAPE_HEIGHT_PT));
@@ -102,20 +99,10 @@ MovieOverlay::MovieOverlay(const MovieSubtitlesView& view, ferrix::gui::IGUIEnvi
             m_skip->setOverrideFont(m_gui.getTTFont(GUI_FONT_FILE, std::max(sizePx, 1u)));
         }
     }
-    if (m_events != nullptr)
-    {
-        (void)m_events->Attach(EV_TOUCH_SCREEN_PRESS, this, OVERLAY_PRIORITY);
-        (void)m_events->Attach(EV_TOUCH_SCREEN_MOVE, this, OVERLAY_PRIORITY);
-    }
 }
 
 MovieOverlay::~MovieOverlay()
 {
-    if (m_events != nullptr)
-    {
-        (void)m_events->Detach(EV_TOUCH_SCREEN_PRESS, this);
-        (void)m_events->Detach(EV_TOUCH_SCREEN_MOVE, this);
-    }
     for (ferrix::gui::IGUIElement* element : {static_cast<ferrix::gui::IGUIElement*>(m_skip),
                                               static_cast<ferrix::gui::IGUIElement*>(m_label),
                                               static_cast<ferrix::gui::IGUIElement*>(m_shadow)})
@@ -156,26 +143,4 @@ void MovieOverlay::setText(const std::string& text)
             label->setText(wide.c_str());
         }
     }
-}
-
-bool MovieOverlay::onEvent(const IEvent* event, const EventManager*)
-{
-    if (event->getEventID() != EV_TOUCH_SCREEN_PRESS || m_skip == nullptr)
-    {
-        return true;
-    }
-    // Touches arrive in the screen's pixels with the axes swapped (x down, y across).
-    const auto* touch = static_cast<const EvTouchScreenPress*>(event);
-    const bool onSkip = m_skipRectPx.isPointInside(
-        ferrix::core::position2d<s32>(touch->m_position.y, touch->m_position.x));
-    if (touch->m_pressed)
-    {
-        m_touchOnSkip = onSkip;
-    }
-    else
-    {
-        m_skipTapped = m_skipTapped || (m_touchOnSkip && onSkip);
-        m_touchOnSkip = false;
-    }
-    return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/EventManager/IEventReceiver.h"
+#include "Core/IO/TapTargets.h"
 #include "Core/MediaPlayer/MovieSubtitlesView.h"
 
 #include "ferrix/core/rect.h"
@@ -19,8 +19,8 @@ class EventManager;
 /// What a subtitle overlay shows on the game's screen: its two labels as GUI texts (the black
 /// shadow under the white label) and its skip button, placed where the overlay lays them out
 /// over the landscape screen. While it lives the movie covers the screen: it takes every touch,
-/// and a touch that starts and ends on the skip button asks for the skip. Main thread only.
-class MovieOverlay : public IEventReceiver
+/// and a tap on the skip button asks for the skip. Main thread only.
+class MovieOverlay
 {
 public:
     /// The elements of view's layout, made under gui's root; events (may be null) brings the
@@ -28,16 +28,14 @@ public:
     MovieOverlay(const MovieSubtitlesView& view, ferrix::gui::IGUIEnvironment& gui,
                  EventManager* events);
     /// Removes the elements and stops taking touches.
-    ~MovieOverlay() override;
+    ~MovieOverlay();
     MovieOverlay(const MovieOverlay&) = delete;
     MovieOverlay& operator=(const MovieOverlay&) = delete;
 
     /// Shows text (UTF-8) on both labels.
     void setText(const std::string& text);
     /// A touch went up on the skip button since the overlay was made.
-    [[nodiscard]] bool skipTapped() const { return m_skipTapped; }
-
-    bool onEvent(const IEvent* event, const EventManager* manager) override;
+    [[nodiscard]] bool skipTapped() const { return m_touches.tapped(); }
 
     /// Where a rectangle of the overlay (in the portrait points it is laid out in, turned a
     /// quarter turn and then by the view's transform) lies on a landscape screen of
@@ -51,13 +49,10 @@ private:
     ferrix::gui::IGUIStaticText* addLabel(const SubtitleLabel& label, const ViewTransform& view);
 
     ferrix::gui::IGUIEnvironment& m_gui;
-    EventManager* m_events;
+    TapTargets m_touches;
     int m_widthPx = 0;
     int m_heightPx = 0;
     ferrix::gui::IGUIStaticText* m_shadow = nullptr;
     ferrix::gui::IGUIStaticText* m_label = nullptr;
     ferrix::gui::IGUIButton* m_skip = nullptr;
-    ferrix::core::rect<ferrix::core::s32> m_skipRectPx;
-    bool m_touchOnSkip = false;
-    bool m_skipTapped = false;
 };
