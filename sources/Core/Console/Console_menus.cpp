@@ -86,8 +86,7 @@ std::uint32_t Console::_getMaxNumberOfItem() const
         case 5:
             return Arrays::LootTable::size;
         case 6:
-            // The quest states are not there, so the menu lists nothing to select.
-            return 0;
+            return Arrays::v2Quests::size;
         case 7:
             return Arrays::LevelList::size;
         case 8:
@@ -144,8 +143,7 @@ void Console::_setMenu()
             _createList(RowNames<Arrays::LootTable>(), "LOOT TABLES");
             break;
         case 6:
-            _createList({}, "QUESTS");
-            _notAvailable("quest states");
+            _createList(RowNames<Arrays::v2Quests>(), "QUESTS");
             break;
         case 7:
             // Without the character's level states every row shows as for no character.
