@@ -1,16 +1,18 @@
 // What a selection in the console does, through the game's own managers: the local hero's
 // inventory, quests, level and map states, the level's objects and the world map. Actions that
-// need a part of the game that is not there yet (the statistics overlay, visual effects, the
-// animation dictionary, the listeners) say so in the list and the log instead of acting.
+// need a part of the game that is not there yet (the animation dictionary, the character
+// modules, the listeners) say so in the list and the log instead of acting.
 
 #include "Core/Application/Application.h"
 #include "Core/Console/Console.h"
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Data/PyData/PyDataTables.h"
+#include "Game/Helpers/VisualFXManager.h"
 #include "Game/Items/ItemInventory.h"
 #include "Game/Level/Level.h"
 #include "Game/Menus/MenuBase.h"
+#include "Game/Menus/MenuDebug.h"
 #include "Game/Menus/MenuManager.h"
 #include "Game/Menus/MenuWorldMap.h"
 #include "Game/Objects/Characters/Character.h"
@@ -110,7 +112,13 @@ void Console::_selectItem(std::int32_t kind)
             return;
         }
         case 3:
-            _notAvailable("statistics overlay");
+            if (MenuDebugHUD* hud = MenuDebugHUD::GetInstance())
+            {
+                const auto toggle = static_cast<std::size_t>(item);
+                hud->SetToggle(toggle, !hud->GetToggle(toggle));
+                (void)hud->SaveToFile();
+            }
+            _setMenu();
             return;
         case 4:
             _runCommand(m_item);
@@ -149,7 +157,18 @@ void Console::_selectItem(std::int32_t kind)
             return;
         case 10:
         case 11:
-            _notAvailable("visual effects");
+            if (const Character* hero = LocalPlayerCharacter(app.m_playerManager, true))
+            {
+                VisualFXManager& effects = Singleton<VisualFXManager>::s_inst;
+                if (m_menu == 11)
+                {
+                    effects.PlayAnimFXSet(item, hero->GetTargetPosition(), nullptr, nullptr);
+                }
+                else if (static_cast<std::size_t>(item) < effects.GetPools().size())
+                {
+                    effects.PlayAnimFX(item, hero->GetTargetPosition(), nullptr, nullptr);
+                }
+            }
             GSConsole::Toggle();
             return;
         case 13:

@@ -130,12 +130,15 @@ void Console::_setMenu()
             _setMenuDebugMap("GAME MODULES", true);
             break;
         case 3:
-            // Without the overlay every statistic reads off.
+        {
+            // Each statistic of the overlay, green while it is shown.
             _createList({}, "STATS");
+            const MenuDebugHUD* hud = MenuDebugHUD::GetInstance();
+            std::size_t toggle = 0;
             for (const char* name : MenuDebugHUD::s_statsStrings)
-                _addToList(name, RED);
-            _notAvailable("statistics overlay");
+                _addToList(name, hud != nullptr && hud->GetToggle(toggle++) ? GREEN : RED);
             break;
+        }
         case 4:
             _createList({std::begin(COMMAND_LABELS), std::end(COMMAND_LABELS)}, "COMMANDS");
             break;

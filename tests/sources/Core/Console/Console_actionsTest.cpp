@@ -7,6 +7,8 @@
 #include "Core/EventManager/InputEvents.h"
 #include "Core/StateMachine/StateMachine.h"
 #include "Data/PyData/PyDataTables.h"
+#include "Game/Helpers/VisualFXManager.h"
+#include "Game/Menus/MenuDebug.h"
 #include "Game/Quests/Quest.h"
 #include "Game/States/GSLevel.h"
 #include "support/CharacterWorld.h"
@@ -26,11 +28,13 @@ constexpr std::uint32_t KEY_RETURN = 0x0D;
 constexpr std::uint32_t KEY_RIGHT = 0x27;
 constexpr std::uint32_t KEY_UP = 0x26;
 constexpr std::uint32_t KEY_DOWN = 0x28;
+constexpr std::int32_t STATS_MENU = 3;
 constexpr std::int32_t COMMANDS_MENU = 4;
 constexpr std::int32_t LOOT_MENU = 5;
 constexpr std::int32_t QUESTS_MENU = 6;
 constexpr std::int32_t LEVEL_STATES_MENU = 7;
 constexpr std::int32_t MAP_STATES_MENU = 8;
+constexpr std::int32_t EFFECTS_MENU = 10;
 
 class Console_actionsTest : public CharacterWorld
 {
@@ -146,6 +150,27 @@ TEST_F(Console_actionsTest, MenusGiveLootAndSetQuestLevelAndMapStates)
     EXPECT_EQ(m_hero->SG_GetLevelState(1, -1), 0);
     Run(MAP_STATES_MENU, 1, 3);
     EXPECT_EQ(m_hero->SG_GetMapLocState(1, -1), 2);
+}
+
+TEST_F(Console_actionsTest, StatisticsToggleAndEffectsPlayAtTheHero)
+{
+    ASSERT_NE(m_hero, nullptr);
+    MenuDebugHUD* hud = MenuDebugHUD::GetInstance();
+    ASSERT_NE(hud, nullptr);
+    const bool shown = hud->GetToggle(2);
+    Run(STATS_MENU, 2);
+    EXPECT_EQ(hud->GetToggle(2), !shown);
+    Run(STATS_MENU, 2);
+    EXPECT_EQ(hud->GetToggle(2), shown);
+
+    // The level builds its effect pools as it loads.
+    VisualFXManager& effects = Singleton<VisualFXManager>::s_inst;
+    effects.BuildLibraries();
+    ASSERT_FALSE(effects.GetPools().empty());
+    const std::size_t playing = effects.GetEffectCount();
+    Run(EFFECTS_MENU, 0);
+    EXPECT_EQ(effects.GetEffectCount(), playing + 1);
+    effects.FlushLibraries();
 }
 
 }  // namespace console_actions_test
