@@ -12,8 +12,8 @@ import os
 import sys
 import tempfile
 
-from controlled_game import MAIN_MENU, ControlledGame
-from MainTest import FIXED_STEP, read_tga, run_arguments
+from controlled_game import MAIN_MENU
+from MainTest import driven_run, read_tga, run_arguments
 
 LANGUAGES = "menu_language"
 # Window points of the 480 x 320 view: the first language flag, the dialog's middle, its
@@ -24,7 +24,6 @@ CANCEL_BUTTON = (170, 220)
 BESIDE = (30, 300)
 PANEL = (24, 32, 56)
 WHITE = (255, 255, 255)
-MOST_FRAMES = 100000
 PAYLOAD = {"remoteNotification": {"type": "play", "fromQGI": 22347, "username": "dee",
                                   "aps": {"alert": {"body": "Dee calls you to the crypt"}}}}
 
@@ -43,43 +42,34 @@ def dialog_shown(shot):
             and WHITE in pixels(shot, 100, 75, 380, 200))
 
 
+def drive(game, work, _):
+    """The notification's dialog over the main menu and the taps on it: the failure, or None."""
+    seen = os.path.join(work, "seen.tga")
+    failure = game.steps_failure("start", [(None, (LANGUAGES, MAIN_MENU)),
+                                           (FIRST_FLAG, MAIN_MENU)])
+    if failure is None and (not game.shot(seen) or dialog_shown(seen)):
+        return "a dialog shows before the notification"
+    if failure is None and not (game.send("notify") and game.step(3) and game.shot(seen)
+                                and dialog_shown(seen)):
+        return "the notification shows no dialog"
+    if failure is None:
+        menu = game.state()
+        if not (game.send("tap %d %d" % BESIDE) and game.step(30) and game.shot(seen)
+                and dialog_shown(seen) and game.state() == menu):
+            return "a tap beside the dialog closes it or reaches the menu"
+        if not (game.send("tap %d %d" % CANCEL_BUTTON) and game.step(3) and game.shot(seen)
+                and not dialog_shown(seen) and game.showing(MAIN_MENU)):
+            return "Cancel does not close the dialog"
+    return failure
+
+
 def main():
     args = run_arguments(__doc__).parse_args()
-    with tempfile.TemporaryDirectory() as work:
-        payload = os.path.join(work, "payload.json")
+    with tempfile.TemporaryDirectory() as folder:
+        payload = os.path.join(folder, "payload.json")
         with open(payload, "w", encoding="utf-8") as out:
             json.dump(PAYLOAD, out)
-        shot = os.path.join(work, "shot.tga")
-        seen = os.path.join(work, "seen.tga")
-        game = ControlledGame([args.program, "--headless", "--frames", str(MOST_FRAMES), "--data",
-                               args.data, "--save-dir", os.path.join(work, "saves"),
-                               "--screenshot", shot, "--launch-payload", payload] + FIXED_STEP)
-        try:
-            failure = game.steps_failure("start", [(None, (LANGUAGES, MAIN_MENU)),
-                                                   (FIRST_FLAG, MAIN_MENU)])
-            if failure is None and (not game.shot(seen) or dialog_shown(seen)):
-                failure = "a dialog shows before the notification"
-            if failure is None and not (game.send("notify") and game.step(3) and game.shot(seen)
-                                        and dialog_shown(seen)):
-                failure = "the notification shows no dialog"
-            if failure is None:
-                menu = game.state()
-                if not (game.send("tap %d %d" % BESIDE) and game.step(30) and game.shot(seen)
-                        and dialog_shown(seen) and game.state() == menu):
-                    failure = "a tap beside the dialog closes it or reaches the menu"
-            if failure is None and not (game.send("tap %d %d" % CANCEL_BUTTON) and game.step(3)
-                                        and game.shot(seen) and not dialog_shown(seen)
-                                        and game.showing(MAIN_MENU)):
-                failure = "Cancel does not close the dialog"
-        finally:
-            code, output = game.finish()
-        if failure is None and code != 0:
-            failure = "the game ended with status %d" % code
-        if failure:
-            sys.stderr.write(output[-3000:])
-            print("Main_alertTest: " + failure, file=sys.stderr)
-            return 1
-    return 0
+        return driven_run("Main_alertTest", args, ["--launch-payload", payload], drive)
 
 
 if __name__ == "__main__":

@@ -8,10 +8,8 @@ a tap on it ends the movie at once. The run plays in fixed steps.
 
 import os
 import sys
-import tempfile
 
-from controlled_game import ControlledGame
-from MainTest import FIXED_STEP, read_tga, run_arguments
+from MainTest import driven_run, read_tga, run_arguments
 
 MOVIE = "GSInit, movie playing"
 # Window points of the 480 x 320 view: the skip button's middle, and a point beside it.
@@ -19,7 +17,6 @@ SKIP_BUTTON = (50, 25)
 BESIDE = (240, 160)
 # Frames the intro movie plays on its own: a tap that skips ends it long before.
 SKIP_FRAMES = 5
-MOST_FRAMES = 100000
 WHITE = (255, 255, 255)
 
 
@@ -41,35 +38,23 @@ def overlay_shown(shot):
             and sum(1 for p in button if min(p) > 60) > len(button) // 2)
 
 
+def drive(game, work, _):
+    """The intro's overlay and the taps on it: the failure, or None."""
+    # The first movie, the studio's logo, has neither subtitles nor the button.
+    seen = os.path.join(work, "seen.tga")
+    if not game.wait(lambda: game.state() == MOVIE and game.shot(seen) and overlay_shown(seen)):
+        return "no subtitle and skip button over the intro (%s)" % game.state()
+    if not game.send("tap %d %d" % BESIDE) or not game.step(SKIP_FRAMES) \
+            or game.state() != MOVIE:
+        return "a tap beside the skip button ends the movie (%s)" % game.state()
+    if not game.send("tap %d %d" % SKIP_BUTTON) or not game.step(SKIP_FRAMES) \
+            or game.state() == MOVIE:
+        return "a tap on the skip button does not end the movie"
+    return None
+
+
 def main():
-    args = run_arguments(__doc__).parse_args()
-    with tempfile.TemporaryDirectory() as work:
-        shot = os.path.join(work, "shot.tga")
-        game = ControlledGame([args.program, "--headless", "--frames", str(MOST_FRAMES), "--data",
-                               args.data, "--save-dir", os.path.join(work, "saves"),
-                               "--screenshot", shot] + FIXED_STEP)
-        failure = None
-        try:
-            # The first movie, the studio's logo, has neither subtitles nor the button.
-            seen = os.path.join(work, "seen.tga")
-            if not game.wait(lambda: game.state() == MOVIE and game.shot(seen)
-                             and overlay_shown(seen)):
-                failure = "no subtitle and skip button over the intro (%s)" % game.state()
-            elif not game.send("tap %d %d" % BESIDE) or not game.step(SKIP_FRAMES) \
-                    or game.state() != MOVIE:
-                failure = "a tap beside the skip button ends the movie (%s)" % game.state()
-            elif not game.send("tap %d %d" % SKIP_BUTTON) or not game.step(SKIP_FRAMES) \
-                    or game.state() == MOVIE:
-                failure = "a tap on the skip button does not end the movie"
-        finally:
-            code, output = game.finish()
-        if failure is None and code != 0:
-            failure = "the game ended with status %d" % code
-        if failure:
-            sys.stderr.write(output[-3000:])
-            print("Main_introTest: " + failure, file=sys.stderr)
-            return 1
-    return 0
+    return driven_run("Main_introTest", run_arguments(__doc__).parse_args(), [], drive)
 
 
 if __name__ == "__main__":
