@@ -118,9 +118,10 @@ void Application::Update()
         const ferrix::debugger::CProfileScope scope("Draw");
         _Draw();
     }
-    else if (IsMoviePlaying())
+    else if (IsMoviePlaying() && MovieShowsOverlay())
     {
-        // The movie's stand-in with what the GUI shows over it: its subtitles and skip button.
+        // The movie's stand-in with what the GUI shows over it: its subtitles and skip button;
+        // a movie with nothing over it leaves its black frame on the screen as it is.
         const ferrix::debugger::CProfileScope scope("Draw");
         DrawBlackFrame(true);
     }

@@ -404,6 +404,14 @@ void UpdateMovieSubtitles()
     }
 }
 
+bool MovieShowsOverlay()
+{
+    const MovieSubtitlesView* view = g_sharedMoviePlayerInstance != nullptr
+                                         ? g_sharedMoviePlayerInstance->subtitlesView()
+                                         : nullptr;
+    return view != nullptr && (view->skipButton() != nullptr || !view->label().text.empty());
+}
+
 void UpdateMovieSubtitlesOrientation(std::int32_t orientation)
 {
     if (g_sharedMoviePlayerInstance == nullptr)
