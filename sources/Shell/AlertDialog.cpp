@@ -1,12 +1,13 @@
 #include "Shell/AlertDialog.h"
 
 #include "Core/Console/GUIFont.h"
+#include "Core/IO/ScreenOf.h"
 #include "Shell/CragfallAppDelegate.h"
 
 #include "ferrix/IReferenceCounted.h"
-#include "ferrix/gui/CGUIEnvironment.h"
 #include "ferrix/gui/CGUITTFont.h"
 #include "ferrix/gui/IGUIButton.h"
+#include "ferrix/gui/IGUIEnvironment.h"
 #include "ferrix/gui/IGUIStaticText.h"
 #include "ferrix/gui/widenExternalText.h"
 #include "ferrix/video/SColor.h"
@@ -26,14 +27,6 @@ const ferrix::video::SColor PANEL_COLOUR(255, 24, 32, 56);
 /// Text sizes in hundredths of the screen's height.
 constexpr s32 TITLE_TEXT_PERCENT = 7;
 constexpr s32 MESSAGE_TEXT_PERCENT = 5;
-
-rect<s32> ScreenOf(ferrix::gui::IGUIEnvironment& gui)
-{
-    const auto* environment = dynamic_cast<ferrix::gui::CGUIEnvironment*>(&gui);
-    const ferrix::gui::IGUIElement* root =
-        environment != nullptr ? environment->getRootGUIElement() : nullptr;
-    return root != nullptr ? root->getAbsolutePosition() : rect<s32>(0, 0, 480, 320);
-}
 
 ferrix::gui::IGUIStaticText* AddText(ferrix::gui::IGUIEnvironment& gui,
                                      ferrix::gui::IGUIElement* parent, const std::string& text,

@@ -26,6 +26,7 @@
 #include "Tavlink/ZnpFiles.h"
 #include "ferrix/IDevice.h"
 #include "ferrix/SEvent.h"
+#include "ferrix/gui/CGUIEnvironment.h"
 #include "ferrix/os/Printer.h"
 #include "platform/FrameClock.h"
 #include "platform/LocalGameKit.h"

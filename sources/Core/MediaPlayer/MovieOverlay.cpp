@@ -1,10 +1,11 @@
 #include "Core/MediaPlayer/MovieOverlay.h"
 
 #include "Core/Console/GUIFont.h"
+#include "Core/IO/ScreenOf.h"
 
-#include "ferrix/gui/CGUIEnvironment.h"
 #include "ferrix/gui/CGUITTFont.h"
 #include "ferrix/gui/IGUIButton.h"
+#include "ferrix/gui/IGUIEnvironment.h"
 #include "ferrix/gui/IGUIStaticText.h"
 #include "ferrix/gui/widenExternalText.h"
 #include "ferrix/video/SColor.h"
@@ -75,13 +76,9 @@ MovieOverlay::MovieOverlay(const MovieSubtitlesView& view, ferrix::gui::IGUIEnvi
                            EventManager* events)
     : m_gui(gui), m_touches(events)
 {
-    const auto* environment = dynamic_cast<ferrix::gui::CGUIEnvironment*>(&gui);
-    if (environment != nullptr && environment->getRootGUIElement() != nullptr)
-    {
-        const rect<s32>& screen = environment->getRootGUIElement()->getAbsolutePosition();
-        m_widthPx = screen.getWidth();
-        m_heightPx = screen.getHeight();
-    }
+    const rect<s32> screen = ScreenOf(gui);
+    m_widthPx = screen.getWidth();
+    m_heightPx = screen.getHeight();
     // The shadow first, so that the label is drawn over it.
     m_shadow = addLabel(view.shadowLabel(), view.transform());
     m_label = addLabel(view.label(), view.transform());

@@ -10,6 +10,7 @@
 #include "Shell/EAGLView.h"
 
 #include "ferrix/IDevice.h"
+#include "ferrix/gui/CGUIEnvironment.h"
 #include "ferrix/os/Printer.h"
 #include "platform/FrameClock.h"
 
