@@ -163,6 +163,11 @@ bool ControlInput::ParseLine(std::string_view line, Command& command)
         read.What = Command::Kind::Shot;
         ok = true;
     }
+    else if (verb == "notify")
+    {
+        read.What = Command::Kind::Notify;
+        ok = true;
+    }
     else if (verb == "quit")
     {
         read.What = Command::Kind::Quit;

@@ -10,7 +10,8 @@
 /// point, slid to the second and lifted there), "key CODE" (an engine key code, decimal or
 /// 0x..), "text STRING" (typed text: everything after the one space, whole UTF-8 without
 /// control characters), "step N" (lets N more frames run, 1 or more, in a run that waits for
-/// it), "shot" (the picture of the frame it meets is written to the --screenshot file), "quit".
+/// it), "shot" (the picture of the frame it meets is written to the --screenshot file), "notify"
+/// (the push notification of the --launch-payload file arrives while the game runs), "quit".
 /// A driver waits for what the game shows (its "state:" lines) before each step, so its runs
 /// do not hang on how fast the machine is.
 class ControlInput
@@ -26,6 +27,7 @@ public:
             Text,
             Step,
             Shot,
+            Notify,
             Quit
         };
         Kind What = Kind::Quit;

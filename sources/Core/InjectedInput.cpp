@@ -154,6 +154,9 @@ bool InjectedInput::BeforeFrame(platform::IShellListener& view, int frame)
             case ControlInput::Command::Kind::Shot:
                 m_shotAsked = true;
                 break;
+            case ControlInput::Command::Kind::Notify:
+                m_notificationAsked = true;
+                break;
             case ControlInput::Command::Kind::Quit:
                 quit = true;
                 break;
@@ -174,6 +177,11 @@ bool InjectedInput::BeforeFrame(platform::IShellListener& view, int frame)
         view.onTouch(step.Phase, step.XPt, step.YPt, platform::MOUSE_TOUCH_ID);
     }
     return quit;
+}
+
+bool InjectedInput::TakeNotification()
+{
+    return std::exchange(m_notificationAsked, false);
 }
 
 bool InjectedInput::TakeShot()

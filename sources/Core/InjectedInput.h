@@ -38,6 +38,9 @@ public:
 
     /// True once after a frame whose input held the driver's "shot": its picture is asked for.
     [[nodiscard]] bool TakeShot();
+    /// True once after a frame whose input held the driver's "notify": the push notification
+    /// of the launch payload arrives.
+    [[nodiscard]] bool TakeNotification();
 
 private:
     /// Queues the steps of the driver's drag after those queued before: the finger goes down,
@@ -72,4 +75,5 @@ private:
     std::deque<DragStep> m_dragSteps;
     /// The driver asked for the picture of the frame being drawn.
     bool m_shotAsked = false;
+    bool m_notificationAsked = false;
 };

@@ -202,14 +202,15 @@ constexpr Option OPTIONS[] = {
      "would: down before frame F, up before frame F+1"},
     {"--control", nullptr, nullptr, SetFlag<&LaunchOptions::Control>,
      "read commands from standard input, one a line (tap X Y,\n"
-     "drag X Y TOX TOY, key CODE, text STRING, shot, quit),\n"
-     "and write \"state: NAME\" to stderr whenever the state\n"
-     "shown changes; information lines are logged too. With\n"
+     "drag X Y TOX TOY, key CODE, text STRING, shot, notify,\n"
+     "quit), and write \"state: NAME\" to stderr whenever the\n"
+     "state shown changes; information lines are logged too. With\n"
      "--fixed-step the run waits before each frame until\n"
      "\"step N\" lets N frames run, and writes \"waiting\n"
      "before frame F\" when it does"},
     {"--launch-payload", "FILE", nullptr, ReadText<&LaunchOptions::LaunchPayload>,
-     "start as if launched by a notification (a JSON file)"},
+     "start as if launched by a notification (a JSON file);\n"
+     "--control's notify delivers it while the game runs"},
     {"--service-host", "HOST", nullptr, ReadText<&LaunchOptions::ServiceHost>,
      "the online service's host for the internet test"},
     {"--service-port", "PORT", "a TCP port", ReadServicePort,

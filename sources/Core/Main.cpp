@@ -43,6 +43,7 @@
 #include "platform/TerminationSignals.h"
 #include "quire/as_value.h"
 #include "quire/fn_call.h"
+#include "zell/ZellTime.h"
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -407,6 +408,11 @@ int RunGame(platform::GLView& glView, platform::FrameClock& frameClock, RunClock
             exitCode = 1;
             break;
         }
+        if (input.TakeNotification())
+        {
+            delegate.didReceiveRemoteNotification(RemoteNotificationOf(launchOptionsJson));
+        }
+        delegate.PresentAlerts();
         ++progress.frames;
         clock.FrameDone();
         if (delegate.IsTerminated())
@@ -497,6 +503,14 @@ int RunInView(RunClock& clock, const LaunchOptions& options, const std::string& 
                    launchOptionsJson, progress);
 }
 
+/// The sound engine's time: the run's, so that with a fixed step its fades and timed changes
+/// follow the frames as the game does, not the machine's pace. Read on the engine's threads.
+double RunSeconds()
+{
+    constexpr double MICROSECONDS_PER_SECOND = 1e6;
+    return static_cast<double>(ferrix::os::Timer::getMicroSeconds()) / MICROSECONDS_PER_SECOND;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -537,6 +551,7 @@ int main(int argc, char** argv)
     // particles) follow the run's seed too.
     std::srand(SeedSource::Fresh());
     ferrix::os::Randomizer::reset(SeedSource::Fresh());
+    zell::SetZellClock(&RunSeconds);
     ferrix::init();
     ferrix::os::Timer::initTimer();
     const ferrix::core::u32 startMs = ferrix::os::Timer::getRealTime();
@@ -551,6 +566,7 @@ int main(int argc, char** argv)
         RunInView(clock, options, bundleFolder, saveFolder, launchOptionsJson, progress);
 
     const ferrix::core::u32 wallMs = ferrix::os::Timer::getRealTime() - startMs;
+    zell::SetZellClock(nullptr);
     ferrix::exit();
     ferrix::os::Printer::Logger = nullptr;
     if (exitCode == BAD_COMMAND_LINE)

@@ -14,7 +14,7 @@ RunClock::~RunClock()
 
 std::uint64_t RunClock::nowUs() const
 {
-    return m_stepUs != 0 ? m_fixedNowUs : m_steady.nowUs();
+    return m_stepUs != 0 ? m_fixedNowUs.load() : m_steady.nowUs();
 }
 
 void RunClock::sleepUs(std::uint64_t durationUs)

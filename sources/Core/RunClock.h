@@ -3,13 +3,15 @@
 #include "ferrix/os/IRealTimeClock.h"
 #include "platform/FrameClock.h"
 
+#include <atomic>
 #include <cstdint>
 
 /// The one clock of a run: the frame clock paces by it and the engine's timer reads it (it is
 /// the timer's source while it lives), so the game, the engine and the frame pacing share one
 /// time. It is the system's steady clock, or with a fixed step a clock that moves by exactly the
 /// step after each frame and never waits: every frame then lasts the step, whatever the
-/// machine's pace. Main thread only; one at a time.
+/// machine's pace. Main thread only, but for reading the time (nowUs), which any thread may;
+/// one at a time.
 class RunClock : public platform::IMonotonicClock, public ferrix::os::IRealTimeClock
 {
 public:
@@ -42,5 +44,6 @@ private:
     mutable platform::SteadyClock m_steady;
     /// 0 for the steady clock.
     std::uint64_t m_stepUs;
-    std::uint64_t m_fixedNowUs = 0;
+    /// Written by the main thread after each frame, read by the sound engine's threads too.
+    std::atomic<std::uint64_t> m_fixedNowUs{0};
 };

@@ -3,6 +3,7 @@
 #include "RunSummary.h"
 
 #include "Core/Application/Application.h"
+#include "Core/MediaPlayer/MoviePlayer.h"
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Core/StateMachine/StateMachine.h"
@@ -356,7 +357,8 @@ std::string TopStateName(const Application& application)
     }
     if (top == &GSInit::s_inst)
     {
-        return "GSInit";
+        // The start-up's movies cover the screen while they play.
+        return IsMoviePlaying() ? "GSInit, movie playing" : "GSInit";
     }
     if (top == &GSLevel::s_inst)
     {

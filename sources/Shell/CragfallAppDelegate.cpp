@@ -6,6 +6,7 @@
 #include "Core/EventManager/EventManager.h"
 #include "Core/EventManager/InputEvents.h"
 #include "Core/IO/AccelerometerBase.h"
+#include "Core/IO/TouchScreenBase.h"
 #include "Core/MediaPlayer/MoviePlayer.h"
 #include "Core/MediaPlayer/MovieSubtitles.h"
 #include "Data/Text/StringManager.h"
@@ -14,6 +15,7 @@
 #include "Game/Multiplayer/GameCenterGlue.h"
 #include "Game/States/GSKeyboard.h"
 #include "Modules/OnScreenKeyboard/OnScreenKeyboard.h"
+#include "Shell/AlertDialog.h"
 #include "Shell/EAGLView.h"
 #include "Shell/LinkRequest.h"
 #include "Shell/PromotionPageHost.h"
@@ -22,7 +24,9 @@
 #include "Utils/Utf8Text.h"
 
 #include "Tavlink/ZnpFiles.h"
+#include "ferrix/IDevice.h"
 #include "ferrix/SEvent.h"
+#include "ferrix/gui/CGUIEnvironment.h"
 #include "ferrix/os/Printer.h"
 #include "platform/FrameClock.h"
 #include "platform/LocalGameKit.h"
@@ -256,6 +260,9 @@ void CragfallAppDelegate::applicationWillTerminate()
     }
     m_terminated = true;
     m_view.stopAnimation();
+    // The dialog takes touches through the application's event manager, which quitting ends.
+    App().m_topLayer = nullptr;
+    m_alertDialog.reset();
     App().Quit();
 }
 
@@ -370,6 +377,37 @@ void CragfallAppDelegate::alertViewClickedButtonAtIndex(int buttonIndex)
         m_view.autoStartGame(START_FROM_PUSH, userName);
     }
     ForgetUserName();
+}
+
+void CragfallAppDelegate::PresentAlerts()
+{
+    Application& application = App();
+    if (m_alertDialog != nullptr)
+    {
+        const int answer = m_alertDialog->takeAnswer();
+        if (answer >= 0)
+        {
+            application.m_topLayer = nullptr;
+            m_alertDialog.reset();
+            alertViewClickedButtonAtIndex(answer);
+        }
+    }
+    if (m_alertDialog == nullptr && !m_alerts.empty() && application.m_device != nullptr)
+    {
+        m_alertDialog = std::make_unique<AlertDialog>(m_alerts.back(),
+                                                      *application.m_device->getGUIEnvironment(),
+                                                      application.m_eventManager);
+        application.m_topLayer = m_alertDialog->layer();
+    }
+    if (m_alertDialog != nullptr && application.m_paused)
+    {
+        // The paused game neither reads touches nor draws: the alert keeps its own frames.
+        if (application.m_touchScreen != nullptr)
+        {
+            application.m_touchScreen->ProcessEvents();
+        }
+        application.DrawBlackFrame(true);
+    }
 }
 
 // ---- Orientation ----

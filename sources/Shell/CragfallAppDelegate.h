@@ -16,6 +16,7 @@ namespace platform
 class IGameKit;
 }  // namespace platform
 
+class AlertDialog;
 class EAGLView;
 class GameCenterGlue;
 class LinkRequest;
@@ -104,6 +105,10 @@ public:
     void alertViewClickedButtonAtIndex(int buttonIndex);
     /// The alerts on screen, oldest first.
     [[nodiscard]] const std::vector<PushAlert>& GetAlerts() const { return m_alerts; }
+    /// Once a frame, after it is drawn: shows the newest alert as a dialog over the game and
+    /// gives the player's answer to alertViewClickedButtonAtIndex. While the game is paused
+    /// (an alert during the start-up movies holds it) the dialog keeps its own frames.
+    void PresentAlerts();
     /// Registration succeeded: the token (size bytes; null is taken as empty) becomes lowercase
     /// hexadecimal text in devTokenStr (63 bytes at most) and the Game Center push token.
     void didRegisterForRemoteNotificationsWithDeviceToken(const std::uint8_t* token,
@@ -206,6 +211,8 @@ private:
     std::unique_ptr<GameCenterGlue> m_gameCenterGlue;
     PushInvitation m_invitation;
     std::vector<PushAlert> m_alerts;
+    /// The dialog of the newest alert, while one is shown.
+    std::unique_ptr<AlertDialog> m_alertDialog;
     bool m_active = false;
     bool m_terminated = false;
 };

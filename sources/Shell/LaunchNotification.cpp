@@ -107,6 +107,14 @@ bool loadPushNotifyOptions(const std::string& json, bool launch, PushInvitation&
     return true;
 }
 
+std::string RemoteNotificationOf(const std::string& launchJson)
+{
+    const nlohmann::json root = nlohmann::json::parse(launchJson, nullptr, false);
+    const nlohmann::json* payload =
+        root.is_discarded() ? nullptr : Member(root, "remoteNotification");
+    return payload != nullptr ? payload->dump() : std::string();
+}
+
 bool ReadLaunchPayloadFile(const std::string& path, std::string& text)
 {
     std::ifstream file(path, std::ios::binary);

@@ -21,5 +21,9 @@ struct PushInvitation
 /// name and the alert text. False for empty or malformed text and every other payload.
 [[nodiscard]] bool loadPushNotifyOptions(const std::string& json, bool launch, PushInvitation& out);
 
+/// The notification payload of launch options given as JSON text (their "remoteNotification"
+/// entry) as JSON text; empty when the text is malformed or has none.
+[[nodiscard]] std::string RemoteNotificationOf(const std::string& launchJson);
+
 /// Reads a whole file into text; false (logged) when it cannot be read.
 [[nodiscard]] bool ReadLaunchPayloadFile(const std::string& path, std::string& text);

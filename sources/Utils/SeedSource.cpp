@@ -18,6 +18,11 @@ void SeedSource::Pin(std::optional<std::uint32_t> seed)
     PinnedSeed() = seed;
 }
 
+std::optional<std::uint32_t> SeedSource::Pinned()
+{
+    return PinnedSeed();
+}
+
 std::uint32_t SeedSource::Fresh()
 {
     const std::optional<std::uint32_t>& pinned = PinnedSeed();

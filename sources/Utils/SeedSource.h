@@ -13,4 +13,6 @@ public:
     static void Pin(std::optional<std::uint32_t> seed);
     /// A fresh seed: the pinned one, else the real time in milliseconds.
     [[nodiscard]] static std::uint32_t Fresh();
+    /// The pinned seed, or none when seeds come from the real time.
+    [[nodiscard]] static std::optional<std::uint32_t> Pinned();
 };

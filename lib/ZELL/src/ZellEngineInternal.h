@@ -207,6 +207,9 @@ public:
     virtual void SetMasterGain(float gain, float fadeSec);
     /// The gain voices of the group got at the last pass; 0 for a group out of range.
     [[nodiscard]] float GetEffectiveGroupGain(int group);
+    /// Seconds the emitters' fades and timed changes have been stepped by since the engine was
+    /// made: the clock's time less what suspensions and the per-pass bound held back.
+    [[nodiscard]] double GetEmitterTimeSec();
     void Set3DListenerPosition(float x, float y, float z);
     void Set3DListenerOrientation(float forwardX, float forwardY, float forwardZ, float upX,
                                   float upY, float upZ);
@@ -232,6 +235,7 @@ protected:
     Fade m_masterFade;
     std::array<Fade, GROUP_COUNT> m_groupFades{};
     int m_suspendCount = 0;
+    double m_emitterTimeSec = 0.0;
     ZellPtr<DriverInterface> m_driver;
 
 private:

@@ -345,6 +345,7 @@ void ZellEngineInternal::UpdateEmitters(float dtSec)
             return;
         }
         dtSec = dtSec < 0.0f ? 0.0f : (dtSec > 0.1f ? 0.1f : dtSec);
+        m_emitterTimeSec += dtSec;
         UpdateGains(dtSec);
         gains = m_groupGains;
     }

@@ -108,6 +108,12 @@ float ZellEngineInternal::GetEffectiveGroupGain(int group)
     return group >= 0 && group < GROUP_COUNT ? m_groupGains[static_cast<std::size_t>(group)] : 0.0f;
 }
 
+double ZellEngineInternal::GetEmitterTimeSec()
+{
+    MutexLock lock(m_engineGuard);
+    return m_emitterTimeSec;
+}
+
 void ZellEngineInternal::UpdateGains(float dtSec)
 {
     if (m_driver != nullptr)

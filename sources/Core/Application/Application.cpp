@@ -10,6 +10,7 @@
 #include "Core/PhysicalWorld/PhysicalWorld.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Core/StateMachine/StateMachine.h"
+#include "Core/Verizude/FileSystemIPhone.h"
 #include "Data/PyData/DataReloaderManager.h"
 #include "Data/PyData/PyDataArrays.h"
 #include "Data/PyData/PyDataConstants.h"
@@ -21,6 +22,7 @@
 #include "Game/Menus/MenuBase.h"
 #include "Game/Menus/MenuManager.h"
 #include "Game/Objects/Characters/AIScripts/AISDefault.h"
+#include "Game/SaveGames/PlayerSavegame.h"
 #include "Game/SaveGames/SavegameManager.h"
 #include "Game/Scripts/LuaManager.h"
 #include "Game/States/GSConsole.h"
@@ -54,6 +56,8 @@ constexpr const char* FILE_MAP_NAME = "data/file000000.dat";
 constexpr ferrix::core::u8 FILE_MAP_KEY = FILE_MAP_KEY_SETTING;
 /// Bytes of streamed animation keys kept in memory after their blocks are gone.
 constexpr ferrix::core::s32 ANIMATION_CACHE_BYTES = 512000;
+/// The player save slots whose starting saves a bundle may carry.
+constexpr std::uint32_t PLAYER_SAVE_SLOTS = 4;
 
 // The game messages get their wire type ids here, once, before anything can send one; the
 // result is kept only so that the registration runs at static initialisation.
@@ -177,6 +181,12 @@ void Application::PostInit()
     (void)InstallGUIFont(m_device->getGUIEnvironment());
     m_console = new Console(m_device->getGUIEnvironment());
     NotifyCreated("Console");
+    // A bundle may carry starting saves for the four slots; the player's own stay as they are.
+    const boost::intrusive_ptr<FileSystemIPhone> files = FileSystemIPhone::OfApplication();
+    for (std::uint32_t slot = 0; slot < PLAYER_SAVE_SLOTS; ++slot)
+    {
+        (void)files->copySavefile(PlayerSavegame::SlotFileName(slot).c_str());
+    }
 
     m_device->getVideoDriver()->setOption(ferrix::video::EDO_DYNAMIC_BATCHING, true);
 

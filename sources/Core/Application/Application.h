@@ -102,6 +102,8 @@ public:
     std::uint32_t GetDt() const { return m_dt; }
     /// With black, one black frame; else the start-up state draws.
     void DrawGSInitBackground(bool black);
+    /// One black frame, a movie's stand-in, with what the GUI shows over it when withGUI.
+    void DrawBlackFrame(bool withGUI);
 
     // ---- Game phase, level switching and termination ----
 
@@ -275,6 +277,9 @@ public:
     bool m_commandLineChecked = false;
     /// The folder saves and settings are written to; set by the program entry, which has made
     /// sure it is a writable folder. Nothing is written anywhere else.
+    /// Drawn over everything else each frame, the menus included (a system alert); not owned,
+    /// null when there is none.
+    ferrix::gui::IGUIElement* m_topLayer = nullptr;
     std::string m_saveFolder;
     /// The bundle folder the game's data is read from; set by the program entry.
     std::string m_bundleFolder;

@@ -3,6 +3,7 @@
 #include "Core/EventManager/EventManager.h"
 #include "Core/IO/AccelerometerBase.h"
 #include "Core/IO/TouchScreenBase.h"
+#include "Core/MediaPlayer/MoviePlayer.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Core/StateMachine/StateMachine.h"
 #include "Core/Verizude/Nodes/RootSceneNode.h"
@@ -116,6 +117,13 @@ void Application::Update()
     {
         const ferrix::debugger::CProfileScope scope("Draw");
         _Draw();
+    }
+    else if (IsMoviePlaying() && MovieShowsOverlay())
+    {
+        // The movie's stand-in with what the GUI shows over it: its subtitles and skip button;
+        // a movie with nothing over it leaves its black frame on the screen as it is.
+        const ferrix::debugger::CProfileScope scope("Draw");
+        DrawBlackFrame(true);
     }
     if (online->m_isOnlineGame)
     {
@@ -329,6 +337,10 @@ void Application::_Draw()
         {
             m_menuManager->DBG_Draw();
         }
+        if (m_topLayer != nullptr)
+        {
+            m_topLayer->draw();
+        }
         (void)driver->endScene2D();
     }
 
@@ -343,6 +355,11 @@ void Application::DrawGSInitBackground(bool black)
         GSInit::s_inst.Draw(m_stateMachine);
         return;
     }
+    DrawBlackFrame(false);
+}
+
+void Application::DrawBlackFrame(bool withGUI)
+{
     ferrix::video::IVideoDriver* driver = m_device->getVideoDriver();
     const boost::intrusive_ptr<ferrix::video::IRenderTarget> target =
         driver->getCurrentRenderTarget();
@@ -354,6 +371,14 @@ void Application::DrawGSInitBackground(bool black)
     (void)driver->beginScene2D();
     ferrix::video::C2DDriver::draw2DRectangle(driver, ferrix::video::SColor(0xff000000u),
                                               target->getViewport());
+    if (withGUI)
+    {
+        m_device->getGUIEnvironment()->drawAll();
+        if (m_topLayer != nullptr)
+        {
+            m_topLayer->draw();
+        }
+    }
     (void)driver->endScene2D();
     (void)driver->endScene();
     driver->swapBuffers(0);

@@ -5,6 +5,7 @@
 #include "Core/EventManager/EventManager.h"
 #include "Core/IO/AccelerometerBase.h"
 #include "Core/IO/TouchScreenBase.h"
+#include "Core/MediaPlayer/MoviePlayer.h"
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PhysicalWorld/PhysicalWorld.h"
 #include "Core/PlayerManager/PlayerManager.h"
@@ -285,6 +286,8 @@ void Application::Quit()
     {
         sound->StopAllSounds(0);
     }
+    // A movie still playing ends first: its overlay holds GUI elements and takes touches.
+    StopMovie();
     if (m_stateMachine != nullptr)
     {
         // The settings were saved above. A menu the leaving states hide decides nothing for

@@ -1,14 +1,22 @@
-// What a selection in the console does. Actions that need a part of the game that is not there
-// yet (the character's inventory, stats and quests, the statistics overlay, visual effects)
-// say so in the list and the log instead of acting.
+// What a selection in the console does, through the game's own managers: the local hero's
+// inventory, quests, level and map states, the level's objects and the world map. Actions that
+// need a part of the game that is not there yet (the animation dictionary, the character
+// modules, the listeners) say so in the list and the log instead of acting.
 
 #include "Core/Application/Application.h"
 #include "Core/Console/Console.h"
+#include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
+#include "Data/PyData/PyDataTables.h"
+#include "Game/Helpers/VisualFXManager.h"
+#include "Game/Items/ItemInventory.h"
 #include "Game/Level/Level.h"
 #include "Game/Menus/MenuBase.h"
+#include "Game/Menus/MenuDebug.h"
 #include "Game/Menus/MenuManager.h"
+#include "Game/Menus/MenuWorldMap.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/Quests/Quest.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Game/SaveGames/SaveSlots.h"
 #include "Game/SaveGames/SavegameManager.h"
@@ -31,9 +39,41 @@ constexpr std::uint32_t MAX_DIFFICULTY = 3;
 enum Command : std::uint32_t
 {
     RELOAD_LEVEL = 0,
+    ALL_ITEMS = 1,
+    REMOVE_UNEQUIPPED = 2,
+    LEVEL_LOOTS = 3,
     LEVEL_UP = 4,
+    GOD_MODE = 5,
+    UNLOCK_DIFFICULTIES = 6,
+    RESET_STATS = 7,
     CHECKPOINT = 8,
+    UNLOCK_FAST_TRAVELS = 9,
+    FAERIES = 10,
+    ALL_ACHIEVEMENTS = 11,
+    GIVE_GOLD = 12,
+    END_GAME_CHARACTER = 13,
+    FINISH_QUESTS = 14,
 };
+
+/// The gold "Give Gold" adds; the inventory's own cap applies.
+constexpr long long GIVEN_GOLD = 2097152;
+/// The difficulty "Unlock All Difficulties" unlocks up to.
+constexpr std::int32_t ALL_DIFFICULTIES = 2;
+/// The quest state from which a quest counts as finished.
+constexpr int FINISHED_QUEST_STATE = 13;
+
+/// The loot of row of the loot table moved into hero's inventory, through an inventory of its
+/// own as a chest's loot is; nothing for a row outside the table.
+void GiveLoot(Character& hero, std::int32_t row)
+{
+    if (row < 0 || row >= static_cast<std::int32_t>(Arrays::LootTable::size))
+    {
+        return;
+    }
+    ItemInventory loot;
+    loot.AddLoot(row, 0, 0, -1, false);
+    loot.TransferInventoryTo(hero.GetInventory(), false, true);
+}
 
 }  // namespace
 
@@ -72,14 +112,63 @@ void Console::_selectItem(std::int32_t kind)
             return;
         }
         case 3:
-            _notAvailable("statistics overlay");
+            if (MenuDebugHUD* hud = MenuDebugHUD::GetInstance())
+            {
+                const auto toggle = static_cast<std::size_t>(item);
+                hud->SetToggle(toggle, !hud->GetToggle(toggle));
+                (void)hud->SaveToFile();
+            }
+            _setMenu();
             return;
         case 4:
             _runCommand(m_item);
             return;
+        case 5:
+            if (Character* hero = LocalPlayerCharacter(app.m_playerManager, true))
+            {
+                GiveLoot(*hero, item);
+            }
+            return;
+        case 6:
+            if (Character* hero = LocalPlayerCharacter(app.m_playerManager, true))
+            {
+                // The quest named by the row is the quest of that row.
+                if (Quest* quest = hero->SG_GetQuestByID(item, -1))
+                {
+                    quest->DBG_IncState();
+                }
+                _setMenu();
+            }
+            return;
+        case 7:
+        case 8:
+            if (Character* hero = LocalPlayerCharacter(app.m_playerManager, true))
+            {
+                // A tap (kind 1) sets state 0; the other kinds the states after it.
+                if (kind >= 1 && kind <= (m_menu == 7 ? 2 : 3))
+                {
+                    if (m_menu == 7)
+                        hero->SG_SetLevelState(item, kind - 1, -1);
+                    else
+                        hero->SG_SetMapLocState(item, kind - 1, -1);
+                }
+                _setMenu();
+            }
+            return;
         case 10:
         case 11:
-            _notAvailable("visual effects");
+            if (const Character* hero = LocalPlayerCharacter(app.m_playerManager, true))
+            {
+                VisualFXManager& effects = Singleton<VisualFXManager>::s_inst;
+                if (m_menu == 11)
+                {
+                    effects.PlayAnimFXSet(item, hero->GetTargetPosition(), nullptr, nullptr);
+                }
+                else if (static_cast<std::size_t>(item) < effects.GetPools().size())
+                {
+                    effects.PlayAnimFX(item, hero->GetTargetPosition(), nullptr, nullptr);
+                }
+            }
             GSConsole::Toggle();
             return;
         case 13:
@@ -114,8 +203,7 @@ void Console::_selectItem(std::int32_t kind)
             GSConsole::Toggle();
             return;
         default:
-            (void)kind;
-            _notAvailable(m_menu == 5 ? "loot for the character" : "character states");
+            _notAvailable("character states");
             return;
     }
 }
@@ -133,21 +221,76 @@ void Console::_runCommand(std::uint32_t index)
             }
             app.ShowStatubBar(false);
             return;
-        case LEVEL_UP:
-            if (Character* character = LocalPlayerCharacter(app.m_playerManager, false);
-                level != nullptr && character != nullptr)
-            {
-                character->LevelUp(0);
-            }
-            return;
         case CHECKPOINT:
             if (level != nullptr)
             {
                 level->QuickSave(false);
             }
             return;
-        default:
+        case ALL_ITEMS:
+        case REMOVE_UNEQUIPPED:
+        case ALL_ACHIEVEMENTS:
+        case END_GAME_CHARACTER:
             _notAvailable(COMMAND_LABELS[index]);
+            return;
+        default:
+            break;
+    }
+    Character* hero = LocalPlayerCharacter(app.m_playerManager, false);
+    if (level == nullptr || hero == nullptr)
+    {
+        return;
+    }
+    switch (index)
+    {
+        case LEVEL_LOOTS:
+            for (const auto& [id, entry] : app.m_objectManager->GetObjects())
+            {
+                auto* monster = dynamic_cast<Character*>(entry.object);
+                if (monster != nullptr && monster->IsMonster() && monster->IsEnabled())
+                {
+                    GiveLoot(*hero, monster->GetLoot());
+                }
+            }
+            return;
+        case LEVEL_UP:
+            hero->LevelUp(0);
+            return;
+        case GOD_MODE:
+            hero->m_godMode = !hero->m_godMode;
+            return;
+        case UNLOCK_DIFFICULTIES:
+            hero->SG_SetGameDifficultyUnlocked(ALL_DIFFICULTIES);
+            hero->SG_Save();
+            return;
+        case RESET_STATS:
+            hero->ResetStats();
+            (void)hero->ResetSkills();
+            return;
+        case UNLOCK_FAST_TRAVELS:
+            hero->SG_UnlockAllFastTravels();
+            if (MenuWorldMap* map = MenuWorldMap::GetInstance())
+            {
+                map->SetAllUnlocked(true);
+            }
+            return;
+        case FAERIES:
+            hero->IncAllFaeriesLevel();
+            return;
+        case GIVE_GOLD:
+            (void)hero->GetInventory().AddGold(GIVEN_GOLD);
+            return;
+        case FINISH_QUESTS:
+            for (std::int32_t j = 0; j < hero->SG_GetNumQuests(-1); ++j)
+            {
+                Quest* quest = hero->SG_GetQuestByID(j, -1);
+                while (quest != nullptr && quest->GetState() < FINISHED_QUEST_STATE)
+                {
+                    quest->DBG_IncState();
+                }
+            }
+            return;
+        default:
             return;
     }
 }

@@ -86,8 +86,7 @@ std::uint32_t Console::_getMaxNumberOfItem() const
         case 5:
             return Arrays::LootTable::size;
         case 6:
-            // The quest states are not there, so the menu lists nothing to select.
-            return 0;
+            return Arrays::v2Quests::size;
         case 7:
             return Arrays::LevelList::size;
         case 8:
@@ -131,12 +130,15 @@ void Console::_setMenu()
             _setMenuDebugMap("GAME MODULES", true);
             break;
         case 3:
-            // Without the overlay every statistic reads off.
+        {
+            // Each statistic of the overlay, green while it is shown.
             _createList({}, "STATS");
+            const MenuDebugHUD* hud = MenuDebugHUD::GetInstance();
+            std::size_t toggle = 0;
             for (const char* name : MenuDebugHUD::s_statsStrings)
-                _addToList(name, RED);
-            _notAvailable("statistics overlay");
+                _addToList(name, hud != nullptr && hud->GetToggle(toggle++) ? GREEN : RED);
             break;
+        }
         case 4:
             _createList({std::begin(COMMAND_LABELS), std::end(COMMAND_LABELS)}, "COMMANDS");
             break;
@@ -144,8 +146,7 @@ void Console::_setMenu()
             _createList(RowNames<Arrays::LootTable>(), "LOOT TABLES");
             break;
         case 6:
-            _createList({}, "QUESTS");
-            _notAvailable("quest states");
+            _createList(RowNames<Arrays::v2Quests>(), "QUESTS");
             break;
         case 7:
             // Without the character's level states every row shows as for no character.

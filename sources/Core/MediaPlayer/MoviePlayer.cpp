@@ -10,6 +10,7 @@
 #include "Shell/EAGLView.h"
 
 #include "ferrix/IDevice.h"
+#include "ferrix/gui/CGUIEnvironment.h"
 #include "ferrix/os/Printer.h"
 #include "platform/FrameClock.h"
 
@@ -251,6 +252,12 @@ void MoviePlayer::makeSubtitlesView(std::int32_t leadMs)
     {
         mSubtitlesView->updateOrientation(mSubtitleOrientation);
     }
+    const Application& application = Singleton<Application>::s_inst;
+    if (application.m_device != nullptr)
+    {
+        mSubtitlesView->showOn(application.m_device->getGUIEnvironment(),
+                               application.m_eventManager);
+    }
 }
 
 void MoviePlayer::moviePlayBackLoadStateChange()
@@ -390,7 +397,20 @@ void UpdateMovieSubtitles()
         g_sharedMoviePlayerInstance->subtitlesView() != nullptr)
     {
         g_sharedMoviePlayerInstance->subtitlesView()->updateSubtitles();
+        // Only here, outside the touch's delivery, may the tap release the view it came to.
+        if (g_sharedMoviePlayerInstance->subtitlesView()->skipTapped())
+        {
+            g_sharedMoviePlayerInstance->subtitlesView()->SkipButtonTapped();
+        }
     }
+}
+
+bool MovieShowsOverlay()
+{
+    const MovieSubtitlesView* view = g_sharedMoviePlayerInstance != nullptr
+                                         ? g_sharedMoviePlayerInstance->subtitlesView()
+                                         : nullptr;
+    return view != nullptr && (view->skipButton() != nullptr || !view->label().text.empty());
 }
 
 void UpdateMovieSubtitlesOrientation(std::int32_t orientation)

@@ -151,6 +151,8 @@ bool MovieWillResignActive();
 void MovieDidBecomeActive();
 /// One frame of the current overlay's subtitle clock.
 void UpdateMovieSubtitles();
+/// The current movie's overlay has something to show over it: its skip button or a subtitle.
+[[nodiscard]] bool MovieShowsOverlay();
 /// Gives orientation to the overlay when it exists and keeps it for the next one.
 void UpdateMovieSubtitlesOrientation(std::int32_t orientation);
 /// Once a frame: advances the current movie and delivers its notifications.

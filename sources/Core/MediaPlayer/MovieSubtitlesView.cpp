@@ -1,6 +1,7 @@
 #include "Core/MediaPlayer/MovieSubtitlesView.h"
 
 #include "Core/Device/InterfaceOrientation.h"
+#include "Core/MediaPlayer/MovieOverlay.h"
 #include "Core/MediaPlayer/MoviePlayer.h"
 #include "Core/MediaPlayer/MovieSubtitles.h"
 
@@ -77,6 +78,10 @@ void MovieSubtitlesView::updateSubtitles()
     const char* text = GetSubtitleTextToSet(m_MoviePlaytime);
     m_Label.text = text != nullptr ? text : "";
     m_LabelShadow.text = m_Label.text;
+    if (m_overlay != nullptr)
+    {
+        m_overlay->setText(m_Label.text);
+    }
 }
 
 void MovieSubtitlesView::updateOrientation(std::int32_t orientation)
@@ -93,6 +98,29 @@ void MovieSubtitlesView::updateOrientation(std::int32_t orientation)
     m_centerX = SCREEN_CENTER_X;
     m_centerY = SCREEN_CENTER_Y;
     m_transform = m_baseTransform.rotated(angle);
+    if (m_overlay != nullptr)
+    {
+        // A tap the old layout took still counts.
+        m_skipTapped = m_skipTapped || m_overlay->skipTapped();
+        showOn(m_gui, m_events);
+    }
+}
+
+void MovieSubtitlesView::showOn(ferrix::gui::IGUIEnvironment* gui, EventManager* events)
+{
+    m_overlay.reset();
+    m_gui = gui;
+    m_events = events;
+    if (gui != nullptr)
+    {
+        m_overlay = std::make_unique<MovieOverlay>(*this, *gui, events);
+        m_overlay->setText(m_Label.text);
+    }
+}
+
+bool MovieSubtitlesView::skipTapped() const
+{
+    return m_skipTapped || (m_overlay != nullptr && m_overlay->skipTapped());
 }
 
 void MovieSubtitlesView::SkipButtonTapped()

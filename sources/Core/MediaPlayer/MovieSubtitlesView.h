@@ -4,6 +4,14 @@
 #include <memory>
 #include <string>
 
+namespace ferrix::gui
+{
+class IGUIEnvironment;
+}  // namespace ferrix::gui
+
+class EventManager;
+class MovieOverlay;
+
 /// A rectangle in points.
 struct ViewRect
 {
@@ -50,8 +58,8 @@ struct SkipButton
 
 /// The overlay laid over a playing movie: the current subtitle in white over a black shadow
 /// copy, and the skip button unless the movie hides it. It runs its own movie clock, advanced
-/// once a frame by updateSubtitles. Nothing is drawn on the desktop; the layout is kept so the
-/// game's overlay can follow it. Main thread only.
+/// once a frame by updateSubtitles. Shown on the game's screen (showOn), its labels and button
+/// are GUI elements there and its button takes touches. Main thread only.
 class MovieSubtitlesView
 {
 public:
@@ -70,6 +78,11 @@ public:
     void updateOrientation(std::int32_t orientation);
     /// The skip button was tapped: the movie stops (StopMovie), which releases this view.
     void SkipButtonTapped();
+    /// Shows the overlay through gui (null: nowhere) over the game's screen, the skip button
+    /// taking the touches events brings (null: none), until the view goes. Not owned.
+    void showOn(ferrix::gui::IGUIEnvironment* gui, EventManager* events);
+    /// The shown skip button was tapped since the view was shown.
+    [[nodiscard]] bool skipTapped() const;
 
     /// Null when the movie hides it.
     [[nodiscard]] const SkipButton* skipButton() const { return m_SkipBtn.get(); }
@@ -91,4 +104,8 @@ private:
     ViewTransform m_transform;
     float m_centerX = 0.0f;
     float m_centerY = 0.0f;
+    ferrix::gui::IGUIEnvironment* m_gui = nullptr;
+    EventManager* m_events = nullptr;
+    std::unique_ptr<MovieOverlay> m_overlay;
+    bool m_skipTapped = false;
 };

@@ -448,9 +448,15 @@ bool FileSystemIPhone::doesSavefileExists(const char* name) const
 
 bool FileSystemIPhone::isFileNewerThan(const char* a, const char* b) const
 {
-    std::int64_t timeA = 0;
-    std::int64_t timeB = 0;
-    return getSavefileTime(a, timeA) && getSavefileTime(b, timeB) && timeA > timeB;
+    struct stat infoA = {};
+    struct stat infoB = {};
+    if (a == nullptr || b == nullptr || stat(a, &infoA) != 0 || stat(b, &infoB) != 0)
+    {
+        return false;
+    }
+    return infoA.st_mtim.tv_sec != infoB.st_mtim.tv_sec
+               ? infoA.st_mtim.tv_sec > infoB.st_mtim.tv_sec
+               : infoA.st_mtim.tv_nsec > infoB.st_mtim.tv_nsec;
 }
 
 bool FileSystemIPhone::getSavefileTime(const char* name, std::int64_t& nanoseconds) const
@@ -555,7 +561,11 @@ void FileSystemIPhone::getFiles(const char* pattern, std::vector<std::string>& n
         return;
     }
     const char* dot = std::strrchr(star, '.');
-    const std::string ending = dot != nullptr ? dot : "";
+    if (dot == nullptr)
+    {
+        return;  // no extension to end with: nothing is kept
+    }
+    const std::string ending = dot;
     for (std::string& name : ListFolder(m_folder))
     {
         if (name.size() > ending.size() &&

@@ -87,7 +87,8 @@ public:
     [[nodiscard]] bool deleteSavefile(const char* name) const;
     /// Completes the queued writes of name, then tells whether it can be opened for reading.
     [[nodiscard]] bool doesSavefileExists(const char* name) const;
-    /// True when file a was modified later than file b; false when either is missing.
+    /// True when the file at path a (full paths, links followed) was modified later than the
+    /// one at path b; false when either cannot be read.
     [[nodiscard]] bool isFileNewerThan(const char* a, const char* b) const;
     /// The time save file name was last modified, in nanoseconds since 1970, into
     /// nanoseconds; false (nothing written) when it is missing or no plain save name.
@@ -102,7 +103,7 @@ public:
                           std::vector<std::string>& names) const;
     /// Appends the name of every regular file of the save folder that ends with pattern's
     /// extension ("<save folder>/*.savegame" or "*.savegame"), in ascending name order; a pattern
-    /// naming another folder lists nothing (logged).
+    /// without an extension keeps nothing, one naming another folder lists nothing (logged).
     void getFiles(const char* pattern, std::vector<std::string>& names) const;
 
 private:

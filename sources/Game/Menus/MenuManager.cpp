@@ -16,6 +16,7 @@
 #include "Game/Menus/MenuWorldMap.h"
 #include "Game/Menus/QuireUtils.h"
 #include "Game/SaveGames/SavegameManager.h"
+#include "Utils/SeedSource.h"
 #include "Utils/Singleton.h"
 
 #include "ferrix/IDevice.h"
@@ -82,6 +83,7 @@ MenuManager::MenuManager()
     params.glyphCacheHeight = 512;
     params.glyphFlag = false;
     params.glyphScale = 1.0f;
+    params.randomSeed = SeedSource::Pinned();
     (void)Vellum::Initialize(params);
 }
 

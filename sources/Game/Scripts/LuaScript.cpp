@@ -2,6 +2,7 @@
 
 #include "Core/Application/Application.h"
 #include "Game/Scripts/LuaManager.h"
+#include "Utils/ProfilingContext.h"
 #include "Utils/Singleton.h"
 #include "Utils/memory/MemoryContext.h"
 
@@ -68,6 +69,7 @@ const char* LuaScript::Resolve(const char* name) const
 void LuaScript::Call(const char* name, const lua::Arguments& arguments, lua::ReturnValues& results)
 {
     results.clear();
+    const ProfilingScope scope("LuaScript::Call");
     const MemoryContext booked(MemoryContext::LUA_CALL);
     m_instance.pCall(Resolve(name), arguments, results);
 }

@@ -1,5 +1,6 @@
 #include "quire/player.h"
 
+#include "folio/Vellum.h"
 #include "quire/action_buffer.h"
 #include "quire/as_object.h"
 #include "quire/as_s_function.h"
@@ -9,6 +10,8 @@
 #include "quire/fn_call.h"
 #include "quire/movie_def_impl.h"
 #include "quire/player_context.h"
+#include "quire/qu_random.h"
+#include "quire/qu_timer.h"
 #include "quire/root.h"
 #include "quire/standard_member.h"
 #include "quire/standard_method_map.h"
@@ -17,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace
@@ -43,6 +47,57 @@ TEST(player, ClearingTheHeapBreaksCyclesBetweenItsObjects)
     owner->clear_heap();
     EXPECT_EQ(a.get(), nullptr);
     EXPECT_EQ(b.get(), nullptr);
+}
+
+std::int64_t s_clockSeconds = 0;
+
+std::int64_t TestClock()
+{
+    return s_clockSeconds;
+}
+
+TEST(player, EachNewPlayerMovesTheRandomSequenceOnByTheClockOrRestartsItWithTheSeed)
+{
+    quire::qu_timer::set_systime_source(TestClock);
+    struct Case
+    {
+        std::int64_t seconds;
+        std::optional<std::uint32_t> seed;  // the context's
+        std::uint32_t firstOf;              // the sequence whose draws follow...
+        int skipped;                        // ...after this many are thrown away
+    } cases[] = {
+        {0, std::nullopt, 1, 0},
+        {5, std::nullopt, 1, 5},
+        {261, std::nullopt, 1, 5},
+        {255, std::nullopt, 1, 255},
+        {1000, 77u, 77, 0},
+        {1001, 77u, 77, 0},
+        {1000, 0xFFFFFFFFu, 0xFFFFFFFFu, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.seconds << " s");
+        s_clockSeconds = c.seconds;
+        Vellum::InitializationParameters params;
+        params.randomSeed = c.seed;
+        quire::player_context* context = Vellum::CreateContext(params);
+        quire::qu_random::s_generator.seed_random(1);
+        {
+            const quire::smart_ptr<quire::player> owner(new quire::player(context));
+            quire::qu_random::generator expected;
+            expected.seed_random(c.firstOf);
+            for (int i = 0; i < c.skipped; ++i)
+            {
+                (void)expected.next_random();
+            }
+            for (int i = 0; i < 3; ++i)
+            {
+                EXPECT_EQ(quire::qu_random::next_random(), expected.next_random()) << i;
+            }
+        }
+        Vellum::DestroyContext(context);
+    }
+    quire::qu_timer::set_systime_source(nullptr);
 }
 
 TEST(player, ContextListsItsLivePlayersInCreationOrder)

@@ -371,6 +371,78 @@ TEST_F(render_handler_ferrix, ANestedMaskCostsTheDriverTrianglesInProportionToIt
     EXPECT_LE(gl.driver->getPrimitiveCountDrawn(0), 4u * TRIANGLES + 3u);
 }
 
+TEST_F(render_handler_ferrix, ABatchWhoseIndicesOutgrowTheVertexCapacityKeepsWhatCameFirst)
+{
+    // Indexed shapes of one colour queued into one batch until their indices pass the 1024
+    // vertices the arrays start with: the first shape must still be drawn with the last.
+    struct Shape
+    {
+        std::vector<float> coords;
+        std::vector<std::uint16_t> indices;
+    };
+    constexpr float PI = 3.14159265f;
+    // A 4-pixel square at (x, y), two triangles as a bitmap's quad has.
+    const auto quad = [](float x, float y)
+    {
+        Shape s;
+        for (const auto& [px, py] : {std::pair{x, y}, {x + 4, y}, {x, y + 4}, {x + 4, y + 4}})
+        {
+            s.coords.push_back(px * HANDLER_TWIPS);
+            s.coords.push_back(py * HANDLER_TWIPS);
+        }
+        s.indices = {0, 1, 2, 1, 2, 3};
+        return s;
+    };
+    // A disc of radius 12 around (cx, cy) as a fan of 400 vertices.
+    const auto fan = [&](float cx, float cy)
+    {
+        constexpr int RIM = 399;
+        Shape s{{cx * HANDLER_TWIPS, cy * HANDLER_TWIPS}, {}};
+        for (int i = 0; i < RIM; ++i)
+        {
+            const float a = 2.0f * PI * static_cast<float>(i) / (RIM - 1);
+            s.coords.push_back((cx + 12.0f * std::cos(a)) * HANDLER_TWIPS);
+            s.coords.push_back((cy + 12.0f * std::sin(a)) * HANDLER_TWIPS);
+        }
+        for (int i = 1; i < RIM; ++i)
+        {
+            s.indices.insert(s.indices.end(),
+                             {0, static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(i + 1)});
+        }
+        return s;
+    };
+    std::vector<Shape> quads;  // 256 quads tiling the screen
+    for (int i = 0; i < 256; ++i)
+    {
+        quads.push_back(quad(static_cast<float>(i % 16) * 4, static_cast<float>(i / 16) * 4));
+    }
+    const struct Case
+    {
+        const char* name;
+        std::vector<Shape> shapes;
+        std::vector<std::pair<int, int>> probes;  // pixels every shape's colour must reach
+    } cases[] = {
+        {"quads", quads, {{1, 1}, {30, 30}, {62, 62}}},
+        {"fans", {fan(16, 32), fan(48, 32)}, {{16, 32}, {48, 32}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Begin();
+        renderer->fill_style_color(0, quire::rgba{0, 255, 0, 255});
+        for (const Shape& s : c.shapes)
+        {
+            renderer->draw_triangle_list(s.coords.data(), static_cast<int>(s.coords.size() / 2),
+                                         s.indices.data(), static_cast<int>(s.indices.size()));
+        }
+        End();
+        for (const auto& [x, y] : c.probes)
+        {
+            EXPECT_EQ(Pixel(x, y), GREEN) << x << ", " << y;
+        }
+    }
+}
+
 TEST_F(render_handler_ferrix, TwoMasksInOneClipBothEndWithItsList)
 {
     // The masks movie's clip masks its children with a left strip (x 0..40, up to depth 10) and

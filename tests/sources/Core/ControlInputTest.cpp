@@ -34,6 +34,8 @@ TEST(ControlInputTest, ReadsEachCommandAndRefusesMalformedLines)
         {"quit", true, Kind::Quit, 0, 0, 0},
         {"shot", true, Kind::Shot, 0, 0, 0},
         {"shot now.tga", false, Kind::Quit, 0, 0, 0},
+        {"notify", true, Kind::Notify, 0, 0, 0},
+        {"notify payload.json", false, Kind::Quit, 0, 0, 0},
         {"step 1", true, Kind::Step, 0, 0, 0, "", 0, 0, 1},
         {"step 300", true, Kind::Step, 0, 0, 0, "", 0, 0, 300},
         {"step 0", false, Kind::Quit, 0, 0, 0},

@@ -133,6 +133,29 @@ def run_arguments(doc, window=False, driven=False):
     return parser
 
 
+def driven_run(name, args, options, drive):
+    """Runs args.program headless in fixed steps through --control, with its saves and its
+    --screenshot file (drive's third argument) in a temporary folder (its second), and lets
+    drive(game, folder, screenshot) play it: the exit status of the test named name, 1 after
+    printing the failure drive gives (or a failed end of the game), else 0."""
+    with tempfile.TemporaryDirectory() as work:
+        shot = os.path.join(work, "shot.tga")
+        game = ControlledGame([args.program, "--headless", "--frames", "100000", "--data",
+                               args.data, "--save-dir", os.path.join(work, "saves"),
+                               "--screenshot", shot] + list(options) + FIXED_STEP)
+        try:
+            failure = drive(game, work, shot)
+        finally:
+            code, output = game.finish()
+        if failure is None and code != 0:
+            failure = "the game ended with status %d" % code
+        if failure:
+            sys.stderr.write(output[-3000:])
+            print("%s: %s" % (name, failure), file=sys.stderr)
+            return 1
+    return 0
+
+
 def program_command(args, save_dir, frames, options):
     """The command line of a run of args.program on args.data that saves to save_dir and stops
     after frames frames, with the further options: in a window under args.xvfb_run when the

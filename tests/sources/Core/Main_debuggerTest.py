@@ -542,6 +542,55 @@ def examine_menu(args, work):
             game.wait()
 
 
+def level_capture_shows_its_work(args):
+    """Whether, once the level runs, a capture holds the skinning of its characters inside the
+    frame's draw and the game's heavy steps inside its update."""
+    steps = ("ObjectManager::Update", "Character::Update", "CharacterAI::Update",
+             "ScriptManager::ExecuteAllScripts", "PhysicalWorld::update")
+
+    def inside(event, outers):
+        return any(outer["ts"] <= event["ts"] and event["ts"] + event["dur"] <=
+                   outer["ts"] + outer["dur"] and outer["args"]["depth"] <
+                   event["args"]["depth"] for outer in outers)
+
+    for attempt in range(60):
+        capture = fxdbg(args, "capture", "--duration", "500")
+        events = json.loads(capture.stdout)["traceEvents"] if capture.returncode == 0 else []
+        draws = [event for event in events if event["name"] == "Draw"]
+        updates = [event for event in events if event["name"] == "Update"]
+        skins = [event for event in events if event["name"] == "skin"]
+        if (skins and all(inside(event, draws) for event in skins)
+                and all(any(event["name"] == step and inside(event, updates) for event in events)
+                        for step in steps)):
+            return True
+        time.sleep(1)
+    return False
+
+
+def check_level_profile(args, work):
+    """A game started in a level shows through the debugger where its frames go. An error text
+    or None."""
+    out_path = os.path.join(work, "level_out.txt")
+    with open(out_path, "w") as out, open(os.path.join(work, "level_err.txt"), "w") as err:
+        game = subprocess.Popen([args.program, "--headless", "--frames", "100000", "--data",
+                                 args.data, "--save-dir", os.path.join(work, "level_saves"),
+                                 "--level", "data/scene/dungeon_crypt.mlx", "--debugger"],
+                                stdout=out, stderr=err)
+    try:
+        if not wait_for(out_path, r"debugger listening: .*:7940 ", game, 120):
+            return "the level's game does not announce its debugger"
+        if not level_capture_shows_its_work(args):
+            return "a capture of the level lacks the skinning or the game's heavy steps"
+        game.terminate()
+        if game.wait(timeout=60) != 0:
+            return "the level's game did not end cleanly (status %d)" % game.returncode
+        return None
+    finally:
+        if game.poll() is None:
+            game.kill()
+            game.wait()
+
+
 def run_game(args):
     for command in ("ip link set lo up", "ip link set lo multicast on",
                     "ip route add 224.0.0.0/4 dev lo"):
@@ -632,7 +681,7 @@ def run_game(args):
             return fail("the game did not end cleanly")
         failure = (examine_menu(args, work) or check_frame_against_screenshot(args, work)
                    or check_pushed_texture(args, work)
-                   or check_foreign_address(args, work))
+                   or check_foreign_address(args, work) or check_level_profile(args, work))
         if failure:
             return fail(failure)
         return 0

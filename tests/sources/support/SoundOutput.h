@@ -2,7 +2,9 @@
 
 #include "Core/ZELLSoundManager/ZellSoundManager.h"
 #include "GameTestPaths.h"
+#include "ZellEngineInternal.h"
 
+#include "zell/ZellEngine.h"
 #include "zell/ZellTime.h"
 
 #include <gtest/gtest.h>
@@ -106,20 +108,37 @@ public:
     }
 
     /// Lets the output play on for that much audio, measured by what the disk driver has
-    /// written rather than by the wall clock, so a loaded machine cannot cut the sound short.
+    /// written rather than by the wall clock, so a loaded machine cannot cut the sound short;
+    /// and lets the engine step its voices by as much. Its passes step at most 0.1 s each, so
+    /// a pass a loaded machine held back for longer leaves the voices behind the audio, and a
+    /// fade would not be over when that much audio is. A suspended engine is not waited for.
     void Wait(double seconds) const
     {
         const std::uintmax_t target =
             BytesWritten(m_file) +
             static_cast<std::uintmax_t>(seconds * Capture::OUTPUT_RATE_HZ) * 4U;
+        const double engineTarget = EngineTimeSec() + seconds;
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (BytesWritten(m_file) < target && std::chrono::steady_clock::now() < giveUp)
+        const auto behind = [&]
+        {
+            zell::ZellEngine* engine = zell::ZellEngine::s_zellEngine;
+            return BytesWritten(m_file) < target ||
+                   (engine != nullptr && !engine->IsEngineSuspended() &&
+                    EngineTimeSec() < engineTarget);
+        };
+        while (behind() && std::chrono::steady_clock::now() < giveUp)
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
 
 private:
+    /// The time the engine has stepped its voices by; 0 without an engine.
+    static double EngineTimeSec()
+    {
+        zell::ZellEngineInternal* engine = zell::ZellEngine::m_internal;
+        return engine != nullptr ? engine->GetEmitterTimeSec() : 0.0;
+    }
     static std::uintmax_t BytesWritten(const std::string& file)
     {
         std::error_code error;

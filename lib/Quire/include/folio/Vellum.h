@@ -13,6 +13,7 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <optional>
 
 namespace ferrix::video
 {
@@ -53,6 +54,8 @@ public:
         int bitmapGlyphCacheHeight = 0;
         bool glyphFlag = true;
         float glyphScale = 1.0f;
+        /// The seed each movie's player restarts the random generator with; none: the clock.
+        std::optional<std::uint32_t> randomSeed;
     };
 
     /// Sets the flash player up (callbacks, render handler when a driver is given, method tables)

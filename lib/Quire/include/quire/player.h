@@ -165,6 +165,8 @@ public:
 private:
     /// Fills the global object with the player's globals.
     void action_init();
+    /// Moves the shared random generator on by the clock, or restarts it with the context's seed.
+    void seed_random();
 
     smart_ptr<player_context> m_context;
     array<smart_ptr<as_object>> m_heap;

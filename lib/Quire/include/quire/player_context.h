@@ -3,7 +3,9 @@
 #include "quire/array.h"
 #include "quire/ref_counted.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace ferrix::video
 {
@@ -43,6 +45,11 @@ public:
     glyph_provider* get_glyph_provider() const { return m_glyphs.get(); }
     bitmap_glyph_provider* get_bitmap_glyph_provider() const { return m_bitmap_glyphs.get(); }
 
+    /// A seed that every player made in the context restarts the random generator with, so
+    /// that a run can be played again; none (the default) leaves the seeding to the clock.
+    void set_random_seed(std::optional<std::uint32_t> seed) { m_random_seed = seed; }
+    std::optional<std::uint32_t> get_random_seed() const { return m_random_seed; }
+
 private:
     void watch_glyph_generations(player* member) const;
 
@@ -50,6 +57,7 @@ private:
     ferrix::video::IVideoDriver* m_driver;
     std::unique_ptr<bitmap_glyph_provider> m_bitmap_glyphs;
     std::unique_ptr<glyph_provider> m_glyphs;
+    std::optional<std::uint32_t> m_random_seed;
 };
 
 }  // namespace quire

@@ -147,6 +147,7 @@ quire::player_context* Vellum::CreateContext(const InitializationParameters& par
 {
     auto* context = new quire::player_context(params.driver);
     context->add_ref();
+    context->set_random_seed(params.randomSeed);
     context->create_glyph_providers(params.glyphCacheWidth, params.glyphCacheHeight,
                                     params.bitmapGlyphCacheWidth, params.bitmapGlyphCacheHeight);
     return context;

@@ -200,7 +200,10 @@ void BufferedRenderer::queueIndexedTriangles(const Vertex* vertices, int n,
         flush();
         m_primitives.PrimitiveType = EPT_TRIANGLES;
     }
-    ensureBufferCapacity(std::max(static_cast<int>(m_primitives.Count) + k, m_count + n));
+    // Capacity counts vertices and the index array holds two slots per vertex: a batch whose
+    // indices still fit needs no growth, which would start the arrays anew and lose it.
+    const int indexSlots = static_cast<int>(m_primitives.Count) + k;
+    ensureBufferCapacity(std::max((indexSlots + 1) / 2, m_count + n));
     const int first = m_count - m_base;
     for (int i = 0; i < k; ++i)
     {

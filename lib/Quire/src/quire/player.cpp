@@ -10,6 +10,7 @@
 #include "quire/generic_character.h"
 #include "quire/movie_def_impl.h"
 #include "quire/player_context.h"
+#include "quire/qu_random.h"
 #include "quire/qu_timer.h"
 #include "quire/root.h"
 #include "quire/sprite_instance.h"
@@ -30,6 +31,25 @@ player::player(player_context* context) : m_context(context), m_startTicks(qu_ti
     m_movieclipClass = new as_c_function(nullptr, as_global_movieclip_ctor);
     m_stage = new as_stage(this);
     action_init();
+    seed_random();
+}
+
+void player::seed_random()
+{
+    const std::optional<std::uint32_t> pinned =
+        m_context.get() != nullptr ? m_context->get_random_seed() : std::nullopt;
+    if (pinned.has_value())
+    {
+        qu_random::s_generator.seed_random(*pinned);
+        return;
+    }
+    // Every movie starts somewhere else in the shared sequence: as many draws as the low byte
+    // of the time are thrown away.
+    const auto draws = static_cast<int>(qu_timer::get_systime() & 255);
+    for (int i = 0; i < draws; ++i)
+    {
+        (void)qu_random::next_random();
+    }
 }
 
 void player::action_init()

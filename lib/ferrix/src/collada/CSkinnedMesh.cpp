@@ -16,6 +16,7 @@
 #include "ferrix/video/IShader.h"
 #include "ferrix/video/IVideoDriver.h"
 #include "firstPass.h"
+#include "video/SDebuggerEvent.h"
 
 #include <algorithm>
 
@@ -208,6 +209,7 @@ void CSkinnedMesh::skin(core::u32 index)
     {
         return;
     }
+    const video::detail::SDebuggerEvent event(debugger::EEK_SKIN);
     prepareTechnique(index);
     m_buffers[index].Technique->skin(m_buffers[index], m_base->getMeshBuffer(index).get());
 }

@@ -53,9 +53,9 @@ IGUIElement* CDefaultGUIElementFactory::addGUIElement(EGUI_ELEMENT_TYPE type, IG
         case EGUIET_MENU:
             return m_environment->addMenu(parent, -1);
         case EGUIET_FILE_OPEN_DIALOG:
-            return m_environment->addFileOpenDialog(nullptr, false, parent, -1);
+            return m_environment->addFileOpenDialog(nullptr, true, parent, -1);
         case EGUIET_COLOR_SELECT_DIALOG:
-            return m_environment->addColorSelectDialog(nullptr, false, parent, -1);
+            return m_environment->addColorSelectDialog(nullptr, true, parent, -1);
         case EGUIET_IN_OUT_FADER:
             return m_environment->addInOutFader(&r, parent, -1);
         case EGUIET_MESH_VIEWER:

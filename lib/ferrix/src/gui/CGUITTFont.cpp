@@ -199,8 +199,10 @@ void CGUITTGlyph::cache(u32 index, CGUITTFace* face, video::IVideoDriver* driver
     const s32 side = std::max(powerAbove(bitmapWidth), powerAbove(bitmapRows));
     imageSideX = imageSideY = side;
 
+    // In the byte order the GL drivers upload as it is: an image they would first convert,
+    // glyph by glyph, with a warning each.
     const boost::intrusive_ptr<video::CImage> image =
-        new video::CImage(video::EPF_A8R8G8B8, core::dimension2d<s32>(side, side));
+        new video::CImage(video::EPF_R8G8B8A8, core::dimension2d<s32>(side, side));
     core::u8* pixels = image->getData();
     if (pixels == nullptr)
     {
@@ -215,9 +217,9 @@ void CGUITTGlyph::cache(u32 index, CGUITTFace* face, video::IVideoDriver* driver
             const core::u8 v = bitmap[static_cast<size_t>(r) * bitmapWidth + c];
             if (v != 0)
             {
-                // A8R8G8B8 keeps its bytes in the order alpha, red, green, blue.
-                row[c * 4] = v;
-                row[c * 4 + 1] = row[c * 4 + 2] = row[c * 4 + 3] = 255;
+                // White, the coverage in the alpha byte, which R8G8B8A8 keeps last.
+                row[c * 4] = row[c * 4 + 1] = row[c * 4 + 2] = 255;
+                row[c * 4 + 3] = v;
             }
         }
     }

@@ -10,6 +10,7 @@
 #include "ferrix/video/CMaterialRendererManager.h"
 #include "ferrix/video/CTextureManager.h"
 #include "video/CVideoDriverTweakable.h"
+#include "video/SDebuggerEvent.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -291,6 +292,7 @@ void IVideoDriver::pushRenderTarget(const boost::intrusive_ptr<IRenderTarget>& t
     {
         return;
     }
+    const detail::SDebuggerEvent event(debugger::EEK_PUSH_RENDER_TARGET);
     m_stateFlags |= ESF_PUSHING_RENDER_TARGET;
     m_renderTargets.push_back(target);
     target->bind();
@@ -307,6 +309,7 @@ boost::intrusive_ptr<IRenderTarget> IVideoDriver::popRenderTarget()
     {
         return m_renderTargets.back();
     }
+    const detail::SDebuggerEvent event(debugger::EEK_POP_RENDER_TARGET);
     boost::intrusive_ptr<IRenderTarget> top = m_renderTargets.back();
     top->unbind();
     m_renderTargets.pop_back();

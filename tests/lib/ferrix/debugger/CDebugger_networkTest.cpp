@@ -7,6 +7,8 @@
 #include "ferrix/SCreationParameters.h"
 #include "ferrix/debugger/CDebugger.h"
 #include "ferrix/os/Printer.h"
+#include "ferrix/video/IRenderTarget.h"
+#include "ferrix/video/IVideoDriver.h"
 #include "support/BlockedTime.h"
 #include "support/CapturingLogger.h"
 #include "support/DebuggerSession.h"
@@ -805,6 +807,81 @@ TEST(CDebugger_networkTest, CapturesCountsAndHoldsFramesAtBreakpoints)
                       !debugger.isConnected(),
                   "the frame runs on once the client is gone");
             check(debugger.getProfilingMode() == ferrix::debugger::EPM_OFF, "profiling is off");
+            return check.Result();
+        });
+    ExpectHostsSucceeded(result);
+}
+
+TEST(CDebugger_networkTest, ACaptureHoldsTheDriversRenderTargetEvents)
+{
+    const int result = RunInNetworkNamespace(
+        []
+        {
+            Checks check;
+            const auto device = createDevice(LOOPBACK);
+            CDebugger& debugger = *device->getDebugger();
+            ferrix::video::IVideoDriver* driver = device->getVideoDriver();
+            // Binding is the driver's business: the target itself does nothing.
+            class Target : public ferrix::video::IRenderTarget
+            {
+            public:
+                using IRenderTarget::IRenderTarget;
+                void bind() override {}
+                void unbind() override {}
+            };
+            const boost::intrusive_ptr<ferrix::video::IRenderTarget> screen(
+                new (ferrix::memory::EMH_DEFAULT) Target(driver, {8, 8}));
+            const boost::intrusive_ptr<ferrix::video::IRenderTarget> offscreen(
+                new (ferrix::memory::EMH_DEFAULT) Target(driver, {4, 4}));
+            driver->pushRenderTarget(screen);
+            std::atomic<int> frames = 0;
+            const auto frame = [&]
+            {
+                (void)device->run();
+                driver->pushRenderTarget(offscreen);
+                (void)driver->popRenderTarget();
+                ++frames;
+            };
+            std::unique_ptr<fxdbg::Connection> client;
+            check(connect(debugger, client), "connects");
+            if (client == nullptr)
+            {
+                return check.Result();
+            }
+            std::vector<std::vector<fxdbg::ProfilerEvent>> captured;
+            check(whileRunning(frame,
+                               [&]
+                               {
+                                   fxdbg::Message message;
+                                   const int started = frames;
+                                   return client->send(fxdbg::START_CAPTURE, {}) &&
+                                          waitUntil([&] { return frames > started + 3; }) &&
+                                          client->send(fxdbg::STOP_CAPTURE, {}) &&
+                                          client->receiveType(fxdbg::PROFILER_EVENTS, message,
+                                                              ARRIVAL_MS) &&
+                                          fxdbg::decodeProfilerEvents(message, captured);
+                               }),
+                  "a capture comes back");
+            // Each whole frame holds the push and then the pop, each of its own kind.
+            bool both = false;
+            for (const auto& events : captured)
+            {
+                std::vector<std::pair<std::int32_t, std::string>> targets;
+                for (const fxdbg::ProfilerEvent& event : events)
+                {
+                    if (event.type == ferrix::debugger::EEK_PUSH_RENDER_TARGET ||
+                        event.type == ferrix::debugger::EEK_POP_RENDER_TARGET)
+                    {
+                        targets.emplace_back(event.type, event.name);
+                    }
+                }
+                both |=
+                    targets == std::vector<std::pair<std::int32_t, std::string>>{
+                                   {ferrix::debugger::EEK_PUSH_RENDER_TARGET, "pushRenderTarget"},
+                                   {ferrix::debugger::EEK_POP_RENDER_TARGET, "popRenderTarget"}};
+            }
+            check(both, "a frame holds one push and one pop of a render target");
+            (void)driver->popRenderTarget();
             return check.Result();
         });
     ExpectHostsSucceeded(result);

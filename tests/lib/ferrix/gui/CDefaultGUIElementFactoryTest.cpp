@@ -64,6 +64,7 @@ TEST_F(CDefaultGUIElementFactoryTest, DefaultFactoryMakesNamedTypesUnderTheParen
         const char* name;
         EGUI_ELEMENT_TYPE type;
         rect<s32> relative;
+        bool modal = false;  // made under a modal screen under the parent
     };
     for (const Case& c :
          {Case{"button", EGUIET_BUTTON, {0, 0, 100, 100}},
@@ -80,14 +81,21 @@ TEST_F(CDefaultGUIElementFactoryTest, DefaultFactoryMakesNamedTypesUnderTheParen
           Case{"table", EGUIET_TABLE, {0, 0, 100, 100}},
           Case{"inOutFader", EGUIET_IN_OUT_FADER, {0, 0, 100, 100}},
           Case{"meshViewer", EGUIET_MESH_VIEWER, {0, 0, 100, 100}},
-          Case{"fileOpenDialog", EGUIET_FILE_OPEN_DIALOG, {-80, -30, 270, 220}},
-          Case{"colorSelectDialog", EGUIET_COLOR_SELECT_DIALOG, {-80, -55, 270, 245}},
+          Case{"fileOpenDialog", EGUIET_FILE_OPEN_DIALOG, {-80, -30, 270, 220}, true},
+          Case{"colorSelectDialog", EGUIET_COLOR_SELECT_DIALOG, {-80, -55, 270, 245}, true},
           Case{"modalScreen", EGUIET_MODAL_SCREEN, {0, 0, 190, 190}}})
     {
         IGUIElement* element = env().addGUIElement(c.name, parent);
         ASSERT_NE(element, nullptr) << c.name;
         EXPECT_EQ(element->getType(), c.type) << c.name;
-        EXPECT_EQ(element->getParent(), parent) << c.name;
+        IGUIElement* above = element->getParent();
+        if (c.modal)
+        {
+            ASSERT_NE(above, nullptr) << c.name;
+            EXPECT_EQ(above->getType(), EGUIET_MODAL_SCREEN) << c.name;
+            above = above->getParent();
+        }
+        EXPECT_EQ(above, parent) << c.name;
         EXPECT_EQ(element->getRelativePosition(), c.relative) << c.name;
     }
     // The bars span their parent's width.

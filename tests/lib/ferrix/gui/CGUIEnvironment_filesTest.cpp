@@ -118,6 +118,28 @@ TEST_F(CGUIEnvironment_filesTest, SavedTreeAndSkinComeBackAndTheFileIsWellFormed
     EXPECT_EQ(listBack->getItemCount(), 1u);
 }
 
+TEST_F(CGUIEnvironment_filesTest, DialogsFromAFileAreModalAndKeepTheFocusWhileTheyStay)
+{
+    for (const auto& [name, type] : {std::pair{"fileOpenDialog", EGUIET_FILE_OPEN_DIALOG},
+                                     {"colorSelectDialog", EGUIET_COLOR_SELECT_DIALOG}})
+    {
+        SCOPED_TRACE(name);
+        env().clear();
+        IGUIElement* parent = env().addButton({5, 5, 300, 300});
+        IGUIElement* beside = env().addButton({400, 5, 450, 50});
+        ASSERT_TRUE(loadText(
+            env(), std::string("<?xml version=\"1.0\"?><element type=\"") + name + "\"/>", parent));
+        ASSERT_EQ(typesOf(*parent), (std::vector<EGUI_ELEMENT_TYPE>{EGUIET_MODAL_SCREEN}));
+        IGUIElement* screen = parent->getChildren().front().get();
+        ASSERT_EQ(typesOf(*screen), (std::vector<EGUI_ELEMENT_TYPE>{type}));
+        IGUIElement* dialog = screen->getChildren().front().get();
+        EXPECT_EQ(env().getFocus(), dialog);
+        // Nothing outside the dialog takes the focus while it is open.
+        env().setFocus(beside);
+        EXPECT_EQ(env().getFocus(), dialog);
+    }
+}
+
 TEST_F(CGUIEnvironment_filesTest, UnknownTypeLogsOnceAndItsChildrenLandUnderTheRoot)
 {
     IGUIElement* parent = env().addButton({5, 5, 50, 50});

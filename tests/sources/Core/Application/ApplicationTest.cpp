@@ -16,12 +16,15 @@
 #include "ferrix/SEvent.h"
 #include "ferrix/os/Timer.h"
 #include "ferrix/video/CTextureManager.h"
+#include "io/IoTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -153,6 +156,28 @@ TEST_F(ApplicationTest, PostInitCreatesTheManagersInOrderAndTheFirstUpdateShowsT
     Tick(33);
     EXPECT_EQ(m_app.m_stateMachine->GetCurrentState(), &GSInit::s_inst);
     EXPECT_EQ(m_app.m_frameCount, 1u);
+}
+
+TEST_F(ApplicationTest, StartUpCopiesTheBundlesSlotSavesThePlayerHasNot)
+{
+    const testing_support::TempDir folders(true);
+    std::filesystem::create_directories(folders / "bundle");
+    std::filesystem::create_directories(folders / "saves");
+    testing_support::writeBytes(folders / "bundle/tr2_000.savegame", "bundled 0");
+    testing_support::writeBytes(folders / "bundle/tr2_003.savegame", "bundled 3");
+    testing_support::writeBytes(folders / "bundle/tr2_004.savegame", "no slot");
+    testing_support::writeBytes(folders / "saves/tr2_003.savegame", "the player's own");
+    // The game's file system takes its folders from the application instance.
+    Application& game = Singleton<Application>::s_inst;
+    const std::pair<std::string, std::string> before{game.m_bundleFolder, game.m_saveFolder};
+    game.m_bundleFolder = folders / "bundle";
+    game.m_saveFolder = folders / "saves";
+    StartUp();
+    std::tie(game.m_bundleFolder, game.m_saveFolder) = before;
+    EXPECT_EQ(testing_support::readBytes(folders / "saves/tr2_000.savegame"), "bundled 0");
+    EXPECT_EQ(testing_support::readBytes(folders / "saves/tr2_003.savegame"), "the player's own");
+    EXPECT_FALSE(std::filesystem::exists(folders / "saves/tr2_001.savegame"));
+    EXPECT_FALSE(std::filesystem::exists(folders / "saves/tr2_004.savegame"));
 }
 
 TEST_F(ApplicationTest, AGapOfMoreThan2000MsSkipsThatTickEntirely)

@@ -165,9 +165,10 @@ TEST_F(ConsoleTest, TypedKeysRunTheSelectedCommand)
     EXPECT_EQ(level.m_quickSaves, 1);
 
     // A command whose part of the game is missing says so and changes nothing else.
-    Key(KEY_DOWN);
+    for (int i = 0; i < 3; ++i)
+        Key(KEY_DOWN);
     Key('1', '1');
-    EXPECT_EQ(Title(), L"COMMANDS - Unlock all fast travel locations: not available");
+    EXPECT_EQ(Title(), L"COMMANDS - Unlock all achievements: not available");
     EXPECT_EQ(level.m_quickSaves, 1);
 
     // Closed, the console leaves the keys to others.

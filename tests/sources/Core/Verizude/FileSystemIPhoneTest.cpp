@@ -374,6 +374,9 @@ TEST(FileSystemIPhoneTest, ListingsAreSortedByNameAndStayInTheSaveFolder)
     EXPECT_EQ(names, (std::vector<std::string>{"tr2_002.savegame", "tr2_002.savegame.bak",
                                                "tr2_010.savegame"}));
     names.clear();
+    files.getFiles((dir.path + "/*").c_str(), names);
+    files.getFiles("*", names);
+    EXPECT_TRUE(names.empty()) << "a pattern without an extension keeps nothing";
     testing_support::CapturingLogger log;
     files.getFiles("/etc/*.conf", names);
     EXPECT_TRUE(names.empty());
@@ -389,6 +392,7 @@ TEST(FileSystemIPhoneTest, NewerComparesModificationTimes)
     TempDir dir;
     writeBytes(dir / "old.savegame", "x");
     writeBytes(dir / "new.savegame", "x");
+    writeBytes(dir / "elsewhere", "x");
     const auto setTime = [&](const char* name, long seconds, long nanoseconds)
     {
         const timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
@@ -396,10 +400,29 @@ TEST(FileSystemIPhoneTest, NewerComparesModificationTimes)
     };
     setTime("old.savegame", 1000, 500);
     setTime("new.savegame", 1000, 600);
+    setTime("elsewhere", 999, 0);
+    std::filesystem::create_symlink(dir / "new.savegame", dir / "link");
     const FileSystemIPhone files("", dir.path);
-    EXPECT_TRUE(files.isFileNewerThan("new.savegame", "old.savegame"));
-    EXPECT_FALSE(files.isFileNewerThan("old.savegame", "new.savegame"));
-    EXPECT_FALSE(files.isFileNewerThan("new.savegame", "missing.savegame"));
+    // Full paths, not names in the save folder; a link is dated by what it leads to.
+    struct Case
+    {
+        std::string a;
+        std::string b;
+        bool newer;
+    } cases[] = {
+        {dir / "new.savegame", dir / "old.savegame", true},
+        {dir / "old.savegame", dir / "new.savegame", false},
+        {dir / "old.savegame", dir / "old.savegame", false},
+        {dir / "link", dir / "old.savegame", true},
+        {dir / "old.savegame", dir / "elsewhere", true},
+        {dir / "new.savegame", dir / "missing.savegame", false},
+        {dir / "missing.savegame", dir / "old.savegame", false},
+        {"new.savegame", "old.savegame", false},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(files.isFileNewerThan(c.a.c_str(), c.b.c_str()), c.newer) << c.a << " " << c.b;
+    }
 }
 
 }  // namespace
