@@ -768,8 +768,10 @@ TEST(MatchingLocalForgedSourceTest, JoinsNeverFinalisedRunOutOfTimeAndHoldNoPlac
 /// Rooms each absent host announces in the flood.
 constexpr int ROOMS_PER_FORGED_HOST = 4;
 constexpr int FORGED_HOSTS = 20;
-/// How soon the real room must be listed and joined under the flood.
-constexpr int FOUND_WITHIN_MS = 5000;
+/// How soon the real room must be listed and joined under the flood: about a second on an idle
+/// machine; the sanitized devices on a machine loaded by other tests take several times that,
+/// where a flood that hides the room keeps it out for ever.
+constexpr int FOUND_WITHIN_MS = 15000;
 
 /// Announcements of rooms of absent hosts, sent to the guest's discovery port.
 std::vector<tForgedSend> ForgedRooms(const tRoomEndpoints& room)
