@@ -2,9 +2,12 @@
 on a fixed step and driven frame by frame through --control from the first menu. "New hero"
 makes a hero of the class, named through the name entry, which starts in the outskirts at the
 road gate. The goblin by the gate comes at the hero, who fights it with the class's own weapon
-(the knight's sword in melee, no projectile of the hero's in flight; the rogue's bow and the
-mage's staff shoot from where the hero stands, its projectiles in flight) until it dies; the
-hero walks onto the item it dropped and picks it up. Then the hero walks north into the fields
+while the HUD's interact button is held (the knight's sword in melee, no projectile of the hero's
+in flight; the rogue's bow and the mage's staff shoot from where the hero stands, its
+projectiles in flight) until it dies, within the same bound of frames for every class; the hero
+walks onto the item it dropped and picks it up. The HUD's joystick is held right, up, left, down
+and up to the right in turn: the hero walks that way on the screen (the ground moves the other
+way beneath it) and stops when the stick is let go. Then the hero walks north into the fields
 toward the skeleton brute, stands and falls to it: the screen fades to black, and the hero rises
 at the gate with full health, the level seen again.
 
@@ -17,6 +20,7 @@ risen, a dark screen while the fade covers the level, and no fire of the fight l
                           [--log FILE]
 """
 
+import math
 import os
 import re
 import shutil
@@ -24,7 +28,7 @@ import sys
 import tempfile
 
 from controlled_game import ControlledGame
-from MainTest import (ATTACK_KEY, FIXED_STEP, MOST_FRAMES, STEP_FRAMES, hero, new_hero_failure,
+from MainTest import (FIXED_STEP, MOST_FRAMES, STEP_FRAMES, ground_shift, hero, new_hero_failure,
                       play, program_command, program_environment, read_tga, run_arguments,
                       tap_toward)
 
@@ -36,15 +40,30 @@ NEAR_GATE = 80.0
 BRUTE = (300.0, 1200.0)
 # A shooter looses its projectiles from where it stands: it stays this near the gate.
 SHOOTER_REACH = 100.0
-# Frames within which the goblin dies, its item is picked up, the brute is reached, the hero
-# falls and rises.
-FIGHT_FRAMES = 2400
+# Frames within which the goblin dies (every class alike, its attack held from the start), its
+# item is picked up, the brute is reached, the hero falls and rises.
+FIGHT_FRAMES = 900
 PICK_UP_FRAMES = 900
 WALK_FRAMES = 1500
 FALL_FRAMES = 1500
 RISE_FRAMES = 600
 # Frames between two pictures while the hero walks.
 SHOT_FRAMES = 60
+# The HUD's interact button and the middle of its joystick (points of the 480 x 320 view), and
+# where the finger holds the stick for each way the hero is steered: the way on the screen (x
+# right, y down).
+INTERACT = (415, 245)
+STICK = (65, 245)
+STICK_REACH = 30
+STEERS = (("right", (1, 0)), ("up", (0, -1)), ("left", (-1, 0)), ("down", (0, 1)),
+          ("up-right", (1, -1)))
+# Frames the stick is held each time, then those the hero is given to stop and those it must then
+# stand still; how far the hero must have walked on the screen and how far from the stick's way.
+STEER_FRAMES = 30
+STOP_FRAMES = 10
+STAND_FRAMES = 15
+LEAST_STEER_PX = 40.0
+MOST_STEER_ANGLE = math.radians(50.0)
 FADING = ", fading to black"
 GOLD = "Gold"
 DROP = re.compile(r'item drops of "goblin_gate": (\w+) falls at (-?\d+) (-?\d+)')
@@ -125,6 +144,8 @@ class PlayThrough:
         self.shots = 0
         self.most_flying = 0
         self.farthest = 0.0
+        self.fight_frames = 0
+        self.steered = []
         command = program_command(args, saves, MOST_FRAMES,
                                   FIXED_STEP + ["--seed", str(seed),
                                                 "--screenshot", self.shot_path])
@@ -152,9 +173,10 @@ class PlayThrough:
         return None
 
     def fight(self):
-        """Attacks until the goblin dies, the first picture once the hero is hurt: the failure,
-        or None."""
+        """Holds the HUD's interact button until the goblin dies, the first picture once the hero
+        is hurt: the failure, or None."""
         start = hero(self.game)
+        first = self.game.frame
         pictured = []
 
         def decide(now):
@@ -164,10 +186,12 @@ class PlayThrough:
                 return True
             if now.health < start.health and not pictured:
                 pictured.append(self.hero_seen("fighting") or "")
-            self.game.send("key %d" % ATTACK_KEY)
             return None
 
+        self.game.send("hold %d %d %d %d" % (INTERACT + INTERACT))
         failure, _ = play(self.game, FIGHT_FRAMES, decide)
+        self.game.send("lift")
+        self.fight_frames = self.game.frame - first
         return failure or (pictured[0] if pictured else None)
 
     def pick_up(self):
@@ -189,6 +213,42 @@ class PlayThrough:
 
         failure, _ = play(self.game, PICK_UP_FRAMES, decide)
         return failure and "%s at %.0f %.0f is not picked up: %s" % ((item,) + spot + (failure,))
+
+    def steer(self):
+        """Holds the joystick each way of STEERS, a picture before and after each, and lets it
+        go: the failure, or None."""
+        for way, (sx, sy) in STEERS:
+            before = self.shot("before_" + way)
+            reach = STICK_REACH / math.hypot(sx, sy)
+            to = (round(STICK[0] + sx * reach), round(STICK[1] + sy * reach))
+            start = hero(self.game)
+            if before is None or not self.game.send("hold %d %d %d %d" % (STICK + to)) or \
+                    not self.game.step(STEER_FRAMES):
+                return "the game ended while the stick was held %s" % way
+            after = self.shot("steered_" + way)
+            if after is None or not self.game.send("lift") or not self.game.step(STOP_FRAMES):
+                return "the game ended when the stick held %s was let go" % way
+            stopped = hero(self.game)
+            if not self.game.step(STAND_FRAMES):
+                return "the game ended after the stick held %s was let go" % way
+            if hero(self.game).distance((stopped.x, stopped.y)) > 0.0:
+                return "the stick held %s was let go, and the hero walks on from %.0f %.0f to " \
+                       "%s" % (way, stopped.x, stopped.y, self.game.state())
+            shift = ground_shift(before, after)
+            if shift is None:
+                return "held %s: the ground shows too little to tell how it moved (%s, %s)" % (
+                    way, before, after)
+            # The camera keeps the hero in the middle: the ground moves the other way.
+            moved = (-shift[0], -shift[1])
+            length = math.hypot(*moved)
+            off = abs(math.atan2(moved[0] * sy - moved[1] * sx, moved[0] * sx + moved[1] * sy))
+            if length < LEAST_STEER_PX or off > MOST_STEER_ANGLE:
+                return "the stick held %s walked the hero %d %d pixels on the screen (from " \
+                       "%.0f %.0f to %.0f %.0f on the floor; %s, %s)" % (
+                           way, moved[0], moved[1], start.x, start.y, stopped.x, stopped.y,
+                           before, after)
+            self.steered.append("%s %d %d" % (way, moved[0], moved[1]))
+        return None
 
     def walk_and_fall(self):
         """Walks toward the brute, a picture every SHOT_FRAMES frames, until the brute hurts the
@@ -287,7 +347,8 @@ def run(args, name):
                     name, start.weapon, start.attack, play_through.weapon, play_through.attack)
             if failure is None and start.distance(GATE) > NEAR_GATE:
                 failure = "the new hero starts at %.0f %.0f, not at the gate" % (start.x, start.y)
-            failure = failure or play_through.fight() or play_through.pick_up()
+            failure = failure or play_through.fight() or play_through.pick_up() or \
+                play_through.steer()
             if failure is None:
                 failure, fallen = play_through.walk_and_fall()
             if failure is None:
@@ -310,10 +371,12 @@ def run(args, name):
     if failure:
         return failure + "\n" + (output[-3000:] if output else "")
     end = hero(game)
-    print("%s: %s; killed the goblin (at most %d projectiles of its own in flight), bag %s; "
-          "fell at %.0f %.0f, rose at %.0f %.0f with %d/%d health; %d pictures" % (
-              name, start.attack, play_through.most_flying, " ".join(end.items), fallen.x, fallen.y,
-              risen.x, risen.y, risen.health, risen.most_health, play_through.shots))
+    print("%s: %s; killed the goblin in %d frames (at most %d projectiles of its own in flight), "
+          "bag %s; steered (pixels) %s; fell at %.0f %.0f, rose at %.0f %.0f with %d/%d health; "
+          "%d pictures" % (
+              name, start.attack, play_through.fight_frames, play_through.most_flying,
+              " ".join(end.items), ", ".join(play_through.steered), fallen.x, fallen.y, risen.x,
+              risen.y, risen.health, risen.most_health, play_through.shots))
     return None
 
 
