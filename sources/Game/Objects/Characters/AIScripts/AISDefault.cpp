@@ -105,7 +105,9 @@ void AISDefault::WalkOrDrop(const Point3D<float>& point)
     {
         controller->Cmd_MoveTo(point);
     }
-    if (HasNoPath() && !c->IsMoving())
+    // Without a path the move order walks straight at the point: the target is out of reach only
+    // when the character has nowhere left to walk.
+    if (HasNoPath() && !c->IsMoving() && c->IsAtDestination())
     {
         DropTarget();
     }
