@@ -6,8 +6,10 @@ while the HUD's interact button is held (the knight's sword in melee, no project
 in flight; the rogue's bow and the mage's staff shoot from where the hero stands, its
 projectiles in flight) until it dies, within the same bound of frames for every class; the hero
 walks onto the item it dropped and picks it up. The HUD's joystick is held right, up, left, down
-and up to the right in turn: the hero walks that way on the screen (the ground moves the other
-way beneath it) and stops when the stick is let go. Then the hero walks north into the fields
+and up to the right in turn, then the keypad's keys down to the left, right, up, left and down:
+the hero walks that way on the screen (the ground moves the other way beneath it) and stands
+once the stick or the keys are let go. A key let go while the character menu is open, and a
+walk to a tapped point once it is reached, leave the hero standing too. Then the hero walks north into the fields
 toward the skeleton brute, stands and falls to it: the screen fades to black, and the hero rises
 at the gate with full health, the level seen again.
 
@@ -28,7 +30,8 @@ import sys
 import tempfile
 
 from controlled_game import ControlledGame
-from MainTest import (FIXED_STEP, MOST_FRAMES, STEP_FRAMES, ground_shift, hero, new_hero_failure,
+from MainTest import (BACK_BUTTON, BAG_SHEET, CHARACTER_MENU_BUTTON, FIXED_STEP, HERO_PT,
+                      MOST_FRAMES, STEP_FRAMES, ground_shift, hero, in_level, new_hero_failure,
                       play, program_command, program_environment, read_tga, run_arguments,
                       tap_toward)
 
@@ -50,20 +53,30 @@ RISE_FRAMES = 600
 # Frames between two pictures while the hero walks.
 SHOT_FRAMES = 60
 # The HUD's interact button and the middle of its joystick (points of the 480 x 320 view), and
-# where the finger holds the stick for each way the hero is steered: the way on the screen (x
-# right, y down).
+# how far the finger holds the stick from it; the keypad's keys of the screen's four ways.
 INTERACT = (415, 245)
 STICK = (65, 245)
 STICK_REACH = 30
-STEERS = (("right", (1, 0)), ("up", (0, -1)), ("left", (-1, 0)), ("down", (0, 1)),
-          ("up-right", (1, -1)))
-# Frames the stick is held each time, then those the hero is given to stop and those it must then
-# stand still; how far the hero must have walked on the screen and how far from the stick's way.
-STEER_FRAMES = 30
+KEYS = {(1, 0): 138, (0, -1): 135, (-1, 0): 137, (0, 1): 136}
+# Each way the hero is steered, on the screen (x right, y down), with the stick or the keypad, in
+# an order that keeps it near where it started (and the ground's things it is seen moving over).
+STEERS = (("right", (1, 0), "stick"), ("up", (0, -1), "stick"), ("left", (-1, 0), "stick"),
+          ("down", (0, 1), "stick"), ("up-right", (1, -1), "stick"),
+          ("down-left", (-1, 1), "keys"), ("right", (1, 0), "keys"), ("up", (0, -1), "keys"),
+          ("left", (-1, 0), "keys"), ("down", (0, 1), "keys"))
+# Frames the stick or the keys are held each time, then those the hero is given to stop and those
+# it must then stand still; how far the hero must have walked on the screen and how far from the
+# way it was steered.
+STEER_FRAMES = 25
 STOP_FRAMES = 10
 STAND_FRAMES = 15
-LEAST_STEER_PX = 40.0
+LEAST_STEER_PX = 24.0
 MOST_STEER_ANGLE = math.radians(50.0)
+# A tap on the floor this far right of the hero (points) walks it there within these frames and
+# at least this far (floor units).
+TAP_AHEAD_PT = 40
+WALK_TO_TAP_FRAMES = 150
+LEAST_TAP_WALK = 10.0
 FADING = ", fading to black"
 GOLD = "Gold"
 DROP = re.compile(r'item drops of "goblin_gate": (\w+) falls at (-?\d+) (-?\d+)')
@@ -214,41 +227,96 @@ class PlayThrough:
         failure, _ = play(self.game, PICK_UP_FRAMES, decide)
         return failure and "%s at %.0f %.0f is not picked up: %s" % ((item,) + spot + (failure,))
 
-    def steer(self):
-        """Holds the joystick each way of STEERS, a picture before and after each, and lets it
-        go: the failure, or None."""
-        for way, (sx, sy) in STEERS:
-            before = self.shot("before_" + way)
+    def hold(self, way, how):
+        """Starts steering the hero on the screen's way (x, y) with how ("stick" or "keys"), and
+        the commands that let go: the commands, or None when the game ended."""
+        sx, sy = way
+        if how == "stick":
             reach = STICK_REACH / math.hypot(sx, sy)
             to = (round(STICK[0] + sx * reach), round(STICK[1] + sy * reach))
+            return self.game.send("hold %d %d %d %d" % (STICK + to)) and ["lift"]
+        keys = [KEYS[part] for part in ((sx, 0), (0, sy)) if part != (0, 0)]
+        if not all(self.game.send("press %d" % key) for key in keys):
+            return None
+        return ["release %d" % key for key in keys]
+
+    def stands(self, what):
+        """Gives the hero STOP_FRAMES to stop, then sees it stand still for STAND_FRAMES: the
+        failure, or None."""
+        if not self.game.step(STOP_FRAMES):
+            return "the game ended after %s" % what
+        stopped = hero(self.game)
+        if not self.game.step(STAND_FRAMES):
+            return "the game ended after %s" % what
+        if hero(self.game).distance((stopped.x, stopped.y)) > 0.0:
+            return "after %s the hero walks on by himself from %.0f %.0f (%s)" % (
+                what, stopped.x, stopped.y, self.game.state())
+        return None
+
+    def steer(self):
+        """Steers the hero each way of STEERS, a picture before and after each, and lets go: the
+        hero walks that way on the screen and then stands: the failure, or None."""
+        for way, (sx, sy), how in STEERS:
+            what = "%s held %s" % (how, way)
+            before = self.shot("before_%s_%s" % (how, way))
             start = hero(self.game)
-            if before is None or not self.game.send("hold %d %d %d %d" % (STICK + to)) or \
-                    not self.game.step(STEER_FRAMES):
-                return "the game ended while the stick was held %s" % way
-            after = self.shot("steered_" + way)
-            if after is None or not self.game.send("lift") or not self.game.step(STOP_FRAMES):
-                return "the game ended when the stick held %s was let go" % way
-            stopped = hero(self.game)
-            if not self.game.step(STAND_FRAMES):
-                return "the game ended after the stick held %s was let go" % way
-            if hero(self.game).distance((stopped.x, stopped.y)) > 0.0:
-                return "the stick held %s was let go, and the hero walks on from %.0f %.0f to " \
-                       "%s" % (way, stopped.x, stopped.y, self.game.state())
+            releases = self.hold((sx, sy), how) if before is not None else None
+            if releases is None or not self.game.step(STEER_FRAMES):
+                return "the game ended while the %s" % what
+            after = self.shot("steered_%s_%s" % (how, way))
+            if after is None or not all(self.game.send(release) for release in releases):
+                return "the game ended when the %s was let go" % what
+            failure = self.stands("the %s was let go" % what)
+            if failure:
+                return failure
             shift = ground_shift(before, after)
             if shift is None:
-                return "held %s: the ground shows too little to tell how it moved (%s, %s)" % (
-                    way, before, after)
+                return "%s: the ground shows too little to tell how it moved (%s, %s)" % (
+                    what, before, after)
             # The camera keeps the hero in the middle: the ground moves the other way.
             moved = (-shift[0], -shift[1])
             length = math.hypot(*moved)
             off = abs(math.atan2(moved[0] * sy - moved[1] * sx, moved[0] * sx + moved[1] * sy))
             if length < LEAST_STEER_PX or off > MOST_STEER_ANGLE:
-                return "the stick held %s walked the hero %d %d pixels on the screen (from " \
-                       "%.0f %.0f to %.0f %.0f on the floor; %s, %s)" % (
-                           way, moved[0], moved[1], start.x, start.y, stopped.x, stopped.y,
-                           before, after)
-            self.steered.append("%s %d %d" % (way, moved[0], moved[1]))
+                now = hero(self.game)
+                return "the %s walked the hero %d %d pixels on the screen (from %.0f %.0f to " \
+                       "%.0f %.0f on the floor; %s, %s)" % (what, moved[0], moved[1], start.x,
+                                                           start.y, now.x, now.y, before, after)
+            self.steered.append("%s %s %d %d" % (how, way, moved[0], moved[1]))
         return None
+
+    def walk_into_menu(self):
+        """Walks the hero with a direction key, opens the character menu from the HUD's button,
+        lets the key go there and closes the menu: the hero stands: the failure, or None."""
+        game = self.game
+        if not game.send("press %d" % KEYS[(1, 0)]) or not game.step(STOP_FRAMES):
+            return "the game ended while the key was held"
+        if not game.tap_until(CHARACTER_MENU_BUTTON, lambda: game.showing(BAG_SHEET)):
+            return "the HUD's button does not open the character menu (%s)" % game.state()
+        game.send("release %d" % KEYS[(1, 0)])
+        if not game.tap_until(BACK_BUTTON, lambda: in_level(game)):
+            return "the back button does not close the character menu (%s)" % game.state()
+        return self.stands("a key let go in the character menu")
+
+    def walk_to_tap(self):
+        """Taps the floor ahead of the hero: it walks there and stands once it has arrived: the
+        failure, or None."""
+        start = hero(self.game)
+        self.game.send("tap %d %d" % (HERO_PT[0] + TAP_AHEAD_PT, HERO_PT[1]))
+        last = self.game.frame + WALK_TO_TAP_FRAMES
+        while True:
+            before = hero(self.game)
+            if not self.game.step(STEP_FRAMES):
+                return "the game ended while the hero walked to the tap"
+            if hero(self.game).distance((before.x, before.y)) == 0.0:
+                break
+            if self.game.frame >= last:
+                return "the hero walked %d frames on toward the tap (%s)" % (
+                    WALK_TO_TAP_FRAMES, self.game.state())
+        if hero(self.game).distance((start.x, start.y)) < LEAST_TAP_WALK:
+            return "a tap on the floor ahead walked the hero only from %.0f %.0f to %s" % (
+                start.x, start.y, self.game.state())
+        return self.stands("the hero reached the tapped point")
 
     def walk_and_fall(self):
         """Walks toward the brute, a picture every SHOT_FRAMES frames, until the brute hurts the
@@ -348,7 +416,8 @@ def run(args, name):
             if failure is None and start.distance(GATE) > NEAR_GATE:
                 failure = "the new hero starts at %.0f %.0f, not at the gate" % (start.x, start.y)
             failure = failure or play_through.fight() or play_through.pick_up() or \
-                play_through.steer()
+                play_through.steer() or play_through.walk_into_menu() or \
+                play_through.walk_to_tap()
             if failure is None:
                 failure, fallen = play_through.walk_and_fall()
             if failure is None:

@@ -6,7 +6,7 @@ and with no further input the hero fights it.
 - knight, rogue, mage: in the outskirts, driven through --control, the hero of the class taps the
   goblin by the gate once, as soon as the level runs: the knight walks to it and kills it with its
   sword, the rogue's bow and the mage's staff shoot it dead from where the hero stands, within
-  one bound of frames for every class.
+  one bound of frames for every class; then the hero stands where it killed.
 
   Main_tapFightTest.py --program CRAGFALL --data BUNDLE --case NAME
 """
@@ -69,6 +69,7 @@ CLASSES = {
     "mage": ("MagePlayerBase", True),
 }
 LEAST_WALK = 50.0
+STAND_FRAMES = 60
 FLYING = re.compile(r", the hero's (\d+)")
 
 
@@ -92,6 +93,13 @@ def class_case(args, name):
             game.send("tap %d %d" % GOBLIN_TAP)
             failure, _ = play(game, TAP_FIGHT_FRAMES, decide)
         frames = game.frame - tapped
+        # The dead target ends the hero's walk and fight: it stands where it killed.
+        killed = hero(game)
+        if failure is None and not game.step(STAND_FRAMES):
+            failure = "the game ended after the kill"
+        if failure is None and hero(game).distance((killed.x, killed.y)) > 0.0:
+            failure = "once the goblin is dead the hero walks on by himself from %.0f %.0f (%s)" % (
+                killed.x, killed.y, game.state())
         code, output, summary = run.finish()
     if failure is None and code != 0:
         failure = "the game failed (%d): %s" % (code, summary)
