@@ -4,7 +4,8 @@ makes a hero of the class, named through the name entry, which starts in the out
 road gate. The goblin by the gate comes at the hero, who fights it with the class's own weapon
 while the HUD's interact button is held (the knight's sword in melee, no projectile of the hero's
 in flight; the rogue's bow and the mage's staff shoot from where the hero stands, its
-projectiles in flight) until it dies, within the same bound of frames for every class; the hero
+projectiles in flight, the rogue's arrows seen on pictures of the fight lying along their
+flight) until it dies, within the same bound of frames for every class; the hero
 walks onto the item it dropped and picks it up. The HUD's joystick is held right, up, left, down
 and up to the right in turn, then the keypad's keys down to the left, right, up, left and down:
 the hero walks that way on the screen (the ground moves the other way beneath it) and stands
@@ -112,13 +113,28 @@ def robe(pixel):
     return b > 80 and r > g + 30 and b > g + 50
 
 
+def arrow_wood(pixel):
+    """An arrow's pale wood."""
+    r, g, b = pixel
+    return r > 200 and 180 < g < 225 and 110 < b < 170 and r - b > 60
+
+
 # Each class: its row, the weapon it starts with, how that weapon attacks, whether it shoots,
-# the colour of its body on the screen, and the seed of its run.
+# the colour of its body on the screen, the seed of its run, and the colour of its projectiles
+# that the pictures of the fight look for (None: not looked for).
 CLASSES = {
-    "knight": ("KnightPlayerBase", "Sword_Rusty", "melee reach 40", False, steel, 3),
-    "rogue": ("RoguePlayerBase", "Bow_Short", "ranged 512 5120 0", True, leather, 3),
-    "mage": ("MagePlayerBase", "Staff_Oak", "ranged 512 3840 1", True, robe, 3),
+    "knight": ("KnightPlayerBase", "Sword_Rusty", "melee reach 40", False, steel, 3, None),
+    "rogue": ("RoguePlayerBase", "Bow_Short", "ranged 512 5120 0", True, leather, 3, arrow_wood),
+    "mage": ("MagePlayerBase", "Staff_Oak", "ranged 512 3840 1", True, robe, 3, None),
 }
+# Pictures of the fight each taken once the hero has loosed a projectile: at least this many must
+# show it lying along its flight, with this many of its pixels at least, of at most this many.
+LEAST_FLIGHT_PICTURES = 3
+LEAST_PROJECTILE_PIXELS = 40
+MOST_FLIGHT_PICTURES = 16
+# The HUD's parts of a picture, where no projectile is looked for (the bars and the minimap, the
+# buttons on the right, the joystick; left, top, right, bottom pixels).
+HUD = ((0, 0, 620, 215), (720, 0, 940, 225), (580, 225, 960, 580), (40, 400, 225, 580))
 
 
 def flying(state):
@@ -149,8 +165,8 @@ class PlayThrough:
     """One class's run: the game, its pictures and what was seen along the way."""
 
     def __init__(self, args, name, saves):
-        (self.row, self.weapon, self.attack, self.shoots, self.body,
-         seed) = CLASSES[name]
+        (self.row, self.weapon, self.attack, self.shoots, self.body, seed,
+         self.projectile) = CLASSES[name]
         self.name = name
         self.out_dir = args.out_dir
         self.shot_path = os.path.join(self.out_dir, "play_%s.tga" % name)
@@ -159,6 +175,11 @@ class PlayThrough:
         self.farthest = 0.0
         self.fight_frames = 0
         self.steered = []
+        # (width, height) pixels of the projectile on each picture of the fight that shows it,
+        # the pictures taken, the frame of the last.
+        self.flights = []
+        self.flight_pictures = 0
+        self.last_flying = 0
         command = program_command(args, saves, MOST_FRAMES,
                                   FIXED_STEP + ["--seed", str(seed),
                                                 "--screenshot", self.shot_path])
@@ -199,6 +220,14 @@ class PlayThrough:
                 return True
             if now.health < start.health and not pictured:
                 pictured.append(self.hero_seen("fighting") or "")
+            # A projectile just loosed is pictured while it is still near the hero (one that
+            # misses flies on, out of the picture).
+            now_flying = flying(self.game.state())
+            if self.projectile and now_flying > self.last_flying and \
+                    self.flight_pictures < MOST_FLIGHT_PICTURES and \
+                    len(self.lying_flights()) < LEAST_FLIGHT_PICTURES:
+                self.picture_flight()
+            self.last_flying = now_flying
             return None
 
         self.game.send("hold %d %d %d %d" % (INTERACT + INTERACT))
@@ -206,6 +235,26 @@ class PlayThrough:
         self.game.send("lift")
         self.fight_frames = self.game.frame - first
         return failure or (pictured[0] if pictured else None)
+
+    def lying_flights(self):
+        """The projectiles seen lying along their flight toward the goblin, which comes from
+        the hero's left: wider than they stand tall."""
+        return [(w, h) for w, h in self.flights if w > h]
+
+    def picture_flight(self):
+        """Pictures the fight with the hero's projectile in flight and keeps the size of what of
+        its colour the picture shows outside the HUD."""
+        self.flight_pictures += 1
+        path = self.shot("flying")
+        if path is None:
+            return
+        width, height, rows = read_tga(path)
+        seen = [(x, y) for y in range(height) for x in range(width)
+                if self.projectile(rows[y][x]) and
+                not any(x0 <= x < x1 and y0 <= y < y1 for x0, y0, x1, y1 in HUD)]
+        if len(seen) >= LEAST_PROJECTILE_PIXELS:
+            xs, ys = [x for x, _ in seen], [y for _, y in seen]
+            self.flights.append((max(xs) - min(xs) + 1, max(ys) - min(ys) + 1))
 
     def pick_up(self):
         """Walks onto the goblin's item until it is in the bag: the failure, or None."""
@@ -431,6 +480,12 @@ def run(args, name):
         failure = "the %s killed the goblin without a projectile of its own in flight" % name
     if failure is None and play_through.shoots and play_through.farthest > SHOOTER_REACH:
         failure = "the %s walked %.0f units from where it shoots" % (name, play_through.farthest)
+    if failure is None and play_through.projectile and \
+            len(play_through.lying_flights()) < LEAST_FLIGHT_PICTURES:
+        failure = "the %s's projectiles in flight are not seen on %d pictures, lying along " \
+                  "their flight (width and height of each seen: %s; %d pictures)" % (
+                      name, LEAST_FLIGHT_PICTURES, play_through.flights,
+                      play_through.flight_pictures)
     if failure is None and not play_through.shoots and play_through.most_flying != 0:
         failure = "a projectile of the %s's flew for its sword" % name
     if failure is None and (risen.health != risen.most_health or risen.distance(GATE) >
@@ -440,11 +495,11 @@ def run(args, name):
     if failure:
         return failure + "\n" + (output[-3000:] if output else "")
     end = hero(game)
-    print("%s: %s; killed the goblin in %d frames (at most %d projectiles of its own in flight), "
-          "bag %s; steered (pixels) %s; fell at %.0f %.0f, rose at %.0f %.0f with %d/%d health; "
+    print("%s: %s; killed the goblin in %d frames (at most %d projectiles of its own in flight, "
+          "seen %s), bag %s; steered (pixels) %s; fell at %.0f %.0f, rose at %.0f %.0f with %d/%d health; "
           "%d pictures" % (
               name, start.attack, play_through.fight_frames, play_through.most_flying,
-              " ".join(end.items), ", ".join(play_through.steered), fallen.x, fallen.y, risen.x,
+              play_through.flights, " ".join(end.items), ", ".join(play_through.steered), fallen.x, fallen.y, risen.x,
               risen.y, risen.health, risen.most_health, play_through.shots))
     return None
 
