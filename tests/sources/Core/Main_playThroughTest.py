@@ -10,7 +10,8 @@ walks onto the item it dropped and picks it up. The HUD's joystick is held right
 and up to the right in turn, then the keypad's keys down to the left, right, up, left and down:
 the hero walks that way on the screen (the ground moves the other way beneath it) and stands
 once the stick or the keys are let go. A key let go while the character menu is open, and a
-walk to a tapped point once it is reached, leave the hero standing too. Then the hero walks north into the fields
+walk to a tapped point once it is reached, leave the hero standing too. Held toward the gate
+floor's west edge, the hero stops there, on the ground. Then the hero walks north into the fields
 toward the skeleton brute, stands and falls to it: the screen fades to black, and the hero rises
 at the gate with full health, the level seen again.
 
@@ -23,6 +24,7 @@ risen, a dark screen while the fade covers the level, and no fire of the fight l
                           [--log FILE]
 """
 
+import collections
 import math
 import os
 import re
@@ -78,6 +80,18 @@ MOST_STEER_ANGLE = math.radians(50.0)
 TAP_AHEAD_PT = 40
 WALK_TO_TAP_FRAMES = 150
 LEAST_TAP_WALK = 10.0
+# The gate floor's west edge (data/levels/cragfall_outskirts.json's floors): held toward it, the
+# hero stands still this near it (sliding along it as far as its corner) within these frames,
+# once it has not moved for this many; the ground's
+# share of the middle third of the picture there (the void fills the rest; at the corner three
+# quarters of it), and how near a
+# pixel's colour must be to the ground's.
+WEST_EDGE_X = -800.0
+EDGE_REACH = 20.0
+EDGE_FRAMES = 600
+EDGE_STAND_FRAMES = 10
+LEAST_GROUND_SHARE = 0.1
+GROUND_TOLERANCE = 12
 FADING = ", fading to black"
 GOLD = "Gold"
 DROP = re.compile(r'item drops of "goblin_gate": (\w+) falls at (-?\d+) (-?\d+)')
@@ -149,6 +163,22 @@ def hero_pixels(path, body):
                for x in range(width // 3, 2 * width // 3) if body(rows[y][x]))
 
 
+def ground_share(path, ground):
+    """The share of the middle third of the picture in the colour ground."""
+    width, height, rows = read_tga(path)
+    middle = [rows[y][x] for y in range(height // 3, 2 * height // 3)
+              for x in range(width // 3, 2 * width // 3)]
+    near = sum(1 for p in middle
+               if max(abs(a - b) for a, b in zip(p, ground)) <= GROUND_TOLERANCE)
+    return near / max(len(middle), 1)
+
+
+def commonest(path):
+    """The colour most of a picture shows (the ground, in a level's picture)."""
+    _, _, rows = read_tga(path)
+    return collections.Counter(p for row in rows[::8] for p in row[::8]).most_common(1)[0][0]
+
+
 def fire(pixel):
     r, g, b = pixel
     return r > 200 and 60 < g < 170 and b < 70
@@ -180,6 +210,10 @@ class PlayThrough:
         self.flights = []
         self.flight_pictures = 0
         self.last_flying = 0
+        # The ground's colour (from the first picture of the steering) and where the hero stood
+        # at the edge, with the ground's share of the picture there.
+        self.ground = None
+        self.edge = None
         command = program_command(args, saves, MOST_FRAMES,
                                   FIXED_STEP + ["--seed", str(seed),
                                                 "--screenshot", self.shot_path])
@@ -308,6 +342,8 @@ class PlayThrough:
         for way, (sx, sy), how in STEERS:
             what = "%s held %s" % (how, way)
             before = self.shot("before_%s_%s" % (how, way))
+            if before is not None and self.ground is None:
+                self.ground = commonest(before)
             start = hero(self.game)
             releases = self.hold((sx, sy), how) if before is not None else None
             if releases is None or not self.game.step(STEER_FRAMES):
@@ -366,6 +402,42 @@ class PlayThrough:
             return "a tap on the floor ahead walked the hero only from %.0f %.0f to %s" % (
                 start.x, start.y, self.game.state())
         return self.stands("the hero reached the tapped point")
+
+    def walk_to_edge(self):
+        """Holds the key to the left until the hero stands still at the gate floor's west edge
+        (having slid along it, as far as its corner): it stays on the floor, the ground in view
+        around it: the failure, or None."""
+        game = self.game
+        if not game.send("press %d" % KEYS[(-1, 0)]):
+            return "the game ended before the walk to the edge"
+        last = game.frame + EDGE_FRAMES
+        stood = 0
+        while stood < EDGE_STAND_FRAMES and game.frame < last:
+            before = hero(game)
+            if not game.step(STEP_FRAMES):
+                return "the game ended while the hero walked to the edge"
+            stood = stood + STEP_FRAMES if hero(game).distance((before.x, before.y)) == 0.0 \
+                else 0
+        game.send("release %d" % KEYS[(-1, 0)])
+        at = hero(game)
+        if stood < EDGE_STAND_FRAMES:
+            return "held toward the gate floor's west edge for %d frames, the hero never stops " \
+                   "(at %.0f %.0f)" % (EDGE_FRAMES, at.x, at.y)
+        failure = self.stands("the key held toward the edge was let go")
+        if failure:
+            return failure
+        if abs(at.x - WEST_EDGE_X) > EDGE_REACH:
+            return "held toward the gate floor's west edge (x %.0f), the hero stopped at %.0f " \
+                   "%.0f" % (WEST_EDGE_X, at.x, at.y)
+        path = self.shot("edge")
+        if path is None:
+            return "the game ended at the edge"
+        share = ground_share(path, self.ground)
+        if share < LEAST_GROUND_SHARE:
+            return "at the edge the hero stands in the void: %.0f%% of the middle third is " \
+                   "ground (%s)" % (100 * share, path)
+        self.edge = (at.x, at.y, share)
+        return None
 
     def walk_and_fall(self):
         """Walks toward the brute, a picture every SHOT_FRAMES frames, until the brute hurts the
@@ -466,7 +538,7 @@ def run(args, name):
                 failure = "the new hero starts at %.0f %.0f, not at the gate" % (start.x, start.y)
             failure = failure or play_through.fight() or play_through.pick_up() or \
                 play_through.steer() or play_through.walk_into_menu() or \
-                play_through.walk_to_tap()
+                play_through.walk_to_tap() or play_through.walk_to_edge()
             if failure is None:
                 failure, fallen = play_through.walk_and_fall()
             if failure is None:
@@ -496,11 +568,14 @@ def run(args, name):
         return failure + "\n" + (output[-3000:] if output else "")
     end = hero(game)
     print("%s: %s; killed the goblin in %d frames (at most %d projectiles of its own in flight, "
-          "seen %s), bag %s; steered (pixels) %s; fell at %.0f %.0f, rose at %.0f %.0f with %d/%d health; "
-          "%d pictures" % (
+          "seen %s), bag %s; steered (pixels) %s; stood at the edge at %.0f %.0f (%.0f%% "
+          "ground around); fell at %.0f %.0f, rose at %.0f %.0f with "
+          "%d/%d health; %d pictures" % (
               name, start.attack, play_through.fight_frames, play_through.most_flying,
-              play_through.flights, " ".join(end.items), ", ".join(play_through.steered), fallen.x, fallen.y, risen.x,
-              risen.y, risen.health, risen.most_health, play_through.shots))
+              play_through.flights, " ".join(end.items), ", ".join(play_through.steered),
+              play_through.edge[0], play_through.edge[1], 100 * play_through.edge[2],
+              fallen.x, fallen.y, risen.x, risen.y, risen.health, risen.most_health,
+              play_through.shots))
     return None
 
 
