@@ -192,6 +192,20 @@ def run_arguments(doc, window=False, driven=False):
     return parser
 
 
+def run_case(doc, cases, argv=None):
+    """Runs the case of cases (name -> function of the parsed arguments giving the failure or
+    None) that --case names, on a driven run's arguments (run_arguments with driven): the exit
+    status, the failure written to stderr."""
+    parser = run_arguments(doc, driven=True)
+    parser.add_argument("--case", required=True, choices=sorted(cases))
+    args = parser.parse_args(argv)
+    failure = cases[args.case](args)
+    if failure:
+        print(failure, file=sys.stderr)
+        return 1
+    return 0
+
+
 def program_command(args, save_dir, frames, options):
     """The command line of a run of args.program on args.data that saves to save_dir and stops
     after frames frames, with the further options: in a window under args.xvfb_run when the

@@ -28,7 +28,7 @@ import sys
 import tempfile
 
 from MainTest import (ATTACK_KEY, STEP_FRAMES, LevelRun, hero, level_runs, play, read_tga,
-                      run_arguments)
+                      run_case)
 from Main_lootTest import fight as melee_fight
 
 CRYPT = "data/scene/dungeon_crypt.mlx"
@@ -243,14 +243,7 @@ CASES = {
 
 
 def main(argv=None):
-    parser = run_arguments(__doc__, driven=True)
-    parser.add_argument("--case", required=True, choices=sorted(CASES))
-    args = parser.parse_args(argv)
-    failure = CASES[args.case](args)
-    if failure:
-        print(failure, file=sys.stderr)
-        return 1
-    return 0
+    return run_case(__doc__, CASES, argv)
 
 
 if __name__ == "__main__":

@@ -17,7 +17,7 @@ import re
 import sys
 import tempfile
 
-from MainTest import (LevelRun, hero, level_runs, play, read_tga, run_arguments,
+from MainTest import (LevelRun, hero, level_runs, play, read_tga, run_case,
                       tapped_level_run)
 
 LEVEL = "data/scene/hub_village.mlx"
@@ -124,14 +124,7 @@ CASES = {
 
 
 def main(argv=None):
-    parser = run_arguments(__doc__, driven=True)
-    parser.add_argument("--case", required=True, choices=sorted(CASES))
-    args = parser.parse_args(argv)
-    failure = CASES[args.case](args)
-    if failure:
-        print(failure, file=sys.stderr)
-        return 1
-    return 0
+    return run_case(__doc__, CASES, argv)
 
 
 if __name__ == "__main__":
