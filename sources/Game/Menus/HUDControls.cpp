@@ -36,6 +36,8 @@ constexpr const char* OTHER_BUTTON_PATHS[] = {
     "HUDelements.itunes_controls.itunes_bar.btn_previous",
     "HUDelements.itunes_controls.itunes_bar.btn_playlist"};
 constexpr int SKILL_BUTTON_COUNT = 3;
+/// The interaction an enemy offers: being attacked.
+constexpr int INTERACTION_ATTACK = 8;
 /// The HUD layouts from this one on have three separate skill buttons.
 constexpr int SEPARATE_SKILLS_STYLE = 2;
 
@@ -328,7 +330,13 @@ void HUDControls::Update()
     v2Controller& controller = *hero->GetController();
     if (m_interactHeld)
     {
-        if (hero->GetObjectOfInterest() != nullptr)
+        // A hero with a ranged weapon shoots the enemy of interest where he stands: using it
+        // would have him seek it and, once it is within his weapon's shortest range, only step
+        // back from it, never shooting.
+        const GameObject* interest = hero->GetObjectOfInterest();
+        const bool shootsIt = interest != nullptr && hero->CanRangeAttack() &&
+                              interest->GetInteractionType(hero) == INTERACTION_ATTACK;
+        if (interest != nullptr && !shootsIt)
         {
             controller.Cmd_UseOOI(nullptr);
         }

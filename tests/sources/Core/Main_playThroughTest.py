@@ -7,7 +7,7 @@ in flight; the rogue's bow and the mage's staff shoot from where the hero stands
 projectiles in flight, the rogue's arrows seen on pictures of the fight lying along their
 flight) until it dies, within the same bound of frames for every class; the hero
 walks onto the item it dropped and picks it up. The HUD's joystick is held right, up, left, down
-and up to the right in turn, then the keypad's keys down to the left, right, up, left and down:
+and down to the right in turn, then the keypad's keys up to the left, right, up, left and down:
 the hero walks that way on the screen (the ground moves the other way beneath it) and stands
 once the stick or the keys are let go. A key let go while the character menu is open, and a
 walk to a tapped point once it is reached, leave the hero standing too. Held toward the gate
@@ -64,8 +64,8 @@ KEYS = {(1, 0): 138, (0, -1): 135, (-1, 0): 137, (0, 1): 136}
 # Each way the hero is steered, on the screen (x right, y down), with the stick or the keypad, in
 # an order that keeps it near where it started (and the ground's things it is seen moving over).
 STEERS = (("right", (1, 0), "stick"), ("up", (0, -1), "stick"), ("left", (-1, 0), "stick"),
-          ("down", (0, 1), "stick"), ("up-right", (1, -1), "stick"),
-          ("down-left", (-1, 1), "keys"), ("right", (1, 0), "keys"), ("up", (0, -1), "keys"),
+          ("down", (0, 1), "stick"), ("down-right", (1, 1), "stick"),
+          ("up-left", (-1, -1), "keys"), ("right", (1, 0), "keys"), ("up", (0, -1), "keys"),
           ("left", (-1, 0), "keys"), ("down", (0, 1), "keys"))
 # Frames the stick or the keys are held each time, then those the hero is given to stop and those
 # it must then stand still; how far the hero must have walked on the screen and how far from the

@@ -115,7 +115,8 @@ bool Character::IsPlayer() const
 {
     const std::int32_t type = AIType();
     return type == AI_PLAYER ||
-           (type == AI_UNDECIDED && m_name.rfind(PLAYER_CHARACTER_PREFIX, 0) == 0);
+           (type == AI_UNDECIDED &&
+            m_name.rfind(PLAYER_CHARACTER_PREFIX, 0) == 0);
 }
 
 bool Character::IsNPC() const
@@ -413,12 +414,9 @@ bool Character::IsUpdatingVisualWithRotation() const
 int Character::IsValidatingFloorPosition() const
 {
     constexpr int NEVER = 2;
-    // A walking player's step is checked all the same: his clip's root motion carries him on
-    // while he turns along a border, and his steering is not bound to the floors as a path is,
-    // so that unchecked he would walk off them into the void.
-    const bool unchecked = (SM_GetCurrentStateFlags() & FLAG_NO_FLOOR_CHECK) != 0 &&
-                           !(IsPlayer() && SM_IsMoving(false));
-    return unchecked ? NEVER : GameObject::IsValidatingFloorPosition();
+    return (SM_GetCurrentStateFlags() & FLAG_NO_FLOOR_CHECK) != 0
+               ? NEVER
+               : GameObject::IsValidatingFloorPosition();
 }
 
 float Character::GetRotationSpeed() const

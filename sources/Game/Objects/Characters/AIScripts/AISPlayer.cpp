@@ -117,15 +117,3 @@ void AISPlayer::OnKill(Character* victim)
         (void)CallReported("OnKill", arguments);
     }
 }
-
-void AISPlayerIPhone::OnTargetInCloseRange()
-{
-    // Stepping back from an enemy that follows never ends (or ends against the floor's edge, the
-    // target dropped and taken again): the tapped or held-for enemy is shot where it stands.
-    if (m_character->AI_IsEnemy(nullptr))
-    {
-        AISDefault::OnTargetInRangedRange();
-        return;
-    }
-    AISDefault::OnTargetInCloseRange();
-}
