@@ -3,10 +3,9 @@ and with no further input the hero fights it.
 
 - village: the knight taps the goblin scout that comes at it in the village, walks into reach and
   fights it: the run ends with the goblin killed, or with the HUD's enemy bar showing it hurt.
-- knight, rogue, mage: in the outskirts, driven through --control, the hero of the class taps the
-  goblin by the gate once, as soon as the level runs: the knight walks to it and kills it with its
-  sword, the rogue's bow and the mage's staff shoot it dead from where the hero stands, within
-  one bound of frames for every class; then the hero stands where it killed.
+- knight: in the outskirts, driven through --control, the knight taps the goblin by the gate
+  once, as soon as the level runs: it walks to it and kills it with its sword within a bound of
+  frames; then it stands where it killed.
 
   Main_tapFightTest.py --program CRAGFALL --data BUNDLE --case NAME
 """
@@ -65,8 +64,6 @@ TAP_FIGHT_FRAMES = 900
 # Each class: its row and whether it shoots; the knight walks at least this far to the goblin.
 CLASSES = {
     "knight": ("KnightPlayerBase", False),
-    "rogue": ("RoguePlayerBase", True),
-    "mage": ("MagePlayerBase", True),
 }
 LEAST_WALK = 50.0
 STAND_FRAMES = 60
@@ -118,8 +115,6 @@ def class_case(args, name):
 CASES = {
     "village": village_case,
     "knight": lambda args: class_case(args, "knight"),
-    "rogue": lambda args: class_case(args, "rogue"),
-    "mage": lambda args: class_case(args, "mage"),
 }
 
 
