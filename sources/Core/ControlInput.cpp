@@ -129,14 +129,21 @@ bool ControlInput::ParseLine(std::string_view line, Command& command)
         read.What = Command::Kind::Tap;
         ok = ReadPoint(line, at, read.XPt, read.YPt);
     }
-    else if (verb == "drag")
+    else if (verb == "drag" || verb == "hold")
     {
-        read.What = Command::Kind::Drag;
+        read.What = verb == "drag" ? Command::Kind::Drag : Command::Kind::Hold;
         ok = ReadPoint(line, at, read.XPt, read.YPt) && ReadPoint(line, at, read.ToXPt, read.ToYPt);
     }
-    else if (verb == "key")
+    else if (verb == "lift")
     {
-        read.What = Command::Kind::Key;
+        read.What = Command::Kind::Lift;
+        ok = true;
+    }
+    else if (verb == "key" || verb == "press" || verb == "release")
+    {
+        read.What = verb == "key"     ? Command::Kind::Key
+                    : verb == "press" ? Command::Kind::Press
+                                      : Command::Kind::Release;
         const std::string_view code = NextWord(line, at);
         const bool hex = code.size() > 2 && code[0] == '0' && (code[1] == 'x' || code[1] == 'X');
         ok = ReadWhole(hex ? code.substr(2) : code, read.KeyCode, hex ? 16 : 10);

@@ -7,11 +7,14 @@
 
 /// The commands a driving program writes to the game's standard input with --control, one a
 /// line: "tap X Y" (a window point), "drag X Y TOX TOY" (a finger put down on the first window
-/// point, slid to the second and lifted there), "key CODE" (an engine key code, decimal or
-/// 0x..), "text STRING" (typed text: everything after the one space, whole UTF-8 without
-/// control characters), "step N" (lets N more frames run, 1 or more, in a run that waits for
-/// it), "shot" (the picture of the frame it meets is written to the --screenshot file), "notify"
-/// (the push notification of the --launch-payload file arrives while the game runs), "quit".
+/// point, slid to the second and lifted there), "hold X Y TOX TOY" (the same, the finger kept
+/// down at the second point), "lift" (a held finger lifted where it is), "key CODE" (an engine
+/// key code, decimal or 0x.., pressed and released), "press CODE" and "release CODE" (a key
+/// held down and let go), "text STRING" (typed text: everything after the one space, whole UTF-8
+/// without control characters), "step N" (lets N more frames run, 1 or more, in a run that waits
+/// for it), "shot" (the picture of the frame it meets is written to the --screenshot file),
+/// "notify" (the push notification of the --launch-payload file arrives while the game runs),
+/// "quit".
 /// A driver waits for what the game shows (its "state:" lines) before each step, so its runs
 /// do not hang on how fast the machine is.
 class ControlInput
@@ -23,7 +26,11 @@ public:
         {
             Tap,
             Drag,
+            Hold,
+            Lift,
             Key,
+            Press,
+            Release,
             Text,
             Step,
             Shot,
@@ -33,7 +40,7 @@ public:
         Kind What = Kind::Quit;
         int XPt = 0;
         int YPt = 0;
-        /// Where a Drag command lifts its finger.
+        /// Where a Drag command lifts its finger (a Hold command keeps it down).
         int ToXPt = 0;
         int ToYPt = 0;
         std::uint32_t KeyCode = 0;

@@ -13,15 +13,21 @@ namespace
 /// The longest wall-time wait for the driver's commands before the caller looks again.
 constexpr int WAIT_SLICE_MS = 50;
 
-/// A key pressed and released through the view, as the window reports one.
-void PressKey(platform::IShellListener& view, std::uint32_t keyCode)
+/// A key pressed, released, or both in turn, through the view, as the window reports them.
+void PressKey(platform::IShellListener& view, std::uint32_t keyCode, bool down, bool up)
 {
     platform::KeyInput key;
     key.keyCode = keyCode;
-    key.pressed = true;
-    view.onKey(key);
-    key.pressed = false;
-    view.onKey(key);
+    if (down)
+    {
+        key.pressed = true;
+        view.onKey(key);
+    }
+    if (up)
+    {
+        key.pressed = false;
+        view.onKey(key);
+    }
 }
 
 /// The taps' touches before frame: a finger lifted from its tap of the frame before, then one
@@ -109,7 +115,7 @@ bool InjectedInput::BeforeFrame(platform::IShellListener& view, int frame)
     {
         if (key.Frame == frame)
         {
-            PressKey(view, key.KeyCode);
+            PressKey(view, key.KeyCode, true, true);
         }
     }
     InjectTaps(view, m_taps, frame);
@@ -118,9 +124,9 @@ bool InjectedInput::BeforeFrame(platform::IShellListener& view, int frame)
         return false;
     }
     // The driver's commands: a tap goes down now and up before the next frame, as a command
-    // line's; a key is pressed and released in a frame of its own, the next waiting key in each
-    // frame (a menu reads one key a frame); a text is typed as the window reports typing. A run
-    // that waits for its driver reads commands only while it waits.
+    // line's; a key is pressed and released (or held, or let go) in a frame of its own, the next
+    // waiting key in each frame (a menu reads one key a frame); a text is typed as the window
+    // reports typing. A run that waits for its driver reads commands only while it waits.
     std::erase_if(m_controlTaps,
                   [frame](const LaunchOptions::InjectedTap& tap) { return tap.Frame + 1 < frame; });
     bool quit = false;
@@ -143,10 +149,18 @@ bool InjectedInput::BeforeFrame(platform::IShellListener& view, int frame)
                 m_controlTaps.push_back({frame, command.XPt, command.YPt});
                 break;
             case ControlInput::Command::Kind::Drag:
-                QueueDrag(command);
+            case ControlInput::Command::Kind::Hold:
+                QueueDrag(command, command.What == ControlInput::Command::Kind::Drag);
+                break;
+            case ControlInput::Command::Kind::Lift:
+                m_dragSteps.push_back({platform::TouchPhase::Ended, m_fingerXPt, m_fingerYPt});
                 break;
             case ControlInput::Command::Kind::Key:
-                m_controlKeys.push_back(command.KeyCode);
+            case ControlInput::Command::Kind::Press:
+            case ControlInput::Command::Kind::Release:
+                m_controlKeys.push_back({command.KeyCode,
+                                         command.What != ControlInput::Command::Kind::Release,
+                                         command.What != ControlInput::Command::Kind::Press});
                 break;
             case ControlInput::Command::Kind::Text:
                 view.onTextInput(command.Text.c_str());
@@ -166,7 +180,8 @@ bool InjectedInput::BeforeFrame(platform::IShellListener& view, int frame)
     }
     if (!m_controlKeys.empty())
     {
-        PressKey(view, m_controlKeys.front());
+        const KeyStep& key = m_controlKeys.front();
+        PressKey(view, key.Code, key.Down, key.Up);
         m_controlKeys.pop_front();
     }
     InjectTaps(view, m_controlTaps, frame);
@@ -189,7 +204,7 @@ bool InjectedInput::TakeShot()
     return std::exchange(m_shotAsked, false);
 }
 
-void InjectedInput::QueueDrag(const ControlInput::Command& drag)
+void InjectedInput::QueueDrag(const ControlInput::Command& drag, bool lift)
 {
     const auto fromX = static_cast<float>(drag.XPt);
     const auto fromY = static_cast<float>(drag.YPt);
@@ -207,5 +222,10 @@ void InjectedInput::QueueDrag(const ControlInput::Command& drag)
         m_dragSteps.push_back({platform::TouchPhase::Moved, fromX + (toX - fromX) * share,
                                fromY + (toY - fromY) * share});
     }
-    m_dragSteps.push_back({platform::TouchPhase::Ended, toX, toY});
+    if (lift)
+    {
+        m_dragSteps.push_back({platform::TouchPhase::Ended, toX, toY});
+    }
+    m_fingerXPt = toX;
+    m_fingerYPt = toY;
 }

@@ -44,8 +44,9 @@ public:
 
 private:
     /// Queues the steps of the driver's drag after those queued before: the finger goes down,
-    /// slides toward the drop point a few points a frame and is lifted there.
-    void QueueDrag(const ControlInput::Command& drag);
+    /// slides toward the drop point a few points a frame and is lifted there unless lift is
+    /// false (a held drag), when it stays down until the driver's "lift".
+    void QueueDrag(const ControlInput::Command& drag, bool lift);
     /// Takes the driver's commands that have arrived into m_pending, counting its steps.
     void TakeCommands();
 
@@ -62,8 +63,15 @@ private:
     std::vector<ControlInput::Command> m_pending;
     /// The driver's taps of this frame and the one before (whose fingers are lifted now).
     std::vector<LaunchOptions::InjectedTap> m_controlTaps;
+    /// A key of the driver's: pressed and released together, pressed and held, or let go.
+    struct KeyStep
+    {
+        std::uint32_t Code;
+        bool Down;
+        bool Up;
+    };
     /// The driver's keys not pressed yet: one a frame, so that each reaches a frame of its own.
-    std::deque<std::uint32_t> m_controlKeys;
+    std::deque<KeyStep> m_controlKeys;
     /// One touch of a drag: its phase and window point.
     struct DragStep
     {
@@ -73,6 +81,9 @@ private:
     };
     /// The driver's drags not made yet, one step a frame: down, the slide, up.
     std::deque<DragStep> m_dragSteps;
+    /// Where the last queued step of a drag leaves the finger: a lift ends it there.
+    float m_fingerXPt = 0.0f;
+    float m_fingerYPt = 0.0f;
     /// The driver asked for the picture of the frame being drawn.
     bool m_shotAsked = false;
     bool m_notificationAsked = false;

@@ -202,7 +202,8 @@ constexpr Option OPTIONS[] = {
      "would: down before frame F, up before frame F+1"},
     {"--control", nullptr, nullptr, SetFlag<&LaunchOptions::Control>,
      "read commands from standard input, one a line (tap X Y,\n"
-     "drag X Y TOX TOY, key CODE, text STRING, shot, notify,\n"
+     "drag X Y TOX TOY, hold X Y TOX TOY, lift, key CODE,\n"
+     "press CODE, release CODE, text STRING, shot, notify,\n"
      "quit), and write \"state: NAME\" to stderr whenever the\n"
      "state shown changes; information lines are logged too. With\n"
      "--fixed-step the run waits before each frame until\n"

@@ -123,6 +123,15 @@ void v2EmuController::OnKey(const EvKeyboard& key)
         }
         return;
     }
+    if (code == KEY_ATTACK)
+    {
+        m_attackHeld = key.m_pressed;
+        if (key.m_pressed)
+        {
+            Cmd_Attack(nullptr);
+        }
+        return;
+    }
     if (code == KEY_CAST)
     {
         if (key.m_pressed)
@@ -147,7 +156,11 @@ void v2EmuController::OnKey(const EvKeyboard& key)
     {
         Cmd_UseOOI(nullptr);
     }
-    else if (code == KEY_ATTACK)
+}
+
+void v2EmuController::Update()
+{
+    if (m_attackHeld)
     {
         Cmd_Attack(nullptr);
     }

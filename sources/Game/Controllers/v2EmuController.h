@@ -10,9 +10,9 @@ class EvMouseButton;
 
 /// The keyboard and mouse of a desktop: potion, use, attack, skill and spell keys, four
 /// direction keys whose held set steers the character, and a left click that, while the
-/// mouse-mode keys are held, warps or looks there, or picks the target under it (else walks). Attached to the application's event manager
-/// for keyboard and mouse-button events from construction to destruction; never consumes them.
-/// Main thread only.
+/// mouse-mode keys are held, warps or looks there, or picks the target under it (else walks).
+/// Attached to the application's event manager for keyboard and mouse-button events from
+/// construction to destruction; never consumes them. Main thread only.
 class v2EmuController : public v2Controller, public IEventReceiver
 {
 public:
@@ -40,6 +40,10 @@ public:
     /// Keyboard and mouse-button events; every other id is ignored. Always false.
     bool onEvent(const IEvent* event, const EventManager* manager) override;
 
+    /// Once a frame: a held attack key attacks again, as the HUD's held interact button does,
+    /// so that a ranged weapon shoots at its rate for as long as the key is down.
+    void Update() override;
+
     /// Held direction bits: 1 -x, 2 +x, 4 -y, 8 +y.
     std::uint32_t GetDirectionBits() const { return m_directionKeys; }
 
@@ -50,6 +54,7 @@ private:
     long SkillInSlot(int slot) const;
 
     std::uint32_t m_directionKeys = 0;
+    bool m_attackHeld = false;
     /// 1 warp, 2 look.
     std::uint32_t m_mouseMode = 0;
 };

@@ -36,6 +36,8 @@ constexpr const char* OTHER_BUTTON_PATHS[] = {
     "HUDelements.itunes_controls.itunes_bar.btn_previous",
     "HUDelements.itunes_controls.itunes_bar.btn_playlist"};
 constexpr int SKILL_BUTTON_COUNT = 3;
+/// The interaction an enemy offers: being attacked.
+constexpr int INTERACTION_ATTACK = 8;
 /// The HUD layouts from this one on have three separate skill buttons.
 constexpr int SEPARATE_SKILLS_STYLE = 2;
 
@@ -191,6 +193,7 @@ void HUDControls::ReleaseStick(Character* hero)
     m_grabY = 0;
     m_movie->SetPosition(m_stick.GetChar(), 0.0f, 0.0f);
     m_stickActive = false;
+    m_stickHeld = false;
     StopHero(hero);
 }
 
@@ -208,6 +211,7 @@ void HUDControls::OnEvent(Vellum::Event& event)
             case Vellum::EVENT_PRESS:
                 m_grabX = static_cast<int>(event.localX / TWIPS_PER_PIXEL);
                 m_grabY = static_cast<int>(event.localY / TWIPS_PER_PIXEL);
+                m_stickHeld = true;
                 break;
             case Vellum::EVENT_DRAG:
                 DragStick(event, hero);
@@ -244,7 +248,7 @@ void HUDControls::OnEvent(Vellum::Event& event)
 bool HUDControls::onEvent(const IEvent* event, const EventManager*)
 {
     if (event == nullptr || Singleton<Application>::s_inst.IsUsingDPad() || m_interactHeld ||
-        m_hudButtonTouched)
+        m_stickHeld || m_hudButtonTouched)
     {
         return false;
     }
@@ -268,6 +272,7 @@ void HUDControls::Touch()
     m_initialised = false;
     m_interactHeld = false;
     m_stickActive = false;
+    m_stickHeld = false;
     m_grabX = 0;
     m_grabY = 0;
     StopHero(LocalHero());
@@ -304,6 +309,7 @@ void HUDControls::Update()
     {
         m_interactHeld = false;
         m_stickActive = false;
+        m_stickHeld = false;
         return;
     }
     if (m_movie == nullptr)
@@ -324,7 +330,13 @@ void HUDControls::Update()
     v2Controller& controller = *hero->GetController();
     if (m_interactHeld)
     {
-        if (hero->GetObjectOfInterest() != nullptr)
+        // A hero with a ranged weapon shoots the enemy of interest where he stands: using it
+        // would have him seek it and, once it is within his weapon's shortest range, only step
+        // back from it, never shooting.
+        const GameObject* interest = hero->GetObjectOfInterest();
+        const bool shootsIt = interest != nullptr && hero->CanRangeAttack() &&
+                              interest->GetInteractionType(hero) == INTERACTION_ATTACK;
+        if (interest != nullptr && !shootsIt)
         {
             controller.Cmd_UseOOI(nullptr);
         }

@@ -68,6 +68,9 @@ private:
     bool m_initialised = false;
     bool m_interactHeld = false;
     bool m_stickActive = false;
+    /// A finger holds the stick (from its press to its release): that finger's touches steer
+    /// and are no move orders, wherever it slides.
+    bool m_stickHeld = false;
     int m_radiusX = 0;
     int m_radiusY = 0;
     int m_grabX = 0;

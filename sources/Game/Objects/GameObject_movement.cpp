@@ -29,6 +29,23 @@ constexpr float KEEP_PATH_SQUARED = 40000.0f;
 /// A rotation speed of 1 turns this many radians per second.
 constexpr float RADIANS_PER_SPEED_SECOND = 12.566371f;
 constexpr float SECONDS_PER_MS = 0.001f;
+/// How far ahead of a walker the floor its heading leads onto is looked for.
+constexpr float FLOOR_PROBE_DISTANCE = 10.0f;
+
+/// A step of FLOOR_PROBE_DISTANCE from the agent along heading lands on a navigation floor (of
+/// any type: which types it may walk the direction's correction decides).
+bool LeadsOntoFloor(PFWorld& world, const PFObject& agent, const Point3D<float>& heading)
+{
+    const float length = std::sqrt(heading.x * heading.x + heading.y * heading.y);
+    if (length <= 0.0f)
+    {
+        return true;
+    }
+    const Point3D<float> probe =
+        agent.m_position +
+        Point3D<float>(heading.x / length, heading.y / length, 0.0f) * FLOOR_PROBE_DISTANCE;
+    return world.GetFloorHeightAt(probe, nullptr, nullptr, nullptr, nullptr, false);
+}
 
 float GroundDistanceSquared(const Point3D<float>& a, const Point3D<float>& b)
 {
@@ -238,7 +255,8 @@ void GameObject::UpdatePath()
         (void)world.MovePath(m_pfObject, m_destination);
     }
     const Point3D<float>& reference = m_pfObject.HasPath() ? m_pfObject.GetGoal() : m_destination;
-    if (GroundDistanceSquared(reference, m_position) >= AT_DESTINATION_SQUARED)
+    const bool towardPoint = GroundDistanceSquared(reference, m_position) >= AT_DESTINATION_SQUARED;
+    if (towardPoint)
     {
         m_moving = true;
         SetHeadingDirection(m_destination - m_position, true);
@@ -263,6 +281,14 @@ void GameObject::UpdatePath()
         if (m_validateHeading)
         {
             (void)world.ValidateDirection(m_heading, m_pfObject);
+            // A walking character's floor position is not checked: a steering direction the
+            // correction leaves leading off every floor (at a corner, where no border to slide
+            // along is found, or from a point beside them) would walk it into the void. It
+            // stands there instead, until it is steered back toward a floor.
+            if (!towardPoint && !LeadsOntoFloor(world, m_pfObject, m_heading))
+            {
+                m_heading = Point3D<float>();
+            }
             SetHeadingDirection(m_heading, true);
         }
     }

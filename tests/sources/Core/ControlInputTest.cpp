@@ -62,6 +62,15 @@ TEST(ControlInputTest, ReadsEachCommandAndRefusesMalformedLines)
         {"drag 60 50 355 160 1", false, Kind::Quit, 0, 0, 0},
         {"drag 60 50 -1 160", false, Kind::Quit, 0, 0, 0},
         {"drag 60 50 355 x", false, Kind::Quit, 0, 0, 0},
+        // A held drag keeps its finger down until a lift; a held key stays down until released.
+        {"hold 65 245 95 245", true, Kind::Hold, 65, 245, 0, "", 95, 245},
+        {"hold 65 245 95", false, Kind::Quit, 0, 0, 0},
+        {"lift", true, Kind::Lift, 0, 0, 0},
+        {"lift 3 4", false, Kind::Quit, 0, 0, 0},
+        {"press 78", true, Kind::Press, 0, 0, 78},
+        {"release 0x4E", true, Kind::Release, 0, 0, 78},
+        {"press", false, Kind::Quit, 0, 0, 0},
+        {"release 78 1", false, Kind::Quit, 0, 0, 0},
         // Typed text: the rest of the line after one space, whole UTF-8 and printable.
         {"text Nia", true, Kind::Text, 0, 0, 0, "Nia"},
         {"text Zo\xC3\xAB the \xE2\x82\xAC bold", true, Kind::Text, 0, 0, 0,

@@ -103,6 +103,32 @@ TEST(InjectedInputTest, ADragPutsTheFingerDownSlidesItAFewPointsAFrameAndLiftsIt
     }
 }
 
+TEST(InjectedInputTest, AHeldDragAndAHeldKeyStayDownUntilTheDriverLetsThemGo)
+{
+    // The finger and the key stay down over the frames between; the lift ends the touch where
+    // the held drag left it, the release lets the key up in a frame of its own.
+    const DriverPipe driver("hold 10 20 18 20\npress 78\nlift\nrelease 78\n");
+    InjectedInput input = driver.MakeInput();
+    KeyListener view;
+    const std::vector<std::pair<std::string, std::string>> frames = {{"began 10.0 20.0", "78 down"},
+                                                                     {"moved 18.0 20.0", "78 up"},
+                                                                     {"ended 18.0 20.0", ""},
+                                                                     {"", ""}};
+    for (std::size_t frame = 0; frame < frames.size(); ++frame)
+    {
+        view.touches.clear();
+        view.keys.clear();
+        EXPECT_FALSE(input.BeforeFrame(view, static_cast<int>(frame)));
+        const auto& [touch, key] = frames[frame];
+        EXPECT_EQ(view.touches,
+                  touch.empty() ? std::vector<std::string>{} : std::vector<std::string>{touch})
+            << "frame " << frame;
+        EXPECT_EQ(view.keys,
+                  key.empty() ? std::vector<std::string>{} : std::vector<std::string>{key})
+            << "frame " << frame;
+    }
+}
+
 TEST(InjectedInputTest, ADragAcrossAnyDistanceEndsWithinItsMostSlides)
 {
     const DriverPipe driver("drag 0 0 2000000000 0\n");

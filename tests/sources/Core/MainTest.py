@@ -5,6 +5,7 @@ picture it kept of that screen shows the splash image of the sample bundle, upri
 """
 
 import argparse
+import collections
 import json
 import math
 import os
@@ -117,6 +118,64 @@ def read_tga(path):
     return width, height, rows
 
 
+# The parts of a level's 960 x 640 picture that do not show the ground beneath a walking hero:
+# the HUD (its bars, the enemy bar, the minimap, the buttons on the right, the joystick, the
+# notice of a pick-up) and the middle, where the camera keeps the hero; (left, top, right,
+# bottom) pixels.
+NOT_GROUND = ((0, 0, 620, 215), (720, 0, 940, 225), (580, 225, 960, 580), (40, 400, 225, 580),
+              (170, 550, 790, 620), (420, 160, 540, 350))
+# The ground's things are looked for on a grid of cells this many pixels wide; a cell holds one
+# when its middle pixel is this far from the ground's own colour (the picture's commonest).
+CELL_PX = 8
+THING_TOLERANCE = 24
+# The longest shift looked for, in cells, and the share of the things of the picture with fewer
+# that the best shift must bring onto things of the other.
+MOST_SHIFT_CELLS = (40, 30)
+LEAST_MATCHED_SHARE = 0.5
+LEAST_THINGS = 6
+
+
+def ground_things(path):
+    """The cells of a level's picture that show something on the ground (outside NOT_GROUND): one
+    bit mask of columns a row of cells."""
+    width, height, rows = read_tga(path)
+    samples = collections.Counter(rows[y][x] for y in range(0, height, 16)
+                                  for x in range(0, width, 16))
+    ground = samples.most_common(1)[0][0]
+    grid = []
+    for top in range(0, height - CELL_PX + 1, CELL_PX):
+        y = top + CELL_PX // 2
+        bits = 0
+        for column, left in enumerate(range(0, width - CELL_PX + 1, CELL_PX)):
+            x = left + CELL_PX // 2
+            if any(x0 <= x < x1 and y0 <= y < y1 for x0, y0, x1, y1 in NOT_GROUND):
+                continue
+            if max(abs(a - b) for a, b in zip(rows[y][x], ground)) > THING_TOLERANCE:
+                bits |= 1 << column
+        grid.append(bits)
+    return grid
+
+
+def ground_shift(before, after):
+    """How far the ground moved on the screen from picture before to picture after, as (dx, dy)
+    pixels (x right, y down), found as the shift that lays most of the things on the ground of
+    one picture onto those of the other; None when too few things are seen to tell."""
+    first, second = ground_things(before), ground_things(after)
+    counts = [sum(bits.bit_count() for bits in grid) for grid in (first, second)]
+    if min(counts) < LEAST_THINGS:
+        return None
+    best, best_shift = 0, None
+    for dy in range(-MOST_SHIFT_CELLS[1], MOST_SHIFT_CELLS[1] + 1):
+        pairs = [(first[y], second[y + dy]) for y in range(len(first))
+                 if 0 <= y + dy < len(second) and first[y] and second[y + dy]]
+        for dx in range(-MOST_SHIFT_CELLS[0], MOST_SHIFT_CELLS[0] + 1):
+            matched = sum((((a << dx) if dx >= 0 else (a >> -dx)) & b).bit_count()
+                          for a, b in pairs)
+            if matched > best:
+                best, best_shift = matched, (dx * CELL_PX, dy * CELL_PX)
+    return best_shift if best >= LEAST_MATCHED_SHARE * min(counts) else None
+
+
 def run_arguments(doc, window=False, driven=False):
     """The argument parser of a run of the whole program, described by the first line of doc:
     --program and --data, with window --xvfb-run (a window under that program, else headless),
@@ -153,6 +212,20 @@ def driven_run(name, args, options, drive):
             sys.stderr.write(output[-3000:])
             print("%s: %s" % (name, failure), file=sys.stderr)
             return 1
+    return 0
+
+
+def run_case(doc, cases, argv=None):
+    """Runs the case of cases (name -> function of the parsed arguments giving the failure or
+    None) that --case names, on a driven run's arguments (run_arguments with driven): the exit
+    status, the failure written to stderr."""
+    parser = run_arguments(doc, driven=True)
+    parser.add_argument("--case", required=True, choices=sorted(cases))
+    args = parser.parse_args(argv)
+    failure = cases[args.case](args)
+    if failure:
+        print(failure, file=sys.stderr)
+        return 1
     return 0
 
 

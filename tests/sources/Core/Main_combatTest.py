@@ -3,7 +3,7 @@
 Each case looks at what the player sees: the state lines (the hero's health, kills, weapon and
 place, the projectiles in flight, a screen over the level) and the last frame's picture.
 
-- rogue, mage: in the crypt the hero stands on the stairs and presses the attack key: its bow
+- rogue, mage: in the crypt the hero stands on the stairs and holds the attack key down: its bow
   (its staff) shoots arrows (fireballs) at the skeletons coming down the hall, from where it
   stands, until one dies; the weapon never makes it a melee fighter.
 - knight: in the village the knight walks up to the goblin scout and kills it in melee with its
@@ -30,7 +30,7 @@ import sys
 import tempfile
 
 from MainTest import (ATTACK_KEY, STEP_FRAMES, STEP_MS, LevelRun, hero, level_runs, play,
-                      read_tga, run_arguments)
+                      read_tga, run_case)
 from Main_lootTest import fight as melee_fight
 
 CRYPT = "data/scene/dungeon_crypt.mlx"
@@ -102,13 +102,15 @@ def fight_case(args, name):
 
         def decide(now):
             seen["far"] = max(seen["far"], math.hypot(now.x - start.x, now.y - start.y))
-            if now.kills >= 1:
-                return True
-            game.send("key %d" % ATTACK_KEY)
-            return None
+            return True if now.kills >= 1 else None
 
-        if failure is None:
-            failure, _ = play(game, FIGHT_FRAMES, decide) if shoots else melee_fight(game)
+        if failure is None and shoots:
+            # The attack key held down shoots again and again.
+            game.send("press %d" % ATTACK_KEY)
+            failure, _ = play(game, FIGHT_FRAMES, decide)
+            game.send("release %d" % ATTACK_KEY)
+        elif failure is None:
+            failure, _ = melee_fight(game)
         code, output, summary = run.finish()
         seen["flying"] = max([flying(line) for line in output.splitlines()] + [0])
     if failure is None and code != 0:
@@ -281,14 +283,7 @@ CASES = {
 
 
 def main(argv=None):
-    parser = run_arguments(__doc__, driven=True)
-    parser.add_argument("--case", required=True, choices=sorted(CASES))
-    args = parser.parse_args(argv)
-    failure = CASES[args.case](args)
-    if failure:
-        print(failure, file=sys.stderr)
-        return 1
-    return 0
+    return run_case(__doc__, CASES, argv)
 
 
 if __name__ == "__main__":

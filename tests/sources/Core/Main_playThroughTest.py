@@ -2,9 +2,16 @@
 on a fixed step and driven frame by frame through --control from the first menu. "New hero"
 makes a hero of the class, named through the name entry, which starts in the outskirts at the
 road gate. The goblin by the gate comes at the hero, who fights it with the class's own weapon
-(the knight's sword in melee, no projectile of the hero's in flight; the rogue's bow and the
-mage's staff shoot from where the hero stands, its projectiles in flight) until it dies; the
-hero walks onto the item it dropped and picks it up. Then the hero walks north into the fields
+while the HUD's interact button is held (the knight's sword in melee, no projectile of the hero's
+in flight; the rogue's bow and the mage's staff shoot from where the hero stands, its
+projectiles in flight, the rogue's arrows seen on pictures of the fight lying along their
+flight) until it dies, within the same bound of frames for every class; the hero
+walks onto the item it dropped and picks it up. The HUD's joystick is held right, up, left, down
+and down to the right in turn, then the keypad's keys up to the left, right, up, left and down:
+the hero walks that way on the screen (the ground moves the other way beneath it) and stands
+once the stick or the keys are let go. A key let go while the character menu is open, and a
+walk to a tapped point once it is reached, leave the hero standing too. Held toward the gate
+floor's west edge, the hero stops there, on the ground. Then the hero walks north into the fields
 toward the skeleton brute, stands and falls to it: the screen fades to black, and the hero rises
 at the gate with full health, the level seen again.
 
@@ -17,6 +24,8 @@ risen, a dark screen while the fade covers the level, and no fire of the fight l
                           [--log FILE]
 """
 
+import collections
+import math
 import os
 import re
 import shutil
@@ -24,7 +33,8 @@ import sys
 import tempfile
 
 from controlled_game import ControlledGame
-from MainTest import (ATTACK_KEY, FIXED_STEP, MOST_FRAMES, STEP_FRAMES, hero, new_hero_failure,
+from MainTest import (BACK_BUTTON, BAG_SHEET, CHARACTER_MENU_BUTTON, FIXED_STEP, HERO_PT,
+                      MOST_FRAMES, STEP_FRAMES, ground_shift, hero, in_level, new_hero_failure,
                       play, program_command, program_environment, read_tga, run_arguments,
                       tap_toward)
 
@@ -36,15 +46,52 @@ NEAR_GATE = 80.0
 BRUTE = (300.0, 1200.0)
 # A shooter looses its projectiles from where it stands: it stays this near the gate.
 SHOOTER_REACH = 100.0
-# Frames within which the goblin dies, its item is picked up, the brute is reached, the hero
-# falls and rises.
-FIGHT_FRAMES = 2400
+# Frames within which the goblin dies (every class alike, its attack held from the start), its
+# item is picked up, the brute is reached, the hero falls and rises.
+FIGHT_FRAMES = 900
 PICK_UP_FRAMES = 900
 WALK_FRAMES = 1500
 FALL_FRAMES = 1500
 RISE_FRAMES = 600
 # Frames between two pictures while the hero walks.
 SHOT_FRAMES = 60
+# The HUD's interact button and the middle of its joystick (points of the 480 x 320 view), and
+# how far the finger holds the stick from it; the keypad's keys of the screen's four ways.
+INTERACT = (415, 245)
+STICK = (65, 245)
+STICK_REACH = 30
+KEYS = {(1, 0): 138, (0, -1): 135, (-1, 0): 137, (0, 1): 136}
+# Each way the hero is steered, on the screen (x right, y down), with the stick or the keypad, in
+# an order that keeps it near where it started (and the ground's things it is seen moving over).
+STEERS = (("right", (1, 0), "stick"), ("up", (0, -1), "stick"), ("left", (-1, 0), "stick"),
+          ("down", (0, 1), "stick"), ("down-right", (1, 1), "stick"),
+          ("up-left", (-1, -1), "keys"), ("right", (1, 0), "keys"), ("up", (0, -1), "keys"),
+          ("left", (-1, 0), "keys"), ("down", (0, 1), "keys"))
+# Frames the stick or the keys are held each time, then those the hero is given to stop and those
+# it must then stand still; how far the hero must have walked on the screen and how far from the
+# way it was steered.
+STEER_FRAMES = 25
+STOP_FRAMES = 10
+STAND_FRAMES = 15
+LEAST_STEER_PX = 24.0
+MOST_STEER_ANGLE = math.radians(50.0)
+# A tap on the floor this far right of the hero (points) walks it there within these frames and
+# at least this far (floor units).
+TAP_AHEAD_PT = 40
+WALK_TO_TAP_FRAMES = 150
+LEAST_TAP_WALK = 10.0
+# The gate floor's west edge (data/levels/cragfall_outskirts.json's floors): held toward it, the
+# hero stands still this near it (sliding along it as far as its corner) within these frames,
+# once it has not moved for this many; the ground's
+# share of the middle third of the picture there (the void fills the rest; at the corner three
+# quarters of it), and how near a
+# pixel's colour must be to the ground's.
+WEST_EDGE_X = -800.0
+EDGE_REACH = 20.0
+EDGE_FRAMES = 600
+EDGE_STAND_FRAMES = 10
+LEAST_GROUND_SHARE = 0.1
+GROUND_TOLERANCE = 12
 FADING = ", fading to black"
 GOLD = "Gold"
 DROP = re.compile(r'item drops of "goblin_gate": (\w+) falls at (-?\d+) (-?\d+)')
@@ -80,13 +127,28 @@ def robe(pixel):
     return b > 80 and r > g + 30 and b > g + 50
 
 
+def arrow_wood(pixel):
+    """An arrow's pale wood."""
+    r, g, b = pixel
+    return r > 200 and 180 < g < 225 and 110 < b < 170 and r - b > 60
+
+
 # Each class: its row, the weapon it starts with, how that weapon attacks, whether it shoots,
-# the colour of its body on the screen, and the seed of its run.
+# the colour of its body on the screen, the seed of its run, and the colour of its projectiles
+# that the pictures of the fight look for (None: not looked for).
 CLASSES = {
-    "knight": ("KnightPlayerBase", "Sword_Rusty", "melee reach 40", False, steel, 3),
-    "rogue": ("RoguePlayerBase", "Bow_Short", "ranged 512 5120 0", True, leather, 3),
-    "mage": ("MagePlayerBase", "Staff_Oak", "ranged 512 3840 1", True, robe, 3),
+    "knight": ("KnightPlayerBase", "Sword_Rusty", "melee reach 40", False, steel, 3, None),
+    "rogue": ("RoguePlayerBase", "Bow_Short", "ranged 512 5120 0", True, leather, 3, arrow_wood),
+    "mage": ("MagePlayerBase", "Staff_Oak", "ranged 512 3840 1", True, robe, 3, None),
 }
+# Pictures of the fight each taken once the hero has loosed a projectile: at least this many must
+# show it lying along its flight, with this many of its pixels at least, of at most this many.
+LEAST_FLIGHT_PICTURES = 3
+LEAST_PROJECTILE_PIXELS = 40
+MOST_FLIGHT_PICTURES = 16
+# The HUD's parts of a picture, where no projectile is looked for (the bars and the minimap, the
+# buttons on the right, the joystick; left, top, right, bottom pixels).
+HUD = ((0, 0, 620, 215), (720, 0, 940, 225), (580, 225, 960, 580), (40, 400, 225, 580))
 
 
 def flying(state):
@@ -99,6 +161,22 @@ def hero_pixels(path, body):
     width, height, rows = read_tga(path)
     return sum(1 for y in range(height // 3, 2 * height // 3)
                for x in range(width // 3, 2 * width // 3) if body(rows[y][x]))
+
+
+def ground_share(path, ground):
+    """The share of the middle third of the picture in the colour ground."""
+    width, height, rows = read_tga(path)
+    middle = [rows[y][x] for y in range(height // 3, 2 * height // 3)
+              for x in range(width // 3, 2 * width // 3)]
+    near = sum(1 for p in middle
+               if max(abs(a - b) for a, b in zip(p, ground)) <= GROUND_TOLERANCE)
+    return near / max(len(middle), 1)
+
+
+def commonest(path):
+    """The colour most of a picture shows (the ground, in a level's picture)."""
+    _, _, rows = read_tga(path)
+    return collections.Counter(p for row in rows[::8] for p in row[::8]).most_common(1)[0][0]
 
 
 def fire(pixel):
@@ -117,14 +195,25 @@ class PlayThrough:
     """One class's run: the game, its pictures and what was seen along the way."""
 
     def __init__(self, args, name, saves):
-        (self.row, self.weapon, self.attack, self.shoots, self.body,
-         seed) = CLASSES[name]
+        (self.row, self.weapon, self.attack, self.shoots, self.body, seed,
+         self.projectile) = CLASSES[name]
         self.name = name
         self.out_dir = args.out_dir
         self.shot_path = os.path.join(self.out_dir, "play_%s.tga" % name)
         self.shots = 0
         self.most_flying = 0
         self.farthest = 0.0
+        self.fight_frames = 0
+        self.steered = []
+        # (width, height) pixels of the projectile on each picture of the fight that shows it,
+        # the pictures taken, the frame of the last.
+        self.flights = []
+        self.flight_pictures = 0
+        self.last_flying = 0
+        # The ground's colour (from the first picture of the steering) and where the hero stood
+        # at the edge, with the ground's share of the picture there.
+        self.ground = None
+        self.edge = None
         command = program_command(args, saves, MOST_FRAMES,
                                   FIXED_STEP + ["--seed", str(seed),
                                                 "--screenshot", self.shot_path])
@@ -152,9 +241,10 @@ class PlayThrough:
         return None
 
     def fight(self):
-        """Attacks until the goblin dies, the first picture once the hero is hurt: the failure,
-        or None."""
+        """Holds the HUD's interact button until the goblin dies, the first picture once the hero
+        is hurt: the failure, or None."""
         start = hero(self.game)
+        first = self.game.frame
         pictured = []
 
         def decide(now):
@@ -164,11 +254,41 @@ class PlayThrough:
                 return True
             if now.health < start.health and not pictured:
                 pictured.append(self.hero_seen("fighting") or "")
-            self.game.send("key %d" % ATTACK_KEY)
+            # A projectile just loosed is pictured while it is still near the hero (one that
+            # misses flies on, out of the picture).
+            now_flying = flying(self.game.state())
+            if self.projectile and now_flying > self.last_flying and \
+                    self.flight_pictures < MOST_FLIGHT_PICTURES and \
+                    len(self.lying_flights()) < LEAST_FLIGHT_PICTURES:
+                self.picture_flight()
+            self.last_flying = now_flying
             return None
 
+        self.game.send("hold %d %d %d %d" % (INTERACT + INTERACT))
         failure, _ = play(self.game, FIGHT_FRAMES, decide)
+        self.game.send("lift")
+        self.fight_frames = self.game.frame - first
         return failure or (pictured[0] if pictured else None)
+
+    def lying_flights(self):
+        """The projectiles seen lying along their flight toward the goblin, which comes from
+        the hero's left: wider than they stand tall."""
+        return [(w, h) for w, h in self.flights if w > h]
+
+    def picture_flight(self):
+        """Pictures the fight with the hero's projectile in flight and keeps the size of what of
+        its colour the picture shows outside the HUD."""
+        self.flight_pictures += 1
+        path = self.shot("flying")
+        if path is None:
+            return
+        width, height, rows = read_tga(path)
+        seen = [(x, y) for y in range(height) for x in range(width)
+                if self.projectile(rows[y][x]) and
+                not any(x0 <= x < x1 and y0 <= y < y1 for x0, y0, x1, y1 in HUD)]
+        if len(seen) >= LEAST_PROJECTILE_PIXELS:
+            xs, ys = [x for x, _ in seen], [y for _, y in seen]
+            self.flights.append((max(xs) - min(xs) + 1, max(ys) - min(ys) + 1))
 
     def pick_up(self):
         """Walks onto the goblin's item until it is in the bag: the failure, or None."""
@@ -189,6 +309,135 @@ class PlayThrough:
 
         failure, _ = play(self.game, PICK_UP_FRAMES, decide)
         return failure and "%s at %.0f %.0f is not picked up: %s" % ((item,) + spot + (failure,))
+
+    def hold(self, way, how):
+        """Starts steering the hero on the screen's way (x, y) with how ("stick" or "keys"), and
+        the commands that let go: the commands, or None when the game ended."""
+        sx, sy = way
+        if how == "stick":
+            reach = STICK_REACH / math.hypot(sx, sy)
+            to = (round(STICK[0] + sx * reach), round(STICK[1] + sy * reach))
+            return self.game.send("hold %d %d %d %d" % (STICK + to)) and ["lift"]
+        keys = [KEYS[part] for part in ((sx, 0), (0, sy)) if part != (0, 0)]
+        if not all(self.game.send("press %d" % key) for key in keys):
+            return None
+        return ["release %d" % key for key in keys]
+
+    def stands(self, what):
+        """Gives the hero STOP_FRAMES to stop, then sees it stand still for STAND_FRAMES: the
+        failure, or None."""
+        if not self.game.step(STOP_FRAMES):
+            return "the game ended after %s" % what
+        stopped = hero(self.game)
+        if not self.game.step(STAND_FRAMES):
+            return "the game ended after %s" % what
+        if hero(self.game).distance((stopped.x, stopped.y)) > 0.0:
+            return "after %s the hero walks on by himself from %.0f %.0f (%s)" % (
+                what, stopped.x, stopped.y, self.game.state())
+        return None
+
+    def steer(self):
+        """Steers the hero each way of STEERS, a picture before and after each, and lets go: the
+        hero walks that way on the screen and then stands: the failure, or None."""
+        for way, (sx, sy), how in STEERS:
+            what = "%s held %s" % (how, way)
+            before = self.shot("before_%s_%s" % (how, way))
+            if before is not None and self.ground is None:
+                self.ground = commonest(before)
+            start = hero(self.game)
+            releases = self.hold((sx, sy), how) if before is not None else None
+            if releases is None or not self.game.step(STEER_FRAMES):
+                return "the game ended while the %s" % what
+            after = self.shot("steered_%s_%s" % (how, way))
+            if after is None or not all(self.game.send(release) for release in releases):
+                return "the game ended when the %s was let go" % what
+            failure = self.stands("the %s was let go" % what)
+            if failure:
+                return failure
+            shift = ground_shift(before, after)
+            if shift is None:
+                return "%s: the ground shows too little to tell how it moved (%s, %s)" % (
+                    what, before, after)
+            # The camera keeps the hero in the middle: the ground moves the other way.
+            moved = (-shift[0], -shift[1])
+            length = math.hypot(*moved)
+            off = abs(math.atan2(moved[0] * sy - moved[1] * sx, moved[0] * sx + moved[1] * sy))
+            if length < LEAST_STEER_PX or off > MOST_STEER_ANGLE:
+                now = hero(self.game)
+                return "the %s walked the hero %d %d pixels on the screen (from %.0f %.0f to " \
+                       "%.0f %.0f on the floor; %s, %s)" % (what, moved[0], moved[1], start.x,
+                                                           start.y, now.x, now.y, before, after)
+            self.steered.append("%s %s %d %d" % (how, way, moved[0], moved[1]))
+        return None
+
+    def walk_into_menu(self):
+        """Walks the hero with a direction key, opens the character menu from the HUD's button,
+        lets the key go there and closes the menu: the hero stands: the failure, or None."""
+        game = self.game
+        if not game.send("press %d" % KEYS[(1, 0)]) or not game.step(STOP_FRAMES):
+            return "the game ended while the key was held"
+        if not game.tap_until(CHARACTER_MENU_BUTTON, lambda: game.showing(BAG_SHEET)):
+            return "the HUD's button does not open the character menu (%s)" % game.state()
+        game.send("release %d" % KEYS[(1, 0)])
+        if not game.tap_until(BACK_BUTTON, lambda: in_level(game)):
+            return "the back button does not close the character menu (%s)" % game.state()
+        return self.stands("a key let go in the character menu")
+
+    def walk_to_tap(self):
+        """Taps the floor ahead of the hero: it walks there and stands once it has arrived: the
+        failure, or None."""
+        start = hero(self.game)
+        self.game.send("tap %d %d" % (HERO_PT[0] + TAP_AHEAD_PT, HERO_PT[1]))
+        last = self.game.frame + WALK_TO_TAP_FRAMES
+        while True:
+            before = hero(self.game)
+            if not self.game.step(STEP_FRAMES):
+                return "the game ended while the hero walked to the tap"
+            if hero(self.game).distance((before.x, before.y)) == 0.0:
+                break
+            if self.game.frame >= last:
+                return "the hero walked %d frames on toward the tap (%s)" % (
+                    WALK_TO_TAP_FRAMES, self.game.state())
+        if hero(self.game).distance((start.x, start.y)) < LEAST_TAP_WALK:
+            return "a tap on the floor ahead walked the hero only from %.0f %.0f to %s" % (
+                start.x, start.y, self.game.state())
+        return self.stands("the hero reached the tapped point")
+
+    def walk_to_edge(self):
+        """Holds the key to the left until the hero stands still at the gate floor's west edge
+        (having slid along it, as far as its corner): it stays on the floor, the ground in view
+        around it: the failure, or None."""
+        game = self.game
+        if not game.send("press %d" % KEYS[(-1, 0)]):
+            return "the game ended before the walk to the edge"
+        last = game.frame + EDGE_FRAMES
+        stood = 0
+        while stood < EDGE_STAND_FRAMES and game.frame < last:
+            before = hero(game)
+            if not game.step(STEP_FRAMES):
+                return "the game ended while the hero walked to the edge"
+            stood = stood + STEP_FRAMES if hero(game).distance((before.x, before.y)) == 0.0 \
+                else 0
+        game.send("release %d" % KEYS[(-1, 0)])
+        at = hero(game)
+        if stood < EDGE_STAND_FRAMES:
+            return "held toward the gate floor's west edge for %d frames, the hero never stops " \
+                   "(at %.0f %.0f)" % (EDGE_FRAMES, at.x, at.y)
+        failure = self.stands("the key held toward the edge was let go")
+        if failure:
+            return failure
+        if abs(at.x - WEST_EDGE_X) > EDGE_REACH:
+            return "held toward the gate floor's west edge (x %.0f), the hero stopped at %.0f " \
+                   "%.0f" % (WEST_EDGE_X, at.x, at.y)
+        path = self.shot("edge")
+        if path is None:
+            return "the game ended at the edge"
+        share = ground_share(path, self.ground)
+        if share < LEAST_GROUND_SHARE:
+            return "at the edge the hero stands in the void: %.0f%% of the middle third is " \
+                   "ground (%s)" % (100 * share, path)
+        self.edge = (at.x, at.y, share)
+        return None
 
     def walk_and_fall(self):
         """Walks toward the brute, a picture every SHOT_FRAMES frames, until the brute hurts the
@@ -287,7 +536,9 @@ def run(args, name):
                     name, start.weapon, start.attack, play_through.weapon, play_through.attack)
             if failure is None and start.distance(GATE) > NEAR_GATE:
                 failure = "the new hero starts at %.0f %.0f, not at the gate" % (start.x, start.y)
-            failure = failure or play_through.fight() or play_through.pick_up()
+            failure = failure or play_through.fight() or play_through.pick_up() or \
+                play_through.steer() or play_through.walk_into_menu() or \
+                play_through.walk_to_tap() or play_through.walk_to_edge()
             if failure is None:
                 failure, fallen = play_through.walk_and_fall()
             if failure is None:
@@ -301,6 +552,12 @@ def run(args, name):
         failure = "the %s killed the goblin without a projectile of its own in flight" % name
     if failure is None and play_through.shoots and play_through.farthest > SHOOTER_REACH:
         failure = "the %s walked %.0f units from where it shoots" % (name, play_through.farthest)
+    if failure is None and play_through.projectile and \
+            len(play_through.lying_flights()) < LEAST_FLIGHT_PICTURES:
+        failure = "the %s's projectiles in flight are not seen on %d pictures, lying along " \
+                  "their flight (width and height of each seen: %s; %d pictures)" % (
+                      name, LEAST_FLIGHT_PICTURES, play_through.flights,
+                      play_through.flight_pictures)
     if failure is None and not play_through.shoots and play_through.most_flying != 0:
         failure = "a projectile of the %s's flew for its sword" % name
     if failure is None and (risen.health != risen.most_health or risen.distance(GATE) >
@@ -310,10 +567,15 @@ def run(args, name):
     if failure:
         return failure + "\n" + (output[-3000:] if output else "")
     end = hero(game)
-    print("%s: %s; killed the goblin (at most %d projectiles of its own in flight), bag %s; "
-          "fell at %.0f %.0f, rose at %.0f %.0f with %d/%d health; %d pictures" % (
-              name, start.attack, play_through.most_flying, " ".join(end.items), fallen.x, fallen.y,
-              risen.x, risen.y, risen.health, risen.most_health, play_through.shots))
+    print("%s: %s; killed the goblin in %d frames (at most %d projectiles of its own in flight, "
+          "seen %s), bag %s; steered (pixels) %s; stood at the edge at %.0f %.0f (%.0f%% "
+          "ground around); fell at %.0f %.0f, rose at %.0f %.0f with "
+          "%d/%d health; %d pictures" % (
+              name, start.attack, play_through.fight_frames, play_through.most_flying,
+              play_through.flights, " ".join(end.items), ", ".join(play_through.steered),
+              play_through.edge[0], play_through.edge[1], 100 * play_through.edge[2],
+              fallen.x, fallen.y, risen.x, risen.y, risen.health, risen.most_health,
+              play_through.shots))
     return None
 
 

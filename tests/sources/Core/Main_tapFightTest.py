@@ -1,17 +1,23 @@
-"""The whole program, headless, in the sample village with a pinned seed and a fixed step: one tap
-on the goblin scout that comes at the hero selects it, and with no further input the hero walks
-into reach and fights it: the run ends with the goblin killed, or with the HUD's enemy bar
-showing it hurt.
+"""The whole program, headless, with a pinned seed and a fixed step: one tap on a goblin selects it,
+and with no further input the hero fights it.
 
-  Main_tapFightTest.py --program CRAGFALL --data BUNDLE
+- village: the knight taps the goblin scout that comes at it in the village, walks into reach and
+  fights it: the run ends with the goblin killed, or with the HUD's enemy bar showing it hurt.
+- knight: in the outskirts, driven through --control, the knight taps the goblin by the gate
+  once, as soon as the level runs: it walks to it and kills it with its sword within a bound of
+  frames; then it stands where it killed.
+
+  Main_tapFightTest.py --program CRAGFALL --data BUNDLE --case NAME
 """
 
+import math
 import os
 import re
 import sys
 import tempfile
 
-from MainTest import read_tga, run_arguments, tapped_level_run
+from MainTest import (LevelRun, hero, level_runs, play, read_tga, run_case,
+                      tapped_level_run)
 
 LEVEL = "data/scene/hub_village.mlx"
 SEED = 21
@@ -31,25 +37,89 @@ def is_bar_red(pixel):
     return r > 180 and g < 90 and b < 90
 
 
-def main(argv=None):
-    args = run_arguments(__doc__).parse_args(argv)
+def village_case(args):
+    """The village's knight taps the goblin scout: the failure, or None."""
     with tempfile.TemporaryDirectory() as folder:
         path = os.path.join(folder, "tap_fight.tga")
         code, output = tapped_level_run(args, LEVEL, SEED, FRAMES, TAP, path)
         found = KILLS.search(output)
         if code != 0 or found is None:
-            print("the game failed (%d) or did not run the level:\n%s" % (code, output[-3000:]),
-                  file=sys.stderr)
-            return 1
+            return "the game failed (%d) or did not run the level:\n%s" % (code, output[-3000:])
         _, _, rows = read_tga(path)
     kills = int(found.group(1))
     red = sum(1 for x in range(*BAR_COLUMNS) if is_bar_red(rows[BAR_ROW][x]))
     if kills == 0 and red >= FULL_BAR:
-        print("the tapped goblin was never hit: no kill and its bar is full (%d red pixels)" %
-              red, file=sys.stderr)
-        return 1
+        return "the tapped goblin was never hit: no kill and its bar is full (%d red pixels)" % red
     print("the tap on the goblin led to a fight: %d kills, its bar %d red pixels" % (kills, red))
-    return 0
+    return None
+
+
+OUTSKIRTS = "data/scene/cragfall_outskirts.xml"
+OUTSKIRTS_SEED = 3
+LOAD_FRAMES = 900
+# Where the goblin by the gate stands on the screen once the level runs (480 x 320 points), and
+# the frames after the tap within which it dies, whatever the class.
+GOBLIN_TAP = (90, 68)
+TAP_FIGHT_FRAMES = 900
+# Each class: its row and whether it shoots; the knight walks at least this far to the goblin.
+CLASSES = {
+    "knight": ("KnightPlayerBase", False),
+}
+LEAST_WALK = 50.0
+STAND_FRAMES = 60
+FLYING = re.compile(r", the hero's (\d+)")
+
+
+def class_case(args, name):
+    """The hero of class name taps the outskirts' gate goblin once: the failure, or None."""
+    row, shoots = CLASSES[name]
+    seen = {"flying": 0, "far": 0.0}
+    with LevelRun(args, OUTSKIRTS, ["--seed", str(OUTSKIRTS_SEED), "--class", row]) as run:
+        game = run.game
+        failure = level_runs(game, LOAD_FRAMES)
+        start = hero(game)
+        tapped = game.frame
+
+        def decide(now):
+            flying = FLYING.search(game.state())
+            seen["flying"] = max(seen["flying"], int(flying.group(1)) if flying else 0)
+            seen["far"] = max(seen["far"], math.hypot(now.x - start.x, now.y - start.y))
+            return True if now.kills >= 1 else None
+
+        if failure is None:
+            game.send("tap %d %d" % GOBLIN_TAP)
+            failure, _ = play(game, TAP_FIGHT_FRAMES, decide)
+        frames = game.frame - tapped
+        # The dead target ends the hero's walk and fight: it stands where it killed.
+        killed = hero(game)
+        if failure is None and not game.step(STAND_FRAMES):
+            failure = "the game ended after the kill"
+        if failure is None and hero(game).distance((killed.x, killed.y)) > 0.0:
+            failure = "once the goblin is dead the hero walks on by himself from %.0f %.0f (%s)" % (
+                killed.x, killed.y, game.state())
+        code, output, summary = run.finish()
+    if failure is None and code != 0:
+        failure = "the game failed (%d): %s" % (code, summary)
+    if failure is None and shoots and seen["flying"] == 0:
+        failure = "the %s killed the tapped goblin without a projectile of its own" % name
+    if failure is None and not shoots and (seen["flying"] != 0 or seen["far"] < LEAST_WALK):
+        failure = "the knight walked %.0f units to the tapped goblin, %d projectiles flew" % (
+            seen["far"], seen["flying"])
+    if failure:
+        return "%s: %s\n%s" % (name, failure, output[-3000:])
+    print("%s: the tapped goblin killed %d frames after the tap, the hero at most %.0f units from "
+          "where it stood" % (name, frames, seen["far"]))
+    return None
+
+
+CASES = {
+    "village": village_case,
+    "knight": lambda args: class_case(args, "knight"),
+}
+
+
+def main(argv=None):
+    return run_case(__doc__, CASES, argv)
 
 
 if __name__ == "__main__":

@@ -1,4 +1,5 @@
 // The level camera's following, transitions, damping, zoom clamps, map offset and shake rule,
+// and how a direction on the screen is turned onto the ground the way the camera looks,
 // on engine camera nodes without a drawing device; the design settings are the sample bundle's
 // (read again for each test), with the zoom limits of each case written into them.
 #include "Game/Cameras/CameraLevel.h"
@@ -14,6 +15,9 @@
 
 #include <boost/intrusive_ptr.hpp>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
 
 namespace
 {
@@ -144,6 +148,41 @@ TEST_F(CameraLevelTest, AMapCamerasOffsetIsTurnedByFortyFiveDegrees)
     m_camera.m_mapOffset = {0, 0, 0};
     m_camera.Update();
     EXPECT_NEAR(m_camera.At().x, 80.71f, 0.01f);
+}
+
+TEST_F(CameraLevelTest, AScreenDirectionIsTurnedOntoTheGroundTheWayTheCameraLooks)
+{
+    // The pivot turned about the world's z: where the camera then looks along the ground, and
+    // the ground's directions of the screen's up and right (a quarter turn clockwise from up).
+    struct Case
+    {
+        float yawRad;
+        Point3D<float> look, up, right;
+    };
+    const float quarter = std::numbers::pi_v<float> / 2.0f;
+    const Case cases[] = {
+        {0.0f, {0, 1, 0}, {0, 1, 0}, {1, 0, 0}},
+        {quarter, {1, 0, 0}, {1, 0, 0}, {0, -1, 0}},
+        {-quarter, {-1, 0, 0}, {-1, 0, 0}, {0, 1, 0}},
+        {2.0f * quarter, {0, -1, 0}, {0, -1, 0}, {-1, 0, 0}},
+    };
+    const auto near = [](const Point3D<float>& a, const Point3D<float>& b)
+    { return std::fabs(a.x - b.x) < 1e-4f && std::fabs(a.y - b.y) < 1e-4f && a.z == b.z; };
+    for (const Case& c : cases)
+    {
+        m_camera.GetPivot()->setRotation(ferrix::core::quaternion(0.0f, 0.0f, c.yawRad));
+        m_camera.UpdateView();
+        const Point3D<float> look = m_camera.GetCameraLookAtVec();
+        ASSERT_TRUE(near(Point3D<float>(look.x, look.y, 0.0f), c.look))
+            << "yaw " << c.yawRad << ": looks along " << look.x << " " << look.y;
+        const Point3D<float> up = CameraBase::TurnToView({0, 1, 0});
+        const Point3D<float> right = CameraBase::TurnToView({1, 0, 0});
+        EXPECT_TRUE(near(up, c.up)) << "yaw " << c.yawRad << ": up " << up.x << " " << up.y;
+        EXPECT_TRUE(near(right, c.right))
+            << "yaw " << c.yawRad << ": right " << right.x << " " << right.y;
+    }
+    // Height is kept as it is given.
+    EXPECT_EQ(CameraBase::TurnToView({0, 0, 5}).z, 5.0f);
 }
 
 TEST_F(CameraLevelTest, OnlyTheOneLocalPlayerOrANonPlayerShakesTheCamera)

@@ -199,6 +199,9 @@ TEST_F(HUDDungeonTest, TheJoystickHeadsTheHeroAlongTheSticksVector)
 TEST_F(HUDDungeonTest, HoldingTheStickWalksTheHeroTheWayItPoints)
 {
     SetDPad(1);
+    // In the corridor's east arm (x 100 to 700), with room to walk east on its floor.
+    m_hero->SetPosition(Point3D<float>(150.0f, -300.0f, m_hero->GetPosition().z), true);
+    Frame();
     const Point3D<float> start = m_hero->GetPosition();
     Press(ScreenOf(STICK), true);
     Frame();

@@ -105,7 +105,10 @@ void AISDefault::WalkOrDrop(const Point3D<float>& point)
     {
         controller->Cmd_MoveTo(point);
     }
-    if (HasNoPath() && !c->IsMoving())
+    // Without a path the move order walks straight at the point: an enemy sought out is out of
+    // reach only when the character has nowhere left to walk; any other target is let go, so
+    // that a use or a tap near it acts at once.
+    if (HasNoPath() && !c->IsMoving() && (c->IsAtDestination() || !c->AI_IsEnemy(nullptr)))
     {
         DropTarget();
     }
@@ -346,8 +349,8 @@ void AISDefault::Step(const Point3D<float>& foot) const
                                                         : NO_SOUND;
     if (sound != NO_SOUND)
     {
-        (void)sounds->Play3D(sound, ferrix::core::vector3d<float>(foot.x, foot.y, foot.z), false,
-                             1, -1.0f, -1.0f);
+        (void)sounds->Play3D(sound, ferrix::core::vector3d<float>(foot.x, foot.y, foot.z), false, 1,
+                             -1.0f, -1.0f);
     }
 }
 
