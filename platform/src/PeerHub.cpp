@@ -10,8 +10,8 @@
 
 #include "PeerHubWire.h"
 
-#include "Netlink/CNetLog.h"
-#include "Netlink/CPeerSession.h"
+#include "base/CNetLog.h"
+#include "base/CPeerSession.h"
 
 #include <algorithm>
 #include <cerrno>
