@@ -4,7 +4,7 @@
 #include "ChromiumWebView.h"
 #include "DevToolsPipe.h"
 
-#include "ferrix/os/Printer.h"
+#include "base/Log.h"
 
 #include <algorithm>
 #include <cctype>
@@ -71,11 +71,10 @@ public:
         {
             return false;
         }
-        ferrix::os::Printer::log(sandbox.empty()
-                                     ? "web view: the browser runs in its sandbox"
-                                     : "web view: the browser runs without its sandbox (this "
-                                       "process runs as root, which the sandbox refuses)",
-                                 ferrix::ELL_INFORMATION);
+        Log(sandbox.empty() ? "web view: the browser runs in its sandbox"
+                            : "web view: the browser runs without its sandbox (this "
+                              "process runs as root, which the sandbox refuses)",
+            LogLevel::Information);
         nlohmann::json version;
         return m_connection.Call("Browser.getVersion", nlohmann::json::object(), "", version,
                                  options.startTimeoutMs);
@@ -87,7 +86,7 @@ public:
             std::make_unique<ChromiumWebView>(m_connection, widthPx, heightPx, m_maxPageBytes);
         if (!view->Ready())
         {
-            ferrix::os::Printer::log("web view: the browser cannot open a page", ferrix::ELL_ERROR);
+            Log("web view: the browser cannot open a page", LogLevel::Error);
             return nullptr;
         }
         return view;

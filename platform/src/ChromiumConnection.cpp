@@ -2,7 +2,7 @@
 
 #include "ChromiumWebView.h"
 
-#include "ferrix/os/Printer.h"
+#include "base/Log.h"
 
 #include <algorithm>
 #include <chrono>
@@ -56,8 +56,7 @@ bool ChromiumConnection::ReadOne(int timeoutMs)
     nlohmann::json message = nlohmann::json::parse(text, nullptr, false);
     if (!message.is_object())
     {
-        ferrix::os::Printer::log("web view: a browser message is not a JSON object",
-                                 ferrix::ELL_WARNING);
+        Log("web view: a browser message is not a JSON object", LogLevel::Warning);
         return true;
     }
     const auto id = message.find("id");
@@ -83,8 +82,7 @@ bool ChromiumConnection::Call(const std::string& method, const nlohmann::json& p
     const int id = m_nextId++;
     if (!m_pipe.Send(Frame(id, method, params, sessionId)))
     {
-        ferrix::os::Printer::logf(ferrix::ELL_ERROR, "web view: %s: the browser has gone",
-                                  method.c_str());
+        Logf(LogLevel::Error, "web view: %s: the browser has gone", method.c_str());
         return false;
     }
     m_waitingFor = id;
@@ -114,8 +112,7 @@ bool ChromiumConnection::Call(const std::string& method, const nlohmann::json& p
     }
     if (!m_answered)
     {
-        ferrix::os::Printer::logf(ferrix::ELL_ERROR, "web view: %s: no answer from the browser",
-                                  method.c_str());
+        Logf(LogLevel::Error, "web view: %s: no answer from the browser", method.c_str());
         return false;
     }
     m_answered = false;
@@ -123,9 +120,8 @@ bool ChromiumConnection::Call(const std::string& method, const nlohmann::json& p
     if (error != m_answer.end())
     {
         const auto text = error->find("message");
-        ferrix::os::Printer::logf(
-            ferrix::ELL_WARNING, "web view: %s refused: %s", method.c_str(),
-            text != error->end() && text->is_string() ? text->get<std::string>().c_str() : "?");
+        Logf(LogLevel::Warning, "web view: %s refused: %s", method.c_str(),
+             text != error->end() && text->is_string() ? text->get<std::string>().c_str() : "?");
         return false;
     }
     const auto found = m_answer.find("result");
@@ -216,7 +212,7 @@ bool ChromiumConnection::Pump()
     if (m_pipe.Gone() && !m_goneLogged)
     {
         m_goneLogged = true;
-        ferrix::os::Printer::log("web view: the browser has gone", ferrix::ELL_ERROR);
+        Log("web view: the browser has gone", LogLevel::Error);
     }
     return !m_pipe.Gone();
 }

@@ -3,9 +3,9 @@
 #include "ChromiumConnection.h"
 #include "platform/ChromiumBrowser.h"
 
-#include "Orbnet/OrbnetBase64.h"
-#include "Orbnet/OrbnetUrl.h"
-#include "ferrix/os/Printer.h"
+#include "base/Log.h"
+#include "base/OrbnetBase64.h"
+#include "base/OrbnetUrlEncoding.h"
 
 namespace platform
 {
@@ -407,8 +407,8 @@ void ChromiumWebView::OnDataReceived(const nlohmann::json& params)
         return;
     }
     m_pageStopped = true;
-    ferrix::os::Printer::logf(ferrix::ELL_WARNING, "web view: stopped a page above %zu bytes: %s",
-                              m_maxPageBytes, OrbnetMaskSecrets(m_url).c_str());
+    Logf(LogLevel::Warning, "web view: stopped a page above %zu bytes: %s", m_maxPageBytes,
+         OrbnetMaskSecrets(m_url).c_str());
     (void)m_connection.Post("Page.stopLoading", nlohmann::json::object(), m_sessionId, nullptr);
     if (m_delegate != nullptr)
     {
@@ -428,8 +428,8 @@ void ChromiumWebView::OnLogEntry(const nlohmann::json& params)
     const std::string prefix = LOCAL_FILE_REFUSED;
     if (text.rfind(prefix, 0) == 0)
     {
-        ferrix::os::Printer::logf(ferrix::ELL_WARNING, "web view: refused a local file: %s",
-                                  OrbnetMaskSecrets(text.substr(prefix.size())).c_str());
+        Logf(LogLevel::Warning, "web view: refused a local file: %s",
+             OrbnetMaskSecrets(text.substr(prefix.size())).c_str());
     }
 }
 
@@ -458,7 +458,7 @@ void ChromiumWebView::OnAnswer(const nlohmann::json& answer)
     {
         return;
     }
-    ferrix::os::Printer::logf(ferrix::ELL_WARNING, "web view: load failed: %s", failure.c_str());
+    Logf(LogLevel::Warning, "web view: load failed: %s", failure.c_str());
     if (m_delegate != nullptr)
     {
         m_delegate->didFailLoad(*this, failure);
@@ -534,9 +534,8 @@ void ChromiumWebView::OnRequestPaused(const nlohmann::json& params)
         Text(params, "resourceType") == "Document" && Text(params, "frameId") == m_targetId;
     if (!local && !IsLoopbackAddress(url))
     {
-        ferrix::os::Printer::logf(ferrix::ELL_WARNING,
-                                  "web view: refused an address outside this machine: %s",
-                                  OrbnetMaskSecrets(url).c_str());
+        Logf(LogLevel::Warning, "web view: refused an address outside this machine: %s",
+             OrbnetMaskSecrets(url).c_str());
         Continue(requestId, OFF_MACHINE);
         return;
     }

@@ -3,7 +3,7 @@
 // with MSG_NOSIGNAL, so a browser that died never raises SIGPIPE in the game.
 #include "DevToolsPipe.h"
 
-#include "ferrix/os/Printer.h"
+#include "base/Log.h"
 
 #include <cerrno>
 #include <chrono>
@@ -76,8 +76,8 @@ bool DevToolsPipe::Start(const std::string& program, const std::vector<std::stri
         (std::filesystem::temp_directory_path() / "cragfall-web-XXXXXX").string();
     if (::mkdtemp(profileTemplate.data()) == nullptr)
     {
-        ferrix::os::Printer::logf(ferrix::ELL_ERROR, "web view: no profile folder for %s: %s",
-                                  program.c_str(), std::strerror(errno));
+        Logf(LogLevel::Error, "web view: no profile folder for %s: %s", program.c_str(),
+             std::strerror(errno));
         return false;
     }
     m_profileFolder = profileTemplate;
@@ -88,8 +88,8 @@ bool DevToolsPipe::Start(const std::string& program, const std::vector<std::stri
     int eventsTheirs = -1;
     if (!MakePair(commandsOurs, commandsTheirs) || !MakePair(eventsOurs, eventsTheirs))
     {
-        ferrix::os::Printer::logf(ferrix::ELL_ERROR, "web view: no channel for %s: %s",
-                                  program.c_str(), std::strerror(errno));
+        Logf(LogLevel::Error, "web view: no channel for %s: %s", program.c_str(),
+             std::strerror(errno));
         CloseIfOpen(commandsOurs);
         CloseIfOpen(commandsTheirs);
         CloseIfOpen(eventsOurs);
@@ -125,9 +125,8 @@ bool DevToolsPipe::Start(const std::string& program, const std::vector<std::stri
         m_child = -1;
         ::close(commandsOurs);
         ::close(eventsOurs);
-        ferrix::os::Printer::logf(ferrix::ELL_ERROR,
-                                  "web view: the browser %s cannot be started: %s", program.c_str(),
-                                  std::strerror(failure));
+        Logf(LogLevel::Error, "web view: the browser %s cannot be started: %s", program.c_str(),
+             std::strerror(failure));
         std::error_code ignored;
         std::filesystem::remove_all(m_profileFolder, ignored);
         m_profileFolder.clear();
@@ -221,9 +220,8 @@ bool DevToolsPipe::Receive(std::string& message, int timeoutMs)
         m_buffer.append(chunk, static_cast<std::size_t>(got));
         if (m_buffer.find('\0', before) == std::string::npos && m_buffer.size() > MAX_MESSAGE_BYTES)
         {
-            ferrix::os::Printer::logf(ferrix::ELL_ERROR,
-                                      "web view: browser message above %zu bytes, channel closed",
-                                      MAX_MESSAGE_BYTES);
+            Logf(LogLevel::Error, "web view: browser message above %zu bytes, channel closed",
+                 MAX_MESSAGE_BYTES);
             m_buffer.clear();
             m_searched = 0;
             m_gone = true;

@@ -11,7 +11,7 @@
 #include "platform/HeadlessGLContext.h"
 #include "platform/ShellEvents.h"
 
-#include "ferrix/os/Printer.h"
+#include "base/Log.h"
 
 #include <GLES2/gl2.h>
 #include <SDL.h>
@@ -99,8 +99,7 @@ GLuint compileShader(GLenum type, const char* source)
     glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
     if (compiled != GL_TRUE)
     {
-        ferrix::os::Printer::logf(ferrix::ELL_ERROR,
-                                  "GLView: the presentation shader does not compile");
+        Logf(LogLevel::Error, "GLView: the presentation shader does not compile");
         glDeleteShader(shader);
         return 0;
     }
@@ -224,8 +223,7 @@ bool GLView::Impl::createPresentContext()
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
     if (presentContext == nullptr)
     {
-        ferrix::os::Printer::logf(ferrix::ELL_ERROR, "GLView: no presentation context: %s",
-                                  SDL_GetError());
+        Logf(LogLevel::Error, "GLView: no presentation context: %s", SDL_GetError());
         SDL_GL_MakeCurrent(window, context);
         return false;
     }
@@ -242,8 +240,7 @@ bool GLView::Impl::createPresentContext()
         glGetProgramiv(program, GL_LINK_STATUS, &linked);
         if (linked != GL_TRUE)
         {
-            ferrix::os::Printer::logf(ferrix::ELL_ERROR,
-                                      "GLView: the presentation shader does not link");
+            Logf(LogLevel::Error, "GLView: the presentation shader does not link");
             glDeleteProgram(program);
             program = 0;
         }
@@ -445,8 +442,7 @@ bool GLView::Impl::keepHeadlessPicture(GLuint renderbuffer)
     glDeleteFramebuffers(1, &reader);
     if (glGetError() != GL_NO_ERROR)
     {
-        ferrix::os::Printer::logf(ferrix::ELL_ERROR,
-                                  "GLView: the presented picture cannot be read");
+        Logf(LogLevel::Error, "GLView: the presented picture cannot be read");
         presented.clear();
         return false;
     }
@@ -494,18 +490,17 @@ bool GLView::Impl::openWindow()
     const std::set<std::string> modulesBefore = loadedModules();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
     {
-        ferrix::os::Printer::logf(ferrix::ELL_ERROR, "GLView: no window can be opened (%s): %s",
-                                  SDL_GetError(), NO_DISPLAY_HINT);
+        Logf(LogLevel::Error, "GLView: no window can be opened (%s): %s", SDL_GetError(),
+             NO_DISPLAY_HINT);
         return false;
     }
     if (IsInvisibleDriver(SDL_GetCurrentVideoDriver()))
     {
-        ferrix::os::Printer::logf(
-            ferrix::ELL_ERROR,
-            "GLView: there is no display to open the window on (SDL video "
-            "driver \"%s\"): %s",
-            SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "none",
-            NO_DISPLAY_HINT);
+        Logf(LogLevel::Error,
+             "GLView: there is no display to open the window on (SDL video "
+             "driver \"%s\"): %s",
+             SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "none",
+             NO_DISPLAY_HINT);
         SDL_Quit();
         return false;
     }
@@ -530,8 +525,7 @@ bool GLView::Impl::openWindow()
     keepModulesLoadedSince(modulesBefore);
     if (window == nullptr)
     {
-        ferrix::os::Printer::logf(ferrix::ELL_ERROR, "GLView: SDL_CreateWindow failed: %s",
-                                  SDL_GetError());
+        Logf(LogLevel::Error, "GLView: SDL_CreateWindow failed: %s", SDL_GetError());
         return false;
     }
     glesVersion = config.glesVersion == 1 ? 1 : 2;
@@ -539,15 +533,13 @@ bool GLView::Impl::openWindow()
     {
         if (glesVersion == 2)
         {
-            ferrix::os::Printer::logf(ferrix::ELL_WARNING,
-                                      "GLView: no OpenGL ES 2.0 context (%s), trying ES 1.1",
-                                      SDL_GetError());
+            Logf(LogLevel::Warning, "GLView: no OpenGL ES 2.0 context (%s), trying ES 1.1",
+                 SDL_GetError());
         }
         glesVersion = 1;
         if (!createContext(1, 1))
         {
-            ferrix::os::Printer::logf(ferrix::ELL_ERROR, "GLView: no OpenGL ES context: %s",
-                                      SDL_GetError());
+            Logf(LogLevel::Error, "GLView: no OpenGL ES context: %s", SDL_GetError());
             return false;
         }
     }
@@ -598,9 +590,8 @@ std::unique_ptr<GLView> GLView::create(const GLViewConfig& config)
 {
     if (config.widthPt <= 0 || config.heightPt <= 0 || !(config.scale > 0.0f))
     {
-        ferrix::os::Printer::logf(ferrix::ELL_ERROR, "GLView: bad view size %dx%d at scale %g",
-                                  config.widthPt, config.heightPt,
-                                  static_cast<double>(config.scale));
+        Logf(LogLevel::Error, "GLView: bad view size %dx%d at scale %g", config.widthPt,
+             config.heightPt, static_cast<double>(config.scale));
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
@@ -735,8 +726,7 @@ bool GLView::presentRenderbuffer(unsigned int renderbuffer)
     const bool shown = impl.presentOnWindow(renderbuffer);
     if (!shown && !impl.presentFailureLogged)
     {
-        ferrix::os::Printer::logf(ferrix::ELL_ERROR,
-                                  "GLView: the frame could not be shown on the window");
+        Logf(LogLevel::Error, "GLView: the frame could not be shown on the window");
         impl.presentFailureLogged = true;
     }
     return shown;
@@ -772,10 +762,10 @@ bool GLView::presentOverlay(const std::vector<std::uint8_t>& rgba, int width, in
     }
     if (!shown && !impl.overlayFailureLogged)
     {
-        ferrix::os::Printer::logf(ferrix::ELL_ERROR,
-                                  "GLView: a picture of %dx%d (%zu bytes) cannot be laid over "
-                                  "the window at %dx%d",
-                                  width, height, rgba.size(), widthPx, heightPx);
+        Logf(LogLevel::Error,
+             "GLView: a picture of %dx%d (%zu bytes) cannot be laid over "
+             "the window at %dx%d",
+             width, height, rgba.size(), widthPx, heightPx);
         impl.overlayFailureLogged = true;
     }
     return shown;
@@ -800,7 +790,7 @@ bool GLView::readPresentedPixels(std::vector<std::uint8_t>& rgba) const
 {
     if (m_impl->presented.empty())
     {
-        ferrix::os::Printer::logf(ferrix::ELL_ERROR, "GLView: no presented picture was kept");
+        Logf(LogLevel::Error, "GLView: no presented picture was kept");
         return false;
     }
     rgba = m_impl->presented;

@@ -6,7 +6,7 @@
 
 #include "PeerHubWire.h"
 
-#include "Netlink/CNetLog.h"
+#include "base/CNetLog.h"
 
 #include <algorithm>
 #include <poll.h>

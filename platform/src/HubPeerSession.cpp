@@ -5,9 +5,8 @@
 
 #include "PeerHubWire.h"
 
-#include "Netlink/CBluetoothController.h"
-#include "Netlink/CNetLog.h"
-#include "Netlink/CPeerSession.h"
+#include "base/CNetLog.h"
+#include "base/CPeerSession.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -28,7 +27,7 @@ namespace
 class HubPeerSession final : public CPeerSession
 {
 public:
-    HubPeerSession(CBluetoothController& controller, int socket, std::uint32_t peerId)
+    HubPeerSession(CPeerSessionListener& controller, int socket, std::uint32_t peerId)
         : m_controller(controller), m_socket(socket), m_peerId(peerId)
     {
         m_reader = std::thread([this] { Read(); });
@@ -224,7 +223,7 @@ private:
         return false;
     }
 
-    CBluetoothController& m_controller;
+    CPeerSessionListener& m_controller;
     const int m_socket;
     const std::uint32_t m_peerId;
     std::mutex m_mutex;
@@ -244,8 +243,8 @@ bool UsePeerHub(const std::string& path)
         CNetLog::Error("peer session: no hub path given and CRAGFALL_PEER_HUB is not set");
         return false;
     }
-    CBluetoothController::SetSessionFactory(
-        [hub](CBluetoothController& controller, const std::string& sessionId,
+    SetPeerSessionFactory(
+        [hub](CPeerSessionListener& controller, const std::string& sessionId,
               const std::string& displayName) -> std::unique_ptr<CPeerSession>
         {
             std::uint32_t peerId = 0;

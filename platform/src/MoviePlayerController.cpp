@@ -2,7 +2,7 @@
 
 #include "platform/FrameClock.h"
 
-#include "ferrix/os/Printer.h"
+#include "base/Log.h"
 
 #include <charconv>
 #include <cstdio>
@@ -80,18 +80,16 @@ std::unique_ptr<MoviePlayerController> MoviePlayerController::create(const std::
     std::unique_ptr<MoviePlayerController> controller(new MoviePlayerController(kind, clock));
     if (!FileExists(path))
     {
-        ferrix::os::Printer::logf(ferrix::ELL_ERROR,
-                                  "MoviePlayerController: the movie %s is missing, skipped",
-                                  path.c_str());
+        Logf(LogLevel::Error, "MoviePlayerController: the movie %s is missing, skipped",
+             path.c_str());
         return controller;
     }
     const std::string description = path + DESCRIPTION_SUFFIX;
     if (!ReadDurationMs(description, controller->m_durationMs))
     {
-        ferrix::os::Printer::logf(
-            ferrix::ELL_ERROR,
-            "MoviePlayerController: no running time in the first line of %s, the movie is empty",
-            description.c_str());
+        Logf(LogLevel::Error,
+             "MoviePlayerController: no running time in the first line of %s, the movie is empty",
+             description.c_str());
         controller->m_durationMs = 0;
     }
     controller->m_playable = true;

@@ -14,12 +14,12 @@
 
 #include "PeerHubWire.h"
 
-#include "Netlink/CNetLog.h"
-#include "Netlink/COnline.h"
-#include "Netlink/CPeerSession.h"
+#include "base/CNetLog.h"
+#include "base/CPeerSession.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -49,9 +49,12 @@ constexpr std::uint32_t MAX_PEER_ID = 0x7FFFFFFF;
 /// The shortest time between two lines of one repeated warning.
 constexpr std::int64_t WARNING_INTERVAL_MS = 1000;
 
+/// The hub's own steady time: it paces real peers, and no game frame drives it.
 std::int64_t NowMs()
 {
-    return GetOnline()->GetAbsoluteTime();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 }  // namespace
@@ -144,8 +147,6 @@ bool PeerHub::Start()
     }
     m_folder = folder;
     m_path = m_folder + "/hub";
-    // The library's clock exists before the serving thread reads it.
-    static_cast<void>(GetOnline());
     sockaddr_un address = {};
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, m_path.c_str(), m_path.size() + 1);

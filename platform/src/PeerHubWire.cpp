@@ -1,6 +1,6 @@
 #include "PeerHubWire.h"
 
-#include "Netlink/CNetLog.h"
+#include "base/CNetLog.h"
 
 #include <cerrno>
 #include <poll.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Netlink/LittleEndian.h"
+#include "base/LittleEndian.h"
 
 #include <cstdint>
 #include <cstring>

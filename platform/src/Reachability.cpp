@@ -3,7 +3,7 @@
 // is there when the configured interface is up with an IPv4 address.
 #include "platform/Reachability.h"
 
-#include "ferrix/os/Printer.h"
+#include "base/Log.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -117,7 +117,7 @@ bool IsInterfaceBroadcast(in_addr_t networkAddress)
 
 NetworkStatus networkStatusForFlags(std::uint32_t flags)
 {
-    ferrix::os::Printer::log(formatReachabilityFlags(flags, "networkStatusForFlags").c_str());
+    Log(formatReachabilityFlags(flags, "networkStatusForFlags").c_str());
     if ((flags & REACHABILITY_REACHABLE) == 0)
     {
         return NOT_REACHABLE;
@@ -140,7 +140,7 @@ NetworkStatus networkStatusForFlags(std::uint32_t flags)
 
 NetworkStatus localWiFiStatusForFlags(std::uint32_t flags)
 {
-    ferrix::os::Printer::log(formatReachabilityFlags(flags, "localWiFiStatusForFlags").c_str());
+    Log(formatReachabilityFlags(flags, "localWiFiStatusForFlags").c_str());
     constexpr std::uint32_t wanted = REACHABILITY_REACHABLE | REACHABILITY_DIRECT;
     return (flags & wanted) == wanted ? REACHABLE_VIA_WIFI : NOT_REACHABLE;
 }
@@ -170,8 +170,7 @@ bool getWiFiIPAddress(const std::string& interfaceName, std::string& address)
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0)
     {
-        ferrix::os::Printer::log("getWiFiIPAddress: the interface list cannot be read",
-                                 ferrix::ELL_WARNING);
+        Log("getWiFiIPAddress: the interface list cannot be read", LogLevel::Warning);
         return false;
     }
     std::string anyKind;
@@ -190,7 +189,7 @@ bool getWiFiIPAddress(const std::string& interfaceName, std::string& address)
         {
             continue;
         }
-        ferrix::os::Printer::logf(ferrix::ELL_INFORMATION, "%s %s", text, entry->ifa_name);
+        Logf(LogLevel::Information, "%s %s", text, entry->ifa_name);
         if (interfaceName.empty())
         {
             if (wireless.empty() && IsWireless(entry->ifa_name))

@@ -1,6 +1,6 @@
 #include "SdlClipboard.h"
 
-#include "ferrix/os/Printer.h"
+#include "base/Log.h"
 
 #include <SDL.h>
 
@@ -10,8 +10,7 @@ namespace platform
 void SdlClipboard::setText(const char* text)
 {
     if (SDL_SetClipboardText(text != nullptr ? text : "") != 0)
-        ferrix::os::Printer::logf(ferrix::ELL_WARNING, "SdlClipboard: the text was not copied: %s",
-                                  SDL_GetError());
+        Logf(LogLevel::Warning, "SdlClipboard: the text was not copied: %s", SDL_GetError());
 }
 
 const char* SdlClipboard::getText()

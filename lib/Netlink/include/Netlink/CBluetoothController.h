@@ -44,7 +44,7 @@ enum _tBluetoothSendMode
 ///
 /// A packet is one class byte (1 reliable, 0 unreliable; a receiver takes any non-zero value as
 /// reliable) followed by the payload.
-class CBluetoothController
+class CBluetoothController final : public CPeerSessionListener
 {
 public:
     /// Makes the session of a device that reports to the controller, under a session id and a
@@ -69,7 +69,8 @@ public:
     CBluetoothController(const CBluetoothController&) = delete;
     CBluetoothController& operator=(const CBluetoothController&) = delete;
 
-    /// Installs what makes sessions (the platform's); without one no session starts.
+    /// Installs what makes sessions (SetPeerSessionFactory, for a factory that asks for the
+    /// controller itself); without one no session starts.
     static void SetSessionFactory(SessionFactory factory);
 
     // ---- Session ----
@@ -128,13 +129,13 @@ public:
 
     // ---- Reports of the session ----
 
-    void OnPeerStateChanged(std::uint32_t peer, int sessionState);
+    void OnPeerStateChanged(std::uint32_t peer, int sessionState) override;
     /// A peer asked to connect and the session accepted it (or refused: a failure).
-    void OnConnectionRequest(std::uint32_t peer, bool accepted);
-    void OnConnectionFailed(std::uint32_t peer);
-    void OnSessionFailed();
+    void OnConnectionRequest(std::uint32_t peer, bool accepted) override;
+    void OnConnectionFailed(std::uint32_t peer) override;
+    void OnSessionFailed() override;
     /// A packet arrived: class byte and payload.
-    void OnData(std::uint32_t peer, const char* data, int length);
+    void OnData(std::uint32_t peer, const char* data, int length) override;
 
     /// The peer record of an event: name cut to 255 bytes and zero-filled, then the id.
     static void WritePeerRecord(const std::string& name, std::uint32_t peer,

@@ -14,12 +14,6 @@
 namespace
 {
 
-CBluetoothController::SessionFactory& Factory()
-{
-    static CBluetoothController::SessionFactory factory;
-    return factory;
-}
-
 void RaisePeerEvent(_BLUETOOTH_EVENTS event, std::uint32_t peer)
 {
     CBluetoothSocketAbstract::s_eventQueue.AddEvent(event, &peer, sizeof(peer));
@@ -47,7 +41,16 @@ CBluetoothController::~CBluetoothController()
 
 void CBluetoothController::SetSessionFactory(SessionFactory factory)
 {
-    Factory() = std::move(factory);
+    if (!factory)
+    {
+        SetPeerSessionFactory(nullptr);
+        return;
+    }
+    // Only controllers ask the factory for sessions, so the listener is always one.
+    SetPeerSessionFactory(
+        [factory = std::move(factory)](CPeerSessionListener& listener, const std::string& sessionId,
+                                       const std::string& displayName)
+        { return factory(static_cast<CBluetoothController&>(listener), sessionId, displayName); });
 }
 
 void CBluetoothController::WritePeerRecord(const std::string& name, std::uint32_t peer,
@@ -70,12 +73,13 @@ void CBluetoothController::Initialize(const std::string& sessionId, _tBLUETOOTH_
     }
     m_SessionMode = mode;
     m_SessionId = sessionId;
-    if (!Factory())
+    if (!GetPeerSessionFactory())
     {
         CNetLog::Error("peer session: no session provider on this platform");
         return;
     }
-    m_Session = Factory()(*this, m_SessionId, CBluetoothSocketAbstract::s_DisplayName);
+    m_Session =
+        GetPeerSessionFactory()(*this, m_SessionId, CBluetoothSocketAbstract::s_DisplayName);
     if (m_Session == nullptr)
     {
         CNetLog::Error("peer session \"%s\" could not start", m_SessionId.c_str());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/OrbnetUrlEncoding.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,8 +29,3 @@ struct OrbnetUrlParts
 [[nodiscard]] std::string OrbnetConfigUrl(const std::string& host, std::uint16_t port);
 /// Whether text can stand in a request line or header field: no control byte, space or DEL.
 [[nodiscard]] bool IsSafeRequestText(std::string_view text);
-/// text with every byte outside the URL's unreserved characters written as "%XX".
-[[nodiscard]] std::string OrbnetPercentEncode(std::string_view text);
-/// url with the value of every "pass", "password" and "key" query parameter replaced by "***",
-/// for logs.
-[[nodiscard]] std::string OrbnetMaskSecrets(std::string_view url);

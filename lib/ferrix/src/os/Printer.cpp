@@ -1,9 +1,39 @@
 #include "ferrix/os/Printer.h"
 
+#include "base/Log.h"
+
 #include <cstdio>
 
 namespace ferrix::os
 {
+
+namespace
+{
+
+ELOG_LEVEL EngineLevel(LogLevel level)
+{
+    switch (level)
+    {
+        case LogLevel::Warning:
+            return ELL_WARNING;
+        case LogLevel::Error:
+            return ELL_ERROR;
+        case LogLevel::Information:
+            break;
+    }
+    return ELL_INFORMATION;
+}
+
+void LogThroughPrinter(const char* text, LogLevel level)
+{
+    Printer::log(text, EngineLevel(level));
+}
+
+// The lines of the layers below the engine go to the engine's logger in every program that has
+// one, as if they were its own.
+[[maybe_unused]] const bool s_baseLogRouted = (SetLogSink(&LogThroughPrinter), true);
+
+}  // namespace
 
 ILogger* Printer::Logger = nullptr;
 

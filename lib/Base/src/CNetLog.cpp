@@ -1,4 +1,4 @@
-#include "Netlink/CNetLog.h"
+#include "base/CNetLog.h"
 
 #include <cstdarg>
 #include <cstdio>
