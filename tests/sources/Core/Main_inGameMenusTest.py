@@ -93,11 +93,11 @@ ELDER_NAME = "Elder Brann"
 ELDER_TELLS = "cave"
 # The closing line of a quest that pays.
 PAID = re.compile(r"\d+ gold")
-DIALOGUE_BOX = (137, 6, 358, 80)
+DIALOGUE_BOX = (137, 46, 358, 92)
 DIALOGUE_BACKGROUND = (24, 28, 52)
 # The bright pixels of the dialogue's text in its box, at least; the frames between looks at
 # the state line while it shows, and the most frames its lines take.
-DIALOGUE_TEXT_PIXELS = 800
+DIALOGUE_TEXT_PIXELS = 400
 DIALOGUE_LOOK = 5
 DIALOGUE_FRAMES = 900
 # The merchant (data/levels/hub_village.json), how near (view points) the hero uses him, and
