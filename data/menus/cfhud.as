@@ -126,12 +126,18 @@ function onOnlineStatusMessage(queue) {
   callfunction
   pop
 }
-; The dialog line: each announced record is read into an object and its title and style are
-; logged.
+; The dialog line: hidden until a record is announced; each is read into an object, its title
+; and style are logged, and its title and text are shown for three seconds, after which the line
+; hides and the stop command announces the next one.
 push "_root"
 getvariable
 push "dialogLog"
 push ""
+setmember
+push "dialog_line"
+getvariable
+push "_visible"
+push false
 setmember
 function StartDialog(queue) {
   push "record"
@@ -165,6 +171,33 @@ function StartDialog(queue) {
   push ";"
   add2
   setmember
+  push "dialog_line"
+  getvariable
+  push "dialog_title"
+  getmember
+  push "htmlText"
+  push "record"
+  getvariable
+  push "DialogTitle"
+  getmember
+  setmember
+  push "dialog_line"
+  getvariable
+  push "dialog_text"
+  getmember
+  push "htmlText"
+  push "record"
+  getvariable
+  push "DialogMessage"
+  getmember
+  setmember
+  push "dialog_line"
+  getvariable
+  push "_visible"
+  push true
+  setmember
+  callmethod dialog_line.gotoAndPlay(2)
+  pop
 }
 ; The achievement banner: hidden until a record is announced; each is read, logged and shown for
 ; two seconds, then skipped, which hides the banner and announces the next one.

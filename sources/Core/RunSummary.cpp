@@ -18,6 +18,7 @@
 #include "Game/Menus/MenuCharacterSelect.h"
 #include "Game/Menus/MenuManager.h"
 #include "Game/Menus/MenuMerchant.h"
+#include "Game/Menus/MenuMessageManager.h"
 #include "Game/Menus/MenuWorldMap.h"
 #include "Game/Menus/NativeItems.h"
 #include "Game/Multiplayer/GCSingleton.h"
@@ -262,6 +263,18 @@ std::string MinimapSummary(const Application& application)
     return ", map floors " + std::to_string(shown) + " of " + std::to_string(floors);
 }
 
+/// The dialogue's part: the title and text of the line the HUD shows (the front of the dialogue
+/// queue); "" while none is queued.
+std::string DialogueSummary()
+{
+    DialogMsg line;
+    if (!Singleton<MenuMessageManager<DialogMsg, 1>>::s_inst.GetNextEnqueuedMessage(line, 0))
+    {
+        return "";
+    }
+    return ", dialogue \"" + line.title + ": " + line.message + "\"";
+}
+
 /// The number the movie gave member of each shown button prefix0, prefix1, ... of menu, top to
 /// bottom (a button the movie hid, or without a number, is left out).
 std::vector<int> ShownButtonNumbers(const MenuBase& menu, const char* prefix, int buttons,
@@ -310,8 +323,8 @@ std::string ShopSummary(const MenuBase& shop)
         return "";
     }
     std::string wares;
-    for (const int index : ShownButtonNumbers(shop, "btn_ware", MenuMerchant::WARE_BUTTONS,
-                                              "itemIndex"))
+    for (const int index :
+         ShownButtonNumbers(shop, "btn_ware", MenuMerchant::WARE_BUTTONS, "itemIndex"))
     {
         const ItemInstance* ware = merchant->GetInventory().GetItem(index);
         if (ware != nullptr)
@@ -330,15 +343,15 @@ std::string WorldMapSummary(const MenuBase& map, const Application& application)
 {
     const Character* hero = LocalPlayerCharacter(application.m_playerManager, true);
     std::string places;
-    for (const int row : ShownButtonNumbers(map, "btn_location", MenuWorldMap::PLACE_BUTTONS,
-                                            "place"))
+    for (const int row :
+         ShownButtonNumbers(map, "btn_location", MenuWorldMap::PLACE_BUTTONS, "place"))
     {
         if (row >= 0 && static_cast<std::uint32_t>(row) < Arrays::FastTravelList::size)
         {
-            places += std::string(places.empty() ? "" : ",") + " " +
-                      Arrays::FastTravelList::m_memberNames[row] +
-                      (hero != nullptr && hero->SG_GetFastTravelIdUnlocked(row, -1) ? " found"
-                                                                                   : "");
+            places +=
+                std::string(places.empty() ? "" : ",") + " " +
+                Arrays::FastTravelList::m_memberNames[row] +
+                (hero != nullptr && hero->SG_GetFastTravelIdUnlocked(row, -1) ? " found" : "");
         }
     }
     return ", places" + (places.empty() ? std::string(" none") : places);
@@ -392,7 +405,7 @@ std::string TopStateName(const Application& application)
         }
         return name + MultiplayerSummary(application) + HeroSummary(application) +
                ProjectileSummary(application) + MonsterSummary(application) +
-               EnemyBarSummary(application) + MinimapSummary(application);
+               EnemyBarSummary(application) + MinimapSummary(application) + DialogueSummary();
     }
     if (top == &GSFlashMenu::s_inst)
     {

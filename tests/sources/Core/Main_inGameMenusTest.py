@@ -13,9 +13,11 @@ player reaches from the level.
           and one more tap on strength spends one again. On the skills sheet "Train" spends his
           skill point on sneaking, and with the slot button on the HUD's second slot "Equip"
           puts sneaking there; the stats and the slots stay once the menu is closed.
-  quests: the knight walks to the elder and taps him, who gives him his quests; the quests
-          sheet lists them, the followed one marked, and below them describes it with what its
-          objectives ask: the picture shows that text.
+  quests: the knight walks to the elder and taps him; the elder's first words, shown in the
+          HUD's dialogue box (its text in the picture) and on the state line, tell of the
+          spiders' cave, and only once he has spoken does his quest pay and give the next; the
+          quests sheet lists them, the followed one marked, and below them describes it with
+          what its objectives ask: the picture shows that text.
   shop:   the knight walks toward the merchant and uses him (the use key; the merchant in
           reach wins over the square's chest and barrel): his shop opens over the village with
           his wares and the knight's bag; a tap on the bag's first item sells it (the gold goes
@@ -78,13 +80,26 @@ HUD_SLOT = (115, 289)
 # What the state line tells of what the hero has to spend and his HUD's skill slots.
 GROWTH = re.compile(r", stats (\d+) (\d+) (\d+) (\d+), stat points (\d+), skill points (\d+), "
                     r"skill slots (-?\d+) (-?\d+) (-?\d+)")
-# The elder (data/levels/hub_village.json), the taps he is given once in reach, the frames his
-# quests take to be given; the quests sheet's tab and the box of its description (view points).
+# The elder (data/levels/hub_village.json), the frames his quests take to be given; the quests
+# sheet's tab and the box of its description (view points).
 ELDER = (-300.0, 200.0)
-ELDER_TAPS = 3
 GIVING_FRAMES = 120
 QUESTS_TAB = (238, 10)
 QUEST_DETAILS = (30, 165, 450, 290)
+# The line of the dialogue the HUD shows on the state line, the elder's name as its title and
+# the word of his first line that tells of the quest, and the HUD's dialogue box (view points).
+DIALOGUE = re.compile(r', dialogue "([^"]*): ([^"]*)"')
+ELDER_NAME = "Elder Brann"
+ELDER_TELLS = "cave"
+# The closing line of a quest that pays.
+PAID = re.compile(r"\d+ gold")
+DIALOGUE_BOX = (137, 46, 358, 92)
+DIALOGUE_BACKGROUND = (24, 28, 52)
+# The bright pixels of the dialogue's text in its box, at least; the frames between looks at
+# the state line while it shows, and the most frames its lines take.
+DIALOGUE_TEXT_PIXELS = 400
+DIALOGUE_LOOK = 5
+DIALOGUE_FRAMES = 900
 # The merchant (data/levels/hub_village.json), how near (view points) the hero uses him, and
 # the use key ("M").
 MERCHANT = (300.0, 200.0)
@@ -109,6 +124,18 @@ def text_pixels(shot, box):
     left, top, right, bottom = box
     return sum(1 for y in range(int(top * sy), int(bottom * sy))
                for x in range(int(left * sx), int(right * sx)) if max(rows[y][x]) >= BRIGHT)
+
+
+def colour_pixels(shot, box, colour):
+    """Pixels of box (view points) in the picture of colour, give or take FLOOR_TOLERANCE, and
+    all the box's pixels."""
+    width, height, rows = read_tga(shot)
+    sx, sy = width / 480.0, height / 320.0
+    left, top, right, bottom = box
+    pixels = [rows[y][x] for y in range(int(top * sy), int(bottom * sy))
+              for x in range(int(left * sx), int(right * sx))]
+    return sum(1 for pixel in pixels
+               if all(abs(c - f) <= FLOOR_TOLERANCE for c, f in zip(pixel, colour))), len(pixels)
 
 
 def floor_pixels(game, path, box):
@@ -263,18 +290,68 @@ def tap_character(game, spot, done):
     return play(game, WALK_FRAMES, decide)[0]
 
 
+def lines_shown(game):
+    """The texts of the dialogue's lines the state line tells, one after another, until none
+    shows; None when they do not end within DIALOGUE_FRAMES."""
+    lines = []
+    for _ in range(DIALOGUE_FRAMES // DIALOGUE_LOOK):
+        line = DIALOGUE.search(game.state())
+        if line is None:
+            return lines
+        lines += [line.group(2)] if not lines or line.group(2) != lines[-1] else []
+        if not game.step(DIALOGUE_LOOK):
+            return None
+    return None
+
+
+def dialogue(game, shot):
+    """The talk's dialogue: its first line is the elder's, telling of the spiders' cave, and its
+    text is in the picture while it shows and gone once every line has shown: the failure, or
+    None."""
+    title, text = DIALOGUE.search(game.state()).groups()
+    print("the first line: %s: %s" % (title, text))
+    if ELDER_TELLS not in text:
+        return "the elder's first line does not tell of the cave: %s" % text
+    if not game.shot(shot):
+        return "the game ended in the dialogue"
+    text_shown = text_pixels(shot, DIALOGUE_BOX)
+    box_shown, box = colour_pixels(shot, DIALOGUE_BOX, DIALOGUE_BACKGROUND)
+    lines = lines_shown(game)
+    if lines is None:
+        return "the dialogue does not end (%s)" % game.state()
+    print("the dialogue's lines: %s" % " | ".join(lines))
+    if not game.wait(lambda: PAID.search(game.state())):
+        return "the elder's quest does not pay once he has spoken (%s)" % game.state()
+    if lines_shown(game) is None:
+        return "the quest's lines do not end (%s)" % game.state()
+    if not game.shot(shot + ".after.tga"):
+        return "the game ended after the dialogue"
+    box_gone, _ = colour_pixels(shot + ".after.tga", DIALOGUE_BOX, DIALOGUE_BACKGROUND)
+    print("the dialogue box: %d of %d pixels its own and %d bright while it shows, %d its own "
+          "after" % (box_shown, box, text_shown, box_gone))
+    if box_shown < box // 2 or box_gone > box // 20:
+        return "the dialogue box does not show while the elder speaks and only then"
+    return None if text_shown >= DIALOGUE_TEXT_PIXELS else "the dialogue's text is not shown"
+
+
 def quests(game, shot):
     """Talks to the elder and opens the quests sheet, whose description of the followed quest
     shows: the failure, or None."""
-    taps = [0]
+    paid = [None]
 
     def talked():
-        taps[0] += 1 if game.state().startswith("GSLevel") else 0
-        return taps[0] > ELDER_TAPS
+        line = DIALOGUE.search(game.state())
+        paid[0] = paid[0] or (line and PAID.search(line.group(2)) and line.group(0))
+        return line is not None and line.group(1) == ELDER_NAME
 
     failure = tap_character(game, ELDER, talked)
     if failure:
         return "the knight does not reach the elder: " + failure
+    if paid[0]:
+        return "the quest pays before the elder speaks (%s)" % paid[0]
+    failure = dialogue(game, shot + ".dialogue.tga")
+    if failure:
+        return failure
     if not game.step(GIVING_FRAMES):
         return "the game ended by the elder"
     if not game.tap_until(CHARACTER_MENU_BUTTON, lambda: showing(game, BAG_SHEET)) or \

@@ -228,6 +228,16 @@ TEST_F(MenuTextsFitFrontTest, EveryMenuTextBeforeALevelFitsItsFieldInEveryLangua
     MenuManager* menus = MenuManager::GetInstance();
     ASSERT_NE(menus, nullptr);
     ReportFaults(FaultsOfMenus(*menus, shown, [this] { Frame(); }));
+    // The effects' toggle once more with the effects muted, and then back.
+    Folio* movie = menus->m_multiMenuManager.GetMovie(MAIN);
+    ASSERT_NE(movie, nullptr);
+    const auto toggle = [movie] {
+        (void)movie->InvokeASCallback("_root.menu_options.option_VolumeFX", "onRelease", nullptr,
+                                      0);
+    };
+    toggle();
+    ReportFaults(FaultsOfMenus(*menus, {{MAIN, "menu_options"}}, [this] { Frame(); }));
+    toggle();
 }
 
 class MenuTextsFitLevelTest : public testing_support::HubShop
@@ -275,6 +285,8 @@ TEST_F(MenuTextsFitLevelTest, EveryInGameMenuTextFitsItsFieldInEveryLanguage)
                                           quire::as_value(name != nullptr ? name : ""),
                                           quire::as_value("dungeon_crypt"), quire::as_value(0)};
         (void)m_menus->GetHUDRoot()->InvokeASCallback("_root", "DisplayFastTravel", prompt, 4);
+        // The skill slots name the hero's skills in the language shown.
+        (void)m_menus->GetHUDRoot()->InvokeASCallback("_root", "showSkillLabels", nullptr, 0);
         Frame();
     };
     ReportFaults(FaultsOfMenus(*m_menus, shown, promptAndFrame));

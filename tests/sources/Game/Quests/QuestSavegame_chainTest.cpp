@@ -58,18 +58,20 @@ protected:
     {
         return m_hero->SG_GetQuests()->SG_GetQuestByName(name, -1);
     }
-    /// Frames until done holds (at most limit); the dialog messages queued meanwhile are kept.
+    /// Frames until done holds (at most limit); the dialog messages queued meanwhile are kept,
+    /// and each frame the front one has been read (a script waiting for the dialogue goes on).
     bool FramesUntil(const std::function<bool()>& done, int limit)
     {
         for (int frame = 0; frame < limit && !done(); ++frame)
         {
             Frame();
-            const auto& dialogs = Singleton<MenuMessageManager<DialogMsg, 1>>::s_inst;
+            auto& dialogs = Singleton<MenuMessageManager<DialogMsg, 1>>::s_inst;
             for (int i = 0; i < dialogs.GetCount(0); ++i)
             {
                 const DialogMsg* message = dialogs.GetMessage(0, i);
                 m_dialogs.insert(message->title + " | " + message->message);
             }
+            dialogs.SkipEnqueuedMessage(0, true);
         }
         return done();
     }
@@ -133,6 +135,10 @@ TEST_F(QuestChainTest, TheEldersChainRunsFromTheHubToTheCryptAndBack)
     EXPECT_EQ(m_hero->GetGold(), gold + 50) << "its gold";
     EXPECT_EQ(m_dialogs.count("New quest | Elder Brann wants a word with you."), 1u);
     EXPECT_EQ(m_dialogs.count("Elder Brann wants a word with you. | 50 gold"), 1u);
+    EXPECT_TRUE(std::any_of(m_dialogs.begin(), m_dialogs.end(),
+                            [](const std::string& line)
+                            { return line.rfind("Elder Brann | Spiders have spun", 0) == 0; }))
+        << "the elder's words on the cave";
     EXPECT_EQ(Started("Q_EldersWorry_OnActive"), 1);
     EXPECT_EQ(Started("Q_EldersWorry_OnClosed"), 1);
 
