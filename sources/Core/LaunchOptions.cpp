@@ -172,6 +172,10 @@ constexpr Option OPTIONS[] = {
     {"--save-dir", "DIR", nullptr, ReadText<&LaunchOptions::SaveDir>,
      "where saves and settings go, created when missing\n"
      "(default: $XDG_DATA_HOME/thornreach2)"},
+    {"--music-dir", "DIR", nullptr, ReadText<&LaunchOptions::MusicDir>,
+     "the music folder the HUD's music player plays: its\n"
+     "folders and .m3u lists are the playlists (default:\n"
+     "$XDG_MUSIC_DIR; none: no music player)"},
     {"--screenshot", "FILE.tga", nullptr, ReadText<&LaunchOptions::Screenshot>,
      "write the screen after the last of --frames N (and\n"
      "after each \"shot\" of --control)"},
@@ -202,7 +206,8 @@ constexpr Option OPTIONS[] = {
      "would: down before frame F, up before frame F+1"},
     {"--control", nullptr, nullptr, SetFlag<&LaunchOptions::Control>,
      "read commands from standard input, one a line (tap X Y,\n"
-     "key CODE, text STRING, shot, notify, quit), and write\n"
+     "key CODE, text STRING, shot, notify, music BUTTON,\n"
+     "quit), and write\n"
      "\"state: NAME\" to stderr whenever the state shown\n"
      "changes; information lines are logged too. With\n"
      "--fixed-step the run waits before each frame until\n"
