@@ -4,7 +4,7 @@ playlist of two WAV songs, an .m3u list of one Ogg Vorbis song, a file that is n
 game finds its two playlists, and the player's buttons play, skip, pause, change the playlist
 and stop, each answered by the state and song the device music controller reports. The tones
 of both playlists are heard in what SDL's disk audio driver captured. A run without a music
-folder has no player.
+folder has no player; one without --music-dir takes $XDG_MUSIC_DIR.
 
   Main_deviceMusicTest.py --program CRAGFALL --data BUNDLE
 """
@@ -26,11 +26,10 @@ OUTPUT_RATE = 44100
 # The tones of the songs, in Hz: the folder playlist's two and the list's one.
 ROAD_TONES = {"a": 660, "b": 880}
 CALM_TONE = 1320
-SONG_SECONDS = 20
+SONG_SECONDS = 30
 # A block of the capture whose energy is mostly at a tone counts as hearing it.
 BLOCK_FRAMES = 2205
 TONE_SHARE = 0.3
-ANSWER_FRAMES = 60
 
 
 def write_folder(music):
@@ -74,13 +73,10 @@ def left_channel(path):
 
 
 def answered(game, line):
-    """The game logs line within ANSWER_FRAMES frames."""
-    for _ in range(ANSWER_FRAMES // 5):
-        if game.logged(line):
-            return True
-        if not game.step(5):
-            return False
-    return game.logged(line)
+    """The game logs line. The player's commands run on the controller's own thread, paced by
+    the wall clock rather than by the frames, so the wait is the driver's, bounded in frames
+    far beyond what the commands take."""
+    return game.wait(lambda: game.logged(line))
 
 
 def press(game, button, line):
@@ -116,6 +112,14 @@ def drive_player(game, _work, _shot):
     return failure
 
 
+def drive_found(game, _work, _shot):
+    failure = game.steps_failure("start", [(None, (LANGUAGES, MAIN_MENU)),
+                                           (FIRST_FLAG, MAIN_MENU)])
+    if failure is None and not answered(game, "device music: 2 playlists"):
+        failure = "the environment's music folder is not found"
+    return failure
+
+
 def drive_without_player(game, _work, _shot):
     failure = game.steps_failure("start", [(None, (LANGUAGES, MAIN_MENU)),
                                            (FIRST_FLAG, MAIN_MENU)])
@@ -141,6 +145,8 @@ def main():
                     code = 1
         os.environ["SDL_DISKAUDIOFILE"] = os.path.join(folder, "silent.raw")
         code = code or driven_run("Main_deviceMusicTest", args, [], drive_without_player)
+        os.environ["XDG_MUSIC_DIR"] = music
+        code = code or driven_run("Main_deviceMusicTest", args, [], drive_found)
     return code
 
 
