@@ -105,6 +105,20 @@ bool IsTypedText(std::string_view text)
     return true;
 }
 
+/// The rest of line after the word ending at at, as it stands (spaces included), into text and
+/// at past it; false when it is empty or holds what typing cannot.
+bool ReadRest(std::string_view line, std::size_t& at, std::string& text)
+{
+    const std::string_view rest = at < line.size() ? line.substr(at + 1) : std::string_view();
+    if (rest.empty() || !IsTypedText(rest))
+    {
+        return false;
+    }
+    text.assign(rest);
+    at = line.size();
+    return true;
+}
+
 }  // namespace
 
 ControlInput::ControlInput(int fd) : m_fd(fd)
@@ -152,13 +166,13 @@ bool ControlInput::ParseLine(std::string_view line, Command& command)
     {
         // The text is the rest of the line as it stands, spaces included.
         read.What = Command::Kind::Text;
-        const std::string_view text = at < line.size() ? line.substr(at + 1) : std::string_view();
-        ok = !text.empty() && IsTypedText(text);
-        if (ok)
-        {
-            read.Text.assign(text);
-            at = line.size();
-        }
+        ok = ReadRest(line, at, read.Text);
+    }
+    else if (verb == "music")
+    {
+        // The button's name, and a playlist's index after "Playlist".
+        read.What = Command::Kind::Music;
+        ok = ReadRest(line, at, read.Text);
     }
     else if (verb == "step")
     {

@@ -35,6 +35,7 @@ public:
             Step,
             Shot,
             Notify,
+            Music,
             Quit
         };
         Kind What = Kind::Quit;
@@ -44,7 +45,7 @@ public:
         int ToXPt = 0;
         int ToYPt = 0;
         std::uint32_t KeyCode = 0;
-        /// The typed text of a Text command; never empty there.
+        /// The typed text of a Text command, the button of a Music command; never empty there.
         std::string Text;
         /// The frames a Step command lets run; 1 or more there.
         int Frames = 0;

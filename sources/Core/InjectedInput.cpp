@@ -1,5 +1,7 @@
 #include "InjectedInput.h"
 
+#include "Game/Menus/NativeCommandFunctions.h"
+
 #include "platform/ShellEvents.h"
 
 #include <algorithm>
@@ -170,6 +172,9 @@ bool InjectedInput::BeforeFrame(platform::IShellListener& view, int frame)
                 break;
             case ControlInput::Command::Kind::Notify:
                 m_notificationAsked = true;
+                break;
+            case ControlInput::Command::Kind::Music:
+                PressHudMusicButton(command.Text);
                 break;
             case ControlInput::Command::Kind::Quit:
                 quit = true;

@@ -172,6 +172,10 @@ constexpr Option OPTIONS[] = {
     {"--save-dir", "DIR", nullptr, ReadText<&LaunchOptions::SaveDir>,
      "where saves and settings go, created when missing\n"
      "(default: below)"},
+    {"--music-dir", "DIR", nullptr, ReadText<&LaunchOptions::MusicDir>,
+     "the music folder the HUD's music player plays: its\n"
+     "folders and .m3u lists are the playlists (default:\n"
+     "$XDG_MUSIC_DIR; none: no music player)"},
     {"--screenshot", "FILE.tga", nullptr, ReadText<&LaunchOptions::Screenshot>,
      "write the screen after the last of --frames N (and\n"
      "after each \"shot\" of --control)"},
@@ -204,8 +208,9 @@ constexpr Option OPTIONS[] = {
      "read commands from standard input, one a line (tap X Y,\n"
      "drag X Y TOX TOY, hold X Y TOX TOY, lift, key CODE,\n"
      "press CODE, release CODE, text STRING, shot, notify,\n"
-     "quit), and write \"state: NAME\" to stderr whenever the\n"
-     "state shown changes; information lines are logged too. With\n"
+     "music BUTTON, quit), and write \"state: NAME\" to stderr\n"
+     "whenever the state shown changes; information lines are\n"
+     "logged too. With\n"
      "--fixed-step the run waits before each frame until\n"
      "\"step N\" lets N frames run, and writes \"waiting\n"
      "before frame F\" when it does"},

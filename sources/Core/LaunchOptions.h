@@ -38,6 +38,8 @@ struct LaunchOptions
     std::string DataDir;
     /// Where saves and settings go; empty until Parse chooses the default.
     std::string SaveDir;
+    /// The music folder of the device music player; empty: the environment's.
+    std::string MusicDir;
     /// A JSON file holding the launch options (a remote notification under "remoteNotification").
     std::string LaunchPayload;
     /// The online service's host and TCP port for the internet test; empty: never reachable.

@@ -43,6 +43,7 @@
 #include "platform/TerminationSignals.h"
 #include "quire/as_value.h"
 #include "quire/fn_call.h"
+#include "zell/ZellMusicPlayerBackend.h"
 #include "zell/ZellTime.h"
 
 #include <boost/intrusive_ptr.hpp>
@@ -541,6 +542,8 @@ int main(int argc, char** argv)
         return 1;
     }
     ConfigureApplication(options, saveFolder, bundleFolder);
+    zell::SetPlatformMusicFolder(options.MusicDir.empty() ? ""
+                                                          : AbsolutePath(options.MusicDir).c_str());
     // The run's one time, from here on read by the engine's timer and the movies too.
     RunClock clock(options.FixedStepMs);
     MoviePlatform moviePlatform;

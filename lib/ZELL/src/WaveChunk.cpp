@@ -14,7 +14,7 @@ namespace zell
 namespace
 {
 
-constexpr int CHUNK_HEADER_BYTES = 8;
+constexpr int WAVE_CHUNK_HEADER_BYTES = 8;
 constexpr int FMT_FIELD_BYTES = 16;
 
 bool IsId(const unsigned char* bytes, const char* id)
@@ -64,13 +64,13 @@ void ParseWaveFile(StreamCursorInterface& cursor, WaveChunk& chunk)
     std::int64_t offset = 0;
     while (cursor.Seek(static_cast<int>(offset), 0) == 0 && !cursor.EndOfStream())
     {
-        unsigned char header[CHUNK_HEADER_BYTES];
-        if (!ReadExact(cursor, header, CHUNK_HEADER_BYTES))
+        unsigned char header[WAVE_CHUNK_HEADER_BYTES];
+        if (!ReadExact(cursor, header, WAVE_CHUNK_HEADER_BYTES))
         {
             break;
         }
         const std::uint32_t size = ReadU32(&header[4]);
-        const std::int64_t body = offset + CHUNK_HEADER_BYTES;
+        const std::int64_t body = offset + WAVE_CHUNK_HEADER_BYTES;
         std::int64_t next = body + size;
         if (IsId(header, "RIFF"))
         {

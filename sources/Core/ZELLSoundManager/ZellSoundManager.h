@@ -147,6 +147,8 @@ public:
     void SetIPodShuffle();
     /// Shows the title of the device's song on the HUD once the start-up has finished.
     void ShowPlayingMusicTitle();
+    /// Logs (an information line) the device player's state and song as an answer brought them.
+    void ReportPlaybackState(int state);
     /// title as the HUD shows it: longer than 15 bytes, its first 12 bytes and "...".
     [[nodiscard]] static std::string ShortMusicTitle(const std::string& title);
     /// The device player's state changed; any thread. The next UpdateIPodAsync shows the title

@@ -10,6 +10,7 @@
 #include "Core/ZELLSoundManager/ZellSoundManager.h"
 #include "Game/Menus/MenuManager.h"
 
+#include "ferrix/os/Printer.h"
 #include "quire/as_value.h"
 #include "zell/ZellIphone.h"
 
@@ -111,6 +112,7 @@ void ZellSoundManager::UpdateIPodAsync()
         if (count != ANSWER_PENDING)
         {
             m_playlistCount = count;
+            ferrix::os::Printer::logf(ferrix::ELL_INFORMATION, "device music: %d playlists", count);
             if (hud != nullptr)
             {
                 hud->InvokeHUDCallback("PlaylistSearchFinished", nullptr, 0);
@@ -130,6 +132,7 @@ void ZellSoundManager::UpdateIPodAsync()
         m_iPodQuery[1] = state;
         if (state == NO_CONTROLLER || state >= 0)
         {
+            ReportPlaybackState(state);
             if (state >= 0)
             {
                 m_playlistStarted = m_playlistStarted || state == IPOD_PLAYING;
@@ -148,6 +151,17 @@ void ZellSoundManager::UpdateIPodAsync()
             m_iPodQuery[1] = QUERY_IDLE;
         }
     }
+}
+
+void ZellSoundManager::ReportPlaybackState(int state)
+{
+    if (state < 0)
+    {
+        ferrix::os::Printer::log("device music: no player", ferrix::ELL_INFORMATION);
+        return;
+    }
+    ferrix::os::Printer::logf(ferrix::ELL_INFORMATION, "device music: state %d, song \"%s\"", state,
+                              m_engine->iPod_GetNowPlayingItemTitle().c_str());
 }
 
 void ZellSoundManager::ShowPlayingMusicTitle()

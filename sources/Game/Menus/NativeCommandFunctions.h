@@ -3,6 +3,8 @@
 // The native commands built so far, by theme; the registry hands them to the flash player. No
 // game code calls them.
 
+#include <string>
+
 class Quest;
 
 namespace quire
@@ -248,3 +250,9 @@ void NativeCloseKeyboard(const quire::fn_call& call);
 // ---- Main menu ----
 
 void NativeSetSaveSlotIDToMainMenu(const quire::fn_call& call);
+
+// ---- The HUD's music player ----
+
+/// What a button of the HUD's music player does through its natives, for a driving program:
+/// "Play", "Pause", "Stop", "Next", "Previous", "Open", "Shuffle" or "Playlist N".
+void PressHudMusicButton(const std::string& button);

@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
 
 namespace
 {
@@ -58,6 +61,21 @@ void SetVolume(const quire::fn_call& call, std::int32_t group, const char* optio
     {
         settings->setOption(option, static_cast<std::int32_t>(percent));
     }
+}
+
+/// What the HUD's music buttons ask: the command, and the player's state again at the next
+/// poll.
+void IPodControl(ZellSoundManager& sound, const char* command)
+{
+    sound.IPodControl(command);
+    sound.m_iPodQuery[1] = QUERY_DUE;
+}
+
+/// Every song of the library, shuffled.
+void IPodShuffle(ZellSoundManager& sound)
+{
+    sound.SetIPodPlaylist(-1);
+    sound.SetIPodShuffle();
 }
 
 }  // namespace
@@ -159,8 +177,7 @@ void NativeIPodControl(const quire::fn_call& call)
 {
     if (ZellSoundManager* sound = Sound())
     {
-        sound->IPodControl(NativeFrame(call).String(0));
-        sound->m_iPodQuery[1] = QUERY_DUE;
+        IPodControl(*sound, NativeFrame(call).String(0));
     }
 }
 
@@ -168,8 +185,7 @@ void NativeIPodSetShuffle(const quire::fn_call&)
 {
     if (ZellSoundManager* sound = Sound())
     {
-        sound->SetIPodPlaylist(-1);
-        sound->SetIPodShuffle();
+        IPodShuffle(*sound);
     }
 }
 
@@ -198,5 +214,27 @@ void NativeGetIPodPlaylistCount(const quire::fn_call& call)
     if (ZellSoundManager* sound = Sound())
     {
         NativeFrame(call).ReturnNumber(sound->GetIPodPlaylistCount());
+    }
+}
+
+void PressHudMusicButton(const std::string& button)
+{
+    ZellSoundManager* sound = Sound();
+    if (sound == nullptr)
+    {
+        return;
+    }
+    constexpr std::string_view PLAYLIST = "Playlist ";
+    if (button.rfind(PLAYLIST, 0) == 0)
+    {
+        sound->SetIPodPlaylist(std::atoi(button.c_str() + PLAYLIST.size()));
+    }
+    else if (button == "Shuffle")
+    {
+        IPodShuffle(*sound);
+    }
+    else
+    {
+        IPodControl(*sound, button.c_str());
     }
 }

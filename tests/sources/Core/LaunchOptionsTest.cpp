@@ -26,6 +26,8 @@ TEST(LaunchOptionsTest, ReadsEveryOption)
                                 "d",
                                 "--save-dir",
                                 "s",
+                                "--music-dir",
+                                "m",
                                 "--screenshot",
                                 "shot.tga",
                                 "--startup-screenshot",
@@ -90,6 +92,7 @@ TEST(LaunchOptionsTest, ReadsEveryOption)
     EXPECT_EQ(options.Frames, 12);
     EXPECT_EQ(options.DataDir, "d");
     EXPECT_EQ(options.SaveDir, "s");
+    EXPECT_EQ(options.MusicDir, "m");
 }
 
 TEST(LaunchOptionsTest, AFixedStepIsOptional)

@@ -69,9 +69,14 @@ public:
     virtual void StopObservingNotifications() = 0;
 };
 
-/// The music player of the platform the engine was built for; on platforms without one, a
-/// backend whose HasPlayer answers false. The caller owns it (ZellDelete); null when out of
-/// memory.
+/// The folder the platform's music player takes its songs and playlists from, read when the
+/// player is made; empty (the default) means the environment's XDG_MUSIC_DIR. Set it before the
+/// engine initialises.
+void SetPlatformMusicFolder(const char* folder);
+
+/// The music player of the platform the engine was built for: here a player of the music
+/// folder's songs through the engine's own decoders. Without a folder, or when it holds no song,
+/// its HasPlayer answers false. The caller owns it (ZellDelete); null when out of memory.
 [[nodiscard]] ZellMusicPlayerBackend* CreatePlatformMusicPlayerBackend();
 
 }  // namespace zell

@@ -1,0 +1,154 @@
+"""The whole program plays the songs of a music folder through the HUD's music player, driven
+through --control in fixed steps: the test writes a folder of generated tones (a folder
+playlist of two WAV songs, an .m3u list of one Ogg Vorbis song, a file that is no song), the
+game finds its two playlists, and the player's buttons play, skip, pause, change the playlist
+and stop, each answered by the state and song the device music controller reports. The tones
+of both playlists are heard in what SDL's disk audio driver captured. A run without a music
+folder has no player; one without --music-dir takes $XDG_MUSIC_DIR.
+
+  Main_deviceMusicTest.py --program CRAGFALL --data BUNDLE
+"""
+
+import math
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+
+from controlled_game import MAIN_MENU
+from MainRunTest import AUDIBLE_PEAK
+from MainTest import driven_run, run_arguments
+
+LANGUAGES = "menu_language"
+FIRST_FLAG = (90, 110)
+OUTPUT_RATE = 44100
+# The tones of the songs, in Hz: the folder playlist's two and the list's one.
+ROAD_TONES = {"a": 660, "b": 880}
+CALM_TONE = 1320
+SONG_SECONDS = 30
+# A block of the capture whose energy is mostly at a tone counts as hearing it.
+BLOCK_FRAMES = 2205
+TONE_SHARE = 0.3
+
+
+def write_folder(music):
+    """The music folder: Road/a.wav, Road/b.wav, c.ogg listed by Calm.m3u, notes.txt."""
+    os.makedirs(os.path.join(music, "Road"))
+    songs = [(os.path.join(music, "Road", name + ".wav"), tone)
+             for name, tone in ROAD_TONES.items()]
+    songs.append((os.path.join(music, "c.ogg"), CALM_TONE))
+    for path, tone in songs:
+        # Plain PCM: the engine's WAV decoder takes no extensible format.
+        kind = ["-b", "16", "-t", "wavpcm"] if path.endswith(".wav") else []
+        subprocess.run(["sox", "-n", "-r", str(OUTPUT_RATE), "-c", "2"] + kind + [path, "synth",
+                        str(SONG_SECONDS), "sine", str(tone), "vol", "0.8"], check=True)
+    with open(os.path.join(music, "Calm.m3u"), "w", encoding="utf-8") as out:
+        out.write("#EXTM3U\nc.ogg\n../elsewhere.ogg\n")
+    with open(os.path.join(music, "notes.txt"), "w", encoding="utf-8") as out:
+        out.write("not a song\n")
+
+
+def tone_heard(samples, tone):
+    """Some block of the left channel has most of its energy at tone (Goertzel) and is loud."""
+    coefficient = 2.0 * math.cos(2.0 * math.pi * tone / OUTPUT_RATE)
+    for start in range(0, len(samples) - BLOCK_FRAMES, BLOCK_FRAMES):
+        block = samples[start:start + BLOCK_FRAMES]
+        if max(abs(s) for s in block) < AUDIBLE_PEAK:
+            continue
+        before = after = 0.0
+        for sample in block:
+            before, after = sample + coefficient * before - after, before
+        power = before * before + after * after - coefficient * before * after
+        energy = sum(s * s for s in block)
+        if energy > 0 and 2.0 * power / (len(block) * energy) > TONE_SHARE:
+            return True
+    return False
+
+
+def left_channel(path):
+    data = open(path, "rb").read() if os.path.exists(path) else b""
+    count = len(data) // 4
+    return list(struct.unpack("<%dh" % (count * 2), data[:count * 4]))[0::2]
+
+
+def answered(game, line):
+    """The game logs line. The player's commands run on the controller's own thread, paced by
+    the wall clock rather than by the frames, so the wait is the driver's, bounded in frames
+    far beyond what the commands take."""
+    return game.wait(lambda: game.logged(line))
+
+
+def press(game, button, line):
+    """Presses a button of the HUD's music player: the failure when line never follows."""
+    if not (game.send("music " + button) and answered(game, line)):
+        return "after %s the game never says %r" % (button, line)
+    return None
+
+
+def drive_player(game, _work, _shot):
+    failure = game.steps_failure("start", [(None, (LANGUAGES, MAIN_MENU)),
+                                           (FIRST_FLAG, MAIN_MENU)])
+    if failure is None and not answered(game, "device music: 2 playlists"):
+        failure = "the folder's two playlists are not found"
+    # The game's states: 0 playing, 1 paused, 2 stopped.
+    steps = [("Play", 'device music: state 0, song "a"'),
+             ("Next", 'device music: state 0, song "b"'),
+             ("Pause", 'device music: state 1, song "b"'),
+             ("Playlist 1", None),
+             ("Play", 'device music: state 0, song "c"'),
+             ("Stop", 'device music: state 2, song "c"')]
+    for button, line in steps:
+        if failure is not None:
+            break
+        if line is None:
+            game.send("music " + button)
+            game.step(5)
+            continue
+        failure = press(game, button, line)
+        # Each song plays for a while before the next button.
+        if failure is None and not game.step(30):
+            failure = "the game ended"
+    return failure
+
+
+def drive_found(game, _work, _shot):
+    failure = game.steps_failure("start", [(None, (LANGUAGES, MAIN_MENU)),
+                                           (FIRST_FLAG, MAIN_MENU)])
+    if failure is None and not answered(game, "device music: 2 playlists"):
+        failure = "the environment's music folder is not found"
+    return failure
+
+
+def drive_without_player(game, _work, _shot):
+    failure = game.steps_failure("start", [(None, (LANGUAGES, MAIN_MENU)),
+                                           (FIRST_FLAG, MAIN_MENU)])
+    return failure or press(game, "Play", "device music: no player")
+
+
+def main():
+    args = run_arguments(__doc__).parse_args()
+    os.environ.pop("XDG_MUSIC_DIR", None)
+    with tempfile.TemporaryDirectory() as folder:
+        music = os.path.join(folder, "music")
+        capture = os.path.join(folder, "capture.raw")
+        write_folder(music)
+        os.environ["SDL_AUDIODRIVER"] = "disk"
+        os.environ["SDL_DISKAUDIOFILE"] = capture
+        code = driven_run("Main_deviceMusicTest", args, ["--music-dir", music], drive_player)
+        if code == 0:
+            samples = left_channel(capture)
+            for name, tone in list(ROAD_TONES.items()) + [("c", CALM_TONE)]:
+                if not tone_heard(samples, tone):
+                    print("Main_deviceMusicTest: song %s (%d Hz) is not heard" % (name, tone),
+                          file=sys.stderr)
+                    code = 1
+        os.environ["SDL_DISKAUDIOFILE"] = os.path.join(folder, "silent.raw")
+        code = code or driven_run("Main_deviceMusicTest", args, [], drive_without_player)
+        os.environ["XDG_MUSIC_DIR"] = music
+        code = code or driven_run("Main_deviceMusicTest", args, [], drive_found)
+    return code
+
+
+if __name__ == "__main__":
+    sys.exit(main())
