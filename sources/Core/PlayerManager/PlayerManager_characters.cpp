@@ -384,8 +384,29 @@ void PlayerManager::InitialSetup(const Point3D<float>& position)
     m_initialSetupPosition = position;
     for (int n = 0; n < GetNumLocalPlayers(true); ++n)
     {
-        GetLocalPlayer(n, true).m_character->SetPosition(position, true);
+        PlayerInfo& player = GetLocalPlayer(n, true);
+        player.m_character->SetPosition(
+            StartBeside(position, player.m_playerNumber, GetHostingPlayer().m_playerNumber),
+            true);
     }
+}
+
+Point3D<float> PlayerManager::StartBeside(const Point3D<float>& anchor, int number,
+                                          int anchorNumber)
+{
+    // A hero is about 50 units wide. The level camera looks down across the floor: along
+    // (70, -24) a step shows straight to the right, along (-20, -64) straight toward the camera.
+    // Each other player stands a hero's width and a gap away, to the left, the right or in
+    // front of the first one.
+    static constexpr float SIDES[][2] = {{0.0f, 0.0f},
+                                         {-70.0f, 24.0f},
+                                         {70.0f, -24.0f},
+                                         {-20.0f, -64.0f}};
+    const auto side = [](int n)
+    { return n > 0 ? SIDES[static_cast<std::size_t>(n) % std::size(SIDES)] : SIDES[0]; };
+    const float* own = side(number);
+    const float* other = side(anchorNumber);
+    return Point3D<float>(anchor.x + own[0] - other[0], anchor.y + own[1] - other[1], anchor.z);
 }
 
 void PlayerManager::HandleQuestSyncMsg(const char* data, int size)

@@ -57,9 +57,10 @@ SEEDS = {"first": 11, "second": 12}
 MATCH = re.compile(r"platform match of (\d+) players hosted by (G:\d+), this player (G:\d+)")
 # A point (of the 480 x 320 view) on the floor a short way below the hero, who stands in the
 # middle of the view, clear of the HUD and away from the goblin that comes at the heroes from
-# above: a tap there sends the hero walking (the goblin may turn it aside), and on the screen of
-# a game standing still its ally's bar moves with it. How far the walker must go, in world
-# units, and how far its bar must then have moved, in pixels of the 960 x 640 pictures.
+# above: a tap there sends the hero walking (the goblin may turn it aside; the other hero, who
+# may have walked there first, does not stop it), and on the screen of a game standing still
+# its ally's bar moves with it. How far the walker must go, in world units, and how far its bar
+# must then have moved, in pixels of the 960 x 640 pictures.
 BELOW = (240, 210)
 LEAST_WALK = 15.0
 LEAST_BAR_MOVE = 15
@@ -156,15 +157,16 @@ def playing_failures(games):
 
 def together_failures(host, guest):
     """Once the host started, both games stepped in turn: both in game in its level, each
-    showing the other's hero under an ally's bar, and the host showing the guest's hero moved
-    when it walks. The failures seen."""
+    showing the other's hero under an ally's bar, and each showing the other's hero moved when
+    it walks. The failures seen."""
     both = [host, guest]
     failures = level_failures(host, guest, lambda condition: step_both(both, condition))
     if failures:
         return failures
     play_both = lambda: all(game.step(LOOK_FRAMES) for game in both)  # noqa: E731
     failures += allies_failures(host, guest, play_both)
-    return failures + walk_failures(guest, host, ("guest", "host"), BELOW, play_both)
+    failures += walk_failures(guest, host, ("guest", "host"), BELOW, play_both)
+    return failures + walk_failures(host, guest, ("host", "guest"), BELOW, play_both)
 
 
 def ally_bar_at(shown):
