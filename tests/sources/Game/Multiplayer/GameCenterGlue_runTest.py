@@ -63,6 +63,8 @@ MATCH = re.compile(r"platform match of (\d+) players hosted by (G:\d+), this pla
 # must then have moved, in pixels of the 960 x 640 pictures.
 BELOW = (240, 210)
 LEAST_WALK = 15.0
+# About how wide a hero stands on the floor, in world units.
+HERO_WIDTH = 50.0
 LEAST_BAR_MOVE = 15
 # A row of the ally's bar holds a run of its green at least this wide (the bar is 160 pixels
 # wide at full health; the goblin's green is far narrower).
@@ -164,9 +166,20 @@ def together_failures(host, guest):
     if failures:
         return failures
     play_both = lambda: all(game.step(LOOK_FRAMES) for game in both)  # noqa: E731
+    failures += start_failures(host, guest)
     failures += allies_failures(host, guest, play_both)
     failures += walk_failures(guest, host, ("guest", "host"), BELOW, play_both)
     return failures + walk_failures(host, guest, ("host", "guest"), BELOW, play_both)
+
+
+def start_failures(host, guest):
+    """Each game's own hero, as its state line places it on coming in, stands clear of the
+    other's: the heroes start side by side, not in one another. The failures seen."""
+    starts = (hero_at(host), hero_at(guest))
+    print("the heroes came in at %s (host) and %s (guest)" % starts)
+    if None in starts or math.dist(*starts) < HERO_WIDTH:
+        return ["the heroes start in one another (host at %s, guest at %s)" % starts]
+    return []
 
 
 def ally_bar_at(shown):
