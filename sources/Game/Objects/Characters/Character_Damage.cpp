@@ -325,11 +325,8 @@ bool Character::IsInteractive(GameObject* partner) const
     {
         return true;
     }
-    // A living hero offers another hero nothing to do with it: a tap beside an ally walks there
-    // (picked, the ally would hold the tapping hero still within a wide reach of it).
     if (IsMarkedForDeletion() || !IsEnabled() || IsFaerie() || IsSummoned() || m_isDead ||
-        (SM_GetCurrentStateFlags() & FLAG_INTERACTIVE) == 0 ||
-        (IsPlayer() && partner != nullptr && partner->IsPlayer()))
+        (SM_GetCurrentStateFlags() & FLAG_INTERACTIVE) == 0)
     {
         return false;
     }
