@@ -332,6 +332,7 @@ def is_figure(pixel):
 
 
 def hero_at(game):
+    """(x, y) of the game's own hero as its state line tells, or None."""
     found = HERO_AT.search(game.state())
     return (float(found.group(1)), float(found.group(2))) if found else None
 

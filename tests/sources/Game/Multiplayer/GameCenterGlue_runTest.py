@@ -45,7 +45,8 @@ from controlled_game import (  # noqa: E402
     LOOK_FRAMES, MAIN_MENU, MOST_WAIT_FRAMES, TAP_REPEAT_FRAMES, ControlledGame)
 from game_runs import game_command, read_text, test_server  # noqa: E402
 from MultiplayerMenus_runTest import (  # noqa: E402
-    ALLY_GREEN, LOOKS, OWN_HUD, START, allies_failures, both_listed, level_failures, near, picture)
+    ALLY_GREEN, LOOKS, OWN_HUD, START, allies_failures, both_listed, hero_at, level_failures, near,
+    picture)
 
 # Only a bound for a run gone wrong: the steps end the games long before.
 MAX_FRAMES = 20000
@@ -69,7 +70,6 @@ LEAST_BAR_MOVE = 15
 # A row of the ally's bar holds a run of its green at least this wide (the bar is 160 pixels
 # wide at full health; the goblin's green is far narrower).
 BAR_RUN = 60
-HERO_AT = re.compile(r"hero at (-?\d+) (-?\d+)")
 # The lobby's login, create-room, room-for-name and join requests, by message type.
 LOBBY_LOGIN, LOBBY_CREATE, LOBBY_ROOM_FOR_NAME, LOBBY_JOIN = 5, 11, 52, 15
 
@@ -197,11 +197,6 @@ def ally_bar_at(shown):
             else:
                 run = 0
     return None
-
-
-def hero_at(game):
-    found = HERO_AT.search(game.state())
-    return (float(found.group(1)), float(found.group(2))) if found else None
 
 
 def bar_move(before, after):
