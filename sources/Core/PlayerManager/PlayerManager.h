@@ -108,9 +108,17 @@ public:
 
     /// The network player manager named a new host.
     void OnHostChangedNotification(int newHostInternalID);
-    /// A client's set-up from the host: moves every local character to position once (again
-    /// while m_lateJoin is set).
+    /// A client's set-up from the host: moves every local character beside position once
+    /// (again while m_lateJoin is set).
     void InitialSetup(const Point3D<float>& position);
+    /// Where the hero of the session's player number starts when the hero of anchorNumber
+    /// stands at anchor: the session's heroes start side by side around one spot, the first
+    /// player's on it and each other one a step to its own side, so that no two heroes stand
+    /// in one another (anchorNumber -1: anchor is that spot itself).
+    [[nodiscard]] static Point3D<float> StartBeside(const Point3D<float>& anchor, int number,
+                                                    int anchorNumber);
+    /// A client holds the host's start position from the initial set-up.
+    [[nodiscard]] bool HasStartPosition() const { return m_initialSetupReceived; }
     /// The host's packed quest record arrived (size bytes at data); kept when this device still
     /// needs one, else dropped.
     void HandleQuestSyncMsg(const char* data, int size);

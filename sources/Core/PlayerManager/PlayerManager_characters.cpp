@@ -8,6 +8,7 @@
 #include "Core/PlayerManager/PlayerRecords.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Game/Controllers/PlayerControllers.h"
+#include "Game/Helpers/VisualObject.h"
 #include "Game/Level/Level.h"
 #include "Game/Menus/MenuManager.h"
 #include "Game/Objects/Characters/Character.h"
@@ -93,16 +94,15 @@ void PlayerManager::_AddCharacter(int internalID)
 {
     PlayerInfo& player = GetPlayerByInternalID(internalID, false);
     // A peer's class is used only once it names a row of the class table.
-    const int peerClass =
-        player.GetCheckedClass(static_cast<int>(Arrays::CharacterTable::size));
+    const int peerClass = player.GetCheckedClass(static_cast<int>(Arrays::CharacterTable::size));
     if (&player == &m_defaultPlayer || player.m_character != nullptr ||
         (!player.m_isLocal && peerClass == -1))
     {
         return;
     }
-    Character* character =
-        Character::CreatePlayer(static_cast<unsigned long>(std::max(player.m_saveSlot, 0)), 0, 0,
-                                PlayerCharacterName(internalID).c_str(), !player.m_isLocal || player.m_saveSlot < 0, false);
+    Character* character = Character::CreatePlayer(
+        static_cast<unsigned long>(std::max(player.m_saveSlot, 0)), 0, 0,
+        PlayerCharacterName(internalID).c_str(), !player.m_isLocal || player.m_saveSlot < 0, false);
     ASSERT(character != nullptr);
     if (character == nullptr)
     {
@@ -149,6 +149,12 @@ void PlayerManager::RemoveCharacter(Character* character)
     }
     character->SetPosition(Point3D<float>(), true);
     character->SetVisible(false);
+    // A remote player's figure follows its visibility only as its records come in, and a
+    // leaver sends none again: it is hidden at once.
+    if (VisualObject* visual = character->GetVisualObject())
+    {
+        visual->SyncVisibility();
+    }
     character->Delete();
     // The player's name is free again for the character that replaces this one.
     const std::string deleted =
@@ -384,8 +390,26 @@ void PlayerManager::InitialSetup(const Point3D<float>& position)
     m_initialSetupPosition = position;
     for (int n = 0; n < GetNumLocalPlayers(true); ++n)
     {
-        GetLocalPlayer(n, true).m_character->SetPosition(position, true);
+        PlayerInfo& player = GetLocalPlayer(n, true);
+        player.m_character->SetPosition(
+            StartBeside(position, player.m_playerNumber, GetHostingPlayer().m_playerNumber), true);
     }
+}
+
+Point3D<float> PlayerManager::StartBeside(const Point3D<float>& anchor, int number,
+                                          int anchorNumber)
+{
+    // A hero is about 50 units wide. The level camera looks down across the floor: along
+    // (70, -24) a step shows straight to the right, along (-20, -64) straight toward the camera.
+    // Each other player stands a hero's width and a gap away, to the left, the right or in
+    // front of the first one.
+    static constexpr float SIDES[][2] = {
+        {0.0f, 0.0f}, {-70.0f, 24.0f}, {70.0f, -24.0f}, {-20.0f, -64.0f}};
+    const auto side = [](int n)
+    { return n > 0 ? SIDES[static_cast<std::size_t>(n) % std::size(SIDES)] : SIDES[0]; };
+    const float* own = side(number);
+    const float* other = side(anchorNumber);
+    return Point3D<float>(anchor.x + own[0] - other[0], anchor.y + own[1] - other[1], anchor.z);
 }
 
 void PlayerManager::HandleQuestSyncMsg(const char* data, int size)

@@ -529,19 +529,36 @@ void Level::_LoadPlayer()
     {
         players->_AddCharacter(players->GetLocalPlayer(index, false).m_internalID);
     }
-    // The entry point the heroes came in by is where a continued game takes them back to.
+    // The entry point the heroes came in by is where a continued game takes them back to. A
+    // client that already holds the host's start position starts beside the host; the
+    // session's heroes stand side by side around the spawn point.
     SpawnPoint* spawn = GetSpawnPoint();
-    ForEachLocalCharacter(
-        [this, spawn](Character& character)
+    const int hostNumber = players->GetHostingPlayer().m_playerNumber;
+    for (std::int32_t index = 0; index < locals; ++index)
+    {
+        const PlayerInfo& player = players->GetLocalPlayer(index, false);
+        Character* character = player.m_character;
+        if (character == nullptr)
         {
-            if (spawn != nullptr)
-            {
-                spawn->PlaceObject(&character);
-                static_cast<void>(character.SetInitialPosition(character.GetPosition()));
-            }
-            character.SG_SetLevelEntryPoint(m_entryPoint, -1);
-            FindPlacesOfLevel(character);
-        });
+            continue;
+        }
+        if (players->HasStartPosition())
+        {
+            character->SetPosition(PlayerManager::StartBeside(players->m_initialSetupPosition,
+                                                              player.m_playerNumber, hostNumber),
+                                   true);
+        }
+        else if (spawn != nullptr)
+        {
+            spawn->PlaceObject(character);
+            character->SetPosition(
+                PlayerManager::StartBeside(character->GetPosition(), player.m_playerNumber, -1),
+                true);
+            static_cast<void>(character->SetInitialPosition(character->GetPosition()));
+        }
+        character->SG_SetLevelEntryPoint(m_entryPoint, -1);
+        FindPlacesOfLevel(*character);
+    }
     _RefreshLightAttachments();
 }
 

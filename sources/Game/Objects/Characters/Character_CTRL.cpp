@@ -220,13 +220,17 @@ void Character::Ctrl_Click(const Point3D<float>& point, bool flag)
         float best = NO_PICK_DISTANCE_SQ;
         for (Character* other : manager->GetCharacters())
         {
+            // A living hero offers another hero nothing to do with it: a tap beside an ally
+            // walks there (picked, the ally would hold the tapping hero still within a wide
+            // reach of it); a fallen ally is picked, to be raised.
             if (other == this || !other->IsInteractive(this) || AI_IsNeutral(other) ||
-                (dpad && !AI_IsEnemy(other)))
+                (dpad && !AI_IsEnemy(other)) ||
+                (IsPlayer() && other->IsPlayer() && !other->IsDead()))
             {
                 continue;
             }
-            const float radius = AI_IsEnemy(other) ? settings->EnemyClickSensitivity
-                                                   : settings->NPCClickSensitivity;
+            const float radius =
+                AI_IsEnemy(other) ? settings->EnemyClickSensitivity : settings->NPCClickSensitivity;
             const float d = PointDistanceSq(other->GetPosition(), point);
             if (d < best && other->IsNearby(point, radius))
             {

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -163,15 +164,53 @@ TEST_F(PlayerManagerTest, TheInitialSetUpMovesTheLocalCharactersOnceUnlessTheyJo
     ThreePlayers();
     const Point3D<float> first(100.0f, 0.0f, 50.0f);
     const Point3D<float> second(-40.0f, 0.0f, 10.0f);
+    // Each local hero starts beside the host, which stands at the set-up's position.
+    const int host = m_players.GetHostingPlayer().m_playerNumber;
+    const auto beside = [&](Character* hero, const Point3D<float>& at)
+    {
+        return PlayerManager::StartBeside(
+            at, m_players.GetPlayerByCharacter(hero, false).m_playerNumber, host);
+    };
     m_players.InitialSetup(first);
-    EXPECT_EQ(m_first->GetPosition(), first);
-    EXPECT_EQ(m_second->GetPosition(), first);
+    EXPECT_EQ(m_first->GetPosition(), beside(m_first, first));
+    EXPECT_EQ(m_second->GetPosition(), beside(m_second, first));
+    EXPECT_NE(m_first->GetPosition(), m_second->GetPosition())
+        << "two heroes never start in one another";
     m_players.InitialSetup(second);
-    EXPECT_EQ(m_first->GetPosition(), first) << "a repeated set-up is ignored";
+    EXPECT_EQ(m_first->GetPosition(), beside(m_first, first)) << "a repeated set-up is ignored";
     m_players.m_lateJoin = true;
     m_players.InitialSetup(second);
-    EXPECT_EQ(m_first->GetPosition(), second);
+    EXPECT_EQ(m_first->GetPosition(), beside(m_first, second));
     EXPECT_EQ(m_players.m_initialSetupPosition, second);
+}
+
+TEST(PlayerManagerStartTest, TheSessionsHeroesStartSideBySideAroundOneSpot)
+{
+    // A hero is about 50 units wide on the floor.
+    constexpr float HERO_WIDTH = 50.0f;
+    const Point3D<float> spot(10.0f, -20.0f, 5.0f);
+    EXPECT_EQ(PlayerManager::StartBeside(spot, 0, -1), spot) << "the first player on the spot";
+    EXPECT_EQ(PlayerManager::StartBeside(spot, -1, -1), spot) << "a player without a number";
+    std::vector<Point3D<float>> places{spot};
+    for (int number = 1; number < 4; ++number)
+    {
+        const Point3D<float> place = PlayerManager::StartBeside(spot, number, -1);
+        EXPECT_EQ(place.z, spot.z) << number;
+        for (const Point3D<float>& other : places)
+        {
+            const float dx = place.x - other.x;
+            const float dy = place.y - other.y;
+            EXPECT_GE(std::sqrt(dx * dx + dy * dy), HERO_WIDTH) << "player " << number;
+        }
+        places.push_back(place);
+        // Placed beside another player's hero, the hero comes to the same place.
+        for (int anchor = 0; anchor < 4; ++anchor)
+        {
+            const Point3D<float> anchorAt = PlayerManager::StartBeside(spot, anchor, -1);
+            EXPECT_EQ(PlayerManager::StartBeside(anchorAt, number, anchor), place)
+                << number << " beside " << anchor;
+        }
+    }
 }
 
 TEST_F(PlayerManagerTest, AHostQuestRecordIsKeptWhileTheLocalSaveNeedsOne)

@@ -1,7 +1,8 @@
 // The keyboard and mouse of the local hero in the sample crypt: with both mouse-mode keys held,
 // a left click on a skeleton picks it as the hero's target, and on the bare floor sends the hero
-// along a path to the floor under the pointer; without a mode, or off the floor, the click does
-// nothing. Events enter through the application's event manager as the shell raises them.
+// along a path to the floor under the pointer, even beside another player's hero; without a mode,
+// or off the floor, the click does nothing. Events enter through the application's event manager as
+// the shell raises them.
 #include "Core/EventManager/EventManager.h"
 #include "Core/EventManager/InputEvents.h"
 #include "Core/ObjectManager/ObjectManager.h"
@@ -58,11 +59,11 @@ protected:
     /// The screen pixel of a world point.
     Point2D<float> ScreenOf(const Point3D<float>& world) const
     {
-        const ferrix::core::position2di pixel = App()
-                                                    .m_device->getSceneManager()
-                                                    ->getSceneCollisionManager()
-                                                    ->getScreenCoordinatesFrom3DPosition(
-                                                        world.toVector(), nullptr);
+        const ferrix::core::position2di pixel =
+            App()
+                .m_device->getSceneManager()
+                ->getSceneCollisionManager()
+                ->getScreenCoordinatesFrom3DPosition(world.toVector(), nullptr);
         return Point2D<float>(static_cast<float>(pixel.x), static_cast<float>(pixel.y));
     }
     /// A screen point over the navigation floor away from the hero, and that floor.
@@ -82,6 +83,19 @@ protected:
             }
         }
         return false;
+    }
+
+    /// The hero, which stood at start, was sent off along its path toward floor.
+    void ExpectSentToward(const Point3D<float>& start, const Point3D<float>& floor) const
+    {
+        const Point3D<float> sent = m_hero->GetDestination() - start;
+        const Point3D<float> toFloor = floor - start;
+        const float length = std::hypot(sent.x, sent.y);
+        ASSERT_GT(length, 20.0f) << "the hero was sent off";
+        EXPECT_GT(
+            (sent.x * toFloor.x + sent.y * toFloor.y) / (length * std::hypot(toFloor.x, toFloor.y)),
+            0.9f)
+            << "along its path toward the floor under the pointer";
     }
 
     Character* m_hero = nullptr;
@@ -107,14 +121,30 @@ TEST_F(v2EmuController_dungeonTest, AClickWithBothMouseModesWalksTheHeroToTheFlo
     {
         Frame();
     }
-    const Point3D<float> sent = m_hero->GetDestination() - start;
-    const Point3D<float> toFloor = floor - start;
-    const float length = std::hypot(sent.x, sent.y);
-    ASSERT_GT(length, 20.0f) << "the hero was sent off";
-    EXPECT_GT(
-        (sent.x * toFloor.x + sent.y * toFloor.y) / (length * std::hypot(toFloor.x, toFloor.y)),
-        0.9f)
-        << "along its path toward the floor under the pointer";
+    ExpectSentToward(start, floor);
+}
+
+TEST_F(v2EmuController_dungeonTest, AClickWithBothMouseModesBesideAnAllysHeroWalksTheHeroThere)
+{
+    Point2D<float> at;
+    Point3D<float> floor;
+    ASSERT_TRUE(FloorPoint(at, floor));
+    // Another player's hero a step beside the floor under the pointer, well within the reach
+    // of a tap on a character.
+    Character* ally = Character::CreatePlayer(0, 0, 0, "PlayerCharacter_1", true, false);
+    ASSERT_NE(ally, nullptr);
+    ASSERT_TRUE(ally->IsPlayer());
+    ally->SetPosition(floor + Point3D<float>(60.0f, 0.0f, 0.0f), true);
+    Frame();
+    const Point3D<float> start = m_hero->GetPosition();
+
+    ClickWithBothModes(at);
+    EXPECT_EQ(m_hero->AI_GetTarget(), nullptr) << "the ally is not picked";
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        Frame();
+    }
+    ExpectSentToward(start, floor);
 }
 
 TEST_F(v2EmuController_dungeonTest, AClickWithBothMouseModesOnASkeletonPicksItAsTheHerosTarget)

@@ -12,7 +12,8 @@ goes on, tells on its HUD that the guest has left. Pictures of the screens show 
 reads: in the lobby both players (both called "Hero") have lines of their own, the host's marked
 "(host)" and each device's own player's "(you)"; in the level each game shows the other player
 under a green ally's bar over its head, and its enemy bar (as the state line tells) never shows
-the other player. With
+the other player; once the guest has left, the host, walked off the spawn point, shows its own
+hero's figure alone. With --scenario kill the guest's game is killed instead of ending. With
 --scenario kick the host kicks the guest out of the lobby instead of starting: the guest is back
 on the room list, whose row names the host's level rather than its number, the host still in its
 lobby. With --peer-hub the games tap "Bluetooth" instead of "Local network" and meet through a
@@ -20,11 +21,12 @@ peer hub (that program, run by the test) standing in for the radio; their namesp
 no link, so nothing else can bring them together. Each step waits for what the games show,
 never for a frame count. Exit 77 when namespaces cannot be made on this machine.
 
-  MultiplayerMenus_runTest.py --program CRAGFALL --data BUNDLE [--scenario play|kick]
+  MultiplayerMenus_runTest.py --program CRAGFALL --data BUNDLE [--scenario play|kill|kick]
                               [--peer-hub PEER_HUB_SERVER]
 """
 
 import argparse
+import math
 import os
 import pathlib
 import re
@@ -83,6 +85,18 @@ ALLY_BAR_PIXELS = 600
 ROOM_ROW_WIDTH = 360
 # Text on a face differs from it by more than this, the three channels together.
 INK_DISTANCE = 90
+# The heroes' figures are grey, lit from a little to quite bright, with at most this much tint;
+# the HUD's boxes that hold such greys (the stick's pad) hold no figure.
+FIGURE_TINT = 30
+FIGURE_LIGHT = (110, 235)
+FIGURELESS = OWN_HUD + [(40, 220, 400, 580)]
+# With one hero of two left the figures show at most this share of their pixels.
+ALONE_SHARE = 0.75
+# A point (of the view) on the floor below the host's hero and how far (in world units) the
+# hero must have walked toward it to be off the spawn point it came in on.
+OFF_THE_SPAWN = (240, 250)
+WALK_OFF = 80.0
+HERO_AT = re.compile(r"hero at (-?\d+) (-?\d+)")
 # How often a screen is looked at before what it waits for counts as missing.
 LOOKS = 40
 
@@ -279,9 +293,10 @@ def level_failures(host, guest, wait_both=None):
     return failures
 
 
-def playing_failures(host, guest, connection):
+def playing_failures(host, guest, connection, killed=False):
     """Both games in the same running level with both players in the session; the guest ends
-    first and the host tells on its HUD that the guest left."""
+    first (killed: is killed) and the host tells on its HUD that the guest left, and no longer
+    shows the guest's hero."""
     failure = lobby_failure(host, guest, connection)
     if failure:
         return [failure]
@@ -292,10 +307,58 @@ def playing_failures(host, guest, connection):
     if not (in_game(host) and in_game(guest)):
         return failures
     failures += allies_failures(host, guest)
-    failures += exit_failures(guest, "guest")
+    shown = picture(host, "before_leaving")
+    together = figure_pixels(shown) if shown else 0
+    if killed:
+        guest.process.kill()
+        guest.process.wait()
+    else:
+        failures += exit_failures(guest, "guest")
     if not host.wait(lambda: host.logged(DEPARTURE)):
         failures.append("the host's HUD did not tell that the guest left")
-    return failures + exit_failures(host, "host")
+    return failures + ghost_failures(host, together) + exit_failures(host, "host")
+
+
+def figure_pixels(shown):
+    """The pixels of the heroes' grey figures, outside the HUD."""
+    width, height, rows = shown
+    return sum(1 for y in range(height) for x in range(width)
+               if is_figure(rows[y][x]) and
+               not any(x0 <= x < x1 and y0 <= y < y1 for x0, x1, y0, y1 in FIGURELESS))
+
+
+def is_figure(pixel):
+    return max(pixel) - min(pixel) <= FIGURE_TINT and FIGURE_LIGHT[0] <= pixel[0] <= FIGURE_LIGHT[1]
+
+
+def hero_at(game):
+    """(x, y) of the game's own hero as its state line tells, or None."""
+    found = HERO_AT.search(game.state())
+    return (float(found.group(1)), float(found.group(2))) if found else None
+
+
+def ghost_failures(host, together):
+    """The guest has left: the host walks off the spawn point, where the guest's hero would be
+    left standing, and then shows only its own hero's figure, about half of the figures' pixels
+    it showed with both heroes in (together). The failures seen."""
+    start = hero_at(host)
+    if start is None or not host.tap_until(
+            OFF_THE_SPAWN, lambda: hero_at(host) and math.dist(hero_at(host), start) >= WALK_OFF):
+        return ["the host's hero did not walk off the spawn point (%s)" % host.state()]
+    alone = None
+    for _ in range(LOOKS):
+        shown = picture(host, "after_leaving")
+        if shown is None:
+            return ["no picture of the host's level after the guest left"]
+        alone = figure_pixels(shown)
+        if alone <= together * ALONE_SHARE:
+            break
+    print("the host shows %d pixels of figures with both heroes in, %d after the guest left"
+          % (together, alone))
+    if alone > together * ALONE_SHARE:
+        return ["the host still shows the guest's hero after it left (%d pixels of figures, "
+                "%d with both in)" % (alone, together)]
+    return []
 
 
 def kicking_failures(host, guest, connection):
@@ -323,7 +386,9 @@ def exit_failures(game, name):
     return [] if code == 0 else ["the %s's game failed (exit %d)" % (name, code)]
 
 
-SCENARIOS = {"play": playing_failures, "kick": kicking_failures}
+SCENARIOS = {"play": playing_failures, "kick": kicking_failures,
+             "kill": lambda host, guest, connection: playing_failures(host, guest, connection,
+                                                                      killed=True)}
 
 
 def session_failures(args):

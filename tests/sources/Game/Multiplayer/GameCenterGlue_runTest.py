@@ -45,7 +45,8 @@ from controlled_game import (  # noqa: E402
     LOOK_FRAMES, MAIN_MENU, MOST_WAIT_FRAMES, TAP_REPEAT_FRAMES, ControlledGame)
 from game_runs import game_command, read_text, test_server  # noqa: E402
 from MultiplayerMenus_runTest import (  # noqa: E402
-    ALLY_GREEN, LOOKS, OWN_HUD, START, allies_failures, both_listed, level_failures, near, picture)
+    ALLY_GREEN, LOOKS, OWN_HUD, START, allies_failures, both_listed, hero_at, level_failures, near,
+    picture)
 
 # Only a bound for a run gone wrong: the steps end the games long before.
 MAX_FRAMES = 20000
@@ -57,16 +58,18 @@ SEEDS = {"first": 11, "second": 12}
 MATCH = re.compile(r"platform match of (\d+) players hosted by (G:\d+), this player (G:\d+)")
 # A point (of the 480 x 320 view) on the floor a short way below the hero, who stands in the
 # middle of the view, clear of the HUD and away from the goblin that comes at the heroes from
-# above: a tap there sends the hero walking (the goblin may turn it aside), and on the screen of
-# a game standing still its ally's bar moves with it. How far the walker must go, in world
-# units, and how far its bar must then have moved, in pixels of the 960 x 640 pictures.
+# above: a tap there sends the hero walking (the goblin may turn it aside; the other hero, who
+# may have walked there first, does not stop it), and on the screen of a game standing still
+# its ally's bar moves with it. How far the walker must go, in world units, and how far its bar
+# must then have moved, in pixels of the 960 x 640 pictures.
 BELOW = (240, 210)
 LEAST_WALK = 15.0
+# About how wide a hero stands on the floor, in world units.
+HERO_WIDTH = 50.0
 LEAST_BAR_MOVE = 15
 # A row of the ally's bar holds a run of its green at least this wide (the bar is 160 pixels
 # wide at full health; the goblin's green is far narrower).
 BAR_RUN = 60
-HERO_AT = re.compile(r"hero at (-?\d+) (-?\d+)")
 # The lobby's login, create-room, room-for-name and join requests, by message type.
 LOBBY_LOGIN, LOBBY_CREATE, LOBBY_ROOM_FOR_NAME, LOBBY_JOIN = 5, 11, 52, 15
 
@@ -156,15 +159,27 @@ def playing_failures(games):
 
 def together_failures(host, guest):
     """Once the host started, both games stepped in turn: both in game in its level, each
-    showing the other's hero under an ally's bar, and the host showing the guest's hero moved
-    when it walks. The failures seen."""
+    showing the other's hero under an ally's bar, and each showing the other's hero moved when
+    it walks. The failures seen."""
     both = [host, guest]
     failures = level_failures(host, guest, lambda condition: step_both(both, condition))
     if failures:
         return failures
     play_both = lambda: all(game.step(LOOK_FRAMES) for game in both)  # noqa: E731
+    failures += start_failures(host, guest)
     failures += allies_failures(host, guest, play_both)
-    return failures + walk_failures(guest, host, ("guest", "host"), BELOW, play_both)
+    failures += walk_failures(guest, host, ("guest", "host"), BELOW, play_both)
+    return failures + walk_failures(host, guest, ("host", "guest"), BELOW, play_both)
+
+
+def start_failures(host, guest):
+    """Each game's own hero, as its state line places it on coming in, stands clear of the
+    other's: the heroes start side by side, not in one another. The failures seen."""
+    starts = (hero_at(host), hero_at(guest))
+    print("the heroes came in at %s (host) and %s (guest)" % starts)
+    if None in starts or math.dist(*starts) < HERO_WIDTH:
+        return ["the heroes start in one another (host at %s, guest at %s)" % starts]
+    return []
 
 
 def ally_bar_at(shown):
@@ -182,11 +197,6 @@ def ally_bar_at(shown):
             else:
                 run = 0
     return None
-
-
-def hero_at(game):
-    found = HERO_AT.search(game.state())
-    return (float(found.group(1)), float(found.group(2))) if found else None
 
 
 def bar_move(before, after):

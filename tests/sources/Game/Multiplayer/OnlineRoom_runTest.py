@@ -10,8 +10,8 @@ their ids); the host taps "Start", both games reach the game server the lobby na
 host's game starts its level once the guest is there too, and both play it: each state line
 shows the same level row running in the in-game state with both players in the session and
 nothing of the menus over it, each game shows the other player under an ally's green bar, and
-the guest's hero, walked off by a tap on the floor, is seen moving on the host's screen: its
-moves reach the host through the game server.
+each hero in turn, walked off by a tap on the floor, is seen moving on the other game's screen:
+its moves reach the other game through the game server.
 
   OnlineRoom_runTest.py --game-server GAME_SERVER --webservice WEBSERVICE_PY --lobby LOBBY_PY
                         -- CRAGFALL ARGS...
@@ -59,8 +59,8 @@ def start_game(command, folder, name, port):
 
 def playing_failures(host, guest):
     """The host signs in and creates a room, the guest signs in and joins it; both lobbies list
-    both, the host starts and both play its level, each seeing the other, the host seeing the
-    guest walk. The failures."""
+    both, the host starts and both play its level, each seeing the other and seeing the other
+    walk. The failures."""
     failure = host.steps_failure("host", SIGN_IN_STEPS + [(CREATE_ROOM, LOBBY_SCREEN)]) or \
         guest.steps_failure("guest", SIGN_IN_STEPS + [(FIND_ROOM, ROOM_LIST_SCREEN),
                                                       (FIRST_ROOM, LOBBY_SCREEN)])
