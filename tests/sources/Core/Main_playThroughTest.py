@@ -6,7 +6,8 @@ while the HUD's interact button is held (the knight's sword in melee, no project
 in flight; the rogue's bow and the mage's staff shoot from where the hero stands, its
 projectiles in flight, the rogue's arrows seen on pictures of the fight lying along their
 flight) until it dies, within the same bound of frames for every class; the hero
-walks onto the item it dropped and picks it up. The HUD's joystick is held right, up, left, down
+walks onto the item it dropped and picks it up, then to a point tapped up the screen, away
+from the fallen goblin. The HUD's joystick is held right, up, left, down
 and down to the right in turn, then the keypad's keys up to the left, right, up, left and down:
 the hero walks that way on the screen (the ground moves the other way beneath it) and stands
 once the stick or the keys are let go. A key let go while the character menu is open, and a
@@ -75,9 +76,11 @@ STOP_FRAMES = 10
 STAND_FRAMES = 15
 LEAST_STEER_PX = 24.0
 MOST_STEER_ANGLE = math.radians(50.0)
-# A tap on the floor this far right of the hero (points) walks it there within these frames and
-# at least this far (floor units).
-TAP_AHEAD_PT = 40
+# A tap on the floor this far from the hero (points, x right and y down: up the screen) walks
+# it there within these frames and at least this far (floor units): away from the fallen goblin,
+# which the steering then sees on the ground below the hero, turning less toward it as it walks
+# the farther it lies.
+TAP_AHEAD_PT = (0, -60)
 WALK_TO_TAP_FRAMES = 150
 LEAST_TAP_WALK = 10.0
 # The gate floor's west edge (data/levels/cragfall_outskirts.json's floors): held toward it, the
@@ -384,10 +387,10 @@ class PlayThrough:
         return self.stands("a key let go in the character menu")
 
     def walk_to_tap(self):
-        """Taps the floor ahead of the hero: it walks there and stands once it has arrived: the
-        failure, or None."""
+        """Taps the floor ahead of the hero, up the screen: it walks there and stands once it has
+        arrived: the failure, or None."""
         start = hero(self.game)
-        self.game.send("tap %d %d" % (HERO_PT[0] + TAP_AHEAD_PT, HERO_PT[1]))
+        self.game.send("tap %d %d" % (HERO_PT[0] + TAP_AHEAD_PT[0], HERO_PT[1] + TAP_AHEAD_PT[1]))
         last = self.game.frame + WALK_TO_TAP_FRAMES
         while True:
             before = hero(self.game)
@@ -537,8 +540,9 @@ def run(args, name):
             if failure is None and start.distance(GATE) > NEAR_GATE:
                 failure = "the new hero starts at %.0f %.0f, not at the gate" % (start.x, start.y)
             failure = failure or play_through.fight() or play_through.pick_up() or \
-                play_through.steer() or play_through.walk_into_menu() or \
-                play_through.walk_to_tap() or play_through.walk_to_edge()
+                play_through.stands("the item was picked up") or play_through.walk_to_tap() or \
+                play_through.steer() or \
+                play_through.walk_into_menu() or play_through.walk_to_edge()
             if failure is None:
                 failure, fallen = play_through.walk_and_fall()
             if failure is None:
