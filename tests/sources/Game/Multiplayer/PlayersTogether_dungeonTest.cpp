@@ -680,7 +680,9 @@ int RunLateGuest(int toParent, int fromParent)
     if (host != nullptr && hero != nullptr)
     {
         const Point3D<float> off = hero->GetPosition() - host->GetPosition();
-        check(std::hypot(off.x, off.y) < 30.0f, "the host's set-up put the guest beside it");
+        // Beside it: a hero's width and a gap away, never on it nor across the room.
+        const float apart = std::hypot(off.x, off.y);
+        check(apart > 40.0f && apart < 160.0f, "the host's set-up put the guest beside it");
     }
     SendLine(toParent, "joined");
     SendLine(toParent, DungeonDevice::QuestRecord());
