@@ -79,8 +79,8 @@ void HubGameKit::presentScreen(GameKitScreen screen, IGameKitDelegate* delegate,
         return;
     }
     const GameKitMatchRequest asked = request != nullptr ? *request : GameKitMatchRequest();
-    const int most = std::clamp<int>(asked.maxPlayers, wire::MIN_MATCH_PLAYERS,
-                                     wire::MAX_MATCH_PLAYERS);
+    const int most =
+        std::clamp<int>(asked.maxPlayers, wire::MIN_MATCH_PLAYERS, wire::MAX_MATCH_PLAYERS);
     const int fewest = std::clamp<int>(asked.minPlayers, wire::MIN_MATCH_PLAYERS, most);
     m_looking = wire::Send(m_socket,
                            wire::Writer(wire::FIND_MATCH)

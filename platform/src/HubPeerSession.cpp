@@ -254,9 +254,8 @@ bool UsePeerHub(const std::string& path)
                 return nullptr;
             }
             const std::string name = displayName.substr(0, wire::MAX_NAME_BYTES);
-            const int socket =
-                wire::Join(hub, wire::Writer(wire::HELLO).Text(name).Text(sessionId),
-                           "session \"" + sessionId + "\"", peerId);
+            const int socket = wire::Join(hub, wire::Writer(wire::HELLO).Text(name).Text(sessionId),
+                                          "session \"" + sessionId + "\"", peerId);
             if (socket < 0)
             {
                 return nullptr;

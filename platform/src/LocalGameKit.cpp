@@ -261,8 +261,7 @@ bool LocalGameKit::disconnectPlayer(const std::string& playerId)
     players.erase(found);
     if (m_matchDelegate != nullptr)
     {
-        m_matchDelegate->matchPlayerDidChangeState(*m_match, playerId,
-                                                   GAMEKIT_PLAYER_DISCONNECTED);
+        m_matchDelegate->matchPlayerDidChangeState(*m_match, playerId, GAMEKIT_PLAYER_DISCONNECTED);
     }
     return true;
 }

@@ -208,7 +208,10 @@ void PortalScreen::DrawButton(const PortalRect& rect, const std::string& caption
 {
     m_canvas.FillRounded(rect, 6, enabled ? PortalColours::BUTTON : PortalColours::BUTTON_DISABLED);
     m_canvas.Write(caption, {rect.x + 3, rect.y, rect.w - 6, rect.h},
-                   {.sizePt = 14, .bold = true, .colour = PortalColours::WHITE, .centred = true,
+                   {.sizePt = 14,
+                    .bold = true,
+                    .colour = PortalColours::WHITE,
+                    .centred = true,
                     .shrinkToFit = true});
 }
 

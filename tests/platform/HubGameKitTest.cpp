@@ -44,8 +44,8 @@ public:
     void matchPlayerDidChangeState(platform::GameKitMatch&, const std::string& playerId,
                                    int state) override
     {
-        changes.push_back(playerId + (state == platform::GAMEKIT_PLAYER_DISCONNECTED ? " left"
-                                                                                     : " came"));
+        changes.push_back(playerId +
+                          (state == platform::GAMEKIT_PLAYER_DISCONNECTED ? " left" : " came"));
     }
     void matchDidFailWithError(const platform::GameKitError& error) override
     {
@@ -127,12 +127,12 @@ TEST_F(HubGameKitTest, PlayersOfOneGroupFormOneMatch)
 
     first.OpenMatchmaker(31);
     elsewhere.OpenMatchmaker(12);
-    EXPECT_FALSE(
-        Deliver({&first, &elsewhere}, [&] { return !first.screens.found.empty(); }, QUIET_MS))
+    EXPECT_FALSE(Deliver(
+        {&first, &elsewhere}, [&] { return !first.screens.found.empty(); }, QUIET_MS))
         << "no match across player groups";
     second.OpenMatchmaker(31);
-    ASSERT_TRUE(Deliver({&first, &second, &elsewhere},
-                        [&] { return !first.screens.found.empty() && !second.screens.found.empty(); }));
+    ASSERT_TRUE(Deliver({&first, &second, &elsewhere}, [&]
+                        { return !first.screens.found.empty() && !second.screens.found.empty(); }));
     const std::vector<std::string> both = {first.kit.localPlayerId(), second.kit.localPlayerId()};
     EXPECT_EQ(first.screens.found, both) << "those looking longest come first";
     EXPECT_EQ(second.screens.found, both);
@@ -148,8 +148,8 @@ TEST_F(HubGameKitTest, PlayersOfOneGroupFormOneMatch)
     HubPlayer late(m_hub.GetPath(), "Late");
     ASSERT_EQ(late.SignIn(), 0);
     late.OpenMatchmaker(12);
-    EXPECT_FALSE(
-        Deliver({&late, &elsewhere}, [&] { return !late.screens.found.empty(); }, QUIET_MS));
+    EXPECT_FALSE(Deliver(
+        {&late, &elsewhere}, [&] { return !late.screens.found.empty(); }, QUIET_MS));
 }
 
 TEST_F(HubGameKitTest, APlayerLeavingTheMatchIsToldToTheOthers)
@@ -277,8 +277,7 @@ TEST(HubGameKitHostileTest, AHubSpeakingNonsenseSignsThePlayerOut)
         {"a true match", std::string("\x6a\x02", 2) + us + other, false},
         {"a match without us", std::string("\x6a\x02", 2) + other + other, true},
         {"a match of one", std::string("\x6a\x01", 2) + us, true},
-        {"a match of five", std::string("\x6a\x05", 2) + us + other + other + other + other,
-         true},
+        {"a match of five", std::string("\x6a\x05", 2) + us + other + other + other + other, true},
         {"a match cut short", std::string("\x6a\x02", 2) + us, true},
         {"a match with a tail", std::string("\x6a\x02", 2) + us + other + "x", true},
         {"a short departure", std::string("\x6b\x01", 2), true},

@@ -5,14 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <sanitizer/lsan_interface.h>
-
-#include <dlfcn.h>
-
 #include <condition_variable>
 #include <cstdint>
+#include <dlfcn.h>
 #include <memory>
 #include <mutex>
+#include <sanitizer/lsan_interface.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,12 +25,14 @@ class BlockHolder
 {
 public:
     explicit BlockHolder(BlockFunction block)
-        : m_thread([this, block] {
-              std::unique_lock lock(m_mutex);
-              m_block = block();
-              m_changed.notify_all();
-              m_changed.wait(lock, [this] { return m_released; });
-          })
+        : m_thread(
+              [this, block]
+              {
+                  std::unique_lock lock(m_mutex);
+                  m_block = block();
+                  m_changed.notify_all();
+                  m_changed.wait(lock, [this] { return m_released; });
+              })
     {
     }
 

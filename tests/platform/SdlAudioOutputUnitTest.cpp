@@ -118,7 +118,8 @@ TEST(SdlAudioOutputUnitTest, ARefusedOpenOnAThreadOfTheEngineLeavesNothingBehind
         {
             const zell::ZellPtr<zell::AudioOutputUnit> unit(zell::CreateAudioOutputUnit());
             ASSERT_NE(unit, nullptr);
-            EXPECT_FALSE(unit->Open(0.02f, [](void*, short*, int) {}, nullptr));
+            EXPECT_FALSE(unit->Open(
+                0.02f, [](void*, short*, int) {}, nullptr));
         });
     opener.join();
     unsetenv("SDL_AUDIODRIVER");

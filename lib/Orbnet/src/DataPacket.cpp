@@ -1,4 +1,5 @@
 #include "Orbnet/DataPacket.h"
+
 #include "Orbnet/OrbnetPort.h"
 
 #include <cstring>

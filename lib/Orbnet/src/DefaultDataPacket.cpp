@@ -88,8 +88,8 @@ bool DefaultDataPacket::addByteLenWideString(const char32_t* text, int n)
 
 bool DefaultDataPacket::getByteLenWideString(std::unique_ptr<char32_t[]>& text, std::uint8_t& n)
 {
-    if (!getByte(n) || static_cast<std::size_t>(std::max(Remaining(), 0)) <
-                           n * WIDE_CHARACTER_BYTES)
+    if (!getByte(n) ||
+        static_cast<std::size_t>(std::max(Remaining(), 0)) < n * WIDE_CHARACTER_BYTES)
     {
         return false;
     }

@@ -34,8 +34,8 @@ void PutText(char* field, std::size_t limit, const char* text)
 /// out-buffer of size bytes, already zeroed.
 void TakeText(char* out, int size, const char* field)
 {
-    const std::size_t length = std::min(strnlen(field, ORBNET_PROFILE_TEXT_BYTES - 1),
-                                        static_cast<std::size_t>(size) - 1);
+    const std::size_t length =
+        std::min(strnlen(field, ORBNET_PROFILE_TEXT_BYTES - 1), static_cast<std::size_t>(size) - 1);
     std::memcpy(out, field, length);
 }
 

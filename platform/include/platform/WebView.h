@@ -121,11 +121,12 @@ public:
 /// entering text in the page.
 [[nodiscard]] inline bool HasFocusedTextField(WebView& view)
 {
-    return view.evaluate("(function(){var e=document.activeElement;if(!e){return '';}"
-                         "if(e.isContentEditable||e.tagName==='TEXTAREA'){return '1';}"
-                         "if(e.tagName!=='INPUT'){return '';}"
-                         "return ['text','password','search','email','tel','url','number']"
-                         ".indexOf((e.type||'text').toLowerCase())>=0?'1':'';})()") == "1";
+    return view.evaluate(
+               "(function(){var e=document.activeElement;if(!e){return '';}"
+               "if(e.isContentEditable||e.tagName==='TEXTAREA'){return '1';}"
+               "if(e.tagName!=='INPUT'){return '';}"
+               "return ['text','password','search','email','tel','url','number']"
+               ".indexOf((e.type||'text').toLowerCase())>=0?'1':'';})()") == "1";
 }
 
 /// Makes web views and delivers their events. Main thread only.

@@ -498,7 +498,8 @@ void Application::LoadLevel(const char* name, std::int32_t entry, std::uint32_t 
             }
             if (CMatching* matching = CMatching::Get())
             {
-                matching->GetRoomAttributes().SetAttributeInt(MultiplayerCallback::ATTRIBUTE_STARTED, 1);
+                matching->GetRoomAttributes().SetAttributeInt(
+                    MultiplayerCallback::ATTRIBUTE_STARTED, 1);
             }
         }
     }

@@ -1,7 +1,6 @@
 #include "Core/ObjectManager/ObjectNetWire.h"
 
 #include "Core/ObjectManager/ObjectManager.h"
-
 #include "Game/Objects/Characters/Character_NetStruct.h"
 #include "Game/Objects/Containers/Container.h"
 #include "Game/Objects/Doors/Door.h"

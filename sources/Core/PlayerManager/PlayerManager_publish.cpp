@@ -2,11 +2,9 @@
 // player's record (which the library replicates to every device), and each remote player's
 // record comes back onto its character. Values from a peer's record are range-checked before
 // they touch the character.
-#include "Core/PlayerManager/PlayerRecords.h"
-
-#include "Core/PlayerManager/PlayerManager.h"
-
 #include "Core/Application/Application.h"
+#include "Core/PlayerManager/PlayerManager.h"
+#include "Core/PlayerManager/PlayerRecords.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Game/Helpers/VisualFXManager.h"
 #include "Game/Items/ItemInstance.h"
@@ -192,8 +190,8 @@ void PublishPlayerRecord(PlayerInfo& player)
         PackInventory(player);
     }
     ItemInventory& inventory = character.GetInventory();
-    static_cast<void>(
-        player.m_gold.SetValue(static_cast<int>(std::min<long long>(inventory.GetGold(), INT_MAX))));
+    static_cast<void>(player.m_gold.SetValue(
+        static_cast<int>(std::min<long long>(inventory.GetGold(), INT_MAX))));
     static_cast<void>(player.m_potionCount.SetValue(inventory.GetNumPotions()));
     static_cast<void>(player.m_experience.SetValue(character.PROPS_Get(PROP_XP)));
     static_cast<void>(player.m_hp.SetValue(character.PROPS_Get(PROP_HP)));
@@ -281,7 +279,8 @@ void ApplyPlayerRecord(PlayerInfo& player)
         for (int index = 0; index < PlayerInfo::NETWORK_SKILL_LIST_SIZE; ++index)
         {
             const int skillLevel = player.GetSkillLevel(index);
-            if (skillLevel >= 0 && (classChanged || skillLevel != character.SG_GetSkillLevel(index)))
+            if (skillLevel >= 0 &&
+                (classChanged || skillLevel != character.SG_GetSkillLevel(index)))
             {
                 character.SG_SetSkillLevel(index, skillLevel);
                 set = true;

@@ -8,6 +8,7 @@
 #include "Game/Items/DifficultyVariant.h"
 #include "Game/Items/ItemName.h"
 #include "Utils/Singleton.h"
+
 #include "ferrix/os/Printer.h"
 
 #include <algorithm>
@@ -43,9 +44,8 @@ std::unique_ptr<ItemInstance> ItemInstance::Create(int itemId, int quantity)
     const Structs::Item* item = Arrays::RowAt<Arrays::ItemTable>(itemId);
     if (item == nullptr || quantity < 0 || quantity > MAX_QUANTITY)
     {
-        ferrix::os::Printer::logf(ferrix::ELL_WARNING,
-                                  "Item row %d (of %u) with %d pieces refused", itemId,
-                                  static_cast<unsigned>(Arrays::ItemTable::size), quantity);
+        ferrix::os::Printer::logf(ferrix::ELL_WARNING, "Item row %d (of %u) with %d pieces refused",
+                                  itemId, static_cast<unsigned>(Arrays::ItemTable::size), quantity);
         return nullptr;
     }
     return std::unique_ptr<ItemInstance>(new ItemInstance(itemId, *item, quantity));
@@ -109,8 +109,7 @@ void ItemInstance::UpdateName()
 
 int ItemInstance::GetPowerId(int index) const
 {
-    return index >= 0 && index < GetNumPowers() ? m_powers[static_cast<std::size_t>(index)].id
-                                                : -1;
+    return index >= 0 && index < GetNumPowers() ? m_powers[static_cast<std::size_t>(index)].id : -1;
 }
 
 const Structs::ItemPowerRef* ItemInstance::GetPower(int index) const
@@ -156,9 +155,9 @@ void ItemInstance::InsertPower(int powerId)
         }
         (void)Strings()->parseEx(info.description, text, args);
     }
-    const auto place = std::upper_bound(
-        m_powers.begin(), m_powers.end(), info.sortingOrder,
-        [](std::int32_t order, const PowerInfo& held) { return order < held.sortingOrder; });
+    const auto place = std::upper_bound(m_powers.begin(), m_powers.end(), info.sortingOrder,
+                                        [](std::int32_t order, const PowerInfo& held)
+                                        { return order < held.sortingOrder; });
     m_powers.insert(place, std::move(info));
 }
 

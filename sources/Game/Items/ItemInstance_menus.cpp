@@ -1,11 +1,10 @@
 // What the menus show of an item beside its name: its icon, text colour, stats line,
 // requirements lines, and whether a character may equip it.
-#include "Game/Items/ItemInstance.h"
-
 #include "Core/Application/Application.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Data/PyData/TableRow.h"
 #include "Data/Text/StringManager.h"
+#include "Game/Items/ItemInstance.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Utils/Singleton.h"
 

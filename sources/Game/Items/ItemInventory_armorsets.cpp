@@ -1,9 +1,8 @@
 // The armour-set achievements: five worn pieces that all belong to one class's set, or each to
 // one of the three item rows a base set allows in its slot.
-#include "Game/Items/ItemInventory.h"
-
 #include "Core/TrophyManager/TrophyManager.h"
 #include "Data/PyData/PyDataTables.h"
+#include "Game/Items/ItemInventory.h"
 
 #include <array>
 

@@ -1,6 +1,5 @@
-#include "Game/Items/ItemInventory.h"
-
 #include "Data/PyData/PyDataTables.h"
+#include "Game/Items/ItemInventory.h"
 
 #include <array>
 
@@ -37,8 +36,8 @@ int ItemInventory::GetCurrentEquipSet(int slot) const
 int ItemInventory::GetItemEquipSet(const ItemInstance& item) const
 {
     const int type = item.GetItem().EquipmentSlottingType;
-    const bool setZero = type == SLOTTING_RING ||
-                         (type >= 0 && type != SLOT_MAIN_HAND && type != SLOT_OFF_HAND);
+    const bool setZero =
+        type == SLOTTING_RING || (type >= 0 && type != SLOT_MAIN_HAND && type != SLOT_OFF_HAND);
     return setZero ? 0 : m_currentEquipSet;
 }
 
@@ -126,8 +125,8 @@ void ItemInventory::EquipItemToSlot(int slot, int index, bool keepOffHand)
     UnEquipItemFromSlot(slot, set);
     if (holder->slot[set] != -1)
     {
-        m_equipmentSlots[static_cast<std::size_t>(set)][static_cast<std::size_t>(holder->slot[set])] =
-            nullptr;
+        m_equipmentSlots[static_cast<std::size_t>(set)]
+                        [static_cast<std::size_t>(holder->slot[set])] = nullptr;
         holder->slot[set] = -1;
     }
     int target = slot;
@@ -206,7 +205,8 @@ void ItemInventory::UnEquipItemFromSlot(int slot, int set)
         return;
     }
     set = set < 0 ? GetCurrentEquipSet(slot) : set;
-    ItemSlot*& place = m_equipmentSlots[static_cast<std::size_t>(set & 1)][static_cast<std::size_t>(slot)];
+    ItemSlot*& place =
+        m_equipmentSlots[static_cast<std::size_t>(set & 1)][static_cast<std::size_t>(slot)];
     ItemSlot* holder = place;
     if (holder == nullptr)
     {

@@ -1,10 +1,9 @@
-#include "Game/Items/ItemInventory.h"
-
 #include "Core/Application/Application.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Data/PyData/TableRow.h"
 #include "Game/Items/DifficultyVariant.h"
+#include "Game/Items/ItemInventory.h"
 #include "Game/Level/Level.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/States/GSLevel.h"
@@ -68,8 +67,8 @@ int DrawQuantity(int row, int bonus)
     {
         return 0;
     }
-    std::int64_t r = std::min<std::int64_t>(DrawBelow(static_cast<std::uint32_t>(sum)) + bonus,
-                                            sum - 1);
+    std::int64_t r =
+        std::min<std::int64_t>(DrawBelow(static_cast<std::uint32_t>(sum)) + bonus, sum - 1);
     for (std::uint32_t i = 0; i < list->list_entriesSize; ++i)
     {
         if (list->list_entries[i].Prob > r)
@@ -123,13 +122,15 @@ void DrawEntries(const EntryList& pool, int count, const PartyMakeUp& party, Ent
     for (int n = 0; n < count && !weighted.empty(); ++n)
     {
         const std::uint32_t pick =
-            DrawIndex(static_cast<std::uint32_t>(weighted.size()), [&](std::uint32_t i) {
-                const Structs::LootEntry& e = *weighted[i];
-                return static_cast<std::int64_t>(e.Prob) +
-                       static_cast<std::int64_t>(e.MProb) * party.mages +
-                       static_cast<std::int64_t>(e.RProb) * party.rogues +
-                       static_cast<std::int64_t>(e.WProb) * party.warriors;
-            });
+            DrawIndex(static_cast<std::uint32_t>(weighted.size()),
+                      [&](std::uint32_t i)
+                      {
+                          const Structs::LootEntry& e = *weighted[i];
+                          return static_cast<std::int64_t>(e.Prob) +
+                                 static_cast<std::int64_t>(e.MProb) * party.mages +
+                                 static_cast<std::int64_t>(e.RProb) * party.rogues +
+                                 static_cast<std::int64_t>(e.WProb) * party.warriors;
+                      });
         out.push_back(weighted[pick]);
     }
     for (const Structs::LootEntry* entry : pool)
@@ -143,8 +144,7 @@ void DrawEntries(const EntryList& pool, int count, const PartyMakeUp& party, Ent
 
 /// Collects the entries of table row (and its sub-loots) into out; sub-loot random entries go
 /// to pool when one is given. depth bounds sub-loots that name each other.
-void CollectEntries(int row, EntryList& out, EntryList* pool, const PartyMakeUp& party,
-                    int depth)
+void CollectEntries(int row, EntryList& out, EntryList* pool, const PartyMakeUp& party, int depth)
 {
     const Structs::Loot* loot = Arrays::RowAt<Arrays::LootTable>(row);
     if (loot == nullptr || depth > 8)
@@ -201,7 +201,8 @@ void AddLootPowers(const Structs::LootEntry& entry, ItemInstance& item, int luck
         return;
     }
     std::set<std::int32_t> taken;
-    const auto tryAdd = [&](const Structs::ItemPowerEntry& powerEntry) {
+    const auto tryAdd = [&](const Structs::ItemPowerEntry& powerEntry)
+    {
         const Structs::ItemPowerRef* power =
             Arrays::RowAt<Arrays::ItemPowerTable>(powerEntry.Power);
         const Structs::ItemBonusAttrList* monopoly =
@@ -230,9 +231,9 @@ void AddLootPowers(const Structs::LootEntry& entry, ItemInstance& item, int luck
     };
     for (int misses = 0; item.GetNumPowers() < wanted && misses < 10;)
     {
-        const std::uint32_t pick = DrawIndex(list->list_entriesSize, [&](std::uint32_t i) {
-            return static_cast<std::int64_t>(list->list_entries[i].Prob);
-        });
+        const std::uint32_t pick =
+            DrawIndex(list->list_entriesSize, [&](std::uint32_t i)
+                      { return static_cast<std::int64_t>(list->list_entries[i].Prob); });
         misses = tryAdd(list->list_entries[pick]) ? 0 : misses + 1;
     }
     for (std::uint32_t i = 0; i < list->list_entriesSize && item.GetNumPowers() < wanted; ++i)
@@ -251,11 +252,10 @@ void ItemInventory::CalcLootItemValue(ItemInstance& item, int goldBonus)
         const std::int64_t span =
             static_cast<std::int64_t>(row.GoldValueMultiplier) - row.Value + 1;
         const std::int64_t amount =
-            row.Value + (span > 0 && span <= UINT32_MAX
-                             ? DrawBelow(static_cast<std::uint32_t>(span))
-                             : 0);
-        const float scaled = static_cast<float>(amount) *
-                             static_cast<float>((goldBonus >> 8) + 100) / 100.0f;
+            row.Value +
+            (span > 0 && span <= UINT32_MAX ? DrawBelow(static_cast<std::uint32_t>(span)) : 0);
+        const float scaled =
+            static_cast<float>(amount) * static_cast<float>((goldBonus >> 8) + 100) / 100.0f;
         item.SetValue(static_cast<int>(std::clamp(scaled, 0.0f, 2147483520.0f)));
         return;
     }
@@ -292,7 +292,8 @@ void ItemInventory::AddLoot(int lootRow, int goldBonus, int powerLuck, int numPo
         {
             continue;
         }
-        const auto take = [&](std::uint32_t i) {
+        const auto take = [&](std::uint32_t i)
+        {
             const Structs::ItemListEntry& item = list->list_entries[i];
             chosen.push_back({entry, item.ItemID, item.Qty == -2 ? 99 : item.Qty});
         };
@@ -304,9 +305,8 @@ void ItemInventory::AddLoot(int lootRow, int goldBonus, int powerLuck, int numPo
             }
             continue;
         }
-        take(DrawIndex(list->list_entriesSize, [&](std::uint32_t i) {
-            return static_cast<std::int64_t>(list->list_entries[i].Prob);
-        }));
+        take(DrawIndex(list->list_entriesSize, [&](std::uint32_t i)
+                       { return static_cast<std::int64_t>(list->list_entries[i].Prob); }));
     }
     const int difficulty = GSLevel::s_level != nullptr ? GSLevel::s_level->m_difficulty : 0;
     for (Chosen& pick : chosen)

@@ -43,8 +43,7 @@ std::string_view MaterialForm(std::string_view usable, int form)
         }
         hashes[i] = usable.find('#', previous + 1);
     }
-    const std::size_t begin =
-        form == 0 ? 0 : hashes[static_cast<std::size_t>(form - 1)];
+    const std::size_t begin = form == 0 ? 0 : hashes[static_cast<std::size_t>(form - 1)];
     const std::size_t end = form == 3 ? usable.size() : hashes[static_cast<std::size_t>(form)];
     if (begin == std::string_view::npos || end == std::string_view::npos)
     {

@@ -110,9 +110,9 @@ int FlashAnimManager::FindAnimInstance(int style)
     }
     Instance& entry = copies[static_cast<std::size_t>(index)];
     quire::character* original = copies[0].clip.GetChar();
-    auto* parent = original != nullptr ? quire::cast_to<quire::sprite_instance>(
-                                             original->get_parent())
-                                       : nullptr;
+    auto* parent = original != nullptr
+                       ? quire::cast_to<quire::sprite_instance>(original->get_parent())
+                       : nullptr;
     if (entry.clip.GetChar() == nullptr && parent != nullptr)
     {
         char name[16];
@@ -120,8 +120,8 @@ int FlashAnimManager::FindAnimInstance(int style)
         quire::character* clone =
             original->clone_display_object(quire::qu_string(name), parent->get_highest_depth());
         entry.clip.RefreshCache(clone, m_movie, nullptr);
-        entry.text.RefreshCache(clone != nullptr ? m_movie->Find("_text", clone) : nullptr,
-                                m_movie, nullptr);
+        entry.text.RefreshCache(clone != nullptr ? m_movie->Find("_text", clone) : nullptr, m_movie,
+                                nullptr);
     }
     entry.inUse = true;
     return index;
@@ -136,10 +136,10 @@ FlashAnimContext* FlashAnimManager::PlayFlashAnim(int style, const ferrix::core:
     }
     ferrix::core::position2d<int> screen;
     GetScreenPosFromWorldPos(world, screen);
-    const int x = static_cast<int>(QuireUtils::GetInvPixelScaleX(m_movie) *
-                                   static_cast<float>(screen.x));
-    const int y = static_cast<int>(QuireUtils::GetInvPixelScaleY(m_movie) *
-                                   static_cast<float>(screen.y));
+    const int x =
+        static_cast<int>(QuireUtils::GetInvPixelScaleX(m_movie) * static_cast<float>(screen.x));
+    const int y =
+        static_cast<int>(QuireUtils::GetInvPixelScaleY(m_movie) * static_cast<float>(screen.y));
     for (FlashAnimContext& slot : m_slots)
     {
         if ((slot.flags & FlashAnimContext::FLAG_ACTIVE) != 0)
@@ -165,8 +165,8 @@ void FlashAnimManager::ShowText(FlashAnimContext& slot, const char* text, int co
     {
         std::snprintf(slot.text, sizeof(slot.text), "%s", text);
     }
-    const Instance& entry = m_templates[static_cast<std::size_t>(slot.style)]
-                                       [static_cast<std::size_t>(slot.instance)];
+    const Instance& entry =
+        m_templates[static_cast<std::size_t>(slot.style)][static_cast<std::size_t>(slot.instance)];
     if (quire::character* field = entry.text.GetChar())
     {
         m_movie->FormatHTML(field, "%s", slot.text);
@@ -260,11 +260,12 @@ void FlashAnimManager::Draw()
         {
             continue;
         }
-        const float x0 = static_cast<float>(static_cast<int>(clip->get_matrix().m_[0][2] /
-                                                             TWIPS_PER_PIXEL));
-        const float y0 = static_cast<float>(static_cast<int>(clip->get_matrix().m_[1][2] /
-                                                             TWIPS_PER_PIXEL));
-        m_movie->SetPosition(clip, x0 + static_cast<float>(slot.x), y0 + static_cast<float>(slot.y));
+        const float x0 =
+            static_cast<float>(static_cast<int>(clip->get_matrix().m_[0][2] / TWIPS_PER_PIXEL));
+        const float y0 =
+            static_cast<float>(static_cast<int>(clip->get_matrix().m_[1][2] / TWIPS_PER_PIXEL));
+        m_movie->SetPosition(clip, x0 + static_cast<float>(slot.x),
+                             y0 + static_cast<float>(slot.y));
         m_movie->GotoFrame(clip, slot.frame, false);
         if (quire::character* field = entry.text.GetChar())
         {

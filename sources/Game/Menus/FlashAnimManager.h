@@ -61,8 +61,8 @@ public:
     int GetStyleIdFromName(const char* name) const;
     /// Starts style at the screen position of world from startFrame; the slot, or null when
     /// twelve animations already run or the style is unknown.
-    FlashAnimContext* PlayFlashAnim(int style, const ferrix::core::vector3df& world,
-                                    int startFrame, int flags);
+    FlashAnimContext* PlayFlashAnim(int style, const ferrix::core::vector3df& world, int startFrame,
+                                    int flags);
     /// Plays style once with text (up to 46 characters) in colour; the slot or null.
     FlashAnimContext* PlayScrollingCombatText(int style, const ferrix::core::vector3df& world,
                                               const char* text, int colour);

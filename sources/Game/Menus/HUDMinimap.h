@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Game/Menus/MenuBase.h"
 #include "Game/Menus/CachedCharacter.h"
+#include "Game/Menus/MenuBase.h"
 #include "Utils/Point3D.h"
 
 #include "quire/value_types.h"

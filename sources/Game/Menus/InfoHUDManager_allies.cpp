@@ -1,11 +1,10 @@
 // The HUD's online displays: the local hero's death timer text and the bars of up to three
 // allies, drawn over them in the view.
-#include "Game/Menus/InfoHUDManager.h"
-
 #include "Core/Application/Application.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Data/Collada/irrutils.h"
 #include "Data/Text/StringManager.h"
+#include "Game/Menus/InfoHUDManager.h"
 #include "Game/Menus/QuireUtils.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Utils/Singleton.h"
@@ -68,7 +67,8 @@ void InfoHUDManager::UpdateOnline()
 
 void InfoHUDManager::ShowAlly(int slot, PlayerInfo& player, Character& ally)
 {
-    const int hp = std::clamp(static_cast<int>(ally.GetHPPercent() * 100.0f) - 1, 0, LAST_BAR_FRAME);
+    const int hp =
+        std::clamp(static_cast<int>(ally.GetHPPercent() * 100.0f) - 1, 0, LAST_BAR_FRAME);
     const int timer = player.m_deathTimer.GetValue();
     const int seconds = timer >= 0 ? timer / MS_PER_SECOND : -1;
     ferrix::core::position2d<int> screen;
@@ -85,8 +85,7 @@ void InfoHUDManager::ShowAlly(int slot, PlayerInfo& player, Character& ally)
     AllyBar(slot, true, name.c_str(), player.GetCheckedLevel(), hp, seconds);
 }
 
-void InfoHUDManager::AllyBar(int slot, bool shown, const char* name, int level, int hp,
-                             int seconds)
+void InfoHUDManager::AllyBar(int slot, bool shown, const char* name, int level, int hp, int seconds)
 {
     const quire::as_value args[] = {quire::as_value(shown),
                                     quire::as_value(name),

@@ -243,7 +243,8 @@ void MenuMainMenu::SetupCharacter()
     }
     const auto slot = static_cast<std::uint32_t>(mSavegameSlot);
     const bool isNew = !PlayerSavegame::SG_Exists(slot);
-    Character* hero = Character::CreatePlayer(slot, 0, 0, PlayerCharacterName(0).c_str(), isNew, false);
+    Character* hero =
+        Character::CreatePlayer(slot, 0, 0, PlayerCharacterName(0).c_str(), isNew, false);
     if (hero == nullptr)
     {
         return;

@@ -34,9 +34,15 @@ namespace
 /// The menus the game opens by name. When no movie holds one it stays a movie-less screen, so
 /// the game's flow does not depend on which movies a bundle carries.
 constexpr const char* GAME_MENUS[] = {
-    "menu_language",           "menu_splash",         "menu_Ingame",
-    "menu_CharacterMenu",      "menu_About",          "menu_FadeToBlackScreen",
-    "menu_FadeFromBlackScreen", "menu_VerificationLoading", "menu_Loading",
+    "menu_language",
+    "menu_splash",
+    "menu_Ingame",
+    "menu_CharacterMenu",
+    "menu_About",
+    "menu_FadeToBlackScreen",
+    "menu_FadeFromBlackScreen",
+    "menu_VerificationLoading",
+    "menu_Loading",
 };
 
 bool IsGameMenu(const std::string& name)
@@ -289,17 +295,16 @@ void MenuManager::LoadMovieFile(int slot)
 {
     const std::string& root = MenuFileSystem::GetRoot();
     std::error_code error;
-    if (root.empty() ||
-        !std::filesystem::is_regular_file(std::filesystem::path(root) / s_SWFfileToLoad[slot],
-                                          error))
+    if (root.empty() || !std::filesystem::is_regular_file(
+                            std::filesystem::path(root) / s_SWFfileToLoad[slot], error))
     {
         return;
     }
     if (Folio* movie = m_multiMenuManager.LoadSWFFile(s_SWFfileToLoad[slot], slot))
     {
-        movie->SetInputBehavior(slot == MOVIE_HUD ? Vellum::INPUT_HIT_FROM_ROOT
-                                                  : Vellum::INPUT_HIT_FROM_ROOT |
-                                                        Vellum::INPUT_ROLLOVER_FOCUS);
+        movie->SetInputBehavior(slot == MOVIE_HUD
+                                    ? Vellum::INPUT_HIT_FROM_ROOT
+                                    : Vellum::INPUT_HIT_FROM_ROOT | Vellum::INPUT_ROLLOVER_FOCUS);
     }
 }
 

@@ -19,11 +19,12 @@ constexpr long MAX_FINGER = 3;
 /// The ActionScript name of a gamepad button id; empty for an unknown one.
 const char* ButtonName(std::int32_t button)
 {
-    static constexpr const char* FIRST[] = {
-        "BTN_1",  "BTN_2",  "BTN_3", "BTN_4",    "BTN_5",    "BTN_6",     "BTN_L1",    "BTN_L2",
-        "BTN_R1", "BTN_R2", "BTN_UP", "BTN_LEFT", "BTN_DOWN", "BTN_RIGHT", "BTN_START", "BTN_SELECT"};
-    static constexpr const char* STICKS[] = {"BTN_AL_UP",   "BTN_AL_LEFT",  "BTN_AL_DOWN",
-                                             "BTN_AL_RIGHT", "BTN_AR_UP",    "BTN_AR_LEFT",
+    static constexpr const char* FIRST[] = {"BTN_1",    "BTN_2",     "BTN_3",     "BTN_4",
+                                            "BTN_5",    "BTN_6",     "BTN_L1",    "BTN_L2",
+                                            "BTN_R1",   "BTN_R2",    "BTN_UP",    "BTN_LEFT",
+                                            "BTN_DOWN", "BTN_RIGHT", "BTN_START", "BTN_SELECT"};
+    static constexpr const char* STICKS[] = {"BTN_AL_UP",    "BTN_AL_LEFT", "BTN_AL_DOWN",
+                                             "BTN_AL_RIGHT", "BTN_AR_UP",   "BTN_AR_LEFT",
                                              "BTN_AR_DOWN",  "BTN_AR_RIGHT"};
     constexpr std::int32_t FIRST_STICK = 37;
     if (button >= 0 && button < static_cast<std::int32_t>(std::size(FIRST)))
@@ -38,7 +39,8 @@ const char* ButtonName(std::int32_t button)
     {
         return "BTN_RIGHT_CLICK";
     }
-    if (button >= FIRST_STICK && button < FIRST_STICK + static_cast<std::int32_t>(std::size(STICKS)))
+    if (button >= FIRST_STICK &&
+        button < FIRST_STICK + static_cast<std::int32_t>(std::size(STICKS)))
     {
         return STICKS[button - FIRST_STICK];
     }

@@ -125,4 +125,3 @@ bool GameCenter::GCStartGameTimeoutExpired() const
     const timeval now = OnlineGameState::Now();
     return OnlineGameState::timevaldiff(&m_startTime, &now) > START_GAME_TIMEOUT_MS;
 }
-

@@ -72,7 +72,8 @@ GameObject* CharAI::SearchAttackTarget(float radius) const
 
 bool CharAI::AttackDelayPending() const
 {
-    return m_owner->IsDead() || (m_owner->m_conditionFlags & CharStateMachine::COND_ATTACK_DELAY) != 0;
+    return m_owner->IsDead() ||
+           (m_owner->m_conditionFlags & CharStateMachine::COND_ATTACK_DELAY) != 0;
 }
 
 // ---- Attacks ----
@@ -290,7 +291,7 @@ bool CharAI::_OnAnimEvent(const char* name)
         if (set >= 0)
         {
             Singleton<VisualFXManager>::s_inst.PlayAnimFXSet(set, c->GetTargetPosition(), nullptr,
-                                                            nullptr);
+                                                             nullptr);
         }
         return true;
     }
@@ -314,9 +315,9 @@ bool CharAI::_OnAnimEvent(const char* name)
             {
                 if (text == ATTACK_RANGED || text == ATTACK_MAINHAND || text == DO_SKILL)
                 {
-                    (void)Singleton<ProjectileManager>::s_inst.Spawn(
-                        projectile, c, nullptr, &CharAI::_HandleProjectile, nullptr, nullptr,
-                        false);
+                    (void)Singleton<ProjectileManager>::s_inst.Spawn(projectile, c, nullptr,
+                                                                     &CharAI::_HandleProjectile,
+                                                                     nullptr, nullptr, false);
                 }
             }
             else if ((text == ATTACK_MAINHAND || text == ATTACK_OFFHAND) && m_script != nullptr)
@@ -534,8 +535,8 @@ void CharAI::_OnAnimStepEnd_Attack()
     GameObject* interest = c->GetObjectOfInterest();
     const bool interestAttackable =
         interest != nullptr && interest->GetInteractionType(c) == INTERACTION_ATTACK;
-    if (beforeLast && ((target != nullptr && !target->IsDead()) ||
-                       (target == nullptr && !interestAttackable)))
+    if (beforeLast &&
+        ((target != nullptr && !target->IsDead()) || (target == nullptr && !interestAttackable)))
     {
         c->ANIM_SkipNextStep();
         return;

@@ -171,7 +171,8 @@ void CharAI::UpdateSkills()
         return;
     }
     m_owner->SG_TellSlots(
-        [](std::int32_t, std::uint32_t skill, void* context) {
+        [](std::int32_t, std::uint32_t skill, void* context)
+        {
             const auto* self = static_cast<const CharAI*>(context);
             if (CharAISkillScript* handle = self->AI_GetSkillScript(skill))
             {

@@ -262,7 +262,7 @@ private:
     Character* MarkedCharacter() const
     {
         return m_valid && m_record->Type == KIND_TALK_TO_NPC ? FirstCharacterOfRow(m_target)
-                                                              : nullptr;
+                                                             : nullptr;
     }
     void SetMarkerFlag(bool set) const
     {

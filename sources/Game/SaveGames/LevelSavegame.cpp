@@ -222,9 +222,8 @@ void LevelSavegame::__SaveObjects(IStreamBase* stream, void* userData)
         }
         ++count;
         WriteText(stream, object->GetGameType());
-        WriteText(stream, object->IsCharacter() && object->IsPlayer()
-                              ? PlayerCharacterName(0)
-                              : object->GetName());
+        WriteText(stream, object->IsCharacter() && object->IsPlayer() ? PlayerCharacterName(0)
+                                                                      : object->GetName());
         StreamReader::write(stream, static_cast<std::int32_t>(object->GetModuleIndex()));
         const std::uint32_t lengthAt = stream->tellWrite();
         StreamReader::write(stream, std::uint32_t{0});

@@ -10,7 +10,6 @@
 #include "Utils/StreamBuffer.h"
 
 #include "Netlink/CMessaging.h"
-
 #include "ferrix/os/Printer.h"
 
 #include <cstring>

@@ -121,7 +121,8 @@ bool PFWorld::_SearchGraph(PFObject* agent, const Point3D<float>& from, const Po
             return false;
         }
     }
-    sfc::math::graph::AlgoAStar<PFGInnerGraph, CairnIPhoneHeuristic> search(*m_iGraph, m_searchMarks);
+    sfc::math::graph::AlgoAStar<PFGInnerGraph, CairnIPhoneHeuristic> search(*m_iGraph,
+                                                                            m_searchMarks);
     const ferrix::core::u64 began = ferrix::os::Timer::getMicroSeconds();
     const bool found =
         agent != nullptr

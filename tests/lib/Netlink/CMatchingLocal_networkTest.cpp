@@ -10,7 +10,6 @@
 #include "Netlink/CConnectionManager.h"
 #include "Netlink/CMatchingLocal.h"
 #include "Netlink/COnline.h"
-#include "lib/ferrix/io/IoTestSupport.h"
 #include "support/BridgeHosts.h"
 #include "support/DropTimeouts.h"
 #include "support/HostChecks.h"
@@ -19,6 +18,7 @@
 #include "support/NetTestSupport.h"
 #include "support/RoomAnnouncement.h"
 
+#include "lib/ferrix/io/IoTestSupport.h"
 #include "transports/CHostNameCache.h"
 
 #include <gtest/gtest.h>

@@ -298,12 +298,11 @@ int RunResponder(int fromParent)
 std::vector<FrameLog::Frame> FramesOver(FrameLog& log, tTRANSPORT_TYPE kind)
 {
     std::vector<FrameLog::Frame> frames = log.Frames();
-    frames.erase(std::remove_if(frames.begin(), frames.end(),
-                                [&](const FrameLog::Frame& frame) {
-                                    return (frame.m_from.m_transportMask &
-                                            TransportMaskBit(kind)) == 0;
-                                }),
-                 frames.end());
+    frames.erase(
+        std::remove_if(frames.begin(), frames.end(),
+                       [&](const FrameLog::Frame& frame)
+                       { return (frame.m_from.m_transportMask & TransportMaskBit(kind)) == 0; }),
+        frames.end());
     return frames;
 }
 
@@ -334,9 +333,8 @@ int RunSearcher()
         static_cast<std::uint16_t>(std::strtoul(answer.m_payload.c_str(), nullptr, 10)));
     check(manager->Connect(server) == 0, "connect");
     check(WaitFor(
-              [&] {
-                  return manager->Send(TRANSPORT_TCP, server, PACKET_TYPE_MATCHING, "tcp", 3) >= 0;
-              },
+              [&]
+              { return manager->Send(TRANSPORT_TCP, server, PACKET_TYPE_MATCHING, "tcp", 3) >= 0; },
               60000),
           "the TCP connection completes");
     check(WaitFor([&] { return !FramesOver(log, TRANSPORT_TCP).empty(); }, 60000),

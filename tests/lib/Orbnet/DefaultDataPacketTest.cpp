@@ -50,7 +50,10 @@ TEST(DefaultDataPacketTest, CountedTextsReadBack)
     ASSERT_TRUE(sent.addByteLenString("hall", 4));
     ASSERT_TRUE(sent.addByteLenWideString(wide, 2));
     ASSERT_TRUE(sent.addByteLenString(nullptr, 7)) << "no text is an empty one";
-    EXPECT_EQ(Hex(sent), "0468616c6c" "02e900000000f60100" "00");
+    EXPECT_EQ(Hex(sent),
+              "0468616c6c"
+              "02e900000000f60100"
+              "00");
     EXPECT_FALSE(sent.addByteLenString("x", 256)) << "a count above one byte";
     EXPECT_FALSE(sent.addByteLenString("x", -1));
 

@@ -130,7 +130,8 @@ TEST_F(FunctionFixture, RegisterPreloadsFollowTheFlagsInTheirOrder)
     for (const auto& c : cases)
     {
         const int registerCount = 7;
-        smart_ptr<as_s_function> function(new as_s_function(owner.get(), body, 0, body.get_length()));
+        smart_ptr<as_s_function> function(
+            new as_s_function(owner.get(), body, 0, body.get_length()));
         function->set_function2(registerCount, c.flags);
         Call(function.get(), {});
         ASSERT_EQ(snapshot.registers.size(), static_cast<std::size_t>(registerCount + 1));

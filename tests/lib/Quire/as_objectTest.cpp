@@ -278,7 +278,8 @@ TEST_F(ObjectFixture, AddPropertyRunsGetterAndSetterWithTheObject)
 /// A class made as a script defines one: a function whose prototype holds members.
 smart_ptr<quire::as_s_function> MakeClass(quire::player* owner)
 {
-    return smart_ptr<quire::as_s_function>(new quire::as_s_function(owner, quire::action_buffer(), 0, 0));
+    return smart_ptr<quire::as_s_function>(
+        new quire::as_s_function(owner, quire::action_buffer(), 0, 0));
 }
 
 TEST_F(ObjectFixture, CreateProtoCopiesPrototypeMembersBehindEarlierOnes)

@@ -247,11 +247,11 @@ TEST(display_list, MasksCoverTheirClipDepthsAndNest)
     f.owner->get_blend_mode_stack().push_back(3);
     f.list.display();
     const std::vector<std::string> expected = {
-        "display under",    "begin_submit_mask", "display mask",     "end_submit_mask",
-        "set_blend_mode 3", "display six",       "display faded",    "begin_submit_mask",
-        "display inner",    "end_submit_mask",   "set_blend_mode 3", "display ten",
+        "display under", "begin_submit_mask", "display mask", "end_submit_mask", "set_blend_mode 3",
+        "display six", "display faded", "begin_submit_mask", "display inner", "end_submit_mask",
+        "set_blend_mode 3", "display ten",
         // Both levels end at eleven, the inner one first.
-        "disable_mask",     "disable_mask",      "display eleven"};
+        "disable_mask", "disable_mask", "display eleven"};
     EXPECT_EQ(f.renderer.m_calls, expected);
 
     // Every mask level still open at the end of the list is closed there.

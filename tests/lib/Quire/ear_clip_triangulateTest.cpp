@@ -1,7 +1,7 @@
 // Ear clipping of outlines with holes and touching rings, and the grid sizes of its indexes.
 #include "quire/ear_clip_triangulate.h"
-#include "quire/grid_index.h"
 
+#include "quire/grid_index.h"
 #include "quire/value_types.h"
 
 #include <gtest/gtest.h>
@@ -61,8 +61,10 @@ TEST(EarClipTriangulate, OutlinesHolesAndTouchingRingsCoverTheirArea)
          {{0, 0, 5, 0, 5, 5, 0, 5}, {5, 5, 10, 5, 10, 10, 5, 10}},
          0,
          50.0},
-        {"two holes", {{0, 0, 20, 0, 20, 10, 0, 10}, {2, 2, 2, 8, 8, 8, 8, 2},
-                       {12, 2, 12, 8, 18, 8, 18, 2}}, 0, 128.0},
+        {"two holes",
+         {{0, 0, 20, 0, 20, 10, 0, 10}, {2, 2, 2, 8, 8, 8, 8, 2}, {12, 2, 12, 8, 18, 8, 18, 2}},
+         0,
+         128.0},
         {"a point and an empty ring", {{1, 1}, {}}, 0, 0.0},
     };
     for (const Case& c : cases)
@@ -97,8 +99,8 @@ TEST(GridIndex, CellCountsFollowTheBoundsShapeWithinLimits)
         int yCells;
     };
     const Case cases[] = {
-        {100, 100, 100, 7, 7},     {400, 100, 100, 28, 1},    {100, 0, 100, 49, 1},
-        {0, 100, 100, 1, 49},      {100, 100, 0, 1, 1},       {100, 100, 1000000, 256, 256},
+        {100, 100, 100, 7, 7},        {400, 100, 100, 28, 1}, {100, 0, 100, 49, 1},
+        {0, 100, 100, 1, 49},         {100, 100, 0, 1, 1},    {100, 100, 1000000, 256, 256},
         {1e30f, 1e-30f, 100, 256, 1},
     };
     for (const Case& c : cases)
@@ -132,7 +134,8 @@ TEST(GridIndex, ABoxQueryMeetsEachSegmentOnceAndOnlyNearbyCells)
     points.add({90, 90}, true);
     std::vector<float> xs;
     points.for_each_in(quire::index_box{{0, 0}, {20, 20}},
-                       [&](const quire::grid_index_point::entry& e) { xs.push_back(e.location.m_x); });
+                       [&](const quire::grid_index_point::entry& e)
+                       { xs.push_back(e.location.m_x); });
     EXPECT_EQ(xs, (std::vector<float>{11, 10}));  // the latest added first
 }
 

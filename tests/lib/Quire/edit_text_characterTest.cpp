@@ -326,7 +326,7 @@ TEST(edit_text_character, LinesBreakAtNewlinesAndAtTheRightEdge)
         // edge, and a later space breaks the line it is on.
         {680, "AB CDEFGHIJK", "AB|CDEF|GHIJ|K"},
         {680, "AB CDEFGH IJ", "AB|CDEF|GH|IJ"},
-        {100, "AB", "|A|B"},             // narrower than the gap: the first line stays empty
+        {100, "AB", "|A|B"},  // narrower than the gap: the first line stays empty
         {680,
          "AB\x11"
          "CDE",

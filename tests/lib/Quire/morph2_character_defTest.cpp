@@ -119,8 +119,7 @@ TEST_F(MorphsOfTheShapesMovie, DrawingTessellatesOncePerRatio)
     ASSERT_NE(first, nullptr);
     instance->display();
     EXPECT_EQ(morph->get_current_mesh(), first);
-    EXPECT_EQ(std::count(handler.m_calls.begin(), handler.m_calls.end(), "fill_style_color 0"),
-              2);
+    EXPECT_EQ(std::count(handler.m_calls.begin(), handler.m_calls.end(), "fill_style_color 0"), 2);
     instance->set_ratio(1.0f);
     instance->display();
     ASSERT_NE(morph->get_current_mesh(), nullptr);

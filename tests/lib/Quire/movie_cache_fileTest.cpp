@@ -1,14 +1,13 @@
 // The cached-data file of a movie: the shapes' mesh sets written and read back into a fresh
 // load of the movie, the header and ordering failures with their log lines, and damaged shape
 // records under a memory limit.
-#include "quire/movie_def_impl.h"
-
 #include "QuireTestPaths.h"
 #include "quire/morph2_character_def.h"
+#include "quire/movie_def_impl.h"
 #include "quire/shape_character_def.h"
+#include "support/MemoryLimitedChild.h"
 #include "support/QuireTestSupport.h"
 #include "support/ShapeTestSupport.h"
-#include "support/MemoryLimitedChild.h"
 
 #include <gtest/gtest.h>
 
@@ -192,8 +191,9 @@ TEST(MovieCacheFile, HeadersAndCharacterIdsDecideHowFarReadingGoes)
          "cache file does not have the correct format; skipping\n"},
         {"version 5", Join({Header(5), ShapeRecord(1), END}), false, 0,
          "cached data is version 5, but we require version 6; skipping\n"},
-        {"an id the movie lacks after a good record", Join({Header(), ShapeRecord(1), ShapeRecord(77), END}),
-         false, 1, "sync error in cache file (reading characters)!  Skipping rest of cache data.\n"},
+        {"an id the movie lacks after a good record",
+         Join({Header(), ShapeRecord(1), ShapeRecord(77), END}), false, 1,
+         "sync error in cache file (reading characters)!  Skipping rest of cache data.\n"},
         {"no end marker", Join({Header(), ShapeRecord(1)}), false, 1,
          "unexpected eof reading cache file (characters); skipping\n"},
         {"empty", {}, false, 0, "cache file does not have the correct format; skipping\n"},
@@ -207,8 +207,8 @@ TEST(MovieCacheFile, HeadersAndCharacterIdsDecideHowFarReadingGoes)
         auto* shape = dynamic_cast<quire::shape_character_def*>(movie->get_character_def(1));
         ASSERT_NE(shape, nullptr);
         EXPECT_EQ(shape->get_cached_meshes().size(), c.shape1Sets);
-        EXPECT_EQ(log.Errors(), c.log.empty() ? std::vector<std::string>{}
-                                              : std::vector<std::string>{c.log});
+        EXPECT_EQ(log.Errors(),
+                  c.log.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.log});
     }
 }
 
@@ -271,7 +271,8 @@ TEST(MovieCacheFile, DamagedShapeRecordsAreDroppedWholeUnderAMemoryLimit)
                 quire_test::LogCapture log;
                 const bool complete =
                     movie->input_cached_data(quire_test::MakeMemoryFile(file).get());
-                auto* shape = dynamic_cast<quire::shape_character_def*>(movie->get_character_def(1));
+                auto* shape =
+                    dynamic_cast<quire::shape_character_def*>(movie->get_character_def(1));
                 return std::string(complete ? "complete" : "stopped") + " " +
                        std::to_string(shape->get_cached_meshes().size()) + " " +
                        std::to_string(log.Errors().size()) + " " +

@@ -85,8 +85,7 @@ TEST_F(ShapesMovie, EveryShapeTagReadsItsStylesPathsAndBounds)
     shape_character_def* tiled = Shape(8);
     ASSERT_NE(tiled, nullptr);
     EXPECT_EQ(tiled->get_fill_styles()[0].m_type, quire::fill_style::BITMAP_REPEAT_HARD);
-    EXPECT_EQ(tiled->get_fill_styles()[0].m_bitmap_character.get(),
-              movie->get_bitmap_character(7));
+    EXPECT_EQ(tiled->get_fill_styles()[0].m_bitmap_character.get(), movie->get_bitmap_character(7));
 }
 
 TEST_F(ShapesMovie, ARingTessellatesToItsAreaWithTheHoleEmptyAndOneWinding)
@@ -257,8 +256,7 @@ TEST_F(ShapesMovie, TheShapesAsHaxeWritesThemAgainLoadAlike)
     }
     for (int id : {5, 6})
     {
-        EXPECT_NE(dynamic_cast<quire::morph2_character_def*>(haxe->get_character_def(id)),
-                  nullptr)
+        EXPECT_NE(dynamic_cast<quire::morph2_character_def*>(haxe->get_character_def(id)), nullptr)
             << id;
     }
 }
@@ -283,8 +281,8 @@ TEST(ShapeTessellation, AShapeOfMoreVerticesThanAFixedPoolHeldFillsWhole)
         previousX = x;
         previousY = y;
     }
-    const std::vector<std::uint8_t> bytes = quire_test::WriteMovie(
-        "large_shape", R"({"tags": [{"tag": "DefineShape3", "id": 1,
+    const std::vector<std::uint8_t> bytes =
+        quire_test::WriteMovie("large_shape", R"({"tags": [{"tag": "DefineShape3", "id": 1,
         "bounds": [-100000, 100000, -100000, 100000], "fills": [{"solid": [1, 2, 3, 4]}],
         "records": [)" + records + "]}, {\"tag\": \"ShowFrame\"}]}");
     smart_ptr<quire::movie_def_impl> movie = quire_test::LoadMovieBytes(bytes);
@@ -301,8 +299,7 @@ std::string LoadShapeInChild(const std::string& name)
 {
     quire_test::LogCapture log;
     smart_ptr<quire::movie_def_impl> movie = quire_test::LoadMovieBytes(quire_test::ReadFileBytes(
-        std::string(QUIRE_FIXTURE_DIR) + "/" + quire_test::GENERATED_MOVIES + "/" + name +
-        ".swf"));
+        std::string(QUIRE_FIXTURE_DIR) + "/" + quire_test::GENERATED_MOVIES + "/" + name + ".swf"));
     std::string text = movie->get_character_def(1) != nullptr ? "present" : "absent";
     for (const std::string& line : log.Errors())
     {
@@ -329,7 +326,8 @@ TEST(ShapeTessellation, DamagedShapeRecordsAreRefusedWithALogLine)
     const HostileShape cases[] = {
         {"whole_shape",
          R"({"tags": [{"tag": "DefineShape", "id": 1, "bounds": [0, 100, 0, 100],
-            "fills": [{"solid": [1, 2, 3]}], "records": [)" + square + "]}]}",
+            "fills": [{"solid": [1, 2, 3]}], "records": [)" +
+             square + "]}]}",
          "present", ""},
         {"fill_index_beyond_styles",
          R"({"tags": [{"tag": "DefineShape3", "id": 1, "bounds": [0, 100, 0, 100],
@@ -349,7 +347,8 @@ TEST(ShapeTessellation, DamagedShapeRecordsAreRefusedWithALogLine)
          "absent", "fill style index beyond its styles"},
         {"records_past_tag_end",
          R"({"tags": [{"tag": "DefineShape", "id": 1, "bounds": [0, 100, 0, 100],
-            "fills": [{"solid": [1, 2, 3]}], "length": 16, "records": [)" + square + "]}]}",
+            "fills": [{"solid": [1, 2, 3]}], "length": 16, "records": [)" +
+             square + "]}]}",
          "absent", "shape 1 (tag 2) refused: record past its tag"},
         {"style_count_beyond_tag",
          R"({"tags": [{"tag": "Raw", "code": 22, "hex": "010000ffffff"}]})", "absent",
@@ -361,12 +360,14 @@ TEST(ShapeTessellation, DamagedShapeRecordsAreRefusedWithALogLine)
          "absent", "style record runs past its tag"},
         {"morph_end_edges_short",
          R"({"tags": [{"tag": "DefineMorphShape", "id": 1, "start_bounds": [0, 100, 0, 100],
-            "end_bounds": [0, 100, 0, 100], )" + morphStart + R"(, "end": {"records": [
+            "end_bounds": [0, 100, 0, 100], )" +
+             morphStart + R"(, "end": {"records": [
             {"style": {"move_to": [0, 0]}}, {"line": [100, 0]}]}}]})",
          "absent", "morph shape 1 (tag 46) refused: end edges do not pair with the start edges"},
         {"morph_records_past_tag_end",
          R"({"tags": [{"tag": "DefineMorphShape2", "id": 1, "start_bounds": [0, 100, 0, 100],
-            "end_bounds": [0, 100, 0, 100], "length": 50, )" + morphStart + R"(,
+            "end_bounds": [0, 100, 0, 100], "length": 50, )" +
+             morphStart + R"(,
             "end": {"records": [{"line": [100, 0]}, {"line": [0, 100]},
             {"line": [-100, 0]}]}}]})",
          "absent", "(tag 84) refused"},

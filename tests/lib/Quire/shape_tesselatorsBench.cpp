@@ -25,9 +25,10 @@ struct MenuShapes
     MenuShapes()
     {
         movie = new quire::movie_def_impl(0, 1);
-        movie->read(quire_test::MakeMemoryFile(quire_test::ReadFileBytes(
-                                                    std::string(QUIRE_FIXTURE_DIR) + "/menu_movie.swf"))
-                        .release());
+        movie->read(
+            quire_test::MakeMemoryFile(
+                quire_test::ReadFileBytes(std::string(QUIRE_FIXTURE_DIR) + "/menu_movie.swf"))
+                .release());
         for (int id = 0; id < 1024; ++id)
         {
             auto* shape = dynamic_cast<quire::shape_character_def*>(movie->get_character_def(id));
@@ -79,7 +80,8 @@ void TessellateAll(benchmark::State& state, const Run& run)
 
 void BM_GluPath(benchmark::State& state)
 {
-    TessellateAll(state, [](const quire::shape_character_def& shape)
+    TessellateAll(state,
+                  [](const quire::shape_character_def& shape)
                   {
                       const quire::mesh_set set(&shape, TOLERANCE);
                       benchmark::DoNotOptimize(set.get_layers().size());
@@ -89,7 +91,8 @@ BENCHMARK(BM_GluPath)->Unit(benchmark::kMillisecond);
 
 void BM_EarClip(benchmark::State& state)
 {
-    TessellateAll(state, [](const quire::shape_character_def& shape)
+    TessellateAll(state,
+                  [](const quire::shape_character_def& shape)
                   {
                       CountingMeshes meshes;
                       quire::tesselate_new::tesselate_shape(shape, TOLERANCE, &meshes);
@@ -100,7 +103,8 @@ BENCHMARK(BM_EarClip)->Unit(benchmark::kMillisecond);
 
 void BM_Trapezoids(benchmark::State& state)
 {
-    TessellateAll(state, [](const quire::shape_character_def& shape)
+    TessellateAll(state,
+                  [](const quire::shape_character_def& shape)
                   {
                       CountingTrapezoids trapezoids;
                       quire::tesselate::tesselate_shape(shape, TOLERANCE, &trapezoids);

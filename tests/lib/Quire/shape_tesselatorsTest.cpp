@@ -24,7 +24,8 @@ struct TrapezoidAreas : quire::tesselate::trapezoid_accepter
     void on_trapezoid(int style, const quire::tesselate::trapezoid& t) override
     {
         trapezoids.push_back(t);
-        area[style] += 0.5 * ((t.right_top_x - t.left_top_x) + (t.right_bottom_x - t.left_bottom_x)) *
+        area[style] += 0.5 *
+                       ((t.right_top_x - t.left_top_x) + (t.right_bottom_x - t.left_bottom_x)) *
                        (t.bottom_y - t.top_y);
     }
     void on_line_strip(int style, const quire::point*, int count) override

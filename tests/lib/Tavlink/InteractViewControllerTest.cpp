@@ -1,4 +1,5 @@
 #include "Tavlink/InteractViewController.h"
+
 #include "Tavlink/TavlinkTexts.h"
 
 #include <gtest/gtest.h>

@@ -308,8 +308,9 @@ TEST_F(tavlinkViewControllerHandOffChromiumTest, ALoginLoadsTheLoginPageWithUnde
     portal.startTAVLINK(0, nullptr);
     ASSERT_TRUE(ShowsPage(portal, "Home"));
     portal.facebookLogin(true);
-    ASSERT_TRUE(Settle(portal, [this]
-                       { return Logged("/tavlink/account/facebook-login/id/42/name/Ann_Marie_Lee"); }))
+    ASSERT_TRUE(
+        Settle(portal, [this]
+               { return Logged("/tavlink/account/facebook-login/id/42/name/Ann_Marie_Lee"); }))
         << ServerLog();
     EXPECT_TRUE(ShowsPage(portal, "Command"));
 }
@@ -325,8 +326,8 @@ TEST_F(tavlinkViewControllerHandOffChromiumTest, AMessageGoesToTheFriendPickedOn
     composer->showFriends();
     platform::WebView* friends = composer->friendsPage();
     ASSERT_NE(friends, nullptr);
-    ASSERT_TRUE(RunUntil(portal, [friends] { return friends->evaluate("document.title") ==
-                                                    "Choose friends"; }));
+    ASSERT_TRUE(RunUntil(
+        portal, [friends] { return friends->evaluate("document.title") == "Choose friends"; }));
     friends->tap(20, LinkY(0));
     ASSERT_TRUE(RunUntil(portal, [composer] { return composer->friendsPage() == nullptr; }));
     EXPECT_EQ(composer->recipientsNamesArray(), std::vector<std::string>({"Ann Lee"}));

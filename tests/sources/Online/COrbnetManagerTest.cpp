@@ -3,13 +3,13 @@
 // reports what it saw; the service's request log shows what reached it.
 #include "Online/COrbnetManager.h"
 
-#include "io/IoTestSupport.h"
 #include "support/MemoryLimitedChild.h"
 #include "support/OrbnetTestDoubles.h"
 #include "support/WebServiceProcess.h"
 
 #include "Tavlink/TavlinkPaths.h"
 #include "Tavlink/TavlinkStateTAVLINK.h"
+#include "io/IoTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,6 @@
 #include "Game/States/GSKeyboard.h"
 #include "Modules/OnScreenKeyboard/OnScreenKeyboard.h"
 #include "Shell/CragfallAppDelegate.h"
-#include "io/IoTestSupport.h"
 #include "support/CapturingLogger.h"
 #include "support/ShellFixture.h"
 
@@ -19,6 +18,7 @@
 #include "ferrix/gui/CGUIEnvironment.h"
 #include "ferrix/gui/IGUIEditBox.h"
 #include "ferrix/video/IVideoDriver.h"
+#include "io/IoTestSupport.h"
 #include "platform/FrameClock.h"
 #include "platform/LocalGameKit.h"
 

@@ -51,7 +51,8 @@ protected:
         {
             ids.push_back(c->GetId());
         }
-        const auto removed = [&] {
+        const auto removed = [&]
+        {
             return std::none_of(ids.begin(), ids.end(),
                                 [&](int id) { return m_manager.GetObjects().count(id) != 0; });
         };

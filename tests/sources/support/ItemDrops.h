@@ -21,8 +21,7 @@ namespace testing_support
 inline long long LootOf(const Character& killer)
 {
     long long lying = 0;
-    for (const ItemManager::CategoryInfo& category :
-         Singleton<ItemManager>::s_inst.GetCategories())
+    for (const ItemManager::CategoryInfo& category : Singleton<ItemManager>::s_inst.GetCategories())
     {
         for (const ItemManager::ObjectInfo& info : category.drops)
         {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Data/PyData/PyDataArrays.h"
 #include "Core/Application/Application.h"
+#include "Data/PyData/PyDataArrays.h"
 #include "Data/PyData/ReadFileStream.h"
 #include "Game/Scripts/LuaManager.h"
 #include "GameTestPaths.h"

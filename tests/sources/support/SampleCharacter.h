@@ -56,8 +56,8 @@ public:
     {
         const boost::intrusive_ptr<ferrix::collada::CRootSceneNode> built =
             ferrix::collada::CColladaDatabase::constructScene(
-                gl.device->getVideoDriver(), Arrays::AnimDict::members[Id("template")].Name,
-                false, &ColladaFactory::s_factory);
+                gl.device->getVideoDriver(), Arrays::AnimDict::members[Id("template")].Name, false,
+                &ColladaFactory::s_factory);
         return boost::intrusive_ptr<RootSceneNode>(dynamic_cast<RootSceneNode*>(built.get()));
     }
 

@@ -51,8 +51,8 @@ bool readBuffer(PayloadReader& reader, BufferRecord& buffer)
     }
     if (!reader.u32(buffer.identity) || !reader.u32(buffer.references) ||
         !reader.u32(buffer.address) || !reader.i32(buffer.type) || !reader.u32(buffer.size) ||
-        !reader.flag(buffer.localCopy) || !reader.flag(buffer.onGpu) ||
-        !reader.i32(buffer.usage) || !reader.flag(buffer.hasData))
+        !reader.flag(buffer.localCopy) || !reader.flag(buffer.onGpu) || !reader.i32(buffer.usage) ||
+        !reader.flag(buffer.hasData))
     {
         return false;
     }
@@ -113,8 +113,8 @@ bool readStreams(PayloadReader& reader, MeshRecord& mesh)
         if (!reader.i32(stream.attribute) || !reader.i32(stream.valueType) ||
             !reader.u16(stream.stride) || !reader.i32(stream.offset) ||
             !reader.i32(stream.buffer) || stream.buffer >= static_cast<std::int32_t>(count) ||
-            (stream.buffer >= 0 && !mesh.streamBuffers[static_cast<std::size_t>(stream.buffer)]
-                                        .present))
+            (stream.buffer >= 0 &&
+             !mesh.streamBuffers[static_cast<std::size_t>(stream.buffer)].present))
         {
             return false;
         }
@@ -300,12 +300,11 @@ void writeElements(const MeshRecord& mesh, const std::vector<std::uint32_t>& ind
                 // Every other triangle of a strip is turned to keep the winding.
                 if (i >= 2)
                 {
-                    element("f", i % 2 == 0
-                                     ? std::initializer_list<std::uint32_t>{indices[i - 2],
-                                                                            indices[i - 1],
-                                                                            indices[i]}
-                                     : std::initializer_list<std::uint32_t>{
-                                           indices[i - 1], indices[i - 2], indices[i]});
+                    element("f", i % 2 == 0 ? std::initializer_list<std::uint32_t>{indices[i - 2],
+                                                                                   indices[i - 1],
+                                                                                   indices[i]}
+                                            : std::initializer_list<std::uint32_t>{
+                                                  indices[i - 1], indices[i - 2], indices[i]});
                 }
                 break;
             case TRIANGLE_FAN:
@@ -332,8 +331,7 @@ bool decodeMesh(const Message& message, MeshRecord& mesh)
 {
     PayloadReader reader(message.payload);
     mesh = MeshRecord();
-    bool complete = message.type == MESH && reader.i32(mesh.eventIndex) &&
-                    readCamera(reader, mesh);
+    bool complete = message.type == MESH && reader.i32(mesh.eventIndex) && readCamera(reader, mesh);
     for (Matrix& transform : mesh.transforms)
     {
         complete = complete && readMatrix(reader, transform);

@@ -12,8 +12,7 @@
 namespace fxdbg
 {
 
-int runTextures(Connection& connection, const std::vector<std::string>& arguments,
-                int timeoutMs)
+int runTextures(Connection& connection, const std::vector<std::string>& arguments, int timeoutMs)
 {
     std::vector<Message> messages;
     if (!collectUntilAnswered(connection, GET_TEXTURES, {}, TEXTURE, messages, timeoutMs))
@@ -51,8 +50,7 @@ int runMipmap(Connection& connection, const std::vector<std::string>& arguments,
 {
     std::uint32_t id = 0;
     std::uint32_t level = 0;
-    if (!readNumber(arguments[0], 0xFFFFFFFFu, id) ||
-        !readNumber(arguments[1], 0xFFFFFFFFu, level))
+    if (!readNumber(arguments[0], 0xFFFFFFFFu, id) || !readNumber(arguments[1], 0xFFFFFFFFu, level))
     {
         std::fprintf(stderr, "fxdbg: mipmap needs a decimal texture id and level\n");
         return 2;

@@ -22,8 +22,7 @@ bool readPixels(PayloadReader& reader, FrameImage& image)
     std::uint32_t pixelBytes = 0;
     if (!reader.i32(width) || !reader.i32(height) || !reader.u32(pixelBytes) || width <= 0 ||
         height <= 0 || pixelBytes != BYTES_PER_PIXEL ||
-        static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) *
-                BYTES_PER_PIXEL !=
+        static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * BYTES_PER_PIXEL !=
             reader.left())
     {
         return false;
@@ -41,11 +40,10 @@ bool decodeTexture(const Message& message, TextureRecord& texture)
     PayloadReader reader(message.payload);
     return message.type == TEXTURE && reader.u32(texture.identity) &&
            reader.u32(texture.references) && reader.u16(texture.id) && reader.str(texture.name) &&
-           reader.str(texture.source) && reader.i32(texture.width) &&
-           reader.i32(texture.height) && reader.i32(texture.cpuBytes) &&
-           reader.i32(texture.videoBytes) && reader.flag(texture.mipmapped) &&
-           reader.u32(texture.overrideKind) && reader.str(texture.format) &&
-           readPixels(reader, texture.thumbnail);
+           reader.str(texture.source) && reader.i32(texture.width) && reader.i32(texture.height) &&
+           reader.i32(texture.cpuBytes) && reader.i32(texture.videoBytes) &&
+           reader.flag(texture.mipmapped) && reader.u32(texture.overrideKind) &&
+           reader.str(texture.format) && readPixels(reader, texture.thumbnail);
 }
 
 bool decodeMipTile(const Message& message, MipTile& tile)
@@ -100,8 +98,7 @@ bool assembleLevel(const std::vector<MipTile>& tiles, FrameImage& level)
                 ((std::size_t{static_cast<std::uint32_t>(tile.y)} + row) * level.width +
                  static_cast<std::uint32_t>(tile.x)) *
                 BYTES_PER_PIXEL;
-            std::memcpy(level.rgba.data() + to, tile.pixels.rgba.data() + row * rowBytes,
-                        rowBytes);
+            std::memcpy(level.rgba.data() + to, tile.pixels.rgba.data() + row * rowBytes, rowBytes);
         }
     }
     return true;

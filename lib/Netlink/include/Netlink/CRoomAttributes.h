@@ -3,9 +3,8 @@
 #include "Netlink/NetStruct.h"
 #include "Netlink/NetStructMembers.h"
 
-#include <memory>
-
 #include <cstdint>
+#include <memory>
 
 /// Integer attribute slots of a room.
 enum tROOM_ATTRIBUTES_INT : int

@@ -57,9 +57,9 @@ int CSignInTavlink::SignIn(CSignInCredentials& credentials)
     // The record's pointers are the caller's; the chain outlives the call, so keep a copy of
     // the user name. The password is kept apart, only until the chain ends.
     m_userNameCopy = credentials.m_userName != nullptr ? credentials.m_userName : "";
-    m_credentials = CSignInCredentials(
-        credentials.m_userName != nullptr ? m_userNameCopy.data() : nullptr, nullptr,
-        credentials.m_extra);
+    m_credentials =
+        CSignInCredentials(credentials.m_userName != nullptr ? m_userNameCopy.data() : nullptr,
+                           nullptr, credentials.m_extra);
     KeepPassword(credentials.m_password);
     static_cast<void>(CMatchingTavlink::GetOrbnetLogin()->SendLogin(
         m_credentials.m_userName, credentials.m_password, nullptr, LOGIN_NUMBER,

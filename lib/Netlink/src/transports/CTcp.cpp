@@ -208,9 +208,10 @@ void CTcp::DeliverFrames()
             CTransportManager::FrameLength(m_received + whole, m_receivedLength - whole);
         if (length < 0)
         {
-            CNetLog::Error("TCP transport: broken frame in the stream, %d bytes dropped and the "
-                           "stream closed",
-                           m_receivedLength - whole);
+            CNetLog::Error(
+                "TCP transport: broken frame in the stream, %d bytes dropped and the "
+                "stream closed",
+                m_receivedLength - whole);
             m_socket.End();
             break;
         }

@@ -180,10 +180,7 @@ protected:
     bool Reserve(std::size_t count) override;
     std::uint8_t* Bytes() override { return m_body.data(); }
     std::unique_ptr<DataPacket> MakeEmpty() const override;
-    std::size_t WriteOffset() const override
-    {
-        return static_cast<std::size_t>(m_messageLength);
-    }
+    std::size_t WriteOffset() const override { return static_cast<std::size_t>(m_messageLength); }
     void Wrote(std::size_t count) override { m_messageLength += static_cast<int>(count); }
 
 private:

@@ -18,8 +18,8 @@ class mesh
 {
 public:
     /// Appends coordinates (coordinateCount floats) and indices to the triangle list.
-    void set_triangles(const float* coordinates, int coordinateCount,
-                       const std::uint16_t* indices, int indexCount);
+    void set_triangles(const float* coordinates, int coordinateCount, const std::uint16_t* indices,
+                       int indexCount);
     /// Applies style to side 0 before each non-empty form and draws it.
     void display(const base_fill_style& style, float ratio) const;
 

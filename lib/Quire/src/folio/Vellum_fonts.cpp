@@ -1,5 +1,4 @@
 #include "folio/Vellum.h"
-
 #include "quire/font.h"
 #include "quire/player.h"
 #include "quire/text_character_def.h"

@@ -84,8 +84,7 @@ bool blendsOver(const detail::renderpass::SRenderState& state)
 /// material's own technique's pass (which blend modes and masks set), when that exists and
 /// the batch is a colour fill; otherwise the material's own. An opaque fill (every vertex's
 /// alpha full) that would blend normally is drawn without blending: the pixels are the same.
-std::uint8_t drawingTechnique(CMaterial& material, std::uint8_t fill, bool colourFill,
-                              bool opaque)
+std::uint8_t drawingTechnique(CMaterial& material, std::uint8_t fill, bool colourFill, bool opaque)
 {
     const boost::intrusive_ptr<CMaterialRenderer>& renderer = material.getRenderer();
     SRenderPass* own = renderer->getRenderPass(material.getTechnique(), 0);

@@ -46,8 +46,7 @@ bool action_buffer::read(stream* in)
         {
             if (in->get_position() + 2 > end)
             {
-                log_error("quire: action_buffer: action 0x%02X has no room for its length\n",
-                          code);
+                log_error("quire: action_buffer: action 0x%02X has no room for its length\n", code);
                 return false;
             }
             const std::uint16_t length = in->read_u16();

@@ -15,9 +15,8 @@
 #include "quire/root.h"
 #include "quire/value_types.h"
 
-#include <strings.h>
-
 #include <cstddef>
+#include <strings.h>
 #include <vector>
 
 namespace quire

@@ -1,9 +1,8 @@
 // The ear-clip tesselator: each path becomes a part with its side styles; parts are turned so
 // that every fill lies on their right, joined end to end into closed rings per fill, and each
 // fill's rings are triangulated together by ear clipping.
-#include "quire/shape_tesselators.h"
-
 #include "ear_clip_triangulate.h"
+#include "quire/shape_tesselators.h"
 #include "shape_walk.h"
 
 #include <algorithm>
@@ -26,7 +25,10 @@ struct path_part
     std::vector<point> points;
 };
 
-bool same_point(const point& a, const point& b) { return a.m_x == b.m_x && a.m_y == b.m_y; }
+bool same_point(const point& a, const point& b)
+{
+    return a.m_x == b.m_x && a.m_y == b.m_y;
+}
 
 /// The triangulator wants a fill's outlines turning left (x right, y up), as outlines with the
 /// fill on their right side are in a movie. Movies whose outlines carry the fill on the other

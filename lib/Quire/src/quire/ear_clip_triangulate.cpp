@@ -75,7 +75,10 @@ struct path_info
     std::int32_t leftmost = -1;
 };
 
-bool same_position(const point& a, const point& b) { return a.m_x == b.m_x && a.m_y == b.m_y; }
+bool same_position(const point& a, const point& b)
+{
+    return a.m_x == b.m_x && a.m_y == b.m_y;
+}
 bool less_position(const point& a, const point& b)
 {
     return a.m_x < b.m_x || (a.m_x == b.m_x && a.m_y < b.m_y);
@@ -262,8 +265,7 @@ int tristate::find_bridge_target(int v, grid_index_box& edges) const
         index_box query{at(v), at(v)};
         query.expand_to_enclose(at(u).m_x, at(u).m_y);
         bool crosses = false;
-        edges.for_each_in(query,
-                          [&](const grid_index_box::entry& e)
+        edges.for_each_in(query, [&](const grid_index_box::entry& e)
                           { crosses = crosses || edges_intersect(at(v), at(u), e.begin, e.end); });
         if (!crosses)
         {
@@ -385,13 +387,14 @@ bool tristate::any_reflex_vertex_inside(const point& p, const point& v, const po
     box.expand_to_enclose(v.m_x, v.m_y);
     box.expand_to_enclose(r.m_x, r.m_y);
     bool inside = false;
-    m_reflex_index->for_each_in(
-        box,
-        [&](const grid_index_point::entry& e)
-        {
-            inside = inside || (!same_position(e.location, p) && !same_position(e.location, v) &&
-                                !same_position(e.location, r) && vert_in_triangle(e.location, p, v, r));
-        });
+    m_reflex_index->for_each_in(box,
+                                [&](const grid_index_point::entry& e)
+                                {
+                                    inside = inside || (!same_position(e.location, p) &&
+                                                        !same_position(e.location, v) &&
+                                                        !same_position(e.location, r) &&
+                                                        vert_in_triangle(e.location, p, v, r));
+                                });
     return inside;
 }
 

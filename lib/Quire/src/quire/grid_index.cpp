@@ -61,8 +61,7 @@ void grid_index_pick_good_grid_size(int* x_cells, int* y_cells, const index_box&
     }
 }
 
-grid_layout::grid_layout(const index_box& bound, int item_count, float grid_scale)
-    : m_bound(bound)
+grid_layout::grid_layout(const index_box& bound, int item_count, float grid_scale) : m_bound(bound)
 {
     grid_index_pick_good_grid_size(&m_x_cells, &m_y_cells, bound, item_count, grid_scale);
 }

@@ -68,8 +68,7 @@ void line_strip::display(const base_line_style& style, float ratio) const
     }
 }
 
-mesh_set::mesh_set(const shape_character_def* shape, float tolerance)
-    : m_error_tolerance(tolerance)
+mesh_set::mesh_set(const shape_character_def* shape, float tolerance) : m_error_tolerance(tolerance)
 {
     execute_tesselate(this, shape, tolerance);
 }

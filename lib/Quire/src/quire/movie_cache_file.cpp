@@ -33,7 +33,7 @@ shape_character_def* stored_shape(character_def* def)
 {
     auto* shape = dynamic_cast<shape_character_def*>(def);
     return shape != nullptr && dynamic_cast<morph2_character_def*>(def) == nullptr ? shape
-                                                                                    : nullptr;
+                                                                                   : nullptr;
 }
 
 // ---- Writing ----
@@ -48,7 +48,8 @@ public:
     {
         std::uint8_t bytes[sizeof(T)];
         std::memcpy(bytes, &value, sizeof(T));  // the flash player's hosts are little-endian
-        m_ok = m_ok && m_out->write(bytes, static_cast<int>(sizeof(T))) == static_cast<int>(sizeof(T));
+        m_ok =
+            m_ok && m_out->write(bytes, static_cast<int>(sizeof(T))) == static_cast<int>(sizeof(T));
     }
     void put_count(std::size_t count) { put(static_cast<std::uint32_t>(count)); }
     void put_coords(const std::vector<float>& coords)
@@ -331,8 +332,9 @@ bool movie_def_impl::input_cached_data(qu_file* in)
         const smart_ptr<character_def>* found = m_characters.find_value(static_cast<int>(id));
         if (found == nullptr)
         {
-            log_error("sync error in cache file (reading characters)!  Skipping rest of cache "
-                      "data.\n");
+            log_error(
+                "sync error in cache file (reading characters)!  Skipping rest of cache "
+                "data.\n");
             return false;
         }
         shape_character_def* shape = stored_shape(found->get());
@@ -344,9 +346,10 @@ bool movie_def_impl::input_cached_data(qu_file* in)
         std::vector<std::unique_ptr<mesh_set>> sets = reader.get_mesh_sets(&why);
         if (why != nullptr)
         {
-            log_error("cache file: shape %d: its %s is damaged; its meshes are computed again "
-                      "and the rest of the file is skipped\n",
-                      id, why);
+            log_error(
+                "cache file: shape %d: its %s is damaged; its meshes are computed again "
+                "and the rest of the file is skipped\n",
+                id, why);
             return false;
         }
         for (std::unique_ptr<mesh_set>& set : sets)

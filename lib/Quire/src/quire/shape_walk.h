@@ -1,7 +1,6 @@
 #pragma once
 
 #include "curve_flattening.h"
-
 #include "quire/shape_character_def.h"
 
 namespace quire

@@ -5,7 +5,6 @@
 #include "tesselate.h"
 
 #include "curve_flattening.h"
-
 #include "quire/log.h"
 #include "quire/mesh.h"
 #include "quire/shape_character_def.h"
@@ -266,7 +265,7 @@ void GLAPIENTRY tesselator_accepter::callback_vertex(void* vertexData, void* dat
         point{static_cast<float>(v->m_xyz[0]), static_cast<float>(v->m_xyz[1])});
 }
 
-void GLAPIENTRY tesselator_accepter::callback_combine(GLdouble coords[3], void*[4], GLfloat[4],
+void GLAPIENTRY tesselator_accepter::callback_combine(GLdouble coords[3], void* [4], GLfloat[4],
                                                       void** out, void* data)
 {
     *out = static_cast<tesselator_accepter*>(data)->take_vertex(coords[0], coords[1], coords[2]);
@@ -298,43 +297,43 @@ void GLAPIENTRY tesselator_accepter::callback_end_tris(void* data)
     std::vector<std::uint16_t>& indices = self->m_out_indices;
     switch (type)
     {
-    case LINE_LOOP:
-        out.insert(out.end(), p.begin(), p.end());
-        if (n > 0)
-        {
-            out.push_back(p[0]);
-        }
-        break;
-    case LINE_STRIP:
-        out.insert(out.end(), p.begin(), p.end());
-        break;
-    case TRIANGLES:
-        out.insert(out.end(), p.begin(), p.end());
-        for (std::size_t j = 0; j < n; ++j)
-        {
-            indices.push_back(index(j));
-        }
-        break;
-    case TRIANGLE_STRIP:
-        out.insert(out.end(), p.begin(), p.end());
-        // Every other triangle of a strip turns the other way: its first two corners are
-        // swapped so that the whole list keeps one winding.
-        for (std::size_t j = 2; j < n; ++j)
-        {
-            const bool odd = (j & 1) != 0;
-            indices.insert(indices.end(), {index(odd ? j - 1 : j - 2), index(odd ? j - 2 : j - 1),
-                                           index(j)});
-        }
-        break;
-    case TRIANGLE_FAN:
-        out.insert(out.end(), p.begin(), p.end());
-        for (std::size_t j = 2; j < n; ++j)
-        {
-            indices.insert(indices.end(), {index(0), index(j - 1), index(j)});
-        }
-        break;
-    default:
-        break;
+        case LINE_LOOP:
+            out.insert(out.end(), p.begin(), p.end());
+            if (n > 0)
+            {
+                out.push_back(p[0]);
+            }
+            break;
+        case LINE_STRIP:
+            out.insert(out.end(), p.begin(), p.end());
+            break;
+        case TRIANGLES:
+            out.insert(out.end(), p.begin(), p.end());
+            for (std::size_t j = 0; j < n; ++j)
+            {
+                indices.push_back(index(j));
+            }
+            break;
+        case TRIANGLE_STRIP:
+            out.insert(out.end(), p.begin(), p.end());
+            // Every other triangle of a strip turns the other way: its first two corners are
+            // swapped so that the whole list keeps one winding.
+            for (std::size_t j = 2; j < n; ++j)
+            {
+                const bool odd = (j & 1) != 0;
+                indices.insert(indices.end(),
+                               {index(odd ? j - 1 : j - 2), index(odd ? j - 2 : j - 1), index(j)});
+            }
+            break;
+        case TRIANGLE_FAN:
+            out.insert(out.end(), p.begin(), p.end());
+            for (std::size_t j = 2; j < n; ++j)
+            {
+                indices.insert(indices.end(), {index(0), index(j - 1), index(j)});
+            }
+            break;
+        default:
+            break;
     }
 }
 

@@ -2,7 +2,6 @@
 // styles; the segments are swept from top to bottom in slabs, and between neighbouring
 // segments of a slab lies a trapezoid of the style on that side.
 #include "quire/shape_tesselators.h"
-
 #include "shape_walk.h"
 
 #include <algorithm>
@@ -157,9 +156,9 @@ void trapezoid_tesselator::peel_off_and_emit(std::size_t i0, std::size_t i1, flo
     {
         fill_segment& seg = m_segments[i];
         const float height = seg.height();
-        const float x1 = height > 0.0f
-                             ? seg.begin.m_x + (seg.end.m_x - seg.begin.m_x) * (y1 - seg.begin.m_y) / height
-                             : seg.end.m_x;
+        const float x1 = height > 0.0f ? seg.begin.m_x + (seg.end.m_x - seg.begin.m_x) *
+                                                             (y1 - seg.begin.m_y) / height
+                                       : seg.end.m_x;
         fill_segment piece = seg;
         piece.end = point{x1, y1};
         m_slab.push_back(piece);

@@ -220,9 +220,10 @@ boost::intrusive_ptr<scene::ISceneNode> CColladaFactory::createFerrixNewParticle
     {
         // The record names no mesh for its particles (the scene compiler refuses such
         // emitters): the system runs, but draws nothing.
-        os::Printer::log("particle system: second-generation mesh particles have no mesh, "
-                         "nothing is drawn",
-                         node->getUID(), ELL_WARNING);
+        os::Printer::log(
+            "particle system: second-generation mesh particles have no mesh, "
+            "nothing is drawn",
+            node->getUID(), ELL_WARNING);
         node->initParticleSystem(driver, false);
     }
     else if (emitter->RenderKind == 0)

@@ -89,8 +89,8 @@ void CDebugger::sendEventStates(core::u32 index)
             char name[16];
             std::snprintf(name, sizeof(name), "Pass %u", static_cast<unsigned>(pass));
             attributes->push(name);
-            renderer->getRenderPass(technique, pass)->serializeAttributes(attributes.get(),
-                                                                          &m_attributeOptions);
+            renderer->getRenderPass(technique, pass)
+                ->serializeAttributes(attributes.get(), &m_attributeOptions);
             attributes->pop();
         }
         attributes->pop();

@@ -1,6 +1,5 @@
 #include "io/CFileList.h"
 
-
 #include <algorithm>
 #include <cstring>
 #include <dirent.h>

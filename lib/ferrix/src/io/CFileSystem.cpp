@@ -92,8 +92,7 @@ bool synchronizedName(const char* path, core::stringc& out)
 const char* workingDirectory()
 {
     char* const directory = CFileSystem::WorkingDirectory;
-    if (directory[0] == '\0' &&
-        getcwd(directory, CFileSystem::WORKING_DIRECTORY_SIZE) == nullptr)
+    if (directory[0] == '\0' && getcwd(directory, CFileSystem::WORKING_DIRECTORY_SIZE) == nullptr)
     {
         directory[0] = '\0';
         os::Printer::log("Working directory does not fit its buffer", ELL_ERROR);
@@ -532,8 +531,7 @@ core::stringc CFileSystem::getFileBasename(const core::stringc& fileName, bool k
 
 boost::intrusive_ptr<IFileList> CFileSystem::createFileList() const
 {
-    return adopt<IFileList>(new (memory::EMH_DEFAULT)
-                                CFileList(core::stringc(workingDirectory())));
+    return adopt<IFileList>(new (memory::EMH_DEFAULT) CFileList(core::stringc(workingDirectory())));
 }
 
 boost::intrusive_ptr<IFileList> CFileSystem::createFileList(const char* directory) const

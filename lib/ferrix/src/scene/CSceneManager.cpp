@@ -3,9 +3,9 @@
 // Scene XML files are in CSceneManager_xml.cpp; drawing belongs to the render side.
 #include "ferrix/scene/CSceneManager.h"
 
+#include "ferrix/IEventReceiver.h"
 #include "ferrix/collada/CFerrixNewParticleSystemSceneNode.h"
 #include "ferrix/collada/CParticleSystemSceneNode.h"
-#include "ferrix/IEventReceiver.h"
 #include "ferrix/gui/CGUIEnvironment.h"
 #include "ferrix/gui/ICursorControl.h"
 #include "ferrix/io/IAttributes.h"

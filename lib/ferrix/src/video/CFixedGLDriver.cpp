@@ -388,8 +388,8 @@ template <class TDriver>
 void CFixedGLDriver<TDriver>::commitFragmentState(const SFixedGLShaderFragmentState& fragment)
 {
     detail::SShadowState& s = m_shadow;
-    const core::u32 units = std::min(
-        {fragment.getActiveUnitCount(), this->getTextureUnitCount(), FIXED_GL_UNIT_COUNT});
+    const core::u32 units =
+        std::min({fragment.getActiveUnitCount(), this->getTextureUnitCount(), FIXED_GL_UNIT_COUNT});
     for (core::u32 unit = 0; unit < units; ++unit)
     {
         if (unit >= s.ActiveUnitCount)
@@ -446,8 +446,8 @@ template <class TDriver>
 void CFixedGLDriver<TDriver>::disableDroppedArrays(const CFixedGLShader& previous,
                                                    const CFixedGLShader& shader)
 {
-    const core::u32 dropped = this->m_enabledAttributes & previous.getClientArrayMask() &
-                              ~shader.getClientArrayMask();
+    const core::u32 dropped =
+        this->m_enabledAttributes & previous.getClientArrayMask() & ~shader.getClientArrayMask();
     for (core::u32 unit = 0; unit < FIXED_GL_UNIT_COUNT; ++unit)
     {
         if ((dropped & (1u << (1 + unit))) != 0)

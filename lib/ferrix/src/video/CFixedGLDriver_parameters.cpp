@@ -117,8 +117,8 @@ void CFixedGLDriver<TDriver>::commitCurrentMaterialParametersAux(
             continue;
         }
         const SShaderParameterDef& def = shader.getParameterDef(0, index);
-        const detail::SFedParameter<TSource> fed{source, id, *sourceDef, fedSemantic(*sourceDef, def),
-                                         def.Index};
+        const detail::SFedParameter<TSource> fed{source, id, *sourceDef,
+                                                 fedSemantic(*sourceDef, def), def.Index};
         switch (fed.Semantic)
         {
             case ESPT_TEXTURE:

@@ -86,8 +86,7 @@ void deduceFromUniform(const SShaderParameterDef& uniform, SParameterBuild& loca
     }
     else if (local.DeduceValueType && def.ValueType != uniform.ValueType)
     {
-        os::Printer::log("parameter value type deduction ambiguous", def.Name.c_str(),
-                         ELL_WARNING);
+        os::Printer::log("parameter value type deduction ambiguous", def.Name.c_str(), ELL_WARNING);
     }
     if (def.ArraySize == 0xFFFFFFFF)
     {
@@ -178,8 +177,7 @@ SRenderPass finishPass(SPassBuild& pass,
         });
     finished.MaterialBindingCount = static_cast<core::u16>(perDraw - finished.Bindings.begin());
     finished.DrawBindingCount = static_cast<core::u16>(finished.Bindings.end() - perDraw);
-    finished.Bindings.insert(finished.Bindings.end(), globalBindings.begin(),
-                             globalBindings.end());
+    finished.Bindings.insert(finished.Bindings.end(), globalBindings.begin(), globalBindings.end());
     return finished;
 }
 

@@ -121,8 +121,7 @@ void Billboard::InitPost()
 void Billboard::Update()
 {
     ferrix::scene::CSceneManager* scene = Scene();
-    ferrix::scene::ICameraSceneNode* camera =
-        scene != nullptr ? scene->getActiveCamera() : nullptr;
+    ferrix::scene::ICameraSceneNode* camera = scene != nullptr ? scene->getActiveCamera() : nullptr;
     if (m_node && m_followsCamera && camera != nullptr && m_node->getParent() != camera)
     {
         camera->addChild(m_node.get());

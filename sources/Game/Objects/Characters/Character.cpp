@@ -115,8 +115,7 @@ bool Character::IsPlayer() const
 {
     const std::int32_t type = AIType();
     return type == AI_PLAYER ||
-           (type == AI_UNDECIDED &&
-            m_name.rfind(PLAYER_CHARACTER_PREFIX, 0) == 0);
+           (type == AI_UNDECIDED && m_name.rfind(PLAYER_CHARACTER_PREFIX, 0) == 0);
 }
 
 bool Character::IsNPC() const

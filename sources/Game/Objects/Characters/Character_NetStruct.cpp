@@ -121,7 +121,8 @@ void Character::InterpretIncomingNetStruct(bool full)
         Application& application = Singleton<Application>::s_inst;
         const PlayerManager* players = application.m_playerManager;
         ::Level* level = application.GetCurrentLevel();
-        const int player = players != nullptr ? players->GetPlayerByCharacter(this).m_internalID : -1;
+        const int player =
+            players != nullptr ? players->GetPlayerByCharacter(this).m_internalID : -1;
         if (level != nullptr && player != -1 && players->GetHostingPlayer().m_internalID == player)
         {
             level->PlaceFaeryAndFollowers(this);

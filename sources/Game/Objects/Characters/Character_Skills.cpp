@@ -45,9 +45,9 @@ const Structs::Skill* Character::GetCharSkill(std::int32_t skillId) const
 std::int32_t Character::GetCharSkillAnimation(std::uint32_t slot) const
 {
     const Structs::SkillList* list = GetCharSkillList();
-    const Structs::Skill* skill =
-        list != nullptr && slot < list->ListSize ? GetCharSkill(static_cast<std::int32_t>(slot))
-                                                 : nullptr;
+    const Structs::Skill* skill = list != nullptr && slot < list->ListSize
+                                      ? GetCharSkill(static_cast<std::int32_t>(slot))
+                                      : nullptr;
     return skill != nullptr ? skill->Anim : -1;
 }
 

@@ -326,16 +326,17 @@ int main(int argc, char** argv)
             return 1;
         }
         const bool signedIn =
-            gameCenter ? Step(device, "sign-in",
-                              [] { return CSignIn::s_SignIn != nullptr && CSignIn::s_SignIn->m_signedIn; })
-                       : device.SignIn(argv[4], "secret");
+            gameCenter
+                ? Step(device, "sign-in",
+                       [] { return CSignIn::s_SignIn != nullptr && CSignIn::s_SignIn->m_signedIn; })
+                : device.SignIn(argv[4], "secret");
         if (!signedIn)
         {
             Say("stuck sign-in");
             return 1;
         }
         Say("signed-in");
-        const bool done = gameCenter     ? RunGameCenter(device, role == "gchost")
+        const bool done = gameCenter       ? RunGameCenter(device, role == "gchost")
                           : role == "host" ? RunHost(device)
                                            : RunGuest(device);
         if (!done)

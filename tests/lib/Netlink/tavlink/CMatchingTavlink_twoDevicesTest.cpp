@@ -74,10 +74,9 @@ protected:
         ASSERT_NE(udpPort, 0u);
         lobby = std::make_unique<TestServerProcess>(
             LOBBY_SCRIPT,
-            std::vector<std::string>{"--port", "0", "--record", lobbyRecord.path + "/received",
-                                     "--game-server",
-                                     "127.0.0.1:" + std::to_string(tcpPort) + ":" +
-                                         std::to_string(udpPort)});
+            std::vector<std::string>{
+                "--port", "0", "--record", lobbyRecord.path + "/received", "--game-server",
+                "127.0.0.1:" + std::to_string(tcpPort) + ":" + std::to_string(udpPort)});
         ASSERT_NE(lobby->Port(), 0);
         web = std::make_unique<WebServiceProcess>(
             ORBNET_DEFAULT_ALPHABET, "game",
@@ -159,7 +158,8 @@ TEST_F(CMatchingTavlinkTwoDevicesTest, OnTheGameCenterPathTheGuestFindsTheHostsR
     PeerProcess host;
     PeerProcess guest;
     // The guest comes first and asks the lobby for the host's room until the host has made it.
-    ASSERT_TRUE(guest.Start("netlink_lobby_peer", {"gcguest", webPort, guestFolder.path, "gc-guest"}));
+    ASSERT_TRUE(
+        guest.Start("netlink_lobby_peer", {"gcguest", webPort, guestFolder.path, "gc-guest"}));
     // The host comes once the guest has asked twice, however long the guest took to start.
     const auto started = std::chrono::steady_clock::now();
     const auto latest = started + std::chrono::seconds(60);
@@ -179,8 +179,8 @@ TEST_F(CMatchingTavlinkTwoDevicesTest, OnTheGameCenterPathTheGuestFindsTheHostsR
     EXPECT_TRUE((hostId == 17 && guestId == 33) || (hostId == 33 && guestId == 17))
         << hostId << " " << guestId;
     EXPECT_EQ(hostSteps, (std::vector<std::string>{"signed-in", "created",
-                                                   "connected " + std::to_string(hostId),
-                                                   "note 8", "signed-out"}));
+                                                   "connected " + std::to_string(hostId), "note 8",
+                                                   "signed-out"}));
     EXPECT_EQ(guestSteps, (std::vector<std::string>{"signed-in", "joined 2",
                                                     "connected " + std::to_string(guestId),
                                                     "note 7", "signed-out"}));

@@ -34,10 +34,10 @@ std::string compileMaterialLooks(const std::string& folder)
 /// Advances run by stepMs, draws it and reads the boxes' faces (at z -0.75).
 SLooks looksFrame(CToolSceneRun& run, core::f32 stepMs)
 {
-    const std::array<SColor, 5> read = run.colours<5>(
-        stepMs, {vector3df(-1.2f, 0, -0.75f), vector3df(1.2f, 0, -0.75f),
-                 vector3df(-3.6f + 0.35f, 0, -0.75f), vector3df(-3.6f - 0.35f, 0, -0.75f),
-                 vector3df(3.6f, 0, -0.75f)});
+    const std::array<SColor, 5> read =
+        run.colours<5>(stepMs, {vector3df(-1.2f, 0, -0.75f), vector3df(1.2f, 0, -0.75f),
+                                vector3df(-3.6f + 0.35f, 0, -0.75f),
+                                vector3df(-3.6f - 0.35f, 0, -0.75f), vector3df(3.6f, 0, -0.75f)});
     return {read[0], read[1], read[2], read[3], read[4]};
 }
 
@@ -58,9 +58,8 @@ TEST_P(MaterialLooksTest, CompiledGlowsAndMasksDrawAndFollowTheirClip)
     const SColor grey = start.Glow;
     EXPECT_GT(grey.getRed(), 10u);
     EXPECT_TRUE(withinSteps(grey, SColor(255, grey.getRed(), grey.getRed(), grey.getRed()), 1));
-    EXPECT_TRUE(withinSteps(start.Ember, SColor(255, grey.getRed() + 128, grey.getGreen(),
-                                                grey.getBlue()),
-                            1));
+    EXPECT_TRUE(withinSteps(start.Ember,
+                            SColor(255, grey.getRed() + 128, grey.getGreen(), grey.getBlue()), 1));
     // The stencil keeps its orange where its texture is opaque enough and drops the rest; the
     // fader's alpha of a half is below its cutoff's 0.75.
     EXPECT_TRUE(withinSteps(start.Kept, SColor(255, 255, 128, 0), 1));
@@ -70,9 +69,8 @@ TEST_P(MaterialLooksTest, CompiledGlowsAndMasksDrawAndFollowTheirClip)
     // Three quarters through, the twin glows green by three quarters over its grey, and the
     // fader's cutoff, down to 0.375, lets its blue through; the ember and the stencil stay.
     const SLooks late = looksFrame(run, 1500.0f);
-    EXPECT_TRUE(withinSteps(late.Glow, SColor(255, grey.getRed(), grey.getGreen() + 191,
-                                              grey.getBlue()),
-                            1));
+    EXPECT_TRUE(withinSteps(late.Glow,
+                            SColor(255, grey.getRed(), grey.getGreen() + 191, grey.getBlue()), 1));
     EXPECT_TRUE(withinSteps(late.Fader, SColor(255, 0, 0, 255), 1));
     EXPECT_TRUE(withinSteps(late.Ember, start.Ember, 1));
     EXPECT_EQ(late.Dropped, TOOL_SCENE_BACKGROUND);

@@ -5,8 +5,8 @@
 #include "ferrix/collada/CResFileManager.h"
 #include "ferrix/collada/CRootSceneNode.h"
 #include "ferrix/collada/SCollada.h"
-#include "ferrix/io/IReadFile.h"
 #include "ferrix/collada/particle_system/CForceSceneNode.h"
+#include "ferrix/io/IReadFile.h"
 #include "ferrix/ps/PForcesModel.h"
 #include "ferrix/scene/CMeshBuffer.h"
 #include "ferrix/video/CMaterial.h"
@@ -124,8 +124,18 @@ TEST_F(CColladaFactory_particlesTest, FirstGenerationShapesChooseSpritesOrMeshes
     const vector3df up(0, 0.5f, 0);
     const SAxesCase cases[] = {
         {"sprite without axes", 0, SPRITE_NO_AXES, true, true, {}},
-        {"mode 1 with both axes", 0, SPRITE_MODE_1, true, true, {true, true, right, zero, false, false}},
-        {"mode 3 faces the viewer", 0, SPRITE_MODE_3, true, true, {false, true, right, up, true, false}},
+        {"mode 1 with both axes",
+         0,
+         SPRITE_MODE_1,
+         true,
+         true,
+         {true, true, right, zero, false, false}},
+        {"mode 3 faces the viewer",
+         0,
+         SPRITE_MODE_3,
+         true,
+         true,
+         {false, true, right, up, true, false}},
         {"cross mesh", 0, CROSS, true, false, {}},
         {"unknown source", 1, SPRITE_NO_AXES, false, false, {}},
     };
@@ -254,7 +264,8 @@ TEST_F(CColladaFactory_particlesTest, RecordValuesBecomeTheSystemsParameters)
     record.SpinTime = 3.0f;
     record.SpinAxisType = 1;
     record.SpinAxis.Word = ORIENTATION + 16;
-    const auto node = factory.createParticleSystem(database, driver.get(), &record, noForces, nullptr);
+    const auto node =
+        factory.createParticleSystem(database, driver.get(), &record, noForces, nullptr);
     const auto& first = static_cast<IParticleSystemSceneNode&>(*node);
     EXPECT_EQ(parameter<core::s32>(first, "EmitterType"), 1);
     EXPECT_EQ(parameter<core::f32>(first, "RadiusLength"), 0.5f);
@@ -307,12 +318,14 @@ TEST_F(CColladaFactory_particlesTest, RecordValuesBecomeTheSystemsParameters)
 TEST_F(CColladaFactory_particlesTest, TheSharedIndexBufferGrowsOnlyForMoreParticles)
 {
     using First = CParticleSystemSceneNode;
-    const auto billboards = [&](core::u32 maximum) {
+    const auto billboards = [&](core::u32 maximum)
+    {
         SEmitter record = emitter(0, SPRITE_NO_AXES);
         record.MaxParticles = maximum;
         return factory.createParticleSystem(database, driver.get(), &record, noForces, nullptr);
     };
-    const auto quadsHeld = [] {
+    const auto quadsHeld = []
+    {
         const auto& buffer = First::getSharedIndexBuffer();
         return buffer ? buffer->getSize() / 12 : 0u;
     };
@@ -427,9 +440,11 @@ TEST_F(CColladaFactory_particlesTest, NodesWithoutSystemMaterialOrParentDoNothin
     EXPECT_NE(logger.text().find("no material bound"), std::string::npos) << logger.text();
 
     // With a material but no parent: started, yet never advanced.
-    const auto orphan = factory.createParticleSystem(database, driver.get(), &sprites, noForces, nullptr);
+    const auto orphan =
+        factory.createParticleSystem(database, driver.get(), &sprites, noForces, nullptr);
     auto& particles = static_cast<CParticleSystemSceneNode&>(*orphan);
-    const auto other = factory.createParticleSystem(database, driver.get(), &sprites, noForces, nullptr);
+    const auto other =
+        factory.createParticleSystem(database, driver.get(), &sprites, noForces, nullptr);
     particles.addMaterial(flatMaterial());
     particles.init();
     particles.onAnimate(1000);

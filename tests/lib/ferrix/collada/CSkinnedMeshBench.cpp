@@ -3,13 +3,14 @@
 // joints, marks the meshes and skins every buffer into a driver scratch buffer as a draw does
 // (the null driver: our code only). The counter "characters_per_33ms" is how many such
 // characters one 33 ms frame could skin at the measured rate.
+#include "ferrix/collada/CSkinnedMesh.h"
+
 #include "FerrixTestPaths.h"
 #include "ferrix/collada/CColladaDatabase.h"
 #include "ferrix/collada/CResFileManager.h"
 #include "ferrix/collada/CRootSceneNode.h"
-#include "ferrix/collada/CSkinnedMesh.h"
-#include "ferrix/collada/CSkinnedMeshSceneNode.h"
 #include "ferrix/collada/CSceneNode.h"
+#include "ferrix/collada/CSkinnedMeshSceneNode.h"
 #include "video/CNullDriver.h"
 
 #include <benchmark/benchmark.h>
@@ -59,8 +60,9 @@ void BM_CpuSkinning(benchmark::State& state)
             for (int j = 1; j < joints; ++j)
             {
                 const std::string name = "joint" + std::to_string(j);
-                roots[i]->getSceneNodeFromUID(name.c_str())->setRotation(
-                    core::quaternion(0.0f, 0.0f, angle));
+                roots[i]
+                    ->getSceneNodeFromUID(name.c_str())
+                    ->setRotation(core::quaternion(0.0f, 0.0f, angle));
             }
             roots[i]->updateAbsolutePosition(true);
             meshes[i]->onAnimate(0);
@@ -75,11 +77,10 @@ void BM_CpuSkinning(benchmark::State& state)
     }
     state.counters["characters"] = CHARACTERS;
     state.counters["vertices_each"] = joints * 32;
-    state.counters["us_per_character"] =
-        benchmark::Counter(CHARACTERS, benchmark::Counter::kIsIterationInvariantRate |
-                                           benchmark::Counter::kInvert);
-    state.counters["characters_per_33ms"] =
-        benchmark::Counter(CHARACTERS * FRAME_US / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["us_per_character"] = benchmark::Counter(
+        CHARACTERS, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["characters_per_33ms"] = benchmark::Counter(
+        CHARACTERS * FRAME_US / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 BENCHMARK(BM_CpuSkinning)->Arg(16)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);

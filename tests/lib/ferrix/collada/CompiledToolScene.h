@@ -46,9 +46,8 @@ inline std::string compileToolScene(const std::string& folder, const std::string
     const std::string tools = std::string(FERRIX_SOURCE_DIR) + "/tools/";
     const std::string gltf = folder + "/" + name + ".gltf";
     const std::string bdae = folder + "/" + name + ".bdae";
-    const std::string command = "python3 " + tools + "write_gltf_scene.py " + gltf + " " +
-                                option + " && python3 " + tools + "write_bdae.py " + gltf + " " +
-                                bdae;
+    const std::string command = "python3 " + tools + "write_gltf_scene.py " + gltf + " " + option +
+                                " && python3 " + tools + "write_bdae.py " + gltf + " " + bdae;
     return std::system(command.c_str()) == 0 ? bdae : std::string();
 }
 
@@ -132,8 +131,8 @@ public:
         const core::position2di p =
             m_manager->getSceneCollisionManager()->getScreenCoordinatesFrom3DPosition(world,
                                                                                       nullptr);
-        const bool inside = p.x >= 0 && p.y >= 0 && p.x < TOOL_SCENE_SIZE_PX &&
-                            p.y < TOOL_SCENE_SIZE_PX;
+        const bool inside =
+            p.x >= 0 && p.y >= 0 && p.x < TOOL_SCENE_SIZE_PX && p.y < TOOL_SCENE_SIZE_PX;
         EXPECT_TRUE(inside) << world.x << ", " << world.y << ", " << world.z;
         if (!inside)
         {
@@ -226,9 +225,8 @@ inline ::testing::AssertionResult withinSteps(SColor actual, SColor expected, in
         {
             return ::testing::AssertionFailure()
                    << "(" << actual.getRed() << ", " << actual.getGreen() << ", "
-                   << actual.getBlue() << ") is not within " << step << " of ("
-                   << expected.getRed() << ", " << expected.getGreen() << ", "
-                   << expected.getBlue() << ")";
+                   << actual.getBlue() << ") is not within " << step << " of (" << expected.getRed()
+                   << ", " << expected.getGreen() << ", " << expected.getBlue() << ")";
         }
     }
     return ::testing::AssertionSuccess();

@@ -248,10 +248,11 @@ TEST(CDebugger_meshTest, Capture1024x768IsTimed)
                             std::vector<std::uint8_t> kinds(16, 0);
                             kinds[DRAW_KIND] = 1;
                             fxdbg::Message message;
-                            bool ok = client.send(fxdbg::SET_PROFILING,
-                                                  fxdbg::u32Payload({1, 0, 0, 0})) &&
-                                      client.send(fxdbg::SET_EVENT_BREAKPOINTS, kinds) &&
-                                      client.receiveType(fxdbg::BREAKPOINT_HIT, message, ARRIVAL_MS);
+                            bool ok =
+                                client.send(fxdbg::SET_PROFILING,
+                                            fxdbg::u32Payload({1, 0, 0, 0})) &&
+                                client.send(fxdbg::SET_EVENT_BREAKPOINTS, kinds) &&
+                                client.receiveType(fxdbg::BREAKPOINT_HIT, message, ARRIVAL_MS);
                             const auto start = std::chrono::steady_clock::now();
                             ok = ok && client.receiveType(fxdbg::COLOR_BUFFER, message, ARRIVAL_MS);
                             bytes += static_cast<std::uint32_t>(message.payload.size());

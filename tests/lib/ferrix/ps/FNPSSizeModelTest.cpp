@@ -1,8 +1,9 @@
 #include "ferrix/ps/FNPSSizeModel.h"
 
+#include "support/CapturingLogger.h"
+
 #include "ps/GlowSceneFixture.h"
 #include "ps/particleSystemTesting.h"
-#include "support/CapturingLogger.h"
 
 #include <gtest/gtest.h>
 

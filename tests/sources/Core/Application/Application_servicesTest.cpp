@@ -9,9 +9,10 @@
 #include "Game/SaveGames/SavegameManager.h"
 #include "Game/States/GSInit.h"
 #include "Game/States/GSLevel.h"
-#include "io/IoTestSupport.h"
 #include "support/FakeDevicePlatform.h"
 #include "support/RecordingDevice.h"
+
+#include "io/IoTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include "Core/Application/Application.h"
 #include "Core/MediaPlayer/MovieSubtitles.h"
 #include "Core/MediaPlayer/MovieSubtitlesView.h"
-#include "io/IoTestSupport.h"
 #include "support/ManualMonotonicClock.h"
 
+#include "io/IoTestSupport.h"
 #include "platform/FrameClock.h"
 
 #include <gtest/gtest.h>

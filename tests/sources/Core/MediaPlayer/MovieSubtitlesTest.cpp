@@ -1,8 +1,9 @@
 #include "Core/MediaPlayer/MovieSubtitles.h"
 
 #include "Core/Application/Application.h"
-#include "io/IoTestSupport.h"
 #include "support/CapturingLogger.h"
+
+#include "io/IoTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // quest record a client waits for; a hero's state through its record onto the same player's
 // hero on another device, and the values a peer's record cannot mean.
 #include "Core/PlayerManager/PlayerManager.h"
-#include "Core/PlayerManager/PlayerRecords.h"
 
+#include "Core/PlayerManager/PlayerRecords.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Data/PyData/TableRow.h"
 #include "Game/Items/ItemInstance.h"

@@ -2,10 +2,9 @@
 // against frames in the game's rhythm, where three of four redraw the kept lists.
 #include "Core/Verizude/SceneManager.h"
 
-#include "scene/SceneDrawSupport.h"
-
 #include "ferrix/io/CFileSystem.h"
 #include "ferrix/video/IVideoDriver.h"
+#include "scene/SceneDrawSupport.h"
 #include "video/CNullDriver.h"
 
 #include <benchmark/benchmark.h>
@@ -21,9 +20,9 @@ class BenchScene
 public:
     BenchScene()
         : m_driver(ferrix::video::createNullDriver(nullptr, {64, 64})),
-          m_manager(new SceneManager(m_driver.get(), new ferrix::io::CFileSystem(), nullptr,
-                                     nullptr),
-                    false)
+          m_manager(
+              new SceneManager(m_driver.get(), new ferrix::io::CFileSystem(), nullptr, nullptr),
+              false)
     {
         auto* camera = testing_support::addNode<testing_support::CameraDouble>(
             m_manager->getRootSceneNode(), m_log);
@@ -32,8 +31,7 @@ public:
         for (int i = 0; i < NODE_COUNT; ++i)
         {
             (void)testing_support::addNode<testing_support::DrawNode>(
-                m_manager->getRootSceneNode(), m_nodeLog, "node",
-                ferrix::scene::RENDER_PASS_SOLID);
+                m_manager->getRootSceneNode(), m_nodeLog, "node", ferrix::scene::RENDER_PASS_SOLID);
         }
     }
 

@@ -306,8 +306,8 @@ TEST_F(ZellSoundManagerTest, PlayingTheCurrentTrackKeepsOneCopyAndResumesItWhenP
             // end the fade and pause the voice (a pass steps at most 0.1 s).
             m_sound->PauseMusic();
             Wait(0.2);
-            EXPECT_TRUE(HoldsWithinEmitterPasses(PAUSE_PASSES,
-                                                 [&] { return !m_sound->IsMusicPlaying(); }));
+            EXPECT_TRUE(
+                HoldsWithinEmitterPasses(PAUSE_PASSES, [&] { return !m_sound->IsMusicPlaying(); }));
         }
         // The menu state does this on every entry.
         m_sound->PlayMusic(theme, true, false, 0);

@@ -9,10 +9,10 @@
 #include "Core/ZELLSoundManager/ZellSoundManager.h"
 #include "Game/Menus/MenuManager.h"
 #include "ZelliPodController.h"
-#include "io/IoTestSupport.h"
 #include "support/ManualMonotonicClock.h"
 #include "support/SoundOutput.h"
 
+#include "io/IoTestSupport.h"
 #include "lib/ZELL/support/FakeMusicPlayer.h"
 #include "quire/as_value.h"
 #include "zell/ZellIphone.h"

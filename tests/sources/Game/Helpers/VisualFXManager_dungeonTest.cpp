@@ -285,10 +285,10 @@ TEST_F(VisualFXManagerDungeonTest, EffectsLeftWhereSomethingHappenedPlayOnceAndE
     ASSERT_TRUE(StartDungeon());
     // Hits, deaths, steps, swings, chests, barrels, arrivals and impacts: nothing stops them
     // once played, so each ends by itself and gives its instance back.
-    const char* const once[] = {"blood_hit",       "blood_death",     "blood_hit_fire",
+    const char* const once[] = {"blood_hit",       "blood_death",         "blood_hit_fire",
                                 "blood_hit_water", "blood_hit_lightning", "blood_hit_earth",
-                                "blood_hit_air",   "footprint",       "swoosh",
-                                "chest_open",      "barrel_break",    "spawn_smoke",
+                                "blood_hit_air",   "footprint",           "swoosh",
+                                "chest_open",      "barrel_break",        "spawn_smoke",
                                 "arrow_impact",    "fireball_impact"};
     for (const char* row : once)
     {

@@ -56,17 +56,13 @@ TEST_F(ItemInstanceTest, MaterialsAgreeWithTheirNounAndStandWhereTheLanguagePuts
         int pack;
         const char* name;
     };
-    const Case cases[] = {{"Helm_Iron", 1, "Heaume de fer"},
-                          {"Boots_Leather", 1, "Bottes de cuir"},
-                          {"Sword_Rusty", 2, "Rostiges Schwert"},
-                          {"Axe_Iron", 2, "Eiserne Axt"},
-                          {"Helm_Iron", 2, "Eiserner Helm"},
-                          {"Gloves_Leather", 2, "Lederne Handschuhe"},
-                          {"Sword_Rusty", 3, "Spada arrugginita"},
-                          {"Dagger_Bone", 3, "Pugnale d'osso"},
-                          {"Boots_Leather", 3, "Stivali di cuoio"},
-                          {"Sword_Rusty", 7, "Espada oxidada"},
-                          {"Staff_Oak", 7, "Báculo de roble"}};
+    const Case cases[] = {
+        {"Helm_Iron", 1, "Heaume de fer"},        {"Boots_Leather", 1, "Bottes de cuir"},
+        {"Sword_Rusty", 2, "Rostiges Schwert"},   {"Axe_Iron", 2, "Eiserne Axt"},
+        {"Helm_Iron", 2, "Eiserner Helm"},        {"Gloves_Leather", 2, "Lederne Handschuhe"},
+        {"Sword_Rusty", 3, "Spada arrugginita"},  {"Dagger_Bone", 3, "Pugnale d'osso"},
+        {"Boots_Leather", 3, "Stivali di cuoio"}, {"Sword_Rusty", 7, "Espada oxidada"},
+        {"Staff_Oak", 7, "Báculo de roble"}};
     int pack = 0;
     for (const Case& c : cases)
     {

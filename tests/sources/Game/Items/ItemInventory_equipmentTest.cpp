@@ -1,7 +1,6 @@
 // Equipment with the sample bundle's weapons and armour: placement rules, the owner's two
 // abilities, stacks, the two sets and the weapon queries.
 #include "Game/Items/ItemInventory.h"
-
 #include "ItemWorld.h"
 
 #include <gtest/gtest.h>
@@ -79,18 +78,42 @@ TEST_F(ItemInventory_equipmentTest, AutomaticPlacementFollowsTheSlottingType)
          {"Dagger_Bone", "Dagger_Bone", "Dagger_Bone"},
          "- Dagger_Bone Dagger_Bone - - - - - -",
          {true, true, false}},
-        {"a second sword replaces the first", false, false, {"Sword_Rusty", "Axe_Iron"},
-         "- Axe_Iron - - - - - - -", {false, true}},
-        {"a dual wielder's second sword goes to the off hand", true, false,
-         {"Sword_Rusty", "Axe_Iron"}, "- Sword_Rusty Axe_Iron - - - - - -", {true, true}},
-        {"a bow empties both hands", false, false, {"Sword_Rusty", "Shield_Wood", "Bow_Short"},
-         "- Bow_Short - - - - - - -", {false, false, true}},
-        {"a bow keeps both hands for itself even one-handed", false, true,
-         {"Shield_Wood", "Bow_Short"}, "- Bow_Short - - - - - - -", {false, true}},
-        {"a shield takes the off hand from a bow", false, true, {"Bow_Short", "Shield_Wood"},
-         "- - Shield_Wood - - - - - -", {false, true}},
-        {"gems and potions are not worn", false, false, {"Gem_Ruby", "Potion0"},
-         "- - - - - - - - -", {false, false}},
+        {"a second sword replaces the first",
+         false,
+         false,
+         {"Sword_Rusty", "Axe_Iron"},
+         "- Axe_Iron - - - - - - -",
+         {false, true}},
+        {"a dual wielder's second sword goes to the off hand",
+         true,
+         false,
+         {"Sword_Rusty", "Axe_Iron"},
+         "- Sword_Rusty Axe_Iron - - - - - -",
+         {true, true}},
+        {"a bow empties both hands",
+         false,
+         false,
+         {"Sword_Rusty", "Shield_Wood", "Bow_Short"},
+         "- Bow_Short - - - - - - -",
+         {false, false, true}},
+        {"a bow keeps both hands for itself even one-handed",
+         false,
+         true,
+         {"Shield_Wood", "Bow_Short"},
+         "- Bow_Short - - - - - - -",
+         {false, true}},
+        {"a shield takes the off hand from a bow",
+         false,
+         true,
+         {"Bow_Short", "Shield_Wood"},
+         "- - Shield_Wood - - - - - -",
+         {false, true}},
+        {"gems and potions are not worn",
+         false,
+         false,
+         {"Gem_Ruby", "Potion0"},
+         "- - - - - - - - -",
+         {false, false}},
     };
     for (const Case& c : cases)
     {

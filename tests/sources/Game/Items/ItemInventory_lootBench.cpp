@@ -1,6 +1,5 @@
-#include "Game/Items/ItemInventory.h"
-
 #include "Data/PyData/PyDataTables.h"
+#include "Game/Items/ItemInventory.h"
 #include "Utils/Random.h"
 #include "support/SampleBundle.h"
 

@@ -1,7 +1,6 @@
 // Loot generation from the sample bundle's loot rows with a pinned random sequence.
-#include "Game/Items/ItemInventory.h"
-
 #include "Data/PyData/TableRow.h"
+#include "Game/Items/ItemInventory.h"
 #include "ItemWorld.h"
 #include "Utils/Random.h"
 
@@ -31,7 +30,8 @@ protected:
                     std::to_string(item.GetQty()) + " =" + std::to_string(item.GetValue());
             for (int p = 0; p < item.GetNumPowers(); ++p)
             {
-                text += std::string(" ") + Arrays::ItemPowerTable::m_memberNames[item.GetPowerId(p)];
+                text +=
+                    std::string(" ") + Arrays::ItemPowerTable::m_memberNames[item.GetPowerId(p)];
             }
             text += "\n";
         }
@@ -73,11 +73,12 @@ TEST_F(ItemInventory_lootTest, AskingForMorePowersThanTheListHoldsAddsTheWholeLi
     ItemInventory reward;
     reward.AddLoot(LootRow("Quest_Reward"), 0, 0, 5, true);
     // Knight's sword: its value x 1 plus the gold bonus of each power (10 x 1).
-    EXPECT_EQ(Listing(reward), "Sword_Knight x1 =" +
-                                   std::to_string(reward.GetItem(0)->GetItem().Value *
-                                                      reward.GetItem(0)->GetItem().GoldValueMultiplier +
-                                                  3 * 10) +
-                                   " HP FireDamage Strength\n");
+    EXPECT_EQ(Listing(reward),
+              "Sword_Knight x1 =" +
+                  std::to_string(reward.GetItem(0)->GetItem().Value *
+                                     reward.GetItem(0)->GetItem().GoldValueMultiplier +
+                                 3 * 10) +
+                  " HP FireDamage Strength\n");
 }
 
 TEST_F(ItemInventory_lootTest, RolledPowersNeverGrantOneAttributeTwice)

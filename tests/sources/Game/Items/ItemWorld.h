@@ -23,7 +23,10 @@ protected:
     }
     ~ItemWorld() override { Singleton<Application>::s_inst.m_stringManager = nullptr; }
 
-    static int Row(const char* name) { return Arrays::GetMemberIDByString<Arrays::ItemTable>(name); }
+    static int Row(const char* name)
+    {
+        return Arrays::GetMemberIDByString<Arrays::ItemTable>(name);
+    }
     static int PowerRow(const char* name)
     {
         return Arrays::GetMemberIDByString<Arrays::ItemPowerTable>(name);

@@ -107,8 +107,8 @@ TEST_F(LevelFightTest, TheGoblinChasesTheHeroAcrossTheSquareAndWalksHomeOnceItLo
     // Lured across the square in two stages, the second farther than the path search reaches.
     const Point3D<float> home = m_goblin->m_initialPosition;
     int frame = 0;
-    for (const Point3D<float> lure : {Point3D<float>(300.0f, 300.0f, 0.0f),
-                                      Point3D<float>(800.0f, 800.0f, 0.0f)})
+    for (const Point3D<float> lure :
+         {Point3D<float>(300.0f, 300.0f, 0.0f), Point3D<float>(800.0f, 800.0f, 0.0f)})
     {
         m_hero->SetPosition(lure, true);
         bool followed = false;

@@ -98,8 +98,8 @@ std::vector<AuthoredFloor> ReadAuthoredFloors(const std::string& path)
             }
             floor.triangles.push_back(t);
         }
-        const std::string properties = node.value("extras", nlohmann::json::object())
-                                           .value("user_properties", std::string());
+        const std::string properties =
+            node.value("extras", nlohmann::json::object()).value("user_properties", std::string());
         floor.linkable = properties.find("wall") == std::string::npos &&
                          properties.find("void") == std::string::npos;
         floors.push_back(std::move(floor));
@@ -154,8 +154,8 @@ std::size_t ExpectedNodes(const std::vector<AuthoredFloor>& floors, std::size_t 
         for (std::size_t other = 0; other < floors.size(); ++other)
         {
             const std::array<float, 4> box = GroundBox(floors[other]);
-            const bool touching = own[0] <= box[2] && own[2] >= box[0] && own[1] <= box[3] &&
-                                  own[3] >= box[1];
+            const bool touching =
+                own[0] <= box[2] && own[2] >= box[0] && own[1] <= box[3] && own[3] >= box[1];
             if (other != which && floors[other].linkable && touching && mx >= box[0] - 1 &&
                 mx <= box[2] + 1 && my >= box[1] - 1 && my <= box[3] + 1)
             {

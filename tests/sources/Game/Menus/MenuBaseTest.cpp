@@ -862,8 +862,7 @@ TEST_F(MenuBaseTest, EveryMainMenuNoticeFitsOnItsOneLineInEveryLanguage)
     // The notice line stands over the menu's mountain, on a band of its own that shows only
     // under a notice: a text that ran on would cover the mountain.
     Folio* movie = m_menus.GetRoot();
-    auto* notice =
-        quire::cast_to<quire::edit_text_character>(movie->Find("menu_MainMenu.notice"));
+    auto* notice = quire::cast_to<quire::edit_text_character>(movie->Find("menu_MainMenu.notice"));
     const quire::character* band = movie->Find("menu_MainMenu.notice_plate");
     ASSERT_NE(notice, nullptr);
     ASSERT_NE(band, nullptr);

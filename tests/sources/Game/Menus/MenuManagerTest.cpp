@@ -95,11 +95,10 @@ TEST_F(MenuManagerTest, StartUpLoadsTheMoviesBindsTheMenusAndRegistersTheNatives
         const char* name;
         Folio* movie;
     };
-    for (const Bound& bound : {Bound{"menu_splash", menus.GetRoot()},
-                               Bound{"menu_language", menus.GetRoot()},
-                               Bound{"menu_MainMenu", menus.GetRoot()},
-                               Bound{"menu_Loading", menus.GetHUDRoot()},
-                               Bound{"menu_HUD_0", menus.GetHUDRoot()}})
+    for (const Bound& bound :
+         {Bound{"menu_splash", menus.GetRoot()}, Bound{"menu_language", menus.GetRoot()},
+          Bound{"menu_MainMenu", menus.GetRoot()}, Bound{"menu_Loading", menus.GetHUDRoot()},
+          Bound{"menu_HUD_0", menus.GetHUDRoot()}})
     {
         SCOPED_TRACE(bound.name);
         const MenuBase* menu = menus.GetMenuByName(bound.name);

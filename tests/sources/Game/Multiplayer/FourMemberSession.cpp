@@ -99,8 +99,7 @@ int MeasureFourMemberSession(SessionFrameCost& cost)
     if (result == 0 &&
         std::sscanf(line.c_str(), "%lf %lf", &cost.sessionMicros, &cost.frameMicros) != 2)
     {
-        std::fprintf(stderr, "four members: the host measured no frames (\"%s\")\n",
-                     line.c_str());
+        std::fprintf(stderr, "four members: the host measured no frames (\"%s\")\n", line.c_str());
         return -1;
     }
     return result;

@@ -3,10 +3,11 @@
 // reads them.
 #include "Game/Multiplayer/PlayerInfo.h"
 
+#include "support/TestMemberDirectory.h"
+
 #include "Netlink/CNetPlayerManager.h"
 #include "Netlink/COnline.h"
 #include "Netlink/NetBitStream.h"
-#include "support/TestMemberDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -168,7 +169,6 @@ TEST(PlayerInfoTest, LoadingInfoIsClearedOnlyOnALocalRecordAndEveryRecordIsActiv
     EXPECT_FALSE(remote.IsActive());
     GetOnline()->SetIsOnlineGame(false);
 }
-
 
 constexpr int JOIN_SERVER = 0;
 constexpr int JOIN_CLIENT = 2;

@@ -87,8 +87,9 @@ TEST_F(ObjectiveTest, ALocalEventCarriesTheNewCountAndItsCountedMark)
     EXPECT_EQ(event.m_count, 1);
     tMsgRaisedEventData data;
     event.FillNetworkMsg(data);
-    EXPECT_EQ((std::vector<int>{data.eventId, data.object, data.moduleId, data.count, data.subject}),
-              (std::vector<int>{QuestEvent::QE_TRIGGER_PLATE, -1, -1, 1, PLATE}));
+    EXPECT_EQ(
+        (std::vector<int>{data.eventId, data.object, data.moduleId, data.count, data.subject}),
+        (std::vector<int>{QuestEvent::QE_TRIGGER_PLATE, -1, -1, 1, PLATE}));
 }
 
 TEST_F(ObjectiveTest, AHostileRaisedEventMessageRaisesNothingAndLogsOnce)

@@ -23,8 +23,8 @@ void BM_UpdateQuestsWithAHundredQuests(benchmark::State& state)
     talk.oid1 = 4000;
     talk.value = 1;
     row.objectives = {talk, talk};
-    const testing_support::ScopedQuestTable table(std::vector<testing_support::QuestRow>(
-        QUEST_COUNT, row));
+    const testing_support::ScopedQuestTable table(
+        std::vector<testing_support::QuestRow>(QUEST_COUNT, row));
     Level level;
     level.m_levelIndex = 0;
     GSLevel::s_level = &level;

@@ -60,10 +60,10 @@ void Put32(Bytes& bytes, std::size_t at, std::uint32_t value)
 /// A record of the two quests: the first Active with 2 kills counted, the second Completed with
 /// all 3; current quest 0, current primary 0, act 2.
 const Bytes RECORD = {
-    2, 0, 0, 0,                                         // count
-    0, 0, 0, 0, 6, 0, 0, 0, 1, 1, 0, 2, 0, 0, 0,        // row 0: Active, 1, 1, kill (0, 2)
-    1, 0, 0, 0, 9, 0, 0, 0, 1, 0, 1, 3, 0, 0, 0,        // row 1: Completed, 1, 0, kill (1, 3)
-    0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0,                 // current, primary, act
+    2, 0, 0, 0,                                   // count
+    0, 0, 0, 0, 6, 0, 0, 0, 1, 1, 0, 2, 0, 0, 0,  // row 0: Active, 1, 1, kill (0, 2)
+    1, 0, 0, 0, 9, 0, 0, 0, 1, 0, 1, 3, 0, 0, 0,  // row 1: Completed, 1, 0, kill (1, 3)
+    0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0,           // current, primary, act
 };
 
 class QuestSavegameTest : public ObjectWorld
@@ -155,7 +155,9 @@ TEST_F(QuestSavegameTest, AHostileQuestSynchronisationIsRefusedWholeWithOneLine)
                 const bool taken = first->GetObjectives().at(0)->GetCount() == 2 &&
                                    second->GetState() == Quest::Completed;
                 return std::string(accepted ? "accepted" : "refused") +
-                       (Pack(m_record, 0) == before ? " unchanged" : taken ? " taken" : " other") +
+                       (Pack(m_record, 0) == before ? " unchanged"
+                        : taken                     ? " taken"
+                                                    : " other") +
                        "\n" + log.text();
             });
         ASSERT_TRUE(outcome.returned) << c.what << ": " << outcome.ending;

@@ -55,8 +55,8 @@ protected:
         {
             if (!reference.empty())
             {
-                (void)ScriptManager::s_inst.AddScript(reference.substr(reference.find('.') + 1).c_str(),
-                                                      false);
+                (void)ScriptManager::s_inst.AddScript(
+                    reference.substr(reference.find('.') + 1).c_str(), false);
             }
         }
         m_table = std::make_unique<ScopedQuestTable>(std::vector<QuestRow>{row});
@@ -121,12 +121,12 @@ TEST_F(QuestTest, EachStateWaitsForItsScriptAndTheVolatileOnesSaveOnEntry)
     };
     // One update per step; the scripts it started end before the next.
     const Step steps[] = {
-        {Quest::PostLocked, 0, "s9"},   {Quest::PreAvailable, 1, "s11"},
-        {Quest::Available, 1, "s1"},    {Quest::PostAvailable, 2, "s6"},
-        {Quest::PreActive, 3, "s10"},   {Quest::Active, 3, "s0"},
-        {Quest::PostActive, 4, "s5"},   {Quest::PreCompleted, 5, "s13"},
-        {Quest::Completed, 5, "s3"},    {Quest::PostCompleted, 6, "s8"},
-        {Quest::PreClosed, 7, "s12"},   {Quest::Closed, 7, "s2"},
+        {Quest::PostLocked, 0, "s9"}, {Quest::PreAvailable, 1, "s11"},
+        {Quest::Available, 1, "s1"},  {Quest::PostAvailable, 2, "s6"},
+        {Quest::PreActive, 3, "s10"}, {Quest::Active, 3, "s0"},
+        {Quest::PostActive, 4, "s5"}, {Quest::PreCompleted, 5, "s13"},
+        {Quest::Completed, 5, "s3"},  {Quest::PostCompleted, 6, "s8"},
+        {Quest::PreClosed, 7, "s12"}, {Quest::Closed, 7, "s2"},
         {Quest::PostClosed, 7, "s7"},
     };
     for (const Step& step : steps)

@@ -4,11 +4,10 @@
 #include "Game/Quests/RewardList.h"
 
 #include "Data/PyData/PyDataStructs_quests.h"
+#include "Game/Scripts/ScriptManager.h"
 #include "support/CharacterWorld.h"
 #include "support/ItemDrops.h"
 #include "support/RecordingCharacterHooks.h"
-
-#include "Game/Scripts/ScriptManager.h"
 
 #include <gtest/gtest.h>
 

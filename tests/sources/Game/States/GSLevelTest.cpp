@@ -58,7 +58,10 @@ protected:
         m_view->onKey({code, 0, true, false, false});
         m_view->onKey({code, 0, false, false, false});
     }
-    static MenuBase* LoadingMenu() { return MenuManager::GetInstance()->GetMenuByName("menu_Loading"); }
+    static MenuBase* LoadingMenu()
+    {
+        return MenuManager::GetInstance()->GetMenuByName("menu_Loading");
+    }
     /// The progress values the loading screen (in the HUD movie) showed, each followed by ";".
     static std::string ShownProgress()
     {

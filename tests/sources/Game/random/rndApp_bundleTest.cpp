@@ -4,9 +4,10 @@
 #include "Game/random/rndApp.h"
 #include "GameTestPaths.h"
 #include "Utils/StreamBuffer.h"
-#include "io/IoTestSupport.h"
 #include "support/MemoryLimitedChild.h"
 #include "support/SampleBundle.h"
+
+#include "io/IoTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // each on to the members it is for, and acts on the ones addressed to it: a member saying that
 // its player hosts the game, and a member asking for the room's attributes again.
 #include "Game/Multiplayer/PlayerInfo.h"
-#include "Online/messages/GameMessages.h"
 #include "ObjectRelay.h"
+#include "Online/messages/GameMessages.h"
 #include "support/GameServer.h"
 
 #include "Netlink/CNetPlayerManager.h"

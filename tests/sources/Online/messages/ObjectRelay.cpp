@@ -8,12 +8,12 @@
 
 #include "Core/ObjectManager/NetworkIdRanges.h"
 #include "Core/ObjectManager/ObjectNetWire.h"
+#include "support/RoomSenderRules.h"
 
 #include "Netlink/CConnectionManager.h"
 #include "Netlink/CPacketManager.h"
 #include "Netlink/NetBitStream.h"
 #include "Netlink/NetStruct.h"
-#include "support/RoomSenderRules.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -134,8 +134,8 @@ void ObjectRelay::Read(int memberId, int packetId, NetBitStream& stream)
         // The host's whole state is here: every other member gets it from the relay.
         m_hostUpdate.relayed = true;
         CConnectionManager* connections = GetConnectionMgr();
-        for (const int member : connections != nullptr ? connections->GetConnMemberIdList(true)
-                                                       : std::vector<int>())
+        for (const int member :
+             connections != nullptr ? connections->GetConnMemberIdList(true) : std::vector<int>())
         {
             const auto at = m_memberLevels.find(member);
             if (member != host && at != m_memberLevels.end() && at->second == m_level)
@@ -151,8 +151,10 @@ void ObjectRelay::Read(int memberId, int packetId, NetBitStream& stream)
     const std::uint32_t count = stream.ReadU32(COUNT_BITS);
     if (count > BitsLeft(stream) / ID_BITS)
     {
-        std::fprintf(stderr, "game server: member %d asked for %u objects in %u bits; packet %d "
-                             "dropped\n", memberId, count, BitsLeft(stream), packetId);
+        std::fprintf(stderr,
+                     "game server: member %d asked for %u objects in %u bits; packet %d "
+                     "dropped\n",
+                     memberId, count, BitsLeft(stream), packetId);
         DropRest(stream);
         return;
     }
@@ -176,8 +178,10 @@ bool ObjectRelay::ReadObjects(int memberId, int packetId, bool apply, NetBitStre
     }
     if (count > BitsLeft(stream) / MIN_OBJECT_BITS)
     {
-        std::fprintf(stderr, "game server: member %d announced %u objects in %u bits; packet %d "
-                             "dropped\n", memberId, count, BitsLeft(stream), packetId);
+        std::fprintf(stderr,
+                     "game server: member %d announced %u objects in %u bits; packet %d "
+                     "dropped\n",
+                     memberId, count, BitsLeft(stream), packetId);
         return false;
     }
     int previousId = 0;
@@ -207,9 +211,10 @@ bool ObjectRelay::ReadObjects(int memberId, int packetId, bool apply, NetBitStre
         }
         else
         {
-            std::fprintf(stderr, "game server: object %d from member %d has net kind %u, which "
-                                 "has no record; packet %d dropped\n", id, memberId, kind,
-                         packetId);
+            std::fprintf(stderr,
+                         "game server: object %d from member %d has net kind %u, which "
+                         "has no record; packet %d dropped\n",
+                         id, memberId, kind, packetId);
             return false;
         }
         if (stream.GetErrorFlags() != 0)

@@ -5,10 +5,10 @@
 #include "Core/ObjectManager/ObjectNetWire.h"
 #include "Game/Objects/Characters/Character_NetStruct.h"
 #include "Game/Objects/Doors/Door.h"
+#include "support/TestMemberDirectory.h"
 
 #include "Netlink/CNetPlayerManager.h"
 #include "Netlink/NetBitStream.h"
-#include "support/TestMemberDirectory.h"
 
 #include <gtest/gtest.h>
 

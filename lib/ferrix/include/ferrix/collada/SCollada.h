@@ -668,7 +668,8 @@ static_assert(offsetof(SEmitter, AnimOffset) == 0x5c && offsetof(SEmitter, SpinA
 static_assert(offsetof(SFNPSEmitter, SizeScaleOverLife) == 0x3c &&
               offsetof(SFNPSEmitter, StartAngleType) == 0x68);
 static_assert(offsetof(SFNPSEmitter, SpinScaleOverLife) == 0x80 &&
-              offsetof(SFNPSEmitter, SpinAxis) == 0x88 && offsetof(SFNPSEmitter, SpinPivotPoint) == 0xa4);
+              offsetof(SFNPSEmitter, SpinAxis) == 0x88 &&
+              offsetof(SFNPSEmitter, SpinPivotPoint) == 0xa4);
 static_assert(offsetof(SFNPSEmitter, MotionRandom) == 0xb4 &&
               offsetof(SFNPSEmitter, TextureColumns) == 0xc4 &&
               offsetof(SFNPSEmitter, TextureRandomPick) == 0xc6);

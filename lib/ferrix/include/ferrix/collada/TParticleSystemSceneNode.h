@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ferrix/collada/IParticleSystemSceneNode.h"
-#include "ferrix/core/aabbox3d.h"
 #include "ferrix/core/CMatrix4.h"
+#include "ferrix/core/aabbox3d.h"
 #include "ferrix/ps/IParticleSystem.h"
 #include "ferrix/video/SColor.h"
 

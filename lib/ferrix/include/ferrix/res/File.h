@@ -34,8 +34,9 @@ public:
     File& operator=(const File&) = delete;
 
     /// Loads a stored file through reader and relocates it. Returns 0 on success, 1 on failure
-    /// (logged; the record then holds nothing), also for a stored file marked relocated. A main file's dependency is asked of the scene
-    /// file manager when one exists; a missing one is logged and its addresses read as null.
+    /// (logged; the record then holds nothing), also for a stored file marked relocated. A main
+    /// file's dependency is asked of the scene file manager when one exists; a missing one is
+    /// logged and its addresses read as null.
     [[nodiscard]] int Init(FileReader* reader);
     /// Relocates the image given by setImage, whose relocation table lies inside it. Returns 0
     /// on success or when it was relocated before, -1 for a wrong magic, -2 for a refused image

@@ -58,9 +58,8 @@ void CFerrixNewParticleSystemSceneNode::initParticleSystem(video::IVideoDriver* 
     const core::s64 cut = billboard ? capParticles(most, MAX_BILLBOARDS) : 0x7FFFFFFF;
     const core::s64 maximum = std::min<core::s64>(e.MaxParticles, cut);
     setParameter<core::s32>("MaxParticles", static_cast<core::s32>(maximum));
-    setParameter<core::s32>(
-        "MaxParticlesVariation",
-        static_cast<core::s32>(std::min<core::s64>(e.MaxParticlesVariation, cut - maximum)));
+    setParameter<core::s32>("MaxParticlesVariation", static_cast<core::s32>(std::min<core::s64>(
+                                                         e.MaxParticlesVariation, cut - maximum)));
     setParameter<core::f32>("Life", e.Life);
     setParameter<core::f32>("LifeVariation", e.LifeVariation);
     setParameter<core::f32>("TargetSize", e.TargetSize);
@@ -105,8 +104,8 @@ void CFerrixNewParticleSystemSceneNode::initParticleSystem(video::IVideoDriver* 
     setParameter<core::s32>("TextureSubDiviseV", e.TextureRows);
     setParameter<core::s32>("TextureSubDiviseRandomPick", e.TextureRandomPick);
     prepareRendering(static_cast<core::s32>(mostParticles()));
-    m_viewRotMatrixParameter = static_cast<core::CMatrix4<core::f32>*>(
-        getParticleSystemParameter("ViewRotMatrix"));
+    m_viewRotMatrixParameter =
+        static_cast<core::CMatrix4<core::f32>*>(getParticleSystemParameter("ViewRotMatrix"));
     getParticleSystem()->worldMatrix = &getAbsoluteTransformation();
 }
 

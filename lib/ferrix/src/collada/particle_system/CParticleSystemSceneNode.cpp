@@ -59,8 +59,8 @@ void CParticleSystemSceneNode::initParticleSystem(video::IVideoDriver* driver, b
     }
     else if (e.DirectionType == DIRECTION_GIVEN || e.DirectionType == DIRECTION_SPREAD)
     {
-        const core::f32* d = recordFloats(e.Direction, e.DirectionType == DIRECTION_GIVEN ? 4 : 2,
-                                          "direction");
+        const core::f32* d =
+            recordFloats(e.Direction, e.DirectionType == DIRECTION_GIVEN ? 4 : 2, "direction");
         if (d != nullptr && e.DirectionType == DIRECTION_GIVEN)
         {
             setParameter("Direction", core::vector3df(d[0], d[1], d[2]));

@@ -65,7 +65,8 @@ void IParticleSystemSceneNode::addMaterial(const boost::intrusive_ptr<video::CMa
     }
 }
 
-void IParticleSystemSceneNode::setMeshReference(const boost::intrusive_ptr<scene::CMeshBuffer>& mesh)
+void IParticleSystemSceneNode::setMeshReference(
+    const boost::intrusive_ptr<scene::CMeshBuffer>& mesh)
 {
     m_particleMesh = mesh;
 }
@@ -74,9 +75,10 @@ const core::f32* IParticleSystemSceneNode::recordFloats(pointer<core::f32> p, co
                                                         const char* what) const
 {
     const res::File* file = m_database.getFile();
-    const auto* values = file != nullptr ? static_cast<const core::f32*>(file->resolve(
-                                               p.Word, count * sizeof(core::f32), 4))
-                                         : nullptr;
+    const auto* values =
+        file != nullptr
+            ? static_cast<const core::f32*>(file->resolve(p.Word, count * sizeof(core::f32), 4))
+            : nullptr;
     if (values == nullptr)
     {
         os::Printer::logf(ELL_WARNING, "%s: particle system %s: %s outside the file, not read",

@@ -95,8 +95,8 @@ boost::intrusive_ptr<scene::CMeshBuffer> createQuad(video::IVideoDriver* driver)
 
 /// Fills target with count copies of mesh's indices, copy p offset by p x vertices; false
 /// when a buffer cannot be mapped or sized, or the copies pass MAX_PARTICLE_INDICES.
-bool repeatIndices(video::IVideoDriver& driver, const scene::CMeshBuffer& mesh,
-                   core::s32 count, boost::intrusive_ptr<video::IBuffer>& target)
+bool repeatIndices(video::IVideoDriver& driver, const scene::CMeshBuffer& mesh, core::s32 count,
+                   boost::intrusive_ptr<video::IBuffer>& target)
 {
     const core::u32 perCopy = mesh.Primitives.Count;
     const core::u32 vertices = mesh.Streams->getVertexCount();
@@ -216,8 +216,7 @@ core::s32 TParticleSystemSceneNode<P>::capParticles(core::s64 particles, core::s
         const res::File* file = getDatabase().getFile();
         os::Printer::logf(ELL_WARNING, "%s: particle system %s: %lld particles, %s %lld",
                           file != nullptr ? file->getName().c_str() : "(no file)", getUID(),
-                          static_cast<long long>(particles), what,
-                          static_cast<long long>(limit));
+                          static_cast<long long>(particles), what, static_cast<long long>(limit));
         return static_cast<core::s32>(limit);
     }
     return static_cast<core::s32>(std::max<core::s64>(particles, 0));
@@ -250,7 +249,8 @@ void TParticleSystemSceneNode<P>::prepareRendering(core::s32 particles)
         m_vertexAttributeMask = BILLBOARD_ATTRIBUTES;
     }
     setParameter<scene::CMeshBuffer*>("RenderMesh", getParticleMesh().get());
-    m_viewMatrixParameter = m_system->template getParameter<core::CMatrix4<core::f32>>("ViewMatrix");
+    m_viewMatrixParameter =
+        m_system->template getParameter<core::CMatrix4<core::f32>>("ViewMatrix");
     m_boundingBoxParameter = m_system->template getParameter<core::aabbox3df>("BBox");
 }
 
@@ -274,9 +274,9 @@ core::s32 TParticleSystemSceneNode<P>::prepareMesh(
     const core::s64 byIndices = MAX_PARTICLE_INDICES / perCopy;
     m_meshParticles =
         byIndices < byVertices
-            ? capParticles(particles, byIndices,
-                           (std::to_string(perCopy) + " indices each, the index budget holds")
-                               .c_str())
+            ? capParticles(
+                  particles, byIndices,
+                  (std::to_string(perCopy) + " indices each, the index budget holds").c_str())
             : capParticles(particles, byVertices);
     if (byIndices == 0)
     {
@@ -327,8 +327,8 @@ void TParticleSystemSceneNode<P>::bindMaterialTracks()
         }
         if (track == nullptr)
         {
-            track = database.getAnimation(name, MATERIAL_PARAMETER_CHANNEL,
-                                          "__verizude_Diffuse_color");
+            track =
+                database.getAnimation(name, MATERIAL_PARAMETER_CHANNEL, "__verizude_Diffuse_color");
         }
         setParameter<const SAnimation*>("DiffuseColorTrack", track);
         setParameter<const SAnimation*>(
@@ -429,8 +429,7 @@ void TParticleSystemSceneNode<P>::unbindForce(const particle_system::CForceScene
     {
         using ps::PForce<P>::PForce;
         void apply(typename ps::IParticleContext<P>::ParticleItt,
-                   typename ps::IParticleContext<P>::ParticleItt,
-                   ps::IParticleContext<P>*) override
+                   typename ps::IParticleContext<P>::ParticleItt, ps::IParticleContext<P>*) override
         {
         }
     };
@@ -536,8 +535,7 @@ void TParticleSystemSceneNode<P>::render(void*)
     {
         driver->draw(data.vertexStreams, *data.primitiveStream, nullptr, nullptr);
     }
-    driver->releaseProcessBuffer(video::EPBT_TEMPORARY, streams, 0, m_vertexAttributeMask,
-                                 nullptr);
+    driver->releaseProcessBuffer(video::EPBT_TEMPORARY, streams, 0, m_vertexAttributeMask, nullptr);
 }
 
 template <class P>

@@ -260,9 +260,9 @@ void AISDefault::OnInteract()
         return;
     }
     target->Interact(c);
-    const bool keeps = target->IsCharacter() &&
-                       (static_cast<Character*>(target)->HasTalkQuestMarker() ||
-                        static_cast<Character*>(target)->IsMerchant());
+    const bool keeps =
+        target->IsCharacter() && (static_cast<Character*>(target)->HasTalkQuestMarker() ||
+                                  static_cast<Character*>(target)->IsMerchant());
     if (!keeps)
     {
         c->AI_SetTarget(nullptr, false);

@@ -50,8 +50,7 @@ void AISFaery::OnMasterOutOfRange()
     v2Controller* controller = Controller();
     if (master != nullptr && controller != nullptr)
     {
-        controller->Cmd_HeadTowards(master->GetTargetPosition() -
-                                    m_character->GetTargetPosition());
+        controller->Cmd_HeadTowards(master->GetTargetPosition() - m_character->GetTargetPosition());
     }
 }
 

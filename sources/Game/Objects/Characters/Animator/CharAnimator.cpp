@@ -186,12 +186,14 @@ void CharAnimator::SetAnimationSet()
         {
             AddAnimTable(dependent, k, true, 0);
         }
-        for (const std::int32_t t :
-             {row->Run, row->Scared, row->Stunned, row->KnockedBack, row->GreatKnockedBack,
-              row->Injured, row->Blocking, row->Dodging, row->Died, row->Despawn,
-              row->DeadlyGreatKB, row->DespawnGreatKB, row->Revived, row->Reviving, row->Walk180,
-              row->Run180, row->IdleFromOOC, row->IdleOOC, row->IdleSneak, row->IdleToOOC,
-              row->WalkSneak, row->RunSneak, row->LiftIdle, row->LiftMove})
+        for (const std::int32_t t : {row->Run,         row->Scared,           row->Stunned,
+                                     row->KnockedBack, row->GreatKnockedBack, row->Injured,
+                                     row->Blocking,    row->Dodging,          row->Died,
+                                     row->Despawn,     row->DeadlyGreatKB,    row->DespawnGreatKB,
+                                     row->Revived,     row->Reviving,         row->Walk180,
+                                     row->Run180,      row->IdleFromOOC,      row->IdleOOC,
+                                     row->IdleSneak,   row->IdleToOOC,        row->WalkSneak,
+                                     row->RunSneak,    row->LiftIdle,         row->LiftMove})
         {
             AddAnimTable(t, k, false, 0);
         }

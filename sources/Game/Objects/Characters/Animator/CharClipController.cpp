@@ -116,7 +116,7 @@ std::string CharClipController::ClipName(std::int32_t clip)
 }
 
 std::unique_ptr<CharClipController> CharClipController::Create(GameObject* owner,
-                                                                std::int32_t setId, bool blended)
+                                                               std::int32_t setId, bool blended)
 {
     if (VisualObject* visual = owner->GetVisualObject())
     {

@@ -2,13 +2,14 @@
 // (headless Mesa): one scene animation step (the system's update) and one drawing pass (the bake
 // into the driver's process buffer and the draw) of a billboard node keeping N particles alive.
 // A frame of the game lasts 33 ms.
+#include "ferrix/collada/CParticleSystemSceneNode.h"
+
 #include "FerrixTestPaths.h"
 #include "ferrix/IDevice.h"
 #include "ferrix/SCreationParameters.h"
 #include "ferrix/collada/CColladaDatabase.h"
 #include "ferrix/collada/CColladaFactory.h"
 #include "ferrix/collada/CFerrixNewParticleSystemSceneNode.h"
-#include "ferrix/collada/CParticleSystemSceneNode.h"
 #include "ferrix/collada/CRootSceneNode.h"
 #include "ferrix/scene/CSceneManager.h"
 #include "ferrix/scene/ICameraSceneNode.h"
@@ -27,8 +28,8 @@ namespace
 using namespace ferrix;
 
 /// A device on a headless ES 2.0 context with the sample particle scene (for its records'
-/// blocks and its material) and a billboard node of the chosen generation emitting count particles a second, living one
-/// second, from a point, moving out at random and turning.
+/// blocks and its material) and a billboard node of the chosen generation emitting count particles
+/// a second, living one second, from a point, moving out at random and turning.
 struct SParticleBench
 {
     SParticleBench(bool secondGeneration, core::s32 count)
@@ -54,7 +55,8 @@ struct SParticleBench
                                                              core::vector3df(0, 0, 0)));
         const auto material = root->getParticleSystem("sparks")->getMaterial(0);
         collada::CColladaFactory& factory = collada::CColladaDatabase::DefaultFactory;
-        const collada::CColladaDatabase& database = root->getParticleSystem("sparks")->getDatabase();
+        const collada::CColladaDatabase& database =
+            root->getParticleSystem("sparks")->getDatabase();
         // Records of the sample file (for their blocks), emitting from a point.
         if (secondGeneration)
         {
@@ -75,13 +77,14 @@ struct SParticleBench
             fnps.SpinScale = 1.0f;
             fnps.TextureColumns = 1;
             fnps.TextureRows = 1;
-            node = factory.createFerrixNewParticleSystem(database, driver, &fnps, noForces, nullptr);
+            node =
+                factory.createFerrixNewParticleSystem(database, driver, &fnps, noForces, nullptr);
         }
         else
         {
-            emitter = *static_cast<collada::CParticleSystemSceneNode*>(
-                           root->getParticleSystem("sparks"))
-                           ->getEmitter();
+            emitter =
+                *static_cast<collada::CParticleSystemSceneNode*>(root->getParticleSystem("sparks"))
+                     ->getEmitter();
             emitter.EmitterType = 3;
             emitter.DirectionType = 0;
             emitter.BirthRate = static_cast<core::f32>(count);
@@ -162,7 +165,8 @@ void particleBench(benchmark::State& state, bool secondGeneration, bool drawing)
         }
         alive += particles.getParticleCount();
     }
-    state.counters["particles"] = benchmark::Counter(alive / static_cast<double>(state.iterations()));
+    state.counters["particles"] =
+        benchmark::Counter(alive / static_cast<double>(state.iterations()));
 }
 
 void BM_FirstGenerationNodeUpdate(benchmark::State& state)
@@ -182,9 +186,25 @@ void BM_SecondGenerationNodeBakeAndDraw(benchmark::State& state)
     particleBench(state, true, true);
 }
 
-BENCHMARK(BM_FirstGenerationNodeUpdate)->Arg(1000)->Arg(5000)->Arg(16000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstGenerationNodeBakeAndDraw)->Arg(1000)->Arg(5000)->Arg(16000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SecondGenerationNodeUpdate)->Arg(1000)->Arg(5000)->Arg(16000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SecondGenerationNodeBakeAndDraw)->Arg(1000)->Arg(5000)->Arg(16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstGenerationNodeUpdate)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(16000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstGenerationNodeBakeAndDraw)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(16000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SecondGenerationNodeUpdate)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(16000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SecondGenerationNodeBakeAndDraw)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(16000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -108,7 +108,8 @@ TEST_P(ParticleSceneTest, ToolWrittenEmittersAnimateAndDrawThroughTheDriver)
     // Both generations are registered with the root, found by id ignoring case.
     auto* sparks =
         static_cast<collada::CParticleSystemSceneNode*>(root->getParticleSystem("SPARKS"));
-    auto* embers = static_cast<collada::CParticleSystemSceneNode*>(root->getParticleSystem("embers"));
+    auto* embers =
+        static_cast<collada::CParticleSystemSceneNode*>(root->getParticleSystem("embers"));
     auto* smoke =
         static_cast<collada::CFerrixNewParticleSystemSceneNode*>(root->getParticleSystem("smoke"));
     ASSERT_NE(sparks, nullptr);
@@ -128,8 +129,8 @@ TEST_P(ParticleSceneTest, ToolWrittenEmittersAnimateAndDrawThroughTheDriver)
     EXPECT_TRUE(smoke->getBillboardAxes().LocalAxes);
     EXPECT_EQ(smoke->getBillboardAxes().AxisA, vector3df(0.5f, 0, 0));
     // The size curve is bound by its animation id.
-    const auto* size = static_cast<const ps::SScaleSlot*>(
-        smoke->getParticleSystemParameter("SizeScale"));
+    const auto* size =
+        static_cast<const ps::SScaleSlot*>(smoke->getParticleSystemParameter("SizeScale"));
     ASSERT_NE(size, nullptr);
     EXPECT_EQ(size->curve, smoke->getDatabase().getAnimation("smoke_particle_size_scale"));
     EXPECT_NE(size->curve, nullptr);
@@ -140,13 +141,16 @@ TEST_P(ParticleSceneTest, ToolWrittenEmittersAnimateAndDrawThroughTheDriver)
     EXPECT_NE(sparks->getMaterial(0), smoke->getMaterial(0));
     const auto& sparkForces = sparks->getForces();
     ASSERT_EQ(sparkForces.size(), 3u);
-    EXPECT_NE(dynamic_cast<collada::particle_system::CGravityForceSceneNode*>(sparkForces[0]), nullptr);
-    EXPECT_NE(dynamic_cast<collada::particle_system::CWindForceSceneNode*>(sparkForces[1]), nullptr);
-    EXPECT_NE(dynamic_cast<collada::particle_system::CDeflectorForceSceneNode*>(sparkForces[2]), nullptr);
+    EXPECT_NE(dynamic_cast<collada::particle_system::CGravityForceSceneNode*>(sparkForces[0]),
+              nullptr);
+    EXPECT_NE(dynamic_cast<collada::particle_system::CWindForceSceneNode*>(sparkForces[1]),
+              nullptr);
+    EXPECT_NE(dynamic_cast<collada::particle_system::CDeflectorForceSceneNode*>(sparkForces[2]),
+              nullptr);
     EXPECT_EQ(sparkForces[0]->getParameter("strength"), 0.0005f);
-    EXPECT_EQ(dynamic_cast<ps::PForcesModel<ps::SParticle>&>(*sparks->getParticleSystem())
-                  .forces.size(),
-              3u);
+    EXPECT_EQ(
+        dynamic_cast<ps::PForcesModel<ps::SParticle>&>(*sparks->getParticleSystem()).forces.size(),
+        3u);
     ASSERT_EQ(smoke->getForces().size(), 1u);
     EXPECT_EQ(smoke->getForces()[0], sparkForces[1]);
     EXPECT_TRUE(embers->getForces().empty());
@@ -207,6 +211,5 @@ TEST_P(ParticleSceneTest, AnEmitterInstanceNamingNoEmitterIsSkippedWithALogLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(OpenGLES, ParticleSceneTest, ::testing::Values(1, 2),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return info.param == 2 ? std::string("ES2") : std::string("ES11");
-                         });
+                         [](const ::testing::TestParamInfo<int>& info)
+                         { return info.param == 2 ? std::string("ES2") : std::string("ES11"); });

@@ -65,7 +65,7 @@ protected:
         object.SetRelativeAABB({-1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f}, false);
         character.root->SetGameObject(&object);
         const ferrix::scene::CCameraSceneNode fresh(-1, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 100.0f},
-                                                   false);
+                                                    false);
         Look(Of(fresh));
         // The first step shows the node and counts as full.
         Step();
@@ -74,8 +74,8 @@ protected:
 
     static View Of(const ferrix::scene::ICameraSceneNode& camera)
     {
-        return {camera.getPosition(),   camera.getTarget(),   camera.getUpVector(),
-                camera.getNearValue(),  camera.getFarValue(), camera.getAspectRatio(),
+        return {camera.getPosition(),  camera.getTarget(),   camera.getUpVector(),
+                camera.getNearValue(), camera.getFarValue(), camera.getAspectRatio(),
                 camera.getFOV()};
     }
     static void Look(const View& view)

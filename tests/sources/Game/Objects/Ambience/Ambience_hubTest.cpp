@@ -7,9 +7,9 @@
 #include "Data/PyData/PyDataTables.h"
 #include "Game/Cameras/CameraLevel.h"
 #include "Game/Cameras/CameraOverview.h"
+#include "Game/Helpers/VisualObject.h"
 #include "Game/Objects/Ambience/Billboard.h"
 #include "Game/Objects/Ambience/SoundEmitter.h"
-#include "Game/Helpers/VisualObject.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Shell/Screenshot.h"
 #include "support/LevelGame.h"
@@ -59,7 +59,8 @@ protected:
     template <class T>
     T* Named(const char* name) const
     {
-        return dynamic_cast<T*>(App().m_objectManager->GetObjectByName(name, -1, false).GetObject());
+        return dynamic_cast<T*>(
+            App().m_objectManager->GetObjectByName(name, -1, false).GetObject());
     }
     ferrix::core::position2di OnScreen(const ferrix::scene::ISceneNode& node) const
     {
@@ -96,8 +97,8 @@ TEST_F(AmbienceHubTest, TheTorchDrawsItsFlameAndTheLanternGoesWithTheActiveCamer
     ASSERT_GT(at.y, 20);
     ASSERT_LT(at.y, size.height - 20);
     const ferrix::scene::ICameraSceneNode& camera = *Scene()->getActiveCamera();
-    const float distance = (torch->GetNode()->getAbsolutePosition() -
-                            camera.getAbsolutePosition()).getLength();
+    const float distance =
+        (torch->GetNode()->getAbsolutePosition() - camera.getAbsolutePosition()).getLength();
     // Pixels per world unit at the torch's distance.
     const float scale = size.height / 2.0f / (distance * std::tan(camera.getFOV() / 2.0f));
     const int quarterWidth = static_cast<int>(15 * scale);
@@ -201,8 +202,8 @@ protected:
         return capture;
     }
 
-    const std::string m_file = ::testing::TempDir() + "hub_waterfall_" + std::to_string(getpid()) +
-                               ".raw";
+    const std::string m_file =
+        ::testing::TempDir() + "hub_waterfall_" + std::to_string(getpid()) + ".raw";
 };
 
 TEST_F(AmbienceHubSoundTest, TheWaterfallSoundsOnlyWhileTheHeroIsWithinItsRange)

@@ -237,7 +237,8 @@ TEST_F(Character_EquipmentTest, TheWeaponInHandDecidesHowAPlayerAttacksUnlessThe
         {
             EXPECT_EQ(min, c.min) << what;
             EXPECT_EQ(max, c.max) << what;
-            EXPECT_EQ(projectile, Arrays::GetMemberIDByString<Arrays::ProjectileTable>(c.projectile))
+            EXPECT_EQ(projectile,
+                      Arrays::GetMemberIDByString<Arrays::ProjectileTable>(c.projectile))
                 << what;
         }
         EXPECT_EQ(character.CanMeleeAttack(reach) ? reach : -1, c.reach) << what;

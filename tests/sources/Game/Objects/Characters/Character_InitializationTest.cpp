@@ -2,8 +2,8 @@
 // hub's other characters from the level file, and run-time characters from rows and templates.
 #include "Data/PyData/PyDataTables.h"
 #include "Game/Items/ItemInstance.h"
-#include "Game/Objects/Spawns/SpawnPoint.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/Objects/Spawns/SpawnPoint.h"
 #include "Game/ObjectsSub/Physical/PhysicalObject.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Modules/PathFinding/PFWorld.h"
@@ -54,11 +54,10 @@ TEST_F(Character_InitializationTest, TheHubMakesTheHeroOfTheChosenClassAtItsSpaw
         const char* worn;
         const char* carried;
     };
-    for (const Case& c :
-         {Case{"KnightPlayerBase", "Sword_Rusty Shield_Wood", "Potion0"},
-          Case{"MagePlayerBase", "Staff_Oak", "Potion0"},
-          // The bow takes both hands.
-          Case{"RoguePlayerBase", "Bow_Short", "Dagger_Bone Potion0"}})
+    for (const Case& c : {Case{"KnightPlayerBase", "Sword_Rusty Shield_Wood", "Potion0"},
+                          Case{"MagePlayerBase", "Staff_Oak", "Potion0"},
+                          // The bow takes both hands.
+                          Case{"RoguePlayerBase", "Bow_Short", "Dagger_Bone Potion0"}})
     {
         SCOPED_TRACE(c.row);
         m_players.GetLocalPlayer(0, false).m_character = nullptr;
@@ -152,8 +151,7 @@ TEST_F(Character_InitializationTest, EachKindOfCharacterGetsItsBodyGroupCategory
     }
     EXPECT_EQ(Named<Character>("PlayerCharacter_0")->GetCharacterRow(), Row("KnightPlayerBase"))
         << "a save without a class takes the default class";
-    EXPECT_EQ(Hero()->SG_GetPlayerClass(), Row("KnightPlayerBase"))
-        << "and keeps it";
+    EXPECT_EQ(Hero()->SG_GetPlayerClass(), Row("KnightPlayerBase")) << "and keeps it";
     EXPECT_EQ(Named<Character>("goblin_scout")->GetNumItems(), 0)
         << "only local players are equipped";
 }

@@ -91,8 +91,9 @@ TEST_F(CharacterHubTest, ArmourPutOnAndTakenOffChangesTheModulesOfTheKnightsMode
         int slot;
         const char* category;
     };
-    for (const Case& c : {Case{"Armor_Leather", 0, "MC_Torso"}, Case{"Gloves_Leather", 4, "MC_Hands"},
-                          Case{"Boots_Leather", 3, "MC_Feet"}, Case{"Helm_Iron", 8, "MC_Head"}})
+    for (const Case& c :
+         {Case{"Armor_Leather", 0, "MC_Torso"}, Case{"Gloves_Leather", 4, "MC_Hands"},
+          Case{"Boots_Leather", 3, "MC_Feet"}, Case{"Helm_Iron", 8, "MC_Head"}})
     {
         SCOPED_TRACE(c.item);
         const std::string naked = std::string("#") + c.category + "__naked-mesh-skin";

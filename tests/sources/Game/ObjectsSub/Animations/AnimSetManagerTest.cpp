@@ -6,7 +6,6 @@
 
 #include "Core/Verizude/Nodes/Animators/AnimatorSet.h"
 #include "GameTestPaths.h"
-#include "io/IoTestSupport.h"
 #include "support/AnimDictRows.h"
 #include "support/CapturingLogger.h"
 #include "support/CrateAnimators.h"
@@ -14,6 +13,7 @@
 
 #include "ferrix/os/IRealTimeClock.h"
 #include "ferrix/os/Timer.h"
+#include "io/IoTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -280,8 +280,7 @@ TEST(v2ControllerTest, TheGateLetsDeathsMenusAndForcedCommandsThrough)
         controller.Cmd_Attack(nullptr);
         controller.Cmd_Kill(nullptr, false);
         controller.Cmd_OpenIGM();
-        EXPECT_EQ(driven.m_calls, c.reached)
-            << c.everyBlocked << c.blocked << c.forced;
+        EXPECT_EQ(driven.m_calls, c.reached) << c.everyBlocked << c.blocked << c.forced;
     }
     v2Controller::s_blocked = false;
 }
@@ -311,15 +310,15 @@ TEST_F(AISDefaultTest, AStepLeavesAFootprintAndTheFloorsFootstepWhereTheFloorHas
     // Floors side by side: stone (a footstep row), water (none), and one without a type. The
     // clips' "ev_" events reach the AI script without their prefix.
     testing_support::NavigationScene floors;
-    ASSERT_NE(floors.Room("stone", {{"floor_stone", {{0, 0, 200, 200, 0, 200}}}},
-                          "floortypes=stone"),
-              nullptr);
-    ASSERT_NE(floors.Room("water", {{"floor_water", {{200, 0, 400, 200, 0, 200}}}},
-                          "floortypes=water"),
-              nullptr);
+    ASSERT_NE(
+        floors.Room("stone", {{"floor_stone", {{0, 0, 200, 200, 0, 200}}}}, "floortypes=stone"),
+        nullptr);
+    ASSERT_NE(
+        floors.Room("water", {{"floor_water", {{200, 0, 400, 200, 0, 200}}}}, "floortypes=water"),
+        nullptr);
     ASSERT_NE(floors.Room("plain", {{"floor_plain", {{400, 0, 600, 200, 0, 200}}}}), nullptr);
-    const std::int32_t footprint = Arrays::GetMemberIDByString<Arrays::AnimatedEffectTable>(
-        "footprint");
+    const std::int32_t footprint =
+        Arrays::GetMemberIDByString<Arrays::AnimatedEffectTable>("footprint");
     const Structs::FootstepEffect* stone = Arrays::RowAt<Arrays::FootstepEffectTable>(
         Arrays::GetMemberIDByString<Arrays::FootstepEffectTable>("stone"));
     ASSERT_NE(stone, nullptr);
@@ -468,9 +467,10 @@ TEST_F(AISDefaultTest, BenchmarkTheThinkingAndCommandsOfFiftyCharactersFighting)
         const auto* c = dynamic_cast<const Character*>(entry.object);
         attacking += c != nullptr && c != hero && c->AI_GetTarget() == hero ? 1 : 0;
     }
-    std::printf("50 characters fighting: %.3f ms CPU per frame (AI, commands, states, "
-                "animation; %d goblins on the hero)\n",
-                cpuMs / FRAMES, attacking);
+    std::printf(
+        "50 characters fighting: %.3f ms CPU per frame (AI, commands, states, "
+        "animation; %d goblins on the hero)\n",
+        cpuMs / FRAMES, attacking);
     EXPECT_GT(attacking, GOBLINS / 2) << "they fight";
 }
 

@@ -6,8 +6,8 @@
 #include "Core/Verizude/Nodes/Animators/AnimatorBlender.h"
 #include "Core/Verizude/Nodes/Animators/AnimatorSet.h"
 #include "Game/Controllers/v2Controller.h"
-#include "Game/Objects/Characters/StateMachine/CharState.h"
 #include "Game/Helpers/VisualObject.h"
+#include "Game/Objects/Characters/StateMachine/CharState.h"
 #include "Game/ObjectsSub/Animations/BlendedAnimSetController.h"
 #include "GameTestPaths.h"
 #include "support/CharacterWorld.h"
@@ -87,7 +87,8 @@ protected:
     }
     /// Runs up to frames frames (level update, then the scene's animation), noting each new
     /// "state clip" of the hero; stops early once done says so.
-    void Run(int frames, const std::function<bool()>& done = [] { return false; })
+    void Run(
+        int frames, const std::function<bool()>& done = [] { return false; })
     {
         for (int frame = 0; frame < frames && !done(); ++frame)
         {
