@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Checks that every C and C++ file of the tree is as clang-format, with the tree's .clang-format,
-would write it. Prints clang-format's findings and exits 1 when any file differs."""
+would write it. Prints clang-format's findings and exits 1 when any file differs. CMake's templates
+(`.cpp.in`) are left out: their `@NAME@` fields are not C++."""
 
 import argparse
 import os
@@ -9,7 +10,7 @@ import subprocess
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parents[1]
-SUFFIXES = (".cpp", ".h", ".c", ".cpp.in")
+SUFFIXES = (".cpp", ".h", ".c")
 SKIPPED = {".git", "build", "Testing"}
 BATCH = 50
 
