@@ -955,16 +955,16 @@ nameless:
   push 2, "NativeGetParsedString"
   callfunction
   setmember
-  push "specs"
+  push "choices"
   push 0, "Object"
   newobject
   definelocal
-  push "specs"
+  push "choices"
   getvariable
   push 1, "NativeGetPossibleClassSpec"
   callfunction
   pop
-  push "specs"
+  push "choices"
   getvariable
   push "Class1Name"
   getmember
@@ -972,7 +972,7 @@ nameless:
   push 2, "showSpec"
   callfunction
   pop
-  push "specs"
+  push "choices"
   getvariable
   push "Class2Name"
   getmember
@@ -1203,12 +1203,12 @@ unpaid:
   pop
 }
 setmember
-; A specialisation button makes the hero's class the one it names ("spec" of the button); the
-; choice is made once.
+; A specialisation button makes the hero's class the one it names (the button's
+; "specialisation"); the choice is made once.
 function chooseSpec() {
   push "this"
   getvariable
-  push "spec"
+  push "specialisation"
   getmember
   push 1, "NativeSelectClassSpec"
   callfunction
@@ -1225,14 +1225,14 @@ push "menu_StatsSheet"
 getvariable
 push "btn_spec0"
 getmember
-push "spec"
+push "specialisation"
 push 0
 setmember
 push "menu_StatsSheet"
 getvariable
 push "btn_spec1"
 getmember
-push "spec"
+push "specialisation"
 push 1
 setmember
 push "menu_StatsSheet"
