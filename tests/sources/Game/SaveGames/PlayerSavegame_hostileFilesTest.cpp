@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -34,6 +35,28 @@ std::string HostileText(const std::string& text)
 
 class PlayerSavegame_hostileFilesTest : public PlayerSaveWorld
 {
+protected:
+    /// Saves a hero with progress in every section into slot 0: the file's bytes, and its
+    /// sections' places in places; empty when the hero or the file cannot be had.
+    std::string SaveFullSlot(std::vector<SavegameFile::SectionPlace>& places)
+    {
+        Character* hero = MakeLocalHero();
+        if (hero == nullptr)
+        {
+            return {};
+        }
+        FillProgress(*hero);
+        hero->SG_Save();
+        Flush();
+        std::string whole = FileBytes("tr2_000.savegame");
+        if (SavegameFile::Parse(reinterpret_cast<const std::uint8_t*>(whole.data()),
+                                static_cast<std::uint32_t>(whole.size()), "full",
+                                places) != SavegameFile::Check::VALID)
+        {
+            return {};
+        }
+        return whole;
+    }
 };
 
 TEST_F(PlayerSavegame_hostileFilesTest, EachHostileSectionIsCutOrRefusedWithinItsBytes)
@@ -107,16 +130,9 @@ TEST_F(PlayerSavegame_hostileFilesTest, EachHostileSectionIsCutOrRefusedWithinIt
         {"empty class", "PCLS", "", nullptr},
         {"class of no row", "PCLS", HostileText("KnightPlayerBasf"), "PCLS class of no row"},
     };
-    Character* hero = MakeLocalHero();
-    ASSERT_NE(hero, nullptr);
-    FillProgress(*hero);
-    hero->SG_Save();
-    Flush();
-    const std::string whole = FileBytes("tr2_000.savegame");
     std::vector<SavegameFile::SectionPlace> places;
-    ASSERT_EQ(SavegameFile::Parse(reinterpret_cast<const std::uint8_t*>(whole.data()),
-                                  static_cast<std::uint32_t>(whole.size()), "full", places),
-              SavegameFile::Check::VALID);
+    const std::string whole = SaveFullSlot(places);
+    ASSERT_FALSE(whole.empty()) << "a full slot saved and read back whole";
 
     // Made here: its model's absence is logged once, not in every case.
     Character* copy = MakeEmptyCopy();
@@ -204,16 +220,9 @@ TEST_F(PlayerSavegame_hostileFilesTest, ASlotDamagedInAnySectionPlaysItsWholeBak
         {"level states cut", "LVLS", cut},
         {"entry points cut", "LEPT", cut},
     };
-    Character* hero = MakeLocalHero();
-    ASSERT_NE(hero, nullptr);
-    FillProgress(*hero);
-    hero->SG_Save();
-    Flush();
-    const std::string whole = FileBytes("tr2_000.savegame");
     std::vector<SavegameFile::SectionPlace> places;
-    ASSERT_EQ(SavegameFile::Parse(reinterpret_cast<const std::uint8_t*>(whole.data()),
-                                  static_cast<std::uint32_t>(whole.size()), "full", places),
-              SavegameFile::Check::VALID);
+    const std::string whole = SaveFullSlot(places);
+    ASSERT_FALSE(whole.empty()) << "a full slot saved and read back whole";
     const std::string slot = "tr2_001.savegame";
     Character* copy = MakeEmptyCopy();
     for (const Damage& damage : damages)
