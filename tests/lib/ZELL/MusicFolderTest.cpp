@@ -1,12 +1,16 @@
 // The music folder's reader over folders the test writes: what it takes as songs and playlists,
-// and what a hostile folder makes it refuse, each refusal told in one line.
+// and what a hostile folder makes it refuse, each refusal told in one line. Each folder is read in
+// a child of limited memory, so a list that makes the reader run away ends only that child.
 #include "MusicFolder.h"
+
+#include "support/MemoryLimitedChild.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -176,27 +180,65 @@ protected:
     fs::path m_base;
 };
 
+/// The child's room above what the test process maps: far more than a capped folder needs.
+constexpr std::size_t CHILD_BUDGET_BYTES = 256u << 20;
+
+/// What the reader made of a folder, read in a memory-limited child: the lines "read 0|1",
+/// "songs N", "outside N" (songs whose path leaves the folder), each playlist as Shown gives it,
+/// "log", then the reader's log.
+std::string ReadInChild(const fs::path& music, const zell::MusicFolderLimits& limits)
+{
+    return testing_support::RunCaseInChild(
+        CHILD_BUDGET_BYTES,
+        [&]
+        {
+            zell::MusicFolderLibrary library;
+            ::testing::internal::CaptureStderr();
+            const bool read = zell::ReadMusicFolder(music.string(), limits, library);
+            const std::string log = ::testing::internal::GetCapturedStderr();
+            std::size_t outside = 0;
+            for (const zell::MusicFolderSong& song : library.songs)
+            {
+                outside += song.path.rfind(music.string() + "/", 0) == 0 ? 0 : 1;
+            }
+            std::string text = "read " + std::to_string(read ? 1 : 0) + "\nsongs " +
+                               std::to_string(library.songs.size()) + "\noutside " +
+                               std::to_string(outside) + "\n";
+            for (const std::string& line : Shown(library))
+            {
+                text += line + "\n";
+            }
+            return text + "log\n" + log;
+        });
+}
+
 TEST_P(MusicFolderTest, ReadsWhatStaysInside)
 {
     const FolderCase& folderCase = GetParam();
     folderCase.make(m_base / "music", m_base / "outside");
-    zell::MusicFolderLibrary library;
-    ::testing::internal::CaptureStderr();
-    const bool read =
-        zell::ReadMusicFolder((m_base / "music").string(), folderCase.limits, library);
-    const std::string log = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(read, folderCase.read) << log;
-    EXPECT_EQ(Shown(library), folderCase.playlists) << log;
-    EXPECT_EQ(library.songs.size(), folderCase.songs);
-    for (const zell::MusicFolderSong& song : library.songs)
+    const std::string outcome = ReadInChild(m_base / "music", folderCase.limits);
+    const std::size_t logAt = outcome.find("log\n");
+    ASSERT_NE(logAt, std::string::npos) << outcome;
+    const std::string log = outcome.substr(logAt + 4);
+    std::istringstream lines(outcome.substr(0, logAt));
+    std::string read, songs, outside, line;
+    std::getline(lines, read);
+    std::getline(lines, songs);
+    std::getline(lines, outside);
+    std::vector<std::string> playlists;
+    while (std::getline(lines, line))
     {
-        EXPECT_EQ(song.path.rfind((m_base / "music").string() + "/", 0), 0U) << song.path;
+        playlists.push_back(line);
     }
-    for (const std::string& line : folderCase.logged)
+    EXPECT_EQ(read, folderCase.read ? "read 1" : "read 0") << log;
+    EXPECT_EQ(playlists, folderCase.playlists) << log;
+    EXPECT_EQ(songs, "songs " + std::to_string(folderCase.songs));
+    EXPECT_EQ(outside, "outside 0");
+    for (const std::string& expected : folderCase.logged)
     {
-        const std::size_t at = log.find(line);
-        EXPECT_NE(at, std::string::npos) << "missing: " << line << "\n" << log;
-        EXPECT_EQ(log.find(line, at + 1), std::string::npos) << "twice: " << line;
+        const std::size_t at = log.find(expected);
+        EXPECT_NE(at, std::string::npos) << "missing: " << expected << "\n" << log;
+        EXPECT_EQ(log.find(expected, at + 1), std::string::npos) << "twice: " << expected;
     }
 }
 
