@@ -434,7 +434,9 @@ def check_frame_against_screenshot(args, work):
     """Frames the debugger stops at swaps while the start-up screen shows, against the
     screenshot the shell writes of the start-up screen's last frame: one of them matches it.
     The start-up screen shows two pictures one after the other, so frames are stopped until
-    the screenshot is written. An error text or None."""
+    the screenshot is written, each stop asked for as soon as the last one ends: a stop asked
+    for while the data loads (no frame is shown then) meets the first frame after it, which
+    a pause between stops would let go by on a loaded machine. An error text or None."""
     shot = os.path.join(work, "startup_screen.tga")
     out_path = os.path.join(work, "shot_out.txt")
     with open(out_path, "w") as out, open(os.path.join(work, "shot_err.txt"), "w") as err:
@@ -451,7 +453,6 @@ def check_frame_against_screenshot(args, work):
             png = os.path.join(work, "startup%d.png" % len(stopped))
             if fxdbg(args, "break", "3", png, timeout_ms=15000).returncode == 0:
                 stopped.append(png)
-            time.sleep(0.5)
         game.terminate()
         game.wait(timeout=60)
     finally:
