@@ -20,9 +20,15 @@ from game_runs import expect, game_command, read_text, test_server, wait_for
 
 GAMES = [f"G{index:02d}" for index in range(8)]
 # How long after its end is asked the game may take to be gone, on a loaded machine under the
-# sanitizers; a fetch that waits out its time-out takes 18 s, a trickled package over a minute.
-MAX_END_S = 4.0
+# sanitizers (about 2 s on an idle one; a window closed on two cores shared with busy loops took
+# 4.1 s); a fetch that waits out its time-out takes 18 s, a trickled package over a minute.
+MAX_END_S = 10.0
 FETCHING = "/ZNPPackages/RES/G00/EN/icon.jpg"
+# The frames the game runs between two looks at the request log, the most it may run before the
+# update counts as never fetching, and how long a look may take on a loaded machine.
+LOOK_FRAMES = 5
+MOST_FRAMES = 3000
+STEP_TIMEOUT_S = 120
 
 
 def write_site(site):
@@ -112,16 +118,42 @@ class XDisplay:
         return closed
 
 
+def output_text(path):
+    """What the game has written so far."""
+    with open(path, encoding="utf-8", errors="replace") as output:
+        return output.read()
+
+
+def step_until(game, output_path, condition):
+    """Lets the fixed-step game run LOOK_FRAMES frames at a time until condition() holds: False
+    when it does not within MOST_FRAMES frames or the game ends first. The fetches go on only
+    while frames run, however long the machine takes for each."""
+    frame = 0
+    while frame < MOST_FRAMES:
+        if condition():
+            return True
+        game.stdin.write(b"step %d\n" % LOOK_FRAMES)
+        game.stdin.flush()
+        frame += LOOK_FRAMES
+        waiting = "waiting before frame %d" % frame
+        if not wait_for(lambda: condition() or game.poll() is not None
+                        or waiting in output_text(output_path), STEP_TIMEOUT_S):
+            return condition()
+        if game.poll() is not None:
+            return condition()
+    return condition()
+
+
 def run_and_end(command, log, end, environment):
     """Runs the game until the update fetches FETCHING, ends it with end(game); the game's output,
     its status and how long it took to be gone after the end, None when it was not fetching."""
-    with tempfile.TemporaryFile() as output:
-        game = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=output,
-                                stderr=subprocess.STDOUT, env=environment)
+    with tempfile.TemporaryDirectory() as folder:
+        output_path = os.path.join(folder, "output.txt")
+        with open(output_path, "wb") as output:
+            game = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=output,
+                                    stderr=subprocess.STDOUT, env=environment)
         try:
-            game.stdin.write(b"step 60\n")
-            game.stdin.flush()
-            fetching = wait_for(lambda: FETCHING in read_text(log), 120)
+            fetching = step_until(game, output_path, lambda: FETCHING in read_text(log))
             took = None
             if fetching:
                 time.sleep(1.0)
@@ -133,8 +165,7 @@ def run_and_end(command, log, end, environment):
             if game.poll() is None:
                 game.kill()
                 game.wait()
-        output.seek(0)
-        return output.read().decode("utf-8", "replace"), game.returncode, took
+        return output_text(output_path), game.returncode, took
 
 
 def main():
