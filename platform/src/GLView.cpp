@@ -714,7 +714,10 @@ bool GLView::presentRenderbuffer(unsigned int renderbuffer)
     Impl& impl = *m_impl;
     if (impl.window == nullptr)
     {
-        glFlush();
+        // A headless frame ends drawn, as a window's present waits for its frame: llvmpipe
+        // queues flushed frames and may rasterize seventy of them at once, much later, so a
+        // frame's drawing showed in another frame's time.
+        glFinish();
         return !impl.keepPresented || impl.glesVersion != 2 ||
                impl.keepHeadlessPicture(renderbuffer);
     }

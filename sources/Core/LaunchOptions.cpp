@@ -179,6 +179,9 @@ constexpr Option OPTIONS[] = {
     {"--screenshot", "FILE.tga", nullptr, ReadText<&LaunchOptions::Screenshot>,
      "write the screen after the last of --frames N (and\n"
      "after each \"shot\" of --control)"},
+    {"--frame-times", "FILE", nullptr, ReadText<&LaunchOptions::FrameTimes>,
+     "write each frame's CPU time, of all the game's threads,\n"
+     "into FILE: \"FRAME MICROSECONDS\", one line a frame"},
     {"--startup-screenshot", "FILE.tga", nullptr, ReadText<&LaunchOptions::StartupScreenshot>,
      "write the last frame of the start-up screen"},
     {"--scene", "FILE.bdae", nullptr, ReadText<&LaunchOptions::Scene>,

@@ -75,6 +75,9 @@ struct LaunchOptions
     /// A TGA file the last frame of the start-up state (the splash screen) is written to once
     /// the state is left or the run ends. Empty: none.
     std::string StartupScreenshot;
+    /// A file each frame's CPU time (all threads, microseconds) is written to, a line a frame.
+    /// Empty: none.
+    std::string FrameTimes;
     /// The remote debugger listens (off by default), on DebuggerAddress.
     bool Debugger = false;
     std::string DebuggerAddress = "127.0.0.1";

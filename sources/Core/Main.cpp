@@ -8,6 +8,7 @@
 #include "Core/StateMachine/StateMachine.h"
 #include "Core/Verizude/IrrFactory.h"
 #include "Data/Text/StringManager.h"
+#include "FrameTimes.h"
 #include "Game/Menus/NativeCommandFunctions.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Game/States/GSInit.h"
@@ -335,6 +336,11 @@ int RunGame(platform::GLView& glView, platform::FrameClock& frameClock, RunClock
             const LaunchOptions& options, const std::string& launchOptionsJson,
             RunProgress& progress)
 {
+    FrameTimes frameTimes;
+    if (!frameTimes.Open(options.FrameTimes))
+    {
+        return 1;
+    }
     EAGLView view(&glView, frameClock, config);
     around.socialPortal.SetInvitationStart(
         [&view](const std::string& user)
@@ -414,6 +420,7 @@ int RunGame(platform::GLView& glView, platform::FrameClock& frameClock, RunClock
             delegate.didReceiveRemoteNotification(RemoteNotificationOf(launchOptionsJson));
         }
         delegate.PresentAlerts();
+        frameTimes.FrameDone(progress.frames);
         ++progress.frames;
         clock.FrameDone();
         if (delegate.IsTerminated())

@@ -3,6 +3,7 @@
 #include "ferrix/CIPhoneOSDevice.h"
 #include "ferrix/FerrixGLView.h"
 
+#include <EGL/egl.h>
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -141,6 +143,42 @@ void checkOverlay(platform::GLView& glView)
     ferrix::CIPhoneOSDevice::FerrixGLViewInitialized = false;
 }
 
+/// A program that fills what it draws with a colour worked out over many steps, so that each
+/// pixel costs the rasterizer some time; 0 when it does not build.
+GLuint slowFillProgram()
+{
+    const char* const vertexSource =
+        "attribute vec2 a_position;\n"
+        "void main() { gl_Position = vec4(a_position, 0.0, 1.0); }\n";
+    const char* const fragmentSource =
+        "precision highp float;\n"
+        "void main() {\n"
+        "  float v = gl_FragCoord.x * 0.001;\n"
+        "  for (int i = 0; i < 64; ++i) { v = fract(sin(v * 12.9898 + float(i)) * 43758.5); }\n"
+        "  gl_FragColor = vec4(v, 0.5, 0.25, 0.1);\n"
+        "}\n";
+    const GLuint program = glCreateProgram();
+    for (const auto& [type, source] :
+         {std::pair{GL_VERTEX_SHADER, vertexSource}, std::pair{GL_FRAGMENT_SHADER, fragmentSource}})
+    {
+        const GLuint shader = glCreateShader(type);
+        glShaderSource(shader, 1, &source, nullptr);
+        glCompileShader(shader);
+        glAttachShader(program, shader);
+        glDeleteShader(shader);
+    }
+    glBindAttribLocation(program, 0, "a_position");
+    glLinkProgram(program);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked != GL_TRUE)
+    {
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
 TEST(GLViewTest, AHeadlessViewIsAPortraitLayer)
 {
     const auto view = platform::GLView::create(smallView(true));
@@ -193,6 +231,48 @@ TEST(GLViewTest, AHeadlessViewKeepsThePresentedPictureTurned)
     std::vector<std::uint8_t> rgba;
     EXPECT_FALSE(view->readPresentedPixels(rgba)) << "nothing kept yet";
     checkTurns(*view);
+}
+
+TEST(GLViewTest, AHeadlessPresentReturnsWithTheFrameDrawn)
+{
+    // A frame's drawing belongs to its frame: the rasterizer must not still be busy with it, or
+    // with frames queued before it, once the frame is presented.
+    platform::GLViewConfig config = smallView(true);
+    config.widthPt = 256;
+    config.heightPt = 256;
+    const auto glView = platform::GLView::create(config);
+    ASSERT_NE(glView, nullptr);
+    ferrix::FerrixGLView view;
+    view.initWithLayer(glView.get());
+    ASSERT_TRUE(view.createFrameBuffer());
+    const GLuint program = slowFillProgram();
+    ASSERT_NE(program, 0u);
+    glUseProgram(program);
+    const GLfloat screen[] = {-1.0f, -1.0f, 3.0f, -1.0f, -1.0f, 3.0f};
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, screen);
+    glEnableVertexAttribArray(0);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    const EGLDisplay display = eglGetCurrentDisplay();
+    ASSERT_NE(display, EGL_NO_DISPLAY);
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        SCOPED_TRACE(::testing::Message() << "frame " << frame);
+        for (int layer = 0; layer < 8; ++layer)
+        {
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+        }
+        const EGLSync drawn = eglCreateSync(display, EGL_SYNC_FENCE, nullptr);
+        ASSERT_NE(drawn, EGL_NO_SYNC);
+        view.flush();
+        EGLAttrib status = 0;
+        EXPECT_TRUE(eglGetSyncAttrib(display, drawn, EGL_SYNC_STATUS, &status));
+        EXPECT_EQ(status, EGL_SIGNALED);
+        EXPECT_TRUE(eglDestroySync(display, drawn));
+    }
+    glDisableVertexAttribArray(0);
+    glDeleteProgram(program);
+    ferrix::CIPhoneOSDevice::FerrixGLViewInitialized = false;
 }
 
 TEST(GLViewTest, TheWindowShowsThePresentedPictureTurned)

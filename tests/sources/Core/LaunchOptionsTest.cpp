@@ -32,6 +32,8 @@ TEST(LaunchOptionsTest, ReadsEveryOption)
                                 "shot.tga",
                                 "--startup-screenshot",
                                 "s.tga",
+                                "--frame-times",
+                                "times.txt",
                                 "--driver",
                                 "es1",
                                 "--scene",
@@ -89,6 +91,7 @@ TEST(LaunchOptionsTest, ReadsEveryOption)
     EXPECT_EQ(options.GlesVersion, 1);
     EXPECT_EQ(options.Screenshot, "shot.tga");
     EXPECT_EQ(options.StartupScreenshot, "s.tga");
+    EXPECT_EQ(options.FrameTimes, "times.txt");
     EXPECT_EQ(options.Frames, 12);
     EXPECT_EQ(options.DataDir, "d");
     EXPECT_EQ(options.SaveDir, "s");

@@ -26,7 +26,11 @@ struct fn_call
     }
 
     /// Argument n; an undefined value past the count or without an environment.
-    const as_value& arg(int n) const;
+    const as_value& arg(int n) const
+    {
+        return env != nullptr && n >= 0 && n < nargs ? env->bottom(first_arg_bottom_index - n)
+                                                     : as_value::s_undefined;
+    }
 
     as_value* result;
     as_object* this_ptr;  ///< not owned; null when this is not an object

@@ -55,13 +55,16 @@ void as_s_function::operator()(const fn_call& call)
     {
         env = call.this_ptr->get_environment();
     }
+    // A function of registers that neither loads nor names `this` never reads it.
+    const bool readsThis =
+        !m_is_function2 || (m_function2_flags & (PRELOAD_THIS | SUPPRESS_THIS)) != SUPPRESS_THIS;
     as_value thisValue;
-    if (call.this_ptr != nullptr)
+    if (readsThis && call.this_ptr != nullptr)
     {
         as_object* alias = call.this_ptr->get_this_alias();
         thisValue.set_as_object(alias != nullptr ? alias : call.this_ptr);
     }
-    else if (env != nullptr)
+    else if (readsThis && env != nullptr)
     {
         thisValue.set_as_object(env->get_target());
     }
