@@ -54,7 +54,9 @@ public:
     /// true when the load started, false when the player has no slot and no save file exists,
     /// or when that slot is damaged (refused by SaveSlots::CheckSlotToPlay, which tells why).
     [[nodiscard]] static bool DBG_TryStartingLevel(const char* levelFile);
-    /// Loads every player's quests from the quest-progress file fileName.
+    /// Loads the quests of every player with a character from the bundle's quest-progress file
+    /// "/data/questsavefile/" + fileName (a plain file name); nothing when it does not open.
+    /// A file that does not match the quest table stops the load with a log line.
     void LoadQuestSaveFile(const char* fileName);
 
 private:
@@ -78,8 +80,6 @@ private:
     void _setMenuListeners();
     /// Runs developer command index.
     void _runCommand(std::uint32_t index);
-    /// Says in the list and the log that what needs a part of the game that is missing.
-    void _notAvailable(const char* what);
     bool _onTouchPress(const IEvent* event);
     bool _onTouchMove(const IEvent* event);
     bool _onKey(const IEvent* event);

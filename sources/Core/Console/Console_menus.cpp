@@ -1,14 +1,16 @@
-// The builders of the console's twenty menus. Menus whose data belongs to a part of the game
-// that is not there yet show a "not available" line instead of entries.
+// The builders of the console's twenty menus.
 
 #include "Core/Application/Application.h"
 #include "Core/Console/Console.h"
 #include "Core/Console/DebugSwitches.h"
+#include "Core/PlayerManager/PlayerManager.h"
 #include "Data/PyData/PyDataTables.h"
-#include "Data/PyData/SoundRows.h"
+#include "Game/Helpers/VisualObject.h"
+#include "Game/Level/Level.h"
 #include "Game/Menus/MenuBase.h"
 #include "Game/Menus/MenuDebug.h"
 #include "Game/Menus/MenuManager.h"
+#include "Game/Objects/Characters/Character.h"
 #include "Game/Scripts/ScriptManager.h"
 #include "Utils/Singleton.h"
 
@@ -45,6 +47,30 @@ std::vector<std::string> FileNames()
     {
         const char* name = Table::members[row].Name;
         names.push_back(name != nullptr ? name : "");
+    }
+    return names;
+}
+
+/// The visual object of local player 0's character, or null.
+const VisualObject* LocalHeroVisual()
+{
+    const Character* hero =
+        LocalPlayerCharacter(Singleton<Application>::s_inst.m_playerManager, true);
+    return hero != nullptr ? hero->GetVisualObject() : nullptr;
+}
+
+/// The module names of the local hero's visual, category by category.
+std::vector<std::string> HeroModuleNames()
+{
+    std::vector<std::string> names;
+    const VisualObject* visual = LocalHeroVisual();
+    for (int category = 0; visual != nullptr && category < visual->GetModularCategoryCount();
+         ++category)
+    {
+        for (int module = 0; module < visual->GetModularModuleCount(category); ++module)
+        {
+            names.emplace_back(visual->GetModularModuleName(category, module));
+        }
     }
     return names;
 }
@@ -101,6 +127,8 @@ std::uint32_t Console::_getMaxNumberOfItem() const
             return menus != nullptr ? static_cast<std::uint32_t>(menus->GetNumMenus()) + 1 : 0;
         case 14:
             return static_cast<std::uint32_t>(ScriptManager::s_inst.GetNumScripts());
+        case 15:
+            return static_cast<std::uint32_t>(HeroModuleNames().size());
         case 17:
             return static_cast<std::uint32_t>(m_moduleCategories.size());
         case 18:
@@ -175,8 +203,7 @@ void Console::_setMenu()
             _setMenuScripts();
             break;
         case 15:
-            _createList({}, "Character Modules");
-            _notAvailable("character modules");
+            _createList(HeroModuleNames(), "Character Modules");
             break;
         case 17:
             m_modulePath.clear();
@@ -244,8 +271,7 @@ void Console::_setMenuListeners()
     const std::vector<std::string> names = RowNames<Arrays::Listeners>();
     for (std::size_t row = 0; row < names.size(); ++row)
     {
-        const bool current =
-            levelRunning && static_cast<std::int32_t>(row) == SoundRows::LEVEL_LISTENER_ROW;
+        const bool current = levelRunning && static_cast<std::int32_t>(row) == Level::s_curListener;
         _addToList(names[row].c_str(), current ? GREEN : RED);
     }
 }
