@@ -65,6 +65,7 @@ private:
     void _createList(const std::vector<std::string>& entries, const char* title);
     /// Shows text as the title, sized to it.
     void _setTitle(const char* text);
+    /// Adds text in the colour of entries without one of their own.
     void _addToList(const char* text);
     /// Adds text with the text colour argb.
     void _addToList(const char* text, std::uint32_t argb);
@@ -97,6 +98,8 @@ private:
     std::vector<std::string> m_questFiles;
     ferrix::gui::IGUIListBox* m_listBox = nullptr;
     ferrix::gui::IGUIStaticText* m_title = nullptr;
+    /// The dark pane under the list.
+    ferrix::gui::IGUIStaticText* m_pane = nullptr;
     /// The current menu's title.
     std::string m_titleText;
     std::int16_t m_lastY = 0;
