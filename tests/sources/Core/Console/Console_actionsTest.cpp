@@ -335,18 +335,25 @@ TEST_F(Console_actionsTest, AnimsPlayTheChosenClipAndListenersCloseOrChoose)
 
     ASSERT_GE(Arrays::Listeners::size, 2u);
     const std::int32_t listener = Level::s_curListener;
-    Level::s_curListener = 0;
-    for (const std::uint32_t entry : {0u, 1u})
+    struct Case
     {
-        SCOPED_TRACE(entry);
+        std::uint32_t entry;
+        std::int32_t current;
+        std::int32_t chosen;
+    };
+    // Entry 0 only closes; another entry becomes the listener.
+    for (const Case& c : {Case{0, 1, 1}, Case{1, 0, 1}})
+    {
+        SCOPED_TRACE(c.entry);
+        Level::s_curListener = c.current;
         // Through the console's state, as the game opens it, so that closing pops it.
         GSConsole::Toggle();
         m_machine.Update(0.0);
         ASSERT_TRUE(m_console->IsOpen());
-        Run(LISTENERS_MENU, entry);
+        Run(LISTENERS_MENU, c.entry);
         m_machine.Update(0.0);
         EXPECT_FALSE(m_console->IsOpen());
-        EXPECT_EQ(Level::s_curListener, static_cast<std::int32_t>(entry));
+        EXPECT_EQ(Level::s_curListener, c.chosen);
     }
     // The list shows the chosen listener green.
     GSConsole::Toggle();
