@@ -76,6 +76,9 @@ private:
     /// Lists the level files under data/scene.
     void _findLevelFiles();
     void _setMenuDebugMap(const char* title, bool modules);
+    void _setMenuQuestList();
+    void _setMenuLevelListPyData();
+    void _setMenuWorldMap();
     void _setMenuMenus();
     void _setMenuScripts();
     void _setMenuListeners();

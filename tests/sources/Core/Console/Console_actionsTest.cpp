@@ -191,14 +191,27 @@ TEST_F(Console_actionsTest, MenusGiveLootAndSetQuestLevelAndMapStates)
     const int state = quest->GetState();
     Run(QUESTS_MENU, 0);
     EXPECT_EQ(quest->GetState(), (state + 1) % 14);
+    // The rebuilt list names the quest's new state.
+    const std::string stateName = quest->DBG_GetCurrentStateName();
+    const std::wstring entry = m_console->GetListBox()->getListItem(0);
+    EXPECT_EQ(entry.substr(entry.size() - stateName.size()),
+              std::wstring(stateName.begin(), stateName.end()));
 
-    // A tap sets state 0, the digits 2 (and 3 for a map location) the states after it.
+    // A tap sets state 0, the digits 2 (and 3 for a map location) the states after it; the
+    // rebuilt list colours the row by its state.
+    const auto color = [&](std::uint32_t row)
+    { return m_console->GetListBox()->getItemOverrideColor(row, ferrix::gui::EGUI_LBC_TEXT); };
     Run(LEVEL_STATES_MENU, 1, 2);
     EXPECT_EQ(m_hero->SG_GetLevelState(1, -1), 1);
+    EXPECT_EQ(color(1), ferrix::video::SColor(255, 63, 255, 63)) << "light green";
     Run(LEVEL_STATES_MENU, 1);
     EXPECT_EQ(m_hero->SG_GetLevelState(1, -1), 0);
+    EXPECT_EQ(color(1), ferrix::video::SColor(255, 255, 63, 63)) << "rose";
     Run(MAP_STATES_MENU, 1, 3);
     EXPECT_EQ(m_hero->SG_GetMapLocState(1, -1), 2);
+    EXPECT_EQ(color(1), ferrix::video::SColor(255, 0, 255, 0)) << "green";
+    Run(MAP_STATES_MENU, 1, 2);
+    EXPECT_EQ(color(1), ferrix::video::SColor(255, 0, 127, 0)) << "dark green";
 }
 
 TEST_F(Console_actionsTest, StatisticsToggleAndEffectsPlayAtTheHero)
