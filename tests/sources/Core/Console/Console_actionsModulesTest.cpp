@@ -1,18 +1,12 @@
 // The console's "Character Modules" menu on the local hero dressed as the modular knight on a
 // headless OpenGL ES 2.0 device: its entries are the knight's modules category by category, and
 // running one shows that module in its category.
-#include "Core/Application/Application.h"
-#include "Core/Console/Console.h"
-#include "Core/EventManager/EventManager.h"
-#include "Core/EventManager/InputEvents.h"
-#include "Core/StateMachine/StateMachine.h"
+#include "ConsoleWorld.h"
 #include "Game/Helpers/VisualObject.h"
-#include "support/CharacterWorld.h"
 #include "support/SampleCharacter.h"
 
 #include "ferrix/collada/CModularSkinnedMeshSceneNode.h"
 #include "ferrix/gui/IGUIListBox.h"
-#include "gui/GUITestDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -21,39 +15,23 @@
 namespace
 {
 
-constexpr std::uint32_t KEY_RETURN = 0x0D;
-constexpr std::uint32_t KEY_RIGHT = 0x27;
-constexpr std::uint32_t KEY_DOWN = 0x28;
 constexpr std::int32_t MODULES_MENU = 15;
 
-class Console_actionsModulesTest : public CharacterWorld
+/// The headless device, made before the level's design data and hero and gone after them.
+struct KnightDevice
+{
+    SampleCharacter m_gl;
+};
+
+class Console_actionsModulesTest : public KnightDevice, public ConsoleWorld
 {
 protected:
     void SetUp() override
     {
         ASSERT_NE(m_gl.gl.device, nullptr);
-        App().m_eventManager = &m_events;
-        App().m_stateMachine = &m_machine;
-        m_hero = MakeLocalHero();
         ASSERT_NE(m_hero, nullptr);
         m_hero->SetVisualObject(std::make_unique<VisualObject>(
             m_hero, "data/3D/characters/knight/knight.bdae", nullptr));
-        m_console = std::make_unique<Console>(m_device->environment.get());
-        m_console->Toggle();
-    }
-    // The knight goes before the device whose scene holds it.
-    void TearDown() override
-    {
-        if (m_hero != nullptr)
-            m_hero->SetVisualObject(nullptr);
-        m_console.reset();
-        App().m_eventManager = nullptr;
-        App().m_stateMachine = nullptr;
-    }
-    void Key(std::uint32_t code)
-    {
-        m_events.Raise(EvKeyboard(0, code, true, false, false));
-        m_events.Raise(EvKeyboard(0, code, false, false, false));
     }
     /// The module the knight's modular mesh shows in category.
     int Shown(int category) const
@@ -64,14 +42,6 @@ protected:
         return modular->getModularMesh()->getCurrentModuleId(
             static_cast<ferrix::core::u32>(category));
     }
-
-    SampleCharacter m_gl;
-    boost::intrusive_ptr<testing_support::GUITestDevice> m_device{
-        new testing_support::GUITestDevice(), false};
-    EventManager m_events;
-    StateMachine m_machine;
-    std::unique_ptr<Console> m_console;
-    Character* m_hero = nullptr;
 };
 
 TEST_F(Console_actionsModulesTest, EntriesAreTheHerosModulesAndOneRunShowsIt)

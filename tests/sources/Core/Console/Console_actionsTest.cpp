@@ -2,6 +2,7 @@
 // each developer command and the loot, quest, animation, listener and state menus change what
 // they name, through the keys a developer uses (an entry chosen with the arrows, run with Return
 // or a digit); a quest-progress file of the bundle gives the hero its quests back.
+#include "ConsoleWorld.h"
 #include "Core/Application/Application.h"
 #include "Core/Console/Console.h"
 #include "Core/EventManager/EventManager.h"
@@ -22,7 +23,6 @@
 #include "Game/States/GSLevel.h"
 #include "Utils/StreamBuffer.h"
 #include "support/CapturingLogger.h"
-#include "support/CharacterWorld.h"
 
 #include "ferrix/gui/IGUIListBox.h"
 #include "gui/GUITestDevice.h"
@@ -40,10 +40,6 @@
 namespace console_actions_test
 {
 
-constexpr std::uint32_t KEY_RETURN = 0x0D;
-constexpr std::uint32_t KEY_RIGHT = 0x27;
-constexpr std::uint32_t KEY_UP = 0x26;
-constexpr std::uint32_t KEY_DOWN = 0x28;
 constexpr std::int32_t STATS_MENU = 3;
 constexpr std::int32_t COMMANDS_MENU = 4;
 constexpr std::int32_t LOOT_MENU = 5;
@@ -59,47 +55,9 @@ constexpr std::uint32_t ALL_ACHIEVEMENTS = 11;
 constexpr std::uint32_t END_GAME_CHARACTER = 13;
 constexpr long long GIVEN_GOLD = 2097152;
 
-class Console_actionsTest : public CharacterWorld
+class Console_actionsTest : public ConsoleWorld
 {
 protected:
-    Console_actionsTest()
-    {
-        App().m_eventManager = &m_events;
-        App().m_stateMachine = &m_machine;
-        m_console = std::make_unique<Console>(m_device->environment.get());
-        App().m_console = m_console.get();
-        m_hero = MakeLocalHero();
-        m_console->Toggle();
-    }
-    ~Console_actionsTest() override
-    {
-        m_machine.__clear();
-        App().m_console = nullptr;
-        m_console.reset();
-        App().m_eventManager = nullptr;
-        App().m_stateMachine = nullptr;
-    }
-
-    void Key(std::uint32_t code, std::uint32_t character = 0)
-    {
-        m_events.Raise(EvKeyboard(character, code, true, false, false));
-        m_events.Raise(EvKeyboard(character, code, false, false, false));
-    }
-    /// Runs entry item of menu with Return (kind 1) or the digit kind.
-    void Run(std::int32_t menu, std::uint32_t item, std::uint32_t kind = 1)
-    {
-        for (int i = 0; i < 40 && m_console->GetMenu() != menu; ++i)
-            Key(KEY_RIGHT);
-        ASSERT_EQ(m_console->GetMenu(), menu);
-        for (std::uint32_t i = 0; i < 64 && m_console->GetItem() != item; ++i)
-            Key(m_console->GetItem() < item ? KEY_DOWN : KEY_UP);
-        ASSERT_EQ(m_console->GetItem(), item);
-        if (kind == 1)
-            Key(KEY_RETURN);
-        else
-            Key('0' + kind, '0' + kind);
-    }
-
     /// Whether the hero's bag holds a stack of every item row.
     bool HoldsEveryItemRow()
     {
@@ -125,13 +83,6 @@ protected:
         }
         return stacks;
     }
-
-    boost::intrusive_ptr<testing_support::GUITestDevice> m_device{
-        new testing_support::GUITestDevice(), false};
-    EventManager m_events;
-    StateMachine m_machine;
-    std::unique_ptr<Console> m_console;
-    Character* m_hero = nullptr;
 };
 
 TEST_F(Console_actionsTest, CommandsChangeTheHeroTheyName)
