@@ -184,6 +184,8 @@ void GiveLoot(Character& hero, std::int32_t row)
 
 }  // namespace
 
+// ---- Selections ----
+
 void Console::_selectItem(std::int32_t kind)
 {
     if (m_item >= _getMaxNumberOfItem())
@@ -318,6 +320,8 @@ void Console::_selectItem(std::int32_t kind)
     }
 }
 
+// ---- Developer commands ----
+
 void Console::_runCommand(std::uint32_t index)
 {
     Application& app = Singleton<Application>::s_inst;
@@ -428,6 +432,8 @@ void Console::_runCommand(std::uint32_t index)
             return;
     }
 }
+
+// ---- Quest-progress files and levels ----
 
 void Console::LoadQuestSaveFile(const char* fileName)
 {

@@ -1,4 +1,8 @@
-// The builders of the console's twenty menus.
+// The builders of the console's twenty menus and their entry counts. Each builder makes a new
+// title and list and adds its entries, each in the colour its menu gives it (ARGB words here,
+// turned into the engine's colours where they are set). The menus of the local hero's states
+// read them afresh at every build, so a rebuild after an action shows what it changed; without a
+// hero they show their rows in red, or nothing.
 
 #include "Core/Application/Application.h"
 #include "Core/Console/Console.h"
@@ -115,6 +119,8 @@ const char* const Console::COMMAND_LABELS[COMMAND_COUNT] = {
     "End Game Character",
     "Finish All Quests"};
 
+// ---- Entry counts ----
+
 std::uint32_t Console::_getMaxNumberOfItem() const
 {
     const MenuManager* menus = MenuManager::GetInstance();
@@ -160,6 +166,8 @@ std::uint32_t Console::_getMaxNumberOfItem() const
             return 0;
     }
 }
+
+// ---- Menus ----
 
 void Console::_setMenu()
 {
