@@ -3,6 +3,7 @@
 #include "RunSummary.h"
 
 #include "Core/Application/Application.h"
+#include "Core/Console/Console.h"
 #include "Core/MediaPlayer/MoviePlayer.h"
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
@@ -28,6 +29,7 @@
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
 #include "Game/Objects/Projectiles/ProjectileManager.h"
+#include "Game/States/GSConsole.h"
 #include "Game/States/GSFlashMenu.h"
 #include "Game/States/GSInit.h"
 #include "Game/States/GSKeyboard.h"
@@ -438,6 +440,18 @@ std::string TopStateName(const Application& application)
             name += HeroSummary(application);
         }
         return name + MultiplayerSummary(application);
+    }
+    if (top == &GSConsole::s_inst)
+    {
+        // The console's menu and entry, and over a level what its commands changed of the hero.
+        const Console* console = application.m_console;
+        std::string name = "GSConsole";
+        if (console != nullptr && console->IsOpen())
+        {
+            name += ", console menu " + std::to_string(console->GetMenu()) + ", entry " +
+                    std::to_string(console->GetItem());
+        }
+        return GSLevel::s_level != nullptr ? name + HeroSummary(application) : name;
     }
     if (top == &GSKeyboard::s_inst)
     {

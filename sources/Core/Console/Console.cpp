@@ -6,6 +6,7 @@
 #include "Core/Console/Console.h"
 
 #include "Core/Application/Application.h"
+#include "Core/Console/GUIFont.h"
 #include "Core/EventManager/EventManager.h"
 #include "Core/EventManager/InputEvents.h"
 #include "Core/IO/IOEvents.h"
@@ -35,6 +36,9 @@ constexpr std::int32_t MENU_STEP = 40;
 constexpr std::size_t TITLE_LIMIT = 256;
 constexpr std::size_t ENTRY_LIMIT = 1024;
 constexpr const char* LEVEL_FOLDER = "data/scene";
+/// The list's pane, nearly opaque, and the colour of entries that have none of their own.
+constexpr ferrix::video::SColor PANE_COLOR(235, 16, 16, 24);
+constexpr std::uint32_t ENTRY_ARGB = 0xFFEBEBE1;
 
 // Engine key codes the console reads.
 constexpr std::uint32_t KEY_RETURN = 0x0D;
@@ -136,6 +140,11 @@ void Console::_removeElements()
         m_title->remove();
         m_title = nullptr;
     }
+    if (m_pane != nullptr)
+    {
+        m_pane->remove();
+        m_pane = nullptr;
+    }
 }
 
 void Console::Update(double)
@@ -153,6 +162,8 @@ void Console::_createList(const std::vector<std::string>& entries, const char* t
     using ferrix::core::rect;
     using ferrix::core::s32;
     _removeElements();
+    // The layout is given for a 480 x 320 screen; a taller one scales it as it scales the font.
+    const s32 scale = GUIScale(m_gui);
     m_titleText = title;
     m_title = m_gui->addStaticText(L"", rect<s32>(10, 20, 14, 28), false, false, nullptr, 0, true);
     m_title->setTextAlignment(ferrix::gui::EGUI_ALIGNMENT::center,
@@ -167,10 +178,13 @@ void Console::_createList(const std::vector<std::string>& entries, const char* t
     {
         screen = driver->getCurrentRenderTarget()->getSize();
     }
-    const s32 bottom = screen.height <= 480 ? screen.height - 30 : 450;
-    m_listBox = m_gui->addListBox(
-        rect<s32>(50, m_title->getTextHeight() + 24, std::min(screen.width, 640) - 115, bottom),
-        nullptr, 0, true);
+    const s32 bottom = screen.height <= 480 * scale ? screen.height - 30 * scale : 450 * scale;
+    const rect<s32> area(50 * scale, m_title->getTextHeight() + 24 * scale,
+                         std::min(screen.width, 640 * scale) - 115 * scale, bottom);
+    // Light entries on a dark pane of their own read over any screen the game shows.
+    m_pane = m_gui->addStaticText(L"", area, false, false, nullptr, -1, true);
+    m_pane->setBackgroundColor(PANE_COLOR);
+    m_listBox = m_gui->addListBox(area, nullptr, 0, false);
     m_listBox->setAutoScrollEnabled(true);
     ferrix::gui::IGUISkin* skin = m_gui->getSkin();
     if (skin != nullptr && !s_skinAdjusted)
@@ -182,7 +196,7 @@ void Console::_createList(const std::vector<std::string>& entries, const char* t
     }
     for (const std::string& entry : entries)
     {
-        m_listBox->addItem(Widen(entry.c_str(), ENTRY_LIMIT).c_str());
+        _addToList(entry.c_str());
     }
     m_listBox->setSelected(-1);
 }
@@ -190,6 +204,7 @@ void Console::_createList(const std::vector<std::string>& entries, const char* t
 void Console::_setTitle(const char* text)
 {
     using ferrix::core::s32;
+    const s32 scale = GUIScale(m_gui);
     ferrix::gui::IGUISkin* skin = m_gui->getSkin();
     ferrix::gui::IGUIFont* font =
         skin != nullptr ? skin->getFont(ferrix::gui::EGDF_DEFAULT) : nullptr;
@@ -197,16 +212,13 @@ void Console::_setTitle(const char* text)
     const ferrix::core::dimension2d<s32> size =
         font != nullptr ? font->getDimension(wide.c_str()) : ferrix::core::dimension2d<s32>(0, 0);
     m_title->setText(wide.c_str());
-    m_title->setRelativePosition(
-        ferrix::core::rect<s32>(10, 20, size.width + 14, size.height + 28));
+    m_title->setRelativePosition(ferrix::core::rect<s32>(
+        10 * scale, 20 * scale, size.width + 14 * scale, size.height + 28 * scale));
 }
 
 void Console::_addToList(const char* text)
 {
-    if (m_listBox != nullptr)
-    {
-        m_listBox->addItem(Widen(text, ENTRY_LIMIT * 2).c_str());
-    }
+    _addToList(text, ENTRY_ARGB);
 }
 
 void Console::_addToList(const char* text, std::uint32_t argb)
@@ -216,7 +228,9 @@ void Console::_addToList(const char* text, std::uint32_t argb)
         return;
     }
     const ferrix::core::u32 index = m_listBox->addItem(Widen(text, ENTRY_LIMIT * 2).c_str());
-    m_listBox->setItemOverrideColor(index, ferrix::gui::EGUI_LBC_TEXT, ferrix::video::SColor(argb));
+    const ferrix::video::SColor color(argb >> 24, (argb >> 16) & 0xFF, (argb >> 8) & 0xFF,
+                                      argb & 0xFF);
+    m_listBox->setItemOverrideColor(index, ferrix::gui::EGUI_LBC_TEXT, color);
 }
 
 // ---- Input ----

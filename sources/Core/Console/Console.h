@@ -54,7 +54,9 @@ public:
     /// true when the load started, false when the player has no slot and no save file exists,
     /// or when that slot is damaged (refused by SaveSlots::CheckSlotToPlay, which tells why).
     [[nodiscard]] static bool DBG_TryStartingLevel(const char* levelFile);
-    /// Loads every player's quests from the quest-progress file fileName.
+    /// Loads the quests of every player with a character from the bundle's quest-progress file
+    /// "/data/questsavefile/" + fileName (a plain file name); nothing when it does not open.
+    /// A file that does not match the quest table stops the load with a log line.
     void LoadQuestSaveFile(const char* fileName);
 
 private:
@@ -63,6 +65,7 @@ private:
     void _createList(const std::vector<std::string>& entries, const char* title);
     /// Shows text as the title, sized to it.
     void _setTitle(const char* text);
+    /// Adds text in the colour of entries without one of their own.
     void _addToList(const char* text);
     /// Adds text with the text colour argb.
     void _addToList(const char* text, std::uint32_t argb);
@@ -73,13 +76,14 @@ private:
     /// Lists the level files under data/scene.
     void _findLevelFiles();
     void _setMenuDebugMap(const char* title, bool modules);
+    void _setMenuQuestList();
+    void _setMenuLevelListPyData();
+    void _setMenuWorldMap();
     void _setMenuMenus();
     void _setMenuScripts();
     void _setMenuListeners();
     /// Runs developer command index.
     void _runCommand(std::uint32_t index);
-    /// Says in the list and the log that what needs a part of the game that is missing.
-    void _notAvailable(const char* what);
     bool _onTouchPress(const IEvent* event);
     bool _onTouchMove(const IEvent* event);
     bool _onKey(const IEvent* event);
@@ -97,6 +101,8 @@ private:
     std::vector<std::string> m_questFiles;
     ferrix::gui::IGUIListBox* m_listBox = nullptr;
     ferrix::gui::IGUIStaticText* m_title = nullptr;
+    /// The dark pane under the list.
+    ferrix::gui::IGUIStaticText* m_pane = nullptr;
     /// The current menu's title.
     std::string m_titleText;
     std::int16_t m_lastY = 0;

@@ -1,14 +1,18 @@
 // What a selection in the console does, through the game's own managers: the local hero's
-// inventory, quests, level and map states, the level's objects and the world map. Actions that
-// need a part of the game that is not there yet (the animation dictionary, the character
-// modules, the listeners) say so in the list and the log instead of acting.
+// inventory, quests, animations, modules, level and map states, the level's objects, the
+// achievements, the listeners and the world map. A selection whose hero, level or row is
+// missing does nothing.
 
 #include "Core/Application/Application.h"
 #include "Core/Console/Console.h"
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
+#include "Core/TrophyManager/TrophyManager.h"
+#include "Core/Verizude/FileSystemIPhone.h"
 #include "Data/PyData/PyDataTables.h"
+#include "Data/PyData/TableRow.h"
 #include "Game/Helpers/VisualFXManager.h"
+#include "Game/Helpers/VisualObject.h"
 #include "Game/Items/ItemInventory.h"
 #include "Game/Level/Level.h"
 #include "Game/Menus/MenuBase.h"
@@ -17,6 +21,7 @@
 #include "Game/Menus/MenuWorldMap.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Quests/Quest.h"
+#include "Game/Quests/QuestSavegame.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Game/SaveGames/SaveSlots.h"
 #include "Game/SaveGames/SavegameManager.h"
@@ -28,6 +33,7 @@
 #include "ferrix/gui/IGUIListBox.h"
 #include "ferrix/os/Printer.h"
 
+#include <cstring>
 #include <string>
 
 namespace
@@ -61,6 +67,107 @@ constexpr long long GIVEN_GOLD = 2097152;
 constexpr std::int32_t ALL_DIFFICULTIES = 2;
 /// The quest state from which a quest counts as finished.
 constexpr int FINISHED_QUEST_STATE = 13;
+/// The levels "End Game Character" climbs, and the points it spends on each stat.
+constexpr int END_GAME_LEVEL_UPS = 50;
+constexpr int END_GAME_STAT_POINTS = 100;
+/// The animation template the "ANIMS" menu rewrites and plays.
+constexpr std::int32_t CONSOLE_ANIM_TEMPLATE = 1;
+/// The folder of the bundle that holds quest-progress files.
+constexpr const char* QUEST_FILE_FOLDER = "/data/questsavefile/";
+
+/// Whether row lies among the three rows of a player class (its base row and two variants).
+bool IsClassRow(std::int32_t row, std::int32_t classRow)
+{
+    return row >= classRow && row <= classRow + 2;
+}
+
+/// Spends up to count stat points through raise, one a call.
+void SpendPoints(Character& hero, bool (Character::*raise)(), int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        (void)(hero.*raise)();
+    }
+}
+
+/// Makes hero's inventory unlimited and gives it every item the loot tables reach.
+void GiveEveryItem(Character& hero)
+{
+    ItemInventory& inventory = hero.GetInventory();
+    inventory.m_unlimited = true;
+    inventory.DBG_DropAllLoots();
+}
+
+/// Refills hero's potions to what the inventory may hold.
+void RefillPotions(Character& hero)
+{
+    ItemInventory& inventory = hero.GetInventory();
+    inventory.SetPotionQty(inventory.m_potionCap);
+}
+
+/// Unlocks every fast travel and has the world map show them all at its next opening.
+void UnlockFastTravels(Character& hero)
+{
+    hero.SG_UnlockAllFastTravels();
+    if (MenuWorldMap* map = MenuWorldMap::GetInstance())
+    {
+        map->SetAllUnlocked(true);
+    }
+}
+
+/// The hero's class spends END_GAME_STAT_POINTS on each of its stats: warriors on strength,
+/// dexterity and energy, rogues on dexterity and energy, mages on energy.
+void SpendEndGamePoints(Character& hero)
+{
+    const std::int32_t row = hero.m_charPropsId;
+    const bool warrior = IsClassRow(row, PlayerManager::CLASS_WARRIOR);
+    const bool rogue = IsClassRow(row, PlayerManager::CLASS_ROGUE);
+    if (warrior)
+    {
+        SpendPoints(hero, &Character::IncStatStr, END_GAME_STAT_POINTS);
+    }
+    if (warrior || rogue)
+    {
+        SpendPoints(hero, &Character::IncStatDex, END_GAME_STAT_POINTS);
+    }
+    if (warrior || rogue || IsClassRow(row, PlayerManager::CLASS_MAGE))
+    {
+        SpendPoints(hero, &Character::IncStatNrg, END_GAME_STAT_POINTS);
+    }
+}
+
+/// Shows module entry of hero's modules counted category by category; nothing past the last.
+void ShowModule(Character& hero, std::int32_t entry)
+{
+    VisualObject* visual = hero.GetVisualObject();
+    if (visual == nullptr || entry < 0)
+    {
+        return;
+    }
+    for (int category = 0; category < visual->GetModularCategoryCount(); ++category)
+    {
+        const int count = visual->GetModularModuleCount(category);
+        if (entry < count)
+        {
+            visual->SetModularSkin(category, entry);
+            return;
+        }
+        entry -= count;
+    }
+}
+
+/// Makes dictionary animation anim the first step of the console's template and plays that on
+/// hero; nothing when the table has no such template.
+void PlayDictionaryAnim(Character& hero, std::int32_t anim)
+{
+    Structs::AnimTpl* tpl = Arrays::RowAt<Arrays::AnimTable>(CONSOLE_ANIM_TEMPLATE);
+    if (tpl == nullptr || tpl->StepsSize == 0 || tpl->Steps == nullptr)
+    {
+        return;
+    }
+    tpl->Steps[0].Anim = anim;
+    hero.ANIM_Set(CONSOLE_ANIM_TEMPLATE);
+}
 
 /// The loot of row of the loot table moved into hero's inventory, through an inventory of its
 /// own as a chest's loot is; nothing for a row outside the table.
@@ -77,11 +184,7 @@ void GiveLoot(Character& hero, std::int32_t row)
 
 }  // namespace
 
-void Console::_notAvailable(const char* what)
-{
-    ferrix::os::Printer::log("Console: not available", what, ferrix::ELL_WARNING);
-    _setTitle((m_titleText + " - " + what + ": not available").c_str());
-}
+// ---- Selections ----
 
 void Console::_selectItem(std::int32_t kind)
 {
@@ -104,10 +207,6 @@ void Console::_selectItem(std::int32_t kind)
             if (DBG_TryStartingLevel(m_levelFiles[m_item].c_str()))
             {
                 app.ShowStatubBar(false);
-            }
-            else
-            {
-                _notAvailable("save slot for the level");
             }
             return;
         }
@@ -155,6 +254,13 @@ void Console::_selectItem(std::int32_t kind)
                 _setMenu();
             }
             return;
+        case 9:
+            if (Character* hero = LocalPlayerCharacter(app.m_playerManager, true);
+                hero != nullptr && app.GetCurrentLevel() != nullptr)
+            {
+                PlayDictionaryAnim(*hero, item);
+            }
+            return;
         case 10:
         case 11:
             if (const Character* hero = LocalPlayerCharacter(app.m_playerManager, true))
@@ -195,18 +301,26 @@ void Console::_selectItem(std::int32_t kind)
             else
                 ScriptManager::s_inst.StartScript(item, -1, false);
             return;
+        case 15:
+            if (Character* hero = LocalPlayerCharacter(app.m_playerManager, true))
+            {
+                ShowModule(*hero, item);
+            }
+            return;
         case 19:
             if (app.GetCurrentLevel() == nullptr)
                 return;
+            // Row 0 is no listener to choose: it only closes.
             if (item != 0)
-                _notAvailable("listener choice");
+                Level::s_curListener = item;
             GSConsole::Toggle();
             return;
         default:
-            _notAvailable("character states");
             return;
     }
 }
+
+// ---- Developer commands ----
 
 void Console::_runCommand(std::uint32_t index)
 {
@@ -229,9 +343,24 @@ void Console::_runCommand(std::uint32_t index)
             return;
         case ALL_ITEMS:
         case REMOVE_UNEQUIPPED:
+            if (Character* hero = LocalPlayerCharacter(app.m_playerManager, false))
+            {
+                if (index == ALL_ITEMS)
+                {
+                    GiveEveryItem(*hero);
+                }
+                else
+                {
+                    hero->GetInventory().RemoveAllItems(false);
+                    RefillPotions(*hero);
+                }
+            }
+            return;
         case ALL_ACHIEVEMENTS:
-        case END_GAME_CHARACTER:
-            _notAvailable(COMMAND_LABELS[index]);
+            if (TrophyManager::s_instance != nullptr)
+            {
+                TrophyManager::s_instance->DBG_UnlockAllTrophies();
+            }
             return;
         default:
             break;
@@ -268,17 +397,26 @@ void Console::_runCommand(std::uint32_t index)
             (void)hero->ResetSkills();
             return;
         case UNLOCK_FAST_TRAVELS:
-            hero->SG_UnlockAllFastTravels();
-            if (MenuWorldMap* map = MenuWorldMap::GetInstance())
-            {
-                map->SetAllUnlocked(true);
-            }
+            UnlockFastTravels(*hero);
             return;
         case FAERIES:
             hero->IncAllFaeriesLevel();
             return;
         case GIVE_GOLD:
             (void)hero->GetInventory().AddGold(GIVEN_GOLD);
+            return;
+        case END_GAME_CHARACTER:
+            for (int i = 0; i < END_GAME_LEVEL_UPS; ++i)
+            {
+                hero->LevelUp(0);
+            }
+            SpendEndGamePoints(*hero);
+            hero->IncAllFaeriesLevel();
+            GiveEveryItem(*hero);
+            hero->EquipAllSlotsAuto();
+            RefillPotions(*hero);
+            (void)hero->GetInventory().AddGold(GIVEN_GOLD);
+            UnlockFastTravels(*hero);
             return;
         case FINISH_QUESTS:
             for (std::int32_t j = 0; j < hero->SG_GetNumQuests(-1); ++j)
@@ -295,10 +433,42 @@ void Console::_runCommand(std::uint32_t index)
     }
 }
 
+// ---- Quest-progress files and levels ----
+
 void Console::LoadQuestSaveFile(const char* fileName)
 {
-    ferrix::os::Printer::log("Console: quest progress files are not available", fileName,
-                             ferrix::ELL_WARNING);
+    // The name is a file of the folder, never a way out of it.
+    if (fileName == nullptr || fileName[0] == '\0' || std::strchr(fileName, '/') != nullptr ||
+        std::strcmp(fileName, "..") == 0)
+    {
+        ferrix::os::Printer::log("Console: no quest-progress file name", fileName,
+                                 ferrix::ELL_WARNING);
+        return;
+    }
+    const std::string path = std::string(QUEST_FILE_FOLDER) + fileName;
+    std::unique_ptr<IStreamBase> stream =
+        FileSystemIPhone::OfApplication()->openFile(path.c_str(), false, false);
+    const PlayerManager* players = Singleton<Application>::s_inst.m_playerManager;
+    if (stream == nullptr || players == nullptr)
+    {
+        return;
+    }
+    for (int n = 0; n < players->GetNumPlayers(); ++n)
+    {
+        const Character* character = players->GetPlayer(n, true).m_character;
+        QuestSavegame* quests = character != nullptr ? character->SG_GetQuests() : nullptr;
+        if (quests == nullptr)
+        {
+            continue;
+        }
+        stream->seek(0);
+        if (!quests->LoadQuests(stream.get()))
+        {
+            ferrix::os::Printer::log("Console: quest-progress file does not match the quest table",
+                                     path.c_str(), ferrix::ELL_WARNING);
+            return;
+        }
+    }
 }
 
 bool Console::DBG_TryStartingLevel(const char* levelFile)

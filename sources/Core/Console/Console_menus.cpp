@@ -1,14 +1,22 @@
-// The builders of the console's twenty menus. Menus whose data belongs to a part of the game
-// that is not there yet show a "not available" line instead of entries.
+// The builders of the console's twenty menus and their entry counts. Each builder makes a new
+// title and list and adds its entries, each in the colour its menu gives it (ARGB words here,
+// turned into the engine's colours where they are set). The menus of the local hero's states
+// read them afresh at every build, so a rebuild after an action shows what it changed; without a
+// hero they show their rows in red, or nothing.
 
 #include "Core/Application/Application.h"
 #include "Core/Console/Console.h"
 #include "Core/Console/DebugSwitches.h"
+#include "Core/PlayerManager/PlayerManager.h"
 #include "Data/PyData/PyDataTables.h"
-#include "Data/PyData/SoundRows.h"
+#include "Data/Text/StringManager.h"
+#include "Game/Helpers/VisualObject.h"
+#include "Game/Level/Level.h"
 #include "Game/Menus/MenuBase.h"
 #include "Game/Menus/MenuDebug.h"
 #include "Game/Menus/MenuManager.h"
+#include "Game/Objects/Characters/Character.h"
+#include "Game/Quests/Quest.h"
 #include "Game/Scripts/ScriptManager.h"
 #include "Utils/Singleton.h"
 
@@ -22,6 +30,12 @@ namespace
 constexpr std::uint32_t GREEN = 0xFF00FF00;
 constexpr std::uint32_t RED = 0xFFFF0000;
 constexpr std::uint32_t FAINT_RED = 0x0FFF0000;
+constexpr std::uint32_t DARK_GREEN = 0xFF007F00;
+constexpr std::uint32_t LIGHT_GREEN = 0xFF3FFF3F;
+constexpr std::uint32_t ROSE = 0xFFFF3F3F;
+constexpr std::uint32_t LIGHT_RED = 0xFFFF3333;
+constexpr std::uint32_t WHITE = 0xFFFFFFFF;
+constexpr std::uint32_t CLEAR = 0x00000000;
 
 /// The row names of a design-data table, "#row" where the names are not loaded.
 template <class Table>
@@ -49,6 +63,43 @@ std::vector<std::string> FileNames()
     return names;
 }
 
+/// Local player 0's character, or null.
+Character* LocalHero()
+{
+    return LocalPlayerCharacter(Singleton<Application>::s_inst.m_playerManager, true);
+}
+
+/// The visual object of local player 0's character, or null.
+const VisualObject* LocalHeroVisual()
+{
+    const Character* hero = LocalHero();
+    return hero != nullptr ? hero->GetVisualObject() : nullptr;
+}
+
+/// The text of string id in the current language, "" without one.
+std::string Localised(std::int32_t id)
+{
+    StringManager* strings = Singleton<Application>::s_inst.m_stringManager;
+    const char* text = strings != nullptr ? strings->getString(id) : nullptr;
+    return text != nullptr ? text : "";
+}
+
+/// The module names of the local hero's visual, category by category.
+std::vector<std::string> HeroModuleNames()
+{
+    std::vector<std::string> names;
+    const VisualObject* visual = LocalHeroVisual();
+    for (int category = 0; visual != nullptr && category < visual->GetModularCategoryCount();
+         ++category)
+    {
+        for (int module = 0; module < visual->GetModularModuleCount(category); ++module)
+        {
+            names.emplace_back(visual->GetModularModuleName(category, module));
+        }
+    }
+    return names;
+}
+
 }  // namespace
 
 const char* const Console::COMMAND_LABELS[COMMAND_COUNT] = {
@@ -67,6 +118,8 @@ const char* const Console::COMMAND_LABELS[COMMAND_COUNT] = {
     "Give Gold",
     "End Game Character",
     "Finish All Quests"};
+
+// ---- Entry counts ----
 
 std::uint32_t Console::_getMaxNumberOfItem() const
 {
@@ -101,6 +154,8 @@ std::uint32_t Console::_getMaxNumberOfItem() const
             return menus != nullptr ? static_cast<std::uint32_t>(menus->GetNumMenus()) + 1 : 0;
         case 14:
             return static_cast<std::uint32_t>(ScriptManager::s_inst.GetNumScripts());
+        case 15:
+            return static_cast<std::uint32_t>(HeroModuleNames().size());
         case 17:
             return static_cast<std::uint32_t>(m_moduleCategories.size());
         case 18:
@@ -111,6 +166,8 @@ std::uint32_t Console::_getMaxNumberOfItem() const
             return 0;
     }
 }
+
+// ---- Menus ----
 
 void Console::_setMenu()
 {
@@ -146,18 +203,13 @@ void Console::_setMenu()
             _createList(RowNames<Arrays::LootTable>(), "LOOT TABLES");
             break;
         case 6:
-            _createList(RowNames<Arrays::v2Quests>(), "QUESTS");
+            _setMenuQuestList();
             break;
         case 7:
-            // Without the character's level states every row shows as for no character.
-            _createList({}, "LEVELS (STATES)");
-            for (const std::string& name : RowNames<Arrays::LevelList>())
-                _addToList(name.c_str(), RED);
+            _setMenuLevelListPyData();
             break;
         case 8:
-            _createList({}, "WORLD MAP LOCATIONS");
-            for (const std::string& name : RowNames<Arrays::WorldMap>())
-                _addToList(name.c_str(), RED);
+            _setMenuWorldMap();
             break;
         case 9:
             _createList(FileNames<Arrays::AnimDict>(), "ANIMS");
@@ -175,8 +227,7 @@ void Console::_setMenu()
             _setMenuScripts();
             break;
         case 15:
-            _createList({}, "Character Modules");
-            _notAvailable("character modules");
+            _createList(HeroModuleNames(), "Character Modules");
             break;
         case 17:
             m_modulePath.clear();
@@ -205,6 +256,56 @@ void Console::_setMenuDebugMap(const char* title, bool modules)
         (void)stored;
         const bool on = modules ? switches.GetModule(name) : switches.GetSwitch(name);
         _addToList(name.c_str(), on ? GREEN : RED);
+    }
+}
+
+void Console::_setMenuQuestList()
+{
+    // Each quest with the state the hero has it in; nothing without a hero.
+    _createList({}, "QUESTS");
+    Character* hero = LocalHero();
+    const std::vector<std::string> names = RowNames<Arrays::v2Quests>();
+    for (std::size_t row = 0; hero != nullptr && row < names.size(); ++row)
+    {
+        const Quest* quest = hero->SG_GetQuestByID(static_cast<std::int32_t>(row), -1);
+        const std::string state = quest != nullptr ? quest->DBG_GetCurrentStateName() : "";
+        _addToList((names[row] + " - " + state).c_str());
+    }
+}
+
+void Console::_setMenuLevelListPyData()
+{
+    _createList({}, "LEVELS (STATES)");
+    const Character* hero = LocalHero();
+    for (std::uint32_t row = 0;
+         Arrays::LevelList::members != nullptr && row < Arrays::LevelList::size; ++row)
+    {
+        const auto id = static_cast<std::int32_t>(row);
+        std::uint32_t color = RED;
+        if (hero != nullptr)
+        {
+            const std::int32_t state = hero->SG_GetLevelState(id, -1);
+            color = state == 0 ? ROSE : state == 1 ? LIGHT_GREEN : WHITE;
+        }
+        _addToList(Localised(Arrays::LevelList::members[row].LevelName).c_str(), color);
+    }
+}
+
+void Console::_setMenuWorldMap()
+{
+    _createList({}, "WORLD MAP LOCATIONS");
+    const Character* hero = LocalHero();
+    for (std::uint32_t row = 0;
+         Arrays::WorldMap::members != nullptr && row < Arrays::WorldMap::size; ++row)
+    {
+        const auto id = static_cast<std::int32_t>(row);
+        std::uint32_t color = RED;
+        if (hero != nullptr)
+        {
+            const std::int32_t state = hero->SG_GetMapLocState(id, -1);
+            color = state == 1 ? DARK_GREEN : state == 2 ? GREEN : state == 0 ? LIGHT_RED : CLEAR;
+        }
+        _addToList(Localised(Arrays::WorldMap::members[row].Name).c_str(), color);
     }
 }
 
@@ -244,8 +345,7 @@ void Console::_setMenuListeners()
     const std::vector<std::string> names = RowNames<Arrays::Listeners>();
     for (std::size_t row = 0; row < names.size(); ++row)
     {
-        const bool current =
-            levelRunning && static_cast<std::int32_t>(row) == SoundRows::LEVEL_LISTENER_ROW;
+        const bool current = levelRunning && static_cast<std::int32_t>(row) == Level::s_curListener;
         _addToList(names[row].c_str(), current ? GREEN : RED);
     }
 }

@@ -100,6 +100,14 @@ void TrophyManager::UnlockTrophy(int row)
     TrophyUnlockedCB(row);
 }
 
+void TrophyManager::DBG_UnlockAllTrophies()
+{
+    for (int row = 0; row < TableSize(); ++row)
+    {
+        UnlockTrophy(row);
+    }
+}
+
 bool TrophyManager::IsTrophyUnlocking(int row) const
 {
     return std::find(m_pending.begin(), m_pending.end(), row) != m_pending.end();

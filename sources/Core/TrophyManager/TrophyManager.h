@@ -44,6 +44,8 @@ public:
     /// its service index, the HUD announces it while a level is loaded, and the file is
     /// written; negative rows do nothing.
     void UnlockTrophy(int row);
+    /// Unlocks every achievement the manager knows, row by row (debug).
+    void DBG_UnlockAllTrophies();
     /// Whether row has been handed to the unlock (it stays so for the life of the manager).
     [[nodiscard]] bool IsTrophyUnlocking(int row) const;
     /// Tells the social service the service index of every unlocked achievement again.

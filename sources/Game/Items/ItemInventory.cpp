@@ -156,12 +156,52 @@ bool ItemInventory::RemoveItem(int index)
     return TakeItem(index) != nullptr;
 }
 
-void ItemInventory::RemoveAllItems()
+void ItemInventory::RemoveAllItems(bool deleteAll)
 {
-    while (RemoveItem(0))
+    if (deleteAll)
     {
+        while (RemoveItem(0))
+        {
+        }
+        m_gold = 0;
+        return;
     }
-    m_gold = 0;
+    // Indices shift with each removal, so the walk stays on an index until a worn stack.
+    for (int index = 0; index < GetNumItems();)
+    {
+        if (IsItemEquipped(index))
+        {
+            ++index;
+        }
+        else
+        {
+            (void)RemoveItem(index);
+        }
+    }
+}
+
+void ItemInventory::SetPotionQty(int count)
+{
+    if (m_potionStack != nullptr)
+    {
+        if (count <= 0)
+        {
+            (void)RemoveItem(GetItemIndex(m_potionStack));
+        }
+        else
+        {
+            (void)m_potionStack->SetQty(std::min(count, ItemInstance::MAX_QUANTITY));
+        }
+        return;
+    }
+    if (count <= 0)
+    {
+        return;
+    }
+    std::unique_ptr<ItemInstance> potions =
+        ItemInstance::Create(Arrays::GetMemberIDByString<Arrays::ItemTable>("Potion0"),
+                             std::min(count, ItemInstance::MAX_QUANTITY));
+    (void)AddItemInstance(potions, true, false);
 }
 
 void ItemInventory::UpdateInventoryLocalization()

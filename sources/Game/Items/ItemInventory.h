@@ -63,8 +63,9 @@ public:
     Status GetStatus() const { return m_status; }
     /// Removes and deletes the stack at index; false for an index out of range.
     [[nodiscard]] bool RemoveItem(int index);
-    /// Deletes every stack (worn ones too) and the gold.
-    void RemoveAllItems();
+    /// With deleteAll, deletes every stack (worn ones too) and the gold; without it, only the
+    /// stacks that are not worn, keeping the gold. Either way no potion stack is left.
+    void RemoveAllItems(bool deleteAll = true);
     /// Renames every stack in the current language.
     void UpdateInventoryLocalization();
     /// Clears list and lists, in inventory order, every stack that may go into slot (0 to
@@ -115,6 +116,11 @@ public:
     static void CalcLootItemValue(ItemInstance& item, int goldBonus);
     /// Makes every item of every entry instead of one drawn item per entry (debug).
     bool m_allItems = false;
+    /// Adds every item of loot row DEBUG_ALL_LOOTS_ROW, each entry's whole item list, with no
+    /// bonuses, drawn powers and difficulty variants (debug).
+    void DBG_DropAllLoots();
+    /// The loot row whose entries reach every item of the game.
+    static constexpr int DEBUG_ALL_LOOTS_ROW = 5;
 
     // ---- Equipment: two sets of EQUIPMENT_SLOTS slots; the hands (slots 1 and 2) belong to
     // the current set, every other slot to set 0 and so to both. ----
@@ -205,6 +211,10 @@ public:
             static_cast<void>(m_potionStack->SetQty(count));
         }
     }
+    /// Makes count the potions held: without a stack, a new stack of the "Potion0" row holds
+    /// count (nothing for count 0 or less); with one, count 0 or less removes it, any other
+    /// count (capped at ItemInstance::MAX_QUANTITY) becomes its quantity.
+    void SetPotionQty(int count);
     /// Drinks one potion: a stack of one goes; false without potions.
     [[nodiscard]] bool RemoveOnePotion();
 

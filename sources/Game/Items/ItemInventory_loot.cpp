@@ -268,6 +268,13 @@ void ItemInventory::CalcLootItemValue(ItemInstance& item, int goldBonus)
     item.SetValue(static_cast<int>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX)));
 }
 
+void ItemInventory::DBG_DropAllLoots()
+{
+    m_allItems = true;
+    AddLoot(DEBUG_ALL_LOOTS_ROW, 0, 0, -1, false);
+    m_allItems = false;
+}
+
 void ItemInventory::AddLoot(int lootRow, int goldBonus, int powerLuck, int numPowers,
                             bool ignoreDifficulty)
 {

@@ -27,22 +27,30 @@ OUTPUT_RATE = 44100
 ROAD_TONES = {"a": 660, "b": 880}
 CALM_TONE = 1320
 SONG_SECONDS = 30
+# The first song of the folder whose songs follow one another, and the one after it.
+SHORT_SECONDS = 1
+FOLLOWING = {"a": (660, SHORT_SECONDS), "b": (880, SONG_SECONDS)}
+# What the player plays now: the capture's last quarter second (16-bit stereo frames).
+TAIL_BYTES = OUTPUT_RATE // 4 * 4
 # A block of the capture whose energy is mostly at a tone counts as hearing it.
 BLOCK_FRAMES = 2205
 TONE_SHARE = 0.3
 
 
+def write_song(path, tone, seconds=SONG_SECONDS):
+    """A sine tone of tone Hz lasting seconds, as WAV or Ogg Vorbis by path's extension."""
+    # Plain PCM: the engine's WAV decoder takes no extensible format.
+    kind = ["-b", "16", "-t", "wavpcm"] if path.endswith(".wav") else []
+    subprocess.run(["sox", "-n", "-r", str(OUTPUT_RATE), "-c", "2"] + kind + [path, "synth",
+                    str(seconds), "sine", str(tone), "vol", "0.8"], check=True)
+
+
 def write_folder(music):
     """The music folder: Road/a.wav, Road/b.wav, c.ogg listed by Calm.m3u, notes.txt."""
     os.makedirs(os.path.join(music, "Road"))
-    songs = [(os.path.join(music, "Road", name + ".wav"), tone)
-             for name, tone in ROAD_TONES.items()]
-    songs.append((os.path.join(music, "c.ogg"), CALM_TONE))
-    for path, tone in songs:
-        # Plain PCM: the engine's WAV decoder takes no extensible format.
-        kind = ["-b", "16", "-t", "wavpcm"] if path.endswith(".wav") else []
-        subprocess.run(["sox", "-n", "-r", str(OUTPUT_RATE), "-c", "2"] + kind + [path, "synth",
-                        str(SONG_SECONDS), "sine", str(tone), "vol", "0.8"], check=True)
+    for name, tone in ROAD_TONES.items():
+        write_song(os.path.join(music, "Road", name + ".wav"), tone)
+    write_song(os.path.join(music, "c.ogg"), CALM_TONE)
     with open(os.path.join(music, "Calm.m3u"), "w", encoding="utf-8") as out:
         out.write("#EXTM3U\nc.ogg\n../elsewhere.ogg\n")
     with open(os.path.join(music, "notes.txt"), "w", encoding="utf-8") as out:
@@ -112,6 +120,34 @@ def drive_player(game, _work, _shot):
     return failure
 
 
+def tone_playing(capture, tone):
+    """The last part of the capture so far is mostly tone: what the player plays now."""
+    if not os.path.exists(capture):
+        return False
+    with open(capture, "rb") as data:
+        data.seek(max(os.path.getsize(capture) - TAIL_BYTES, 0))
+        tail = data.read()
+    count = len(tail) // 4
+    return tone_heard(list(struct.unpack("<%dh" % (count * 2), tail[:count * 4]))[0::2], tone)
+
+
+def drive_following(capture):
+    """Play, then no button: the short first song ends, the player goes on to the next by
+    itself, which is heard, and which the player names once paused."""
+    def drive(game, _work, _shot):
+        failure = game.steps_failure("start", [(None, (LANGUAGES, MAIN_MENU)),
+                                               (FIRST_FLAG, MAIN_MENU)])
+        if failure is None and not answered(game, "device music: 1 playlists"):
+            failure = "the folder's playlist is not found"
+        failure = failure or press(game, "Play", 'device music: state 0, song "a"')
+        # The songs play on the wall clock: the frames go by until the next one is heard.
+        if failure is None and \
+                not game.wait(lambda: tone_playing(capture, FOLLOWING["b"][0])):
+            failure = 'after song "a" ends, song "b" is not heard'
+        return failure or press(game, "Pause", 'device music: state 1, song "b"')
+    return drive
+
+
 def drive_found(game, _work, _shot):
     failure = game.steps_failure("start", [(None, (LANGUAGES, MAIN_MENU)),
                                            (FIRST_FLAG, MAIN_MENU)])
@@ -143,6 +179,14 @@ def main():
                     print("Main_deviceMusicTest: song %s (%d Hz) is not heard" % (name, tone),
                           file=sys.stderr)
                     code = 1
+        following = os.path.join(folder, "following")
+        os.makedirs(os.path.join(following, "Road"))
+        for name, (tone, seconds) in FOLLOWING.items():
+            write_song(os.path.join(following, "Road", name + ".wav"), tone, seconds)
+        following_capture = os.path.join(folder, "following.raw")
+        os.environ["SDL_DISKAUDIOFILE"] = following_capture
+        code = code or driven_run("Main_deviceMusicTest", args, ["--music-dir", following],
+                                  drive_following(following_capture))
         os.environ["SDL_DISKAUDIOFILE"] = os.path.join(folder, "silent.raw")
         code = code or driven_run("Main_deviceMusicTest", args, [], drive_without_player)
         os.environ["XDG_MUSIC_DIR"] = music

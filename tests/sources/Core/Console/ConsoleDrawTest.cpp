@@ -77,15 +77,20 @@ TEST(ConsoleDrawTest, TitleAndListDrawInTheBundleFont)
         events.Raise(EvKeyboard(0, 0x27, true, false, false));
     ASSERT_EQ(console.GetListBox()->getItemCount(), Console::COMMAND_COUNT);
 
+    // Over a white screen, which a pane that let it through would show.
     ferrix::video::IVideoDriver* driver = device->getVideoDriver();
-    driver->setClearColor(ferrix::video::SColor(255, 0, 0, 0));
-    driver->clearBuffers(ferrix::video::ECB_COLOR | ferrix::video::ECB_DEPTH);
-    ASSERT_TRUE(driver->beginScene());
-    ASSERT_TRUE(driver->beginScene2D());
-    device->environment->drawAll();
-    ASSERT_TRUE(driver->endScene2D());
-    ASSERT_TRUE(driver->endScene());
-    const boost::intrusive_ptr<ferrix::video::CImage> shot = driver->createScreenShot();
+    const auto draw = [&]
+    {
+        driver->setClearColor(ferrix::video::SColor(255, 255, 255, 255));
+        driver->clearBuffers(ferrix::video::ECB_COLOR | ferrix::video::ECB_DEPTH);
+        EXPECT_TRUE(driver->beginScene());
+        EXPECT_TRUE(driver->beginScene2D());
+        device->environment->drawAll();
+        EXPECT_TRUE(driver->endScene2D());
+        EXPECT_TRUE(driver->endScene());
+        return driver->createScreenShot();
+    };
+    const boost::intrusive_ptr<ferrix::video::CImage> shot = draw();
     ASSERT_NE(shot, nullptr);
 
     const rect<s32> title = console.GetTitle()->getAbsolutePosition();
@@ -94,6 +99,7 @@ TEST(ConsoleDrawTest, TitleAndListDrawInTheBundleFont)
     const rect<s32> list = console.GetListBox()->getAbsolutePosition();
     EXPECT_EQ(list.upperLeftCorner.x, 50);
     EXPECT_EQ(list.lowerRightCorner, ferrix::core::position2d<s32>(WIDTH_PX - 115, HEIGHT_PX - 30));
+    // Light entries on a dark pane of the list's own, whatever is beneath.
     int pane = 0;
     int text = 0;
     for (s32 y = list.upperLeftCorner.y + 2; y < list.lowerRightCorner.y - 2; ++y)
@@ -101,12 +107,21 @@ TEST(ConsoleDrawTest, TitleAndListDrawInTheBundleFont)
         for (s32 x = list.upperLeftCorner.x + 2; x < list.lowerRightCorner.x - 20; ++x)
         {
             const unsigned char* p = shot->getData() + y * shot->getPitch() + x * 3;
-            pane += p[0] > 8 ? 1 : 0;
-            text += p[0] < 100 ? 1 : 0;
+            pane += p[0] > 8 && p[0] < 48 && p[2] < 56 ? 1 : 0;
+            text += p[0] > 180 && p[1] > 180 && p[2] > 180 ? 1 : 0;
         }
     }
-    EXPECT_GT(pane, list.getArea() / 2) << "the pane is filled";
-    EXPECT_GT(text, 50) << "dark item text on it";
+    EXPECT_GT(pane, list.getArea() / 2) << "the pane is filled dark";
+    EXPECT_GT(text, 200) << "light item text on it";
+
+    // The statistics menu: without an overlay every statistic is red, drawn red.
+    events.Raise(EvKeyboard(0, 0x25, true, false, false));
+    ASSERT_EQ(console.GetMenu(), 3);
+    const boost::intrusive_ptr<ferrix::video::CImage> stats = draw();
+    ASSERT_NE(stats, nullptr);
+    const rect<s32> entries = console.GetListBox()->getAbsolutePosition();
+    EXPECT_GT(Inked(*stats, entries, 0), 50) << "red entries";
+    EXPECT_EQ(Inked(*stats, entries, 2), 0) << "no blue ones";
     Singleton<Application>::s_inst.m_eventManager = nullptr;
 }
 

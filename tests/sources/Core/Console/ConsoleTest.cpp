@@ -164,17 +164,15 @@ TEST_F(ConsoleTest, TypedKeysRunTheSelectedCommand)
     Key(KEY_RETURN);
     EXPECT_EQ(level.m_quickSaves, 1);
 
-    // A command whose part of the game is missing says so and changes nothing else.
-    for (int i = 0; i < 3; ++i)
-        Key(KEY_DOWN);
+    // The digit 1 runs the selected entry as Return does; the title stays.
     Key('1', '1');
-    EXPECT_EQ(Title(), L"COMMANDS - Unlock all achievements: not available");
-    EXPECT_EQ(level.m_quickSaves, 1);
+    EXPECT_EQ(level.m_quickSaves, 2);
+    EXPECT_EQ(Title(), L"COMMANDS");
 
     // Closed, the console leaves the keys to others.
     m_console->Toggle();
     Key(KEY_RETURN);
-    EXPECT_EQ(level.m_quickSaves, 1);
+    EXPECT_EQ(level.m_quickSaves, 2);
 }
 
 TEST_F(ConsoleTest, DragsMoveSelectionAndMenuTapsRunTheEntry)

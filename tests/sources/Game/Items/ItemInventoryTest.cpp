@@ -173,6 +173,81 @@ TEST_F(ItemInventoryTest, ConsumingTakesFromTheStackAndRemovesItWhenEmpty)
     EXPECT_FALSE(m_bag.RemoveItem(0));
 }
 
+TEST_F(ItemInventoryTest, RemovingAllItemsKeepsTheWornOnesAndTheGoldUnlessAllGo)
+{
+    for (const bool deleteAll : {false, true})
+    {
+        SCOPED_TRACE(deleteAll ? "every item" : "the unworn items");
+        ItemInventory bag;
+        ASSERT_TRUE(bag.SetGold(70));
+        // Worn stacks between unworn ones: the walk must pass over each worn one.
+        ASSERT_EQ(Add(bag, "Gem_Ruby", 2), 0);
+        ASSERT_EQ(Add(bag, "Sword_Rusty", 1), 1);
+        ASSERT_EQ(Add(bag, "Potion0", 3), 2);
+        ASSERT_EQ(Add(bag, "Helm_Iron", 1), 3);
+        ASSERT_EQ(Add(bag, "Sword_Rusty", 1), 4);
+        ASSERT_EQ(Add(bag, "Gem_Ruby", 1, true), 5);
+        ASSERT_TRUE(bag.EquipItemAuto(1));
+        ASSERT_TRUE(bag.EquipItemAuto(3));
+        const ItemInstance* sword = bag.GetItem(1);
+        const ItemInstance* helm = bag.GetItem(3);
+        ASSERT_TRUE(bag.IsItemEquipped(1) && bag.IsItemEquipped(3) && !bag.IsItemEquipped(4));
+        bag.RemoveAllItems(deleteAll);
+        EXPECT_EQ(bag.GetNumPotions(), 0);
+        if (deleteAll)
+        {
+            EXPECT_EQ(bag.GetNumItems(), 0);
+            EXPECT_EQ(bag.GetGold(), 0);
+            EXPECT_EQ(bag.GetEquippedItem(1), nullptr);
+            continue;
+        }
+        ASSERT_EQ(bag.GetNumItems(), 2);
+        EXPECT_EQ(bag.GetItem(0), sword);
+        EXPECT_EQ(bag.GetItem(1), helm);
+        EXPECT_TRUE(bag.IsItemEquipped(0) && bag.IsItemEquipped(1));
+        EXPECT_EQ(bag.GetGold(), 70);
+    }
+}
+
+TEST_F(ItemInventoryTest, SettingThePotionsMakesChangesOrRemovesTheStack)
+{
+    struct Case
+    {
+        const char* name;
+        int held;
+        int cap;
+        int set;
+        int potions;
+        int stacks;
+    };
+    const Case cases[] = {
+        {"none held: a new stack", 0, 5, 4, 4, 1},
+        {"none held: no stack of nothing", 0, 5, 0, 0, 0},
+        {"none held: no stack of less than nothing", 0, 5, -3, 0, 0},
+        {"a new stack stops at the cap", 0, 5, 9, 5, 1},
+        {"a held stack takes the count", 2, 5, 4, 4, 1},
+        {"a held stack set to none goes", 2, 5, 0, 0, 0},
+        {"no potions where none may be held", 0, 0, 3, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ItemInventory bag;
+        bag.m_potionCap = c.cap;
+        if (c.held > 0)
+        {
+            ASSERT_EQ(Add(bag, "Potion0", c.held), 0);
+        }
+        bag.SetPotionQty(c.set);
+        EXPECT_EQ(bag.GetNumPotions(), c.potions);
+        EXPECT_EQ(bag.GetNumItems(), c.stacks);
+        if (c.potions > 0)
+        {
+            EXPECT_EQ(bag.FindItem(Row("Potion0")), bag.GetItem(0));
+        }
+    }
+}
+
 }  // namespace
 
 namespace

@@ -141,4 +141,13 @@ TEST_F(ItemInventory_lootTest, RowsOutsideTheTableAddNothingAndTheAllItemsFlagMa
     EXPECT_EQ(drop.GetNumItems(), static_cast<int>(Arrays::ItemTable::size));
 }
 
+TEST_F(ItemInventory_lootTest, DroppingAllLootsMakesEveryItemOnceAndClearsTheFlag)
+{
+    ItemInventory bag;
+    bag.m_unlimited = true;
+    bag.DBG_DropAllLoots();
+    EXPECT_EQ(bag.GetNumItems(), static_cast<int>(Arrays::ItemTable::size));
+    EXPECT_FALSE(bag.m_allItems);
+}
+
 }  // namespace

@@ -1,0 +1,138 @@
+"""The whole program opens the developer console from its first menu, driven through --control in
+fixed steps. Tab shows the console over the main menu on its level list, which must be legible
+in the screenshot: every level file of the bundle a line of its own, in light letters tall
+enough to read on the list's dark pane, the lines apart from one another. Return on the crypt
+starts it with a new hero; there Tab opens the console again, and the command "End Game
+Character" shows on the state line: the hero climbs to its last level, spends its points, is
+given every item and the gold.
+
+  Main_consoleTest.py --program CRAGFALL --data BUNDLE
+"""
+
+import os
+import re
+import sys
+
+from MainTest import FIRST_FLAG, LANGUAGES, RUNNING, driven_run, read_tga, run_arguments
+
+from controlled_game import MAIN_MENU
+
+# Engine key codes: Tab toggles the console, Right and Down move through its menus and entries,
+# Return runs the entry.
+TAB, RIGHT, DOWN, RETURN = 0x09, 0x27, 0x28, 0x0D
+LEVEL = "dungeon_crypt.mlx"
+COMMANDS_MENU = 4
+END_GAME_CHARACTER = 13
+GIVEN_GOLD = 2097152
+CONSOLE = re.compile(r"GSConsole, console menu (\d+), entry (\d+)")
+HERO = re.compile(r"gold (\d+), potions (\d+), items ([^,]*),.*, stats (\d+) (\d+) (\d+) (\d+), "
+                  r"stat points (\d+)")
+# The list box: from x 50 to 115 short of the 640-wide screen's right part; its entries start
+# below the title. Measured in screen pixels of the 480 x 320 view's shot, scaled.
+LIST_LEFT, LIST_RIGHT_MARGIN = 50, 115
+# A text pixel is light and stands out from the pane by this much in every channel.
+LIGHT, CONTRAST = 170, 110
+# A line of text at least this tall (in view pixels) is one a player reads.
+LEGIBLE_HEIGHT = 8
+STROKE = 2
+
+
+def level_files(bundle):
+    """The level files the console lists, in its order."""
+    folder = os.path.join(bundle, "data", "scene")
+    return sorted(name for name in os.listdir(folder)
+                  if os.path.isfile(os.path.join(folder, name)) and
+                  name.lower().endswith((".mlx", ".xml")) and name.lower() != "levelconfig.xml")
+
+
+def console_at(game):
+    found = CONSOLE.search(game.state())
+    return (int(found.group(1)), int(found.group(2))) if found else None
+
+
+def key(game, code, condition):
+    """Presses the key a frame before looking for condition: the failure, or None."""
+    game.send("key %d" % code)
+    return None if game.wait(condition) else "after key %d: %s" % (code, game.state())
+
+
+def text_lines(shot):
+    """The bands of rows of the list box holding light text on the dark pane: (top, height) in
+    view pixels; a band thinner than STROKE (an underscore below its line) is left out."""
+    width, height, rows = read_tga(shot)
+    scale = width / 480.0
+    left = int((LIST_LEFT + 4) * scale)
+    right = int(min(width / scale, 640) * scale - (LIST_RIGHT_MARGIN + 20) * scale)
+    bands, start = [], None
+    for y in range(int(40 * scale), height - int(32 * scale)):
+        row = rows[y][left:right]
+        darkest = min(max(p) for p in row)
+        lit = sum(1 for p in row if min(p) >= LIGHT and min(p) - darkest >= CONTRAST)
+        if lit >= 2 and start is None:
+            start = y
+        elif lit < 2 and start is not None:
+            if (y - start) / scale >= STROKE:
+                bands.append((start / scale, (y - start) / scale))
+            start = None
+    return bands
+
+
+def drive(game, work, bundle):
+    failure = game.steps_failure("start", [(None, (LANGUAGES, MAIN_MENU)),
+                                           (FIRST_FLAG, MAIN_MENU)])
+    failure = failure or key(game, TAB, lambda: console_at(game) == (0, 0))
+    if failure:
+        return "the console does not open on its level list: %s" % failure
+    picture = os.path.join(work, "levels.tga")
+    if not game.shot(picture):
+        return "no shot of the console"
+    levels = level_files(bundle)
+    bands = text_lines(picture)
+    print("Main_consoleTest: text lines %s for %d levels" % (bands, len(levels)))
+    if len(bands) < len(levels):
+        return "the level list shows %d legible lines for %d levels" % (len(bands), len(levels))
+    shown = bands[:len(levels)]
+    short = [band for band in shown if band[1] < LEGIBLE_HEIGHT]
+    crowded = [(a, b) for a, b in zip(shown, shown[1:]) if b[0] - a[0] < LEGIBLE_HEIGHT + STROKE]
+    if short or crowded:
+        return "lines of the level list are too small or too close to read: %s" % (short or
+                                                                                crowded)
+    index = levels.index(LEVEL)
+    for _ in range(index):
+        entry = console_at(game)[1]
+        failure = failure or key(game, DOWN, lambda entry=entry: console_at(game) == (0, entry + 1))
+    failure = failure or key(game, RETURN, lambda: game.state().startswith(RUNNING))
+    if failure:
+        return "the crypt does not start from the console: %s" % failure
+    before = HERO.search(game.state())
+    failure = key(game, TAB, lambda: console_at(game) is not None)
+    while failure is None and console_at(game)[0] < COMMANDS_MENU:
+        menu = console_at(game)[0]
+        failure = key(game, RIGHT, lambda menu=menu: console_at(game)[0] == menu + 1)
+    while failure is None and console_at(game)[1] < END_GAME_CHARACTER:
+        entry = console_at(game)[1]
+        failure = key(game, DOWN, lambda entry=entry: console_at(game)[1] == entry + 1)
+    failure = failure or key(game, RETURN, lambda: HERO.search(game.state()) and
+                             HERO.search(game.state()).group(1) != before.group(1))
+    if failure:
+        return "the command does not reach the hero: %s" % failure
+    after = HERO.search(game.state())
+    print("Main_consoleTest: the hero before %r, after %r" % (before.group(0)[:200],
+                                                            after.group(0)[:200]))
+    gold = int(after.group(1)) - int(before.group(1))
+    spent = sum(int(after.group(i)) - int(before.group(i)) for i in range(4, 8))
+    given = len(after.group(3).split()) - len(before.group(3).split())
+    if gold != GIVEN_GOLD or spent <= 0 or given <= 0:
+        return "the hero is not the end-game hero: before %r, after %r" % (before.group(0),
+                                                                        after.group(0))
+    return key(game, TAB, lambda: game.state().startswith(RUNNING))
+
+
+def main():
+    args = run_arguments(__doc__).parse_args()
+    return driven_run("Main_consoleTest", args, [],
+                      lambda game, work, _shot: drive(game, work, args.data))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
