@@ -32,7 +32,11 @@ the spine bends back),
 "revive" (1 s, the death backwards) and "template" (the rest pose, one key). The other clips the
 animation dictionary names each swing one or two bones out and back once (CLIP_SWINGS):
 "menu_idle" (2 s, the head looks about), "menu_select" (1 s, both arms rise), "run" (0.6 s),
-"cast", "interact", "stunned", "block", "dodge", "knockback", "die" and "hurt"."""
+"cast", "interact", "stunned", "block", "dodge", "knockback", "die" and "hurt". The weapon
+stances' clips "idle_<stance>", "walk_<stance>" and "attack_<stance>" (stances "two_hander",
+"dual", "staff" and "bow") are their base clip, events included, with the arms held as the
+weapon asks (STANCE_HOLDS): both forward for a two-hander, spread for two weapons, the right
+raised high with a staff, the left stretched forward with a bow."""
 
 import argparse
 import math
@@ -226,6 +230,19 @@ def turn(axis, angle):
 
 def clip_pose(clip, bone, phase):
     """(translation, rotation) of bone at phase 0 to 1 of clip."""
+    base, stance = STANCE_CLIPS.get(clip, (clip, None))
+    translation, angle, axis = base_pose(base, bone, phase)
+    hold = STANCE_HOLDS[stance].get(CHARACTER_BONES[bone][0]) if stance else None
+    if hold is not None:
+        # The weapon's hold turns the arm; a swing of the base clip about the same axis adds.
+        held, held_axis = hold
+        angle = angle + held if held_axis == axis else held
+        axis = held_axis
+    return translation, turn(axis, angle)
+
+
+def base_pose(clip, bone, phase):
+    """(translation, angle, axis) of bone at phase 0 to 1 of clip, before any weapon's hold."""
     name, _, rest = CHARACTER_BONES[bone]
     translation, angle, axis = rest, 0.0, (1.0, 0.0, 0.0)
     swing = math.sin(2 * math.pi * phase)
@@ -247,7 +264,7 @@ def clip_pose(clip, bone, phase):
     elif (clip, name) in CLIP_SWINGS:
         reach, axis = CLIP_SWINGS[(clip, name)]
         angle = reach * math.sin(math.pi * phase)
-    return translation, turn(axis, angle)
+    return translation, angle, axis
 
 
 # The clips that swing one bone out and back once: (clip, bone) -> (furthest angle, axis).
@@ -280,6 +297,20 @@ CLIP_LENGTHS = {"idle": 1.0, "walk": 1.0, "attack": 0.8, "hit": 0.4, "death": 1.
                 "block": 0.6, "dodge": 0.5, "knockback": 0.6, "die": 1.2, "hurt": 0.4}
 CLIP_KEYS = 9
 
+# How each weapon stance holds the arms through its idle, walk and attack: bone -> (angle,
+# axis). A two-hander takes both arms forward to the hilt, two weapons spread the arms to the
+# sides, a staff is held high in the right hand and a bow stretched out in the left.
+STANCE_HOLDS = {
+    "two_hander": {"Bip01 L Arm": (-0.9, X_AXIS), "Bip01 R Arm": (-0.9, X_AXIS)},
+    "dual": {"Bip01 L Arm": (-1.2, Z_AXIS), "Bip01 R Arm": (1.2, Z_AXIS)},
+    "staff": {"Bip01 R Arm": (-2.8, X_AXIS)},
+    "bow": {"Bip01 L Arm": (-1.5, X_AXIS)},
+}
+# The stance clips: "<base>_<stance>" -> (base clip, stance), as long as their base clip.
+STANCE_CLIPS = {"%s_%s" % (base, stance): (base, stance)
+                for base in ("idle", "walk", "attack") for stance in STANCE_HOLDS}
+CLIP_LENGTHS.update({clip: CLIP_LENGTHS[base] for clip, (base, _) in STANCE_CLIPS.items()})
+
 
 # The events a clip raises, at seconds into it: the blow of "attack" lands half-way; the walk
 # puts down its right foot a quarter in (the right leg swung furthest forward) and its left
@@ -290,7 +321,8 @@ CLIP_EVENTS = {"attack": [(0.4, "attack_mainhand")],
 
 def clip_events(clip):
     """The glTF "extras" of clip's events, or nothing."""
-    marks = [{"time": time, "names": [name]} for time, name in CLIP_EVENTS.get(clip, [])]
+    base, _ = STANCE_CLIPS.get(clip, (clip, None))
+    marks = [{"time": time, "names": [name]} for time, name in CLIP_EVENTS.get(base, [])]
     return {"extras": {"events": marks}} if marks else {}
 
 

@@ -173,9 +173,18 @@ std::string GrowthSummary(const Character& hero)
     return summary;
 }
 
+/// The animation dictionary's row name of clip, or "none".
+const char* ClipName(std::int32_t clip)
+{
+    return clip >= 0 && static_cast<std::uint32_t>(clip) < Arrays::AnimDict::size &&
+                   Arrays::AnimDict::m_memberNames != nullptr
+               ? Arrays::AnimDict::m_memberNames[clip]
+               : "none";
+}
+
 /// The local hero's part: its health, kills and loot, where it stands on the floor (whole
-/// units), its name and class, "dead" in its death state and what it has to spend; "" without
-/// a hero.
+/// units), its name and class, "dead" in its death state, what it has to spend and the clip it
+/// plays; "" without a hero.
 std::string HeroSummary(const Application& application)
 {
     Character* hero = LocalPlayerCharacter(application.m_playerManager, true);
@@ -190,7 +199,8 @@ std::string HeroSummary(const Application& application)
     // A fallen hero lies in its death state (its death clip) until it rises.
     return LootSummary(*hero) + place + ", named \"" + (name != nullptr ? name : "") +
            "\", class row " + std::to_string(hero->SG_GetPlayerClass()) +
-           (hero->SM_IsDead() ? ", dead" : "") + GrowthSummary(*hero);
+           (hero->SM_IsDead() ? ", dead" : "") + GrowthSummary(*hero) + ", clip " +
+           ClipName(hero->ANIM_GetPlayingClip());
 }
 
 /// What the HUD's enemy bar shows: a monster or a player (which it never should: friends are

@@ -86,6 +86,34 @@ class CharacterClipTest(unittest.TestCase):
                 self.assertGreater(foot_forward("Bip01 %s Leg" % side, event["time"]),
                                    foot_forward("Bip01 %s Leg" % other, event["time"]))
 
+    def test_a_stance_clip_holds_its_arm_and_keeps_its_base_clips_length_and_events(self):
+        def rotations(document, read, bone):
+            animation = document["animations"][0]
+            names = [n["name"] for n in document["nodes"]]
+            channel = next(c for c in animation["channels"]
+                           if c["target"] == {"node": names.index(bone), "path": "rotation"})
+            sampler = animation["samplers"][channel["sampler"]]
+            return read(sampler["input"]), read(sampler["output"])
+
+        for clip, base, bone in (("idle_staff", "idle", "Bip01 R Arm"),
+                                 ("walk_bow", "walk", "Bip01 L Arm"),
+                                 ("attack_two_hander", "attack", "Bip01 L Arm"),
+                                 ("attack_dual", "attack", "Bip01 R Arm")):
+            with self.subTest(clip):
+                held_document, held_read = self.clip(clip)
+                base_document, base_read = self.clip(base)
+                held_times, held = rotations(held_document, held_read, bone)
+                base_times, plain = rotations(base_document, base_read, bone)
+                self.assertEqual(held_times, base_times)
+                self.assertTrue(all(max(abs(p - q) for p, q in zip(a, b)) > 0.05
+                                    for a, b in zip(held, plain)),
+                                "the held arm is turned at every key")
+                self.assertEqual(held_document["animations"][0].get("extras"),
+                                 base_document["animations"][0].get("extras"))
+                _, head = rotations(held_document, held_read, "Bip01 Head")
+                _, base_head = rotations(base_document, base_read, "Bip01 Head")
+                self.assertEqual(head, base_head, "the rest of the body moves as in the base")
+
     def test_an_unknown_clip_is_refused(self):
         with contextlib.redirect_stderr(io.StringIO()), self.assertRaises(SystemExit):
             write_gltf_skin.main([os.path.join(self.folder, "x.gltf"), "--clip", "dance"])

@@ -111,6 +111,13 @@ public:
     /// The first enabled spawn point (in id order) of entry point m_entryPoint; null if none.
     /// Not owned.
     SpawnPoint* GetSpawnPoint() const;
+    /// Whether the loaded objects can be played: a player start (a spawn point, or the host's
+    /// start position a client was sent) and navigation floors. False with one error line
+    /// naming the level file and what it lacks.
+    [[nodiscard]] bool IsPlayable() const;
+    /// Stops the loading of a level that cannot be played and takes the game back to the main
+    /// menu; false, the loading's answer.
+    bool RefuseToPlay();
     /// Replaces the loaded level scripts by the global set ("data/pydata/scripts_pyscripts.bin"
     /// and its names file), then the set the configuration's "scriptFile" names. A set that
     /// cannot be read is logged and left out.
@@ -299,6 +306,9 @@ public:
     std::int32_t m_musicId = -1;
     std::int32_t m_safeZoneMusicId = -1;
     bool m_isLoaded = false;
+    /// The level file was refused or the level lacked what it needs to be played (IsPlayable):
+    /// its loading stopped and the game went back to the main menu.
+    bool m_refusedUnplayable = false;
     /// Set by the application before it leaves the level.
     bool m_isBeingLeft = false;
     /// Set by the menu command that pauses the level.

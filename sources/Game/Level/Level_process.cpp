@@ -266,6 +266,10 @@ bool Level::_LoadProcess()
         m_loadStep = LOAD_STEP_DONE;
         return true;
     }
+    if (m_refusedUnplayable)
+    {
+        return false;
+    }
     Application& app = App();
     ObjectManager* manager = app.m_objectManager;
     switch (m_loadStep)
@@ -306,8 +310,16 @@ bool Level::_LoadProcess()
             }
             break;
         case STEP_LEVEL_FILE:
+        {
+            // A level file that is not found or is refused has said so: it is not played.
+            const int failures = m_fileFailures;
             _LoadLevelFile();
+            if (m_fileFailures != failures)
+            {
+                return RefuseToPlay();
+            }
             break;
+        }
         case STEP_CONFIGURATION:
             _LoadConfiguration();
             _LoadScripts();
@@ -327,6 +339,12 @@ bool Level::_LoadProcess()
         case STEP_NAVIGATION:
             Singleton<PFWorld>::s_inst.SetBodyFilter(&BodiesMayCollide);
             Singleton<PFWorld>::s_inst.PostLoad();
+            // A level nobody can stand or walk in is not played: the player is taken back to
+            // the main menu, the cause logged.
+            if (!IsPlayable())
+            {
+                return RefuseToPlay();
+            }
             break;
         case STEP_INIT_COMMANDS:
             ScriptManager::s_inst.InitCommands();
@@ -512,6 +530,46 @@ SpawnPoint* Level::GetSpawnPoint() const
         }
     }
     return nullptr;
+}
+
+bool Level::RefuseToPlay()
+{
+    m_refusedUnplayable = true;
+    App().GoToMainMenu(0);
+    return false;
+}
+
+bool Level::IsPlayable() const
+{
+    const ObjectManager* manager = App().m_objectManager;
+    const PlayerManager* players = App().m_playerManager;
+    bool start = players != nullptr && players->HasStartPosition();
+    if (manager != nullptr)
+    {
+        for (const auto& [id, entry] : manager->GetObjects())
+        {
+            start = start || (entry.object != nullptr &&
+                              entry.object->GetType() == ObjectBase::GO_SPAWN_POINT);
+        }
+    }
+    if (!start)
+    {
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR,
+                                  "Level: %s is refused: it has no player start (no spawn point)",
+                                  m_name.c_str());
+        return false;
+    }
+    // The navigation world is built from the level's scene: without an engine device there is
+    // no scene to build it from, and nothing to ask of it.
+    std::size_t rooms = 0, floors = 0, triangles = 0;
+    Singleton<PFWorld>::s_inst.DBG_WorldInfo(rooms, floors, triangles);
+    if (App().m_device != nullptr && floors == 0)
+    {
+        ferrix::os::Printer::logf(
+            ferrix::ELL_ERROR, "Level: %s is refused: it has no navigation floors", m_name.c_str());
+        return false;
+    }
+    return true;
 }
 
 void Level::_LoadPlayer()

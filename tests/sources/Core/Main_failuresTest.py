@@ -27,6 +27,7 @@ SPLASH = "data/3d/textures/splash_final.tga"
 # The English sheet the first menus show their texts from, and a level to start.
 MENU_SHEET = "text/en/menus.txt"
 LEVEL = "data/scene/dungeon_crypt.mlx"
+GALLERY = "data/scene/character_gallery.xml"
 # A script every level runs when it loads.
 DEATH_SCRIPTS = "data/scripts/level/death_scripts.luac"
 SEED = 25
@@ -59,6 +60,21 @@ def many_attributes(path):
 def empty_level(path):
     """A level file whose root holds nothing to play."""
     path.write_text("<Level/>")
+
+
+def without_lines(marker):
+    """A damage that takes out of a level file every line holding marker."""
+    def damage(path):
+        lines = path.read_text().splitlines(keepends=True)
+        kept = [line for line in lines if marker not in line]
+        assert len(kept) < len(lines), marker
+        path.write_text("".join(kept))
+    return damage
+
+
+def unchanged(path):
+    """The file as the bundle has it."""
+    assert path.exists()
 
 
 def letters_for_position(path):
@@ -98,6 +114,19 @@ BUNDLE_CASES = {
     "level_empty": bundle_case(LEVEL, empty_level, 0,
                                "%s is refused: its Level elements hold no objects" % LEVEL,
                                args=["--level", LEVEL]),
+    "level_without_player_start": bundle_case(
+        LEVEL, without_lines('gametype="SpawnPoint"'), 0,
+        "%s is refused: it has no player start" % LEVEL, "state GSFlashMenu, menu menu_MainMenu",
+        args=["--level", LEVEL]),
+    "level_without_floors": bundle_case(
+        LEVEL, without_lines('name="crypt_floors"'), 0,
+        "%s is refused: it has no navigation floors" % LEVEL,
+        "state GSFlashMenu, menu menu_MainMenu", args=["--level", LEVEL]),
+    # The gallery of the sample characters is no level: nowhere to start, nothing to walk on.
+    "level_gallery": bundle_case(GALLERY, unchanged, 0,
+                                 "%s is refused: it has no player start" % GALLERY,
+                                 "state GSFlashMenu, menu menu_MainMenu",
+                                 args=["--level", GALLERY]),
     "level_value_damaged": bundle_case(LEVEL, letters_for_position, 0,
                                        "%s line " % LEVEL,
                                        'element Object "crate_stairs_1": attribute "position" '

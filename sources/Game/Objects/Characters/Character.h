@@ -179,9 +179,9 @@ public:
     bool CSM_Spawn(int event, void* data, int currentState, int& nextState);
     /// False while picking up or putting down (interactions 4 and 5).
     bool CSM_CanStopInteraction(int event, void* data, int currentState, int& nextState);
-    /// The weapon stance added to the stance-dependent animation rows; 0 until the animation
-    /// table has a row per stance for each of them.
-    std::int32_t GetAnimStance() const { return 0; }
+    /// The weapon stance added to the stance-dependent animation rows: for a player 3 with a
+    /// staff, 4 with a bow, 2 dual-wielding, 1 with a two-hander, else 0; always 0 for others.
+    std::int32_t GetAnimStance() const;
     /// The animation template of the skill in slot; -1 for a slot outside the skill list.
     std::int32_t GetCharSkillAnimation(std::uint32_t slot) const;
     /// Event 54 ends a buff; every other event goes to the AI.

@@ -9,6 +9,7 @@
 #include "Game/Menus/MenuManager.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Characters/CharacterHooks.h"
+#include "Game/Objects/Characters/CharacterTutorials.h"
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
 #include "Game/Quests/QuestEvents.h"
 #include "Modules/PathFinding/PFWorld.h"
@@ -31,6 +32,10 @@ namespace
 constexpr int INTERACTION_ATTACK = 8;
 constexpr int INTERACTION_NONE = -1;
 constexpr int INTERACTION_TALK = 3;
+
+/// The settings' flag of the potion tutorial, and its level script.
+constexpr std::size_t TUTORIAL_POTION = 4;
+constexpr const char* TUTORIAL_POTION_SCRIPT = "cinematic_Tuto_potionUse";
 
 PlayerManager* Players()
 {
@@ -65,13 +70,16 @@ void UnlockAtCount(std::int32_t value, const std::pair<std::int32_t, const char*
     }
 }
 
-/// Whether damage counts: online only in phase 5 of a party wipe; offline while the local
-/// player's character lives.
+/// Whether damage counts: online outside a party wipe and in its pause before everybody
+/// revives; offline while the local player's character lives.
 bool DamageCounts()
 {
     if (GetOnline()->m_isOnlineGame)
     {
-        return true;
+        const PlayerManager* players = Players();
+        return players == nullptr ||
+               players->m_globalDeathState == PlayerManager::GLOBAL_DEATH_NONE ||
+               players->m_globalDeathState == PlayerManager::GLOBAL_DEATH_PAUSE;
     }
     const Character* local = LocalPlayerCharacter(Players(), true);
     return local != nullptr && !local->IsDead();
@@ -122,6 +130,7 @@ void Character::HitFor(unsigned long damage, GameObject* attacker)
         const std::int32_t hp = PROPS_Get(PROP_HP);
         if (hp <= max / 2)
         {
+            (void)StartTutorialOnce(*this, TUTORIAL_POTION, TUTORIAL_POTION_SCRIPT, true);
             if (m_lowHPAlarmArmed)
             {
                 m_lowHPAlarmArmed = false;
@@ -302,6 +311,7 @@ void Character::Revive(GameObject* reviver, bool newBody)
         }
         SetPosition(at, true);
     }
+    UpdateAllSkills();
 }
 
 // ---- Interaction ----

@@ -39,6 +39,13 @@ constexpr int WEAPON_KIND_SHIELD = 0;
 constexpr int WEAPON_KIND_BOW = 2;
 constexpr char OFF_HAND_CLAW[] = "Claw";
 constexpr char MAIN_HAND_MARK[] = "RWeapon";
+/// The animation stances: the offset of a stance's row from the base row of a
+/// stance-dependent animation.
+constexpr std::int32_t STANCE_NORMAL = 0;
+constexpr std::int32_t STANCE_TWO_HANDER = 1;
+constexpr std::int32_t STANCE_DUAL_WIELD = 2;
+constexpr std::int32_t STANCE_STAFF = 3;
+constexpr std::int32_t STANCE_BOW = 4;
 
 const char* ModelName(const ItemInstance& item)
 {
@@ -239,6 +246,28 @@ void Character::INV_UpdateSkin()
 }
 
 // ---- Transmutation ----
+
+std::int32_t Character::GetAnimStance() const
+{
+    if (!IsPlayer())
+    {
+        return STANCE_NORMAL;
+    }
+    // A staff and a bow are two-handers as well: the weapon kinds are asked first.
+    if (HasStaff())
+    {
+        return STANCE_STAFF;
+    }
+    if (HasBow())
+    {
+        return STANCE_BOW;
+    }
+    if (IsDualWielding())
+    {
+        return STANCE_DUAL_WIELD;
+    }
+    return HasTwoHander(false) ? STANCE_TWO_HANDER : STANCE_NORMAL;
+}
 
 std::int64_t Character::INV_TransmuteItem(int index, bool query)
 {

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <fstream>
@@ -172,36 +173,76 @@ TEST(CSceneNodeAnimatorTest, ALightColourChannelDimsTheSceneLamp)
         nullptr);
 }
 
-TEST(CSceneNodeAnimatorTest, ClipsAtTheEndsOfTheirRangeGiveALengthWithoutOverflow)
+TEST(CSceneNodeAnimatorTest, RangesAtTheEndsOfTheirTimesGiveALengthWithoutOverflow)
 {
     const std::string path = std::string(FERRIX_SAMPLE_BUNDLE_DIR) + "/data/3d/sample_scene.bdae";
     std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_GT(bytes.size(), 0x100u);
+    const std::string original((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+    ASSERT_GT(original.size(), 0x100u);
     const auto word = [&](std::size_t at)
     {
         core::u32 value = 0;
-        std::memcpy(&value, bytes.data() + at, 4);
+        std::memcpy(&value, original.data() + at, 4);
         return value;
     };
-    // The scene's one clip, "idle", from the lowest time to the highest.
-    const core::u32 clips = word(0x20) + offsetof(SCollada, AnimationClips);
-    ASSERT_EQ(word(clips), 1u);
-    const core::u32 clip = word(clips + 4);
     const core::s32 lowest = std::numeric_limits<core::s32>::min();
     const core::s32 highest = std::numeric_limits<core::s32>::max();
-    std::memcpy(bytes.data() + clip + offsetof(SAnimationClip, Start), &lowest, 4);
-    std::memcpy(bytes.data() + clip + offsetof(SAnimationClip, End), &highest, 4);
+    // The scene's one clip, "idle", and its one stored segment.
+    const core::u32 root = word(0x20);
+    const core::u32 clips = root + offsetof(SCollada, AnimationClips);
+    ASSERT_EQ(word(clips), 1u);
+    const core::u32 clip = word(clips + 4);
+    const core::u32 segments = word(root + offsetof(SCollada, AnimationSegments));
+    ASSERT_NE(segments, 0u);
+    ASSERT_EQ(word(segments), 1u);
+    const core::u32 segment = word(segments + 4);
+    const core::s32 segmentStart =
+        static_cast<core::s32>(word(segment + offsetof(SAnimationSegment, Start)));
+    const core::s32 clipStart =
+        static_cast<core::s32>(word(clip + offsetof(SAnimationClip, Start)));
+    const core::s32 clipEnd = static_cast<core::s32>(word(clip + offsetof(SAnimationClip, End)));
+    const core::s32 start = std::min(clipStart, segmentStart);
 
-    const boost::intrusive_ptr<CResFileManager> manager(new CResFileManager(nullptr), false);
-    const boost::intrusive_ptr<io::IReadFile> read = io::createMemoryReadFile(
-        bytes.data(), static_cast<long>(bytes.size()), "extreme_clip.bdae", false);
-    const CColladaDatabase database(read.get(), &CColladaDatabase::DefaultFactory);
-    ASSERT_NE(database.getRoot(), nullptr);
-    const SAnimationClip range = database.getWholeRangeClip();
-    EXPECT_EQ(range.Start, lowest);
-    EXPECT_EQ(range.End, highest);
-    const boost::intrusive_ptr<CSceneNodeAnimator> animator(new CSceneNodeAnimator(database),
-                                                            false);
-    EXPECT_EQ(animator->getLength(), highest) << "the length is held at the largest s32";
+    struct Case
+    {
+        const char* what;
+        /// Where the damaged time goes, and the words written there.
+        std::size_t at;
+        std::vector<core::s32> times;
+        core::s32 start;
+        core::s32 end;
+        core::s32 length;
+    };
+    const Case cases[] = {
+        {"a clip from the lowest time to the highest, held at the largest length",
+         clip + offsetof(SAnimationClip, Start),
+         {lowest, highest},
+         lowest,
+         highest,
+         highest},
+        {"a segment whose exclusive end is the lowest time: the clip's range stands",
+         segment + offsetof(SAnimationSegment, End),
+         {lowest},
+         start,
+         clipEnd,
+         clipEnd - start},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::string bytes = original;
+        std::memcpy(bytes.data() + c.at, c.times.data(), c.times.size() * 4);
+        const boost::intrusive_ptr<CResFileManager> manager(new CResFileManager(nullptr), false);
+        const boost::intrusive_ptr<io::IReadFile> read = io::createMemoryReadFile(
+            bytes.data(), static_cast<long>(bytes.size()), "extreme_range.bdae", false);
+        const CColladaDatabase database(read.get(), &CColladaDatabase::DefaultFactory);
+        ASSERT_NE(database.getRoot(), nullptr);
+        const SAnimationClip range = database.getWholeRangeClip();
+        EXPECT_EQ(range.Start, c.start);
+        EXPECT_EQ(range.End, c.end);
+        const boost::intrusive_ptr<CSceneNodeAnimator> animator(new CSceneNodeAnimator(database),
+                                                                false);
+        EXPECT_EQ(animator->getLength(), c.length);
+    }
 }

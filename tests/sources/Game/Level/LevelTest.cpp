@@ -171,6 +171,41 @@ TEST_F(LevelTest, DamagedFilesAreRefusedAndSkippedElementsLogged)
     EXPECT_EQ(m_level.m_fileFailures, 1);
 }
 
+TEST_F(LevelTest, ALevelWithoutAPlayerStartIsRefusedWithOneLine)
+{
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        bool playable;
+    };
+    // Floors are the navigation world's, built from the scene of a level with an engine device
+    // (the whole program's runs show those refused).
+    const Case cases[] = {
+        {"objects, but nowhere to start", "<Level><Object gametype=\"Dummy\" name=\"x\"/></Level>",
+         false},
+        {"a player start of another entry point",
+         "<Level><Object gametype=\"SpawnPoint\" name=\"back\" entrypointID=\"3\"/></Level>", true},
+        {"the player's own element is no start",
+         "<Level><Object gametype=\"Player\" name=\"Player\"/>"
+         "<Object gametype=\"Dummy\" name=\"x\"/></Level>",
+         false},
+    };
+    m_level.m_name = "level.xml";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_manager.Flush();
+        s_files["level.xml"] = c.text;
+        LoadAll("level.xml");
+        m_log.lines.clear();
+        EXPECT_EQ(m_level.IsPlayable(), c.playable);
+        EXPECT_EQ(m_log.text(), c.playable ? ""
+                                           : "Level: level.xml is refused: it has no player "
+                                             "start (no spawn point)\n");
+    }
+}
+
 TEST_F(LevelTest, HostileFilesAreRefusedWithinAMemoryLimit)
 {
     const auto nested = [](std::size_t depth)

@@ -356,7 +356,7 @@ TEST_F(CharAI_skillsTest, ASkillWhoseFileFailsToLoadHasNoHandleAndIsNeverUsable)
 
 }  // namespace
 
-TEST_F(CharAI_skillsTest, ASlotChangeUpdatesTheSlottedSkillsAndTheCurrentSpell)
+TEST_F(CharAI_skillsTest, ASlotChangeAndARevivalUpdateTheSlottedSkillsAndTheCurrentSpell)
 {
     Character* hero = MakeLocalHero();
     while (!hero->IsScriptProcessLoaded())
@@ -379,4 +379,11 @@ TEST_F(CharAI_skillsTest, ASlotChangeUpdatesTheSlottedSkillsAndTheCurrentSpell)
     Run(hero, "updated = ''");
     ASSERT_TRUE(hero->m_playerSavegame->SG_SetSkillInSlot(2, -1));
     EXPECT_EQ(updated(), "") << "not while a skill runs";
+
+    // A fallen hero who rises updates his skills again.
+    hero->SM_SetIdleState(false);
+    hero->Kill(nullptr, true);
+    Run(hero, "updated = ''");
+    hero->Revive(nullptr, false);
+    EXPECT_EQ(updated(), "0 1 -1 -1 -1 -1 -1 ") << "every skill, then every fairy's spell";
 }

@@ -424,6 +424,17 @@ std::int32_t CharAnimator::ANIM_GetStepIndex() const
     return m_finished ? -1 : static_cast<std::int32_t>(m_levels[m_depth].step);
 }
 
+std::int32_t CharAnimator::ANIM_GetPlayingClip() const
+{
+    const Structs::AnimTpl* tpl = CurrentTemplate();
+    const std::uint32_t step = m_levels[m_depth].step;
+    if (m_finished || tpl == nullptr || step >= tpl->StepsSize || tpl->Steps[step].Redir == 1)
+    {
+        return -1;
+    }
+    return tpl->Steps[step].Anim;
+}
+
 std::uint32_t CharAnimator::ANIM_GetStepCount() const
 {
     const Structs::AnimTpl* tpl = CurrentTemplate();

@@ -95,6 +95,9 @@ public:
 
     /// Whether no animation plays.
     bool ANIM_IsFinished() const { return m_finished; }
+    /// The clip (a row of the animation dictionary) the playing step plays; -1 when nothing
+    /// plays.
+    std::int32_t ANIM_GetPlayingClip() const;
     /// Milliseconds the clip had passed the key of the latest named event when it fired.
     std::int32_t ANIM_GetEventDelay() const { return m_eventDelayMs; }
     /// The level now playing and its record.

@@ -2,6 +2,7 @@
 // to a kill: the loot drop, the experience share, the kill counts and the quest events come
 // once each, hits on the dead change nothing, and the dead one revives. Then the damage
 // trophies, the low-health alarm and the death counts of a player.
+#include "Core/PlayerManager/PlayerManager.h"
 #include "Core/TrophyManager/TrophyManager.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Quests/Quest.h"
@@ -15,6 +16,8 @@
 #include "support/RecordingCharacterHooks.h"
 #include "support/Trophies.h"
 #include "support/ZoneWorld.h"
+
+#include "Netlink/COnline.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -209,6 +212,34 @@ TEST_F(CharacterDamageTest, TrophiesAlarmAndCounts)
     goblin->Kill(hero, true);
     EXPECT_TRUE(Looted(*hero, gold));
     EXPECT_EQ(hero->PROPS_Get(XP), xp);
+}
+
+TEST_F(CharacterDamageTest, OnlineDamageCountsOutsideAPartyWipeAndInItsLastPause)
+{
+    Character* hero = MakeCharacter("hero", "KnightPlayerBase");
+    Character* goblin = MakeCharacter("goblin", "Goblin");
+    m_players.GetLocalPlayer(0, false).m_character = hero;
+    GetOnline()->SetIsOnlineGame(true);
+    struct Case
+    {
+        int phase;
+        bool counts;
+    };
+    // The fade, the black screen, the wait for the level and the ready step take no damage.
+    for (const Case& c : {Case{PlayerManager::GLOBAL_DEATH_NONE, true},
+                          Case{PlayerManager::GLOBAL_DEATH_FADING, false},
+                          Case{PlayerManager::GLOBAL_DEATH_BLACK, false},
+                          Case{PlayerManager::GLOBAL_DEATH_WAIT_LEVEL, false},
+                          Case{PlayerManager::GLOBAL_DEATH_READY, false},
+                          Case{PlayerManager::GLOBAL_DEATH_PAUSE, true}})
+    {
+        m_players.m_globalDeathState = c.phase;
+        goblin->PROPS_Set(DAMAGE_HP, 100 * 256);
+        goblin->HitFor(10 * 256, hero);
+        EXPECT_EQ(goblin->PROPS_Get(DAMAGE_HP), (c.counts ? 90 : 100) * 256) << c.phase;
+    }
+    m_players.m_globalDeathState = PlayerManager::GLOBAL_DEATH_NONE;
+    GetOnline()->SetIsOnlineGame(false);
 }
 
 TEST_F(CharacterDamageTest, AppliedResultsShowTextCountAndReact)

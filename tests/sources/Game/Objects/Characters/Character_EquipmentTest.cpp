@@ -245,6 +245,55 @@ TEST_F(Character_EquipmentTest, TheWeaponInHandDecidesHowAPlayerAttacksUnlessThe
     }
 }
 
+TEST_F(Character_EquipmentTest, APlayersWeaponsChooseTheAnimationStance)
+{
+    // The sample items hold no two-handed melee weapon: the rusty sword takes both hands
+    // in the row that asks for it.
+    Structs::Item& sword = *Arrays::RowAt<Arrays::ItemTable>(
+        Arrays::GetMemberIDByString<Arrays::ItemTable>("Sword_Rusty"));
+    const std::int32_t swordSlotting = sword.EquipmentSlottingType;
+    constexpr std::int32_t TWO_HANDS = -4;
+    struct Worn
+    {
+        const char* item;
+        int slot;
+    };
+    const struct
+    {
+        const char* row;
+        std::vector<Worn> worn;
+        bool twoHanded;
+        std::int32_t stance;
+    } cases[] = {
+        {"KnightPlayerBase", {}, false, 0},
+        {"KnightPlayerBase", {{"Sword_Rusty", 1}, {"Shield_Wood", 2}}, false, 0},
+        {"KnightPlayerBase", {{"Sword_Rusty", 1}}, true, 1},
+        {"RoguePlayerBase", {{"Dagger_Bone", 1}, {"Dagger_Bone", 2}}, false, 2},
+        {"MagePlayerBase", {{"Staff_Oak", 1}}, false, 3},
+        {"RoguePlayerBase", {{"Bow_Short", 1}}, false, 4},
+        {"Goblin", {{"Staff_Oak", 1}}, false, 0},
+        {"Goblin", {{"Bow_Short", 1}}, false, 0},
+    };
+    int made = 0;
+    for (const auto& c : cases)
+    {
+        const std::string what = std::string(c.row) + " wearing " + std::to_string(c.worn.size());
+        Character& character = *MakeCharacter(("stance " + std::to_string(made++)).c_str(), c.row);
+        for (const int slot : {ItemInventory::SLOT_MAIN_HAND, ItemInventory::SLOT_OFF_HAND})
+        {
+            character.UnEquipItemFromSlot(slot);
+        }
+        sword.EquipmentSlottingType = c.twoHanded ? TWO_HANDS : swordSlotting;
+        for (const Worn& w : c.worn)
+        {
+            character.INV_EquipItemToSlot(Give(character, w.item), w.slot);
+            ASSERT_NE(character.GetEquippedItem(w.slot), nullptr) << what << ": " << w.item;
+        }
+        EXPECT_EQ(character.GetAnimStance(), c.stance) << what;
+        sword.EquipmentSlottingType = swordSlotting;
+    }
+}
+
 TEST_F(Character_EquipmentTest, TransmutationGivesATenthRaisedByEfficiencyWithoutOverflow)
 {
     Character& hero = *MakeCharacter("hero", "KnightPlayerBase");

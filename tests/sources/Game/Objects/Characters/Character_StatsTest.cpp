@@ -208,7 +208,7 @@ TEST_F(Character_StatsTest, ALevelUpRebuildsTheSheetRefillsSavesAndRewards)
     TrophyManager::DeleteInstance();
 }
 
-TEST_F(Character_StatsTest, TutorialsOfTheFirstLevelUpAndFairyShowOnceOfflineOnTheFirstDifficulty)
+TEST_F(Character_StatsTest, TutorialsOfLevelUpFairyAndPotionShowOnceOfflineOnTheFirstDifficulty)
 {
     const testing_support::SaveFolder folder;
     FakeDevicePlatform platform;
@@ -219,6 +219,7 @@ TEST_F(Character_StatsTest, TutorialsOfTheFirstLevelUpAndFairyShowOnceOfflineOnT
     Singleton<Application>::s_inst.m_settings = &settings;
     constexpr std::size_t FAIRY_TUTORIAL = 2;
     constexpr std::size_t LEVEL_UP_TUTORIAL = 5;
+    constexpr std::size_t POTION_TUTORIAL = 4;
     const auto reachLevel = [this](std::int32_t level)
     {
         return [this, level]
@@ -229,6 +230,16 @@ TEST_F(Character_StatsTest, TutorialsOfTheFirstLevelUpAndFairyShowOnceOfflineOnT
     };
     const auto fairyState = [this](std::int32_t fairy, std::int32_t state)
     { return [this, fairy, state] { EXPECT_TRUE(m_hero->SetFaeryState(fairy, state)); }; };
+    // A hit from full health that leaves percent of the maximum.
+    const auto hitTo = [this](std::int32_t percent)
+    {
+        return [this, percent]
+        {
+            const std::int32_t max = m_hero->PROPS_Get(MAX_HP);
+            m_hero->PROPS_Set(STATS_HP, max);
+            m_hero->HitFor(static_cast<unsigned long>(max - max * percent / 100), nullptr);
+        };
+    };
     const struct
     {
         const char* what;
@@ -246,6 +257,10 @@ TEST_F(Character_StatsTest, TutorialsOfTheFirstLevelUpAndFairyShowOnceOfflineOnT
         {"fairy 0 unlocked", false, 0, fairyState(0, 1), FAIRY_TUTORIAL, false},
         {"fairy 2 locked", false, 0, fairyState(2, 0), FAIRY_TUTORIAL, false},
         {"fairy 2 unlocked", false, 0, fairyState(2, 1), FAIRY_TUTORIAL, true},
+        {"half health online", true, 0, hitTo(50), POTION_TUTORIAL, false},
+        {"half health on the second difficulty", false, 1, hitTo(50), POTION_TUTORIAL, false},
+        {"a hit that leaves more than half", false, 0, hitTo(51), POTION_TUTORIAL, false},
+        {"half health", false, 0, hitTo(50), POTION_TUTORIAL, true},
     };
     for (const auto& c : cases)
     {

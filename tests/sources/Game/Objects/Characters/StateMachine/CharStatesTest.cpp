@@ -195,7 +195,7 @@ TEST_F(CharStatesTest, AnInterruptedReviverLeavesItsTargetDead)
     mage->AI_SetTarget(knight, false);
     mage->SM_SetInteractState(SM::INTERACTION_REVIVE, false, knight, false);
     EXPECT_EQ(Look({mage, knight}),
-              "mage CSReviving [play idle, play revive]; knight CSDead [play death]");
+              "mage CSReviving [play idle_staff, play revive]; knight CSDead [play death]");
     EXPECT_EQ(mage->AI_GetTarget(), nullptr) << "the target became the revive target";
     mage->SM_SetInjureState(nullptr, false);
     EXPECT_EQ(Look({mage, knight}), "mage CSInjured [play hit]; knight CSDead []");
@@ -205,7 +205,7 @@ TEST_F(CharStatesTest, AnInterruptedReviverLeavesItsTargetDead)
     EndClip(mage);
     Updates(1);
     EXPECT_EQ(Look({mage, knight}),
-              "mage CSIdle [play revive, play idle]; knight CSRevived [play revive]");
+              "mage CSIdle [play revive, play idle_staff]; knight CSRevived [play revive]");
     EXPECT_TRUE(knight->IsDead()) << "alive once it stood up";
     EndClip(knight);
     Updates(1);
@@ -303,7 +303,7 @@ TEST_F(CharStatesTest, AHeroAndAMonsterOfALevelWalkAttackAreHitDieAndRevive)
     look("knight stands");
     const std::vector<std::string> expected = {
         "placed: Hero_Knight CSIdle [play idle]; Goblin_Camp CSIdle [play idle]; "
-        "Hero_Mage CSIdle [play idle]",
+        "Hero_Mage CSIdle [play idle_staff]",
         "walks: Hero_Knight CSMove [play walk]; Goblin_Camp CSIdle []; Hero_Mage CSIdle []",
         "stops: Hero_Knight CSIdle [play idle]; Goblin_Camp CSIdle []; Hero_Mage CSIdle []",
         "attacks, hit: Hero_Knight CSAttack [play attack]; Goblin_Camp CSInjured [play hit]; "
@@ -316,7 +316,7 @@ TEST_F(CharStatesTest, AHeroAndAMonsterOfALevelWalkAttackAreHitDieAndRevive)
         "knight dies: Hero_Knight CSDead [play death]; Goblin_Camp CSLimbus []; "
         "Hero_Mage CSIdle []",
         "mage revives knight: Hero_Knight CSRevived [play revive]; Goblin_Camp CSLimbus []; "
-        "Hero_Mage CSIdle [play revive, play idle]",
+        "Hero_Mage CSIdle [play revive, play idle_staff]",
         "knight stands: Hero_Knight CSIdle [play idle]; Goblin_Camp CSLimbus []; "
         "Hero_Mage CSIdle []",
     };
