@@ -3,6 +3,7 @@
 // and paste go through SDL's clipboard. Skips itself without an X display (run it under
 // xvfb-run).
 #include "ferrix/IOSOperator.h"
+#include "ferrix/PlatformEvents.h"
 #include "ferrix/PlatformGLLayer.h"
 #include "ferrix/SEvent.h"
 #include "ferrix/gui/IGUIEditBox.h"
@@ -40,14 +41,7 @@ struct DeviceForwarder : platform::IShellListener
 
     void onKey(const platform::KeyInput& key) override
     {
-        SEvent event{};
-        event.EventType = EET_KEY_INPUT_EVENT;
-        event.KeyInput.Char = key.character;
-        event.KeyInput.Key = key.keyCode;
-        event.KeyInput.PressedDown = key.pressed;
-        event.KeyInput.Shift = key.shift;
-        event.KeyInput.Control = key.control;
-        (void)device.postEventFromUser(event, false);
+        (void)device.postEventFromUser(EngineKeyEvent(key), false);
     }
     void onTextInput(const char* utf8) override { (void)device.postTextFromUser(utf8); }
     void onTouch(platform::TouchPhase, float, float, long) override {}
