@@ -11,7 +11,7 @@ sheet and not empty. A field named after a symbol that carries a text of its own
 the symbol's English text, which it shows until the menus fill it.
 
 The text folder holds the readable packs of tools/write_text_sheet.py: "symbols.json", the
-symbol names, and one file per language ("en.json" is English); a movie is the readable
+symbol names, and one file per language keyed by symbol ("en.json" is English); a movie is the readable
 description of tools/write_swf.py, its "actions_file" read beside it.
 
   check_menu_texts.py TEXT_DIR MOVIE.json...
@@ -24,6 +24,8 @@ import json
 import pathlib
 import re
 import sys
+
+import write_text_sheet
 
 SYMBOL_PACK = "symbols"
 ENGLISH = "en"
@@ -39,15 +41,10 @@ def read_json(path):
         raise ValueError(f"{path}: cannot be read: {error}") from error
 
 
-def sheets_of(path):
-    """{sheet stem: [texts]} of a readable pack; the stem is the sheet's file name without
+def by_stem(sheets):
+    """{sheet stem: value} of {sheet name: value}; the stem is the sheet's file name without
     its folder and ".txt"."""
-    source = read_json(path)
-    sheets = source.get("sheets") if isinstance(source, dict) else None
-    if not isinstance(sheets, dict):
-        raise ValueError(f'{path}: no "sheets" object')
-    return {pathlib.PurePosixPath(name).stem: texts for name, texts in sheets.items()
-            if isinstance(texts, list)}
+    return {pathlib.PurePosixPath(name).stem: value for name, value in sheets.items()}
 
 
 class Texts:
@@ -55,17 +52,15 @@ class Texts:
 
     def __init__(self, folder):
         folder = pathlib.Path(folder)
+        symbol_pack = write_text_sheet.read_symbol_pack(folder / (SYMBOL_PACK + ".json"))
         self.symbols = {}
-        symbol_path = folder / (SYMBOL_PACK + ".json")
-        for sheet, names in sheets_of(symbol_path).items():
+        for sheet, names in by_stem(symbol_pack).items():
             for index, name in enumerate(names):
-                if not isinstance(name, str):
-                    raise ValueError(f"{symbol_path}: sheet {sheet}: symbol {index} "
-                                     f"{name!r:.40} is not text")
                 self.symbols.setdefault(name, (sheet, index))
-        self.prefixes = {sheet.upper() for sheet in sheets_of(folder / (SYMBOL_PACK + ".json"))}
-        self.languages = {path.stem: sheets_of(path) for path in sorted(folder.glob("*.json"))
-                          if path.stem != SYMBOL_PACK}
+        self.prefixes = {sheet.upper() for sheet in by_stem(symbol_pack)}
+        self.languages = {
+            path.stem: by_stem(write_text_sheet.read_pack_texts(path, symbol_pack))
+            for path in sorted(folder.glob("*.json")) if path.stem != SYMBOL_PACK}
         if ENGLISH not in self.languages:
             raise ValueError(f"{folder}: no {ENGLISH}.json")
 

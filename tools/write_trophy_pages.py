@@ -2,8 +2,9 @@
 """Writes the social portal's local trophy pages and titles from the game's readable data.
 
 Reads the trophy table (pydata JSON: {"tables": {"TrophyTable": [{"name", "fields": {"Tavlink",
-"Name": {"text": [SHEET, INDEX]}, "Desc": {...}}}]}}) and the text packs (JSON:
-{"sheets": {"<lang>/<sheet>.txt": [texts]}}), and writes under OUT_DIR/TROPHIES_RES:
+"Name": {"text": [SHEET, INDEX]}, "Desc": {...}}}]}}) and the text packs of TEXT_DIR (those of
+tools/write_text_sheet.py: "symbols.json" and "<lang>.json" keyed by symbol), and writes under
+OUT_DIR/TROPHIES_RES:
 
   titles/<N>_EN.txt   the English name of the trophy whose portal number ("Tavlink") is N,
                       UTF-8 without a line break (the unlock banner's message)
@@ -22,6 +23,7 @@ import json
 import pathlib
 import sys
 
+import write_text_sheet
 from json_fields import field, items
 
 # The portal's language codes and the text packs that hold them.
@@ -109,17 +111,11 @@ def main(argv=None):
     parser.add_argument("out_dir")
     args = parser.parse_args(argv)
     try:
-        packs = {}
-        for _, language in LANGUAGES:
-            path = pathlib.Path(args.text_dir) / f"{language}.json"
-            if path.exists():
-                try:
-                    pack = json.loads(path.read_text(encoding="utf-8"))
-                    sheets = field(pack, "sheets", dict, None, "the pack")
-                except ValueError as error:
-                    raise ValueError(f"{path}: {error}") from None
-                packs[language] = {name: texts for name, texts in sheets.items()
-                                   if isinstance(texts, list)}
+        text_dir = pathlib.Path(args.text_dir)
+        symbol_pack = write_text_sheet.read_symbol_pack(text_dir / "symbols.json")
+        packs = {language: write_text_sheet.read_pack_texts(text_dir / f"{language}.json",
+                                                            symbol_pack)
+                 for _, language in LANGUAGES if (text_dir / f"{language}.json").exists()}
         try:
             table = json.loads(pathlib.Path(args.trophies).read_text(encoding="utf-8"))
             write_pages(table, packs, args.out_dir)

@@ -6,7 +6,6 @@
 #include "platform/GLView.h"
 
 #include "KeptModules.h"
-#include "SdlClipboard.h"
 #include "SdlEventTranslator.h"
 #include "platform/HeadlessGLContext.h"
 #include "platform/ShellEvents.h"
@@ -817,7 +816,7 @@ void GLView::setTextInput(bool on)
     m_impl->translator->setTextInputActive(on);
 }
 
-ferrix::IClipboard* GLView::getClipboard()
+SdlClipboard* GLView::getClipboard()
 {
     return m_impl->window != nullptr ? &m_impl->clipboard : nullptr;
 }

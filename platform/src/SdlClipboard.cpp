@@ -1,4 +1,4 @@
-#include "SdlClipboard.h"
+#include "platform/SdlClipboard.h"
 
 #include "base/Log.h"
 

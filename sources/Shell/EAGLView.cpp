@@ -27,13 +27,13 @@
 #include "Utils/Utf8Text.h"
 
 #include "ferrix/IDevice.h"
+#include "ferrix/PlatformEvents.h"
 #include "ferrix/SCreationParameters.h"
 #include "ferrix/SEvent.h"
 #include "ferrix/io/CFileSystem.h"
 #include "ferrix/os/Printer.h"
 #include "ferrix/video/IVideoDriver.h"
 #include "folio/Folio.h"
-#include "platform/EngineEvents.h"
 #include "platform/FrameClock.h"
 #include "platform/GLView.h"
 
@@ -75,7 +75,8 @@ std::int32_t AutoOrientation()
 }  // namespace
 
 EAGLView::EAGLView(platform::GLView* view, platform::FrameClock& clock, EAGLViewConfig config)
-    : m_view(view),
+    : PlatformGLLayerHolder(view),
+      m_view(view),
       m_clock(clock),
       m_config(config),
       m_pageScreen(
@@ -91,7 +92,7 @@ EAGLView::EAGLView(platform::GLView* view, platform::FrameClock& clock, EAGLView
         m_config.widthPt = m_view->boundsWidthPt();
         m_config.heightPt = m_view->boundsHeightPt();
         m_config.scale = m_view->contentScale();
-        initWithLayer(m_view);
+        initWithLayer(platformLayer());
     }
     if (m_config.createDevice == nullptr)
     {
@@ -636,7 +637,7 @@ void EAGLView::onKey(const platform::KeyInput& key)
     {
         return;
     }
-    (void)m_device->postEventFromUser(platform::EngineKeyEvent(key), false);
+    (void)m_device->postEventFromUser(ferrix::EngineKeyEvent(key), false);
 }
 
 void EAGLView::PostMouse(ferrix::core::s32 kind, int xPx, int yPx, float wheel)
@@ -645,7 +646,7 @@ void EAGLView::PostMouse(ferrix::core::s32 kind, int xPx, int yPx, float wheel)
     {
         return;
     }
-    (void)m_device->postEventFromUser(platform::EngineMouseEvent(kind, xPx, yPx, wheel), false);
+    (void)m_device->postEventFromUser(ferrix::EngineMouseEvent(kind, xPx, yPx, wheel), false);
 }
 
 void EAGLView::onMouseButton(platform::MouseButton button, bool pressed, int xPx, int yPx)

@@ -4,6 +4,7 @@
 #include "Shell/WebPageScreen.h"
 
 #include "ferrix/FerrixGLView.h"
+#include "ferrix/PlatformGLLayer.h"
 #include "ferrix/core/types.h"
 #include "platform/ShellEvents.h"
 
@@ -68,7 +69,9 @@ struct EAGLViewConfig
 /// The window never turns, so each touch is taken from the upright window into the frame the
 /// handset would report in the game's current orientation, and after the game's own mirroring
 /// it arrives where it was made, whichever landscape orientation the game is in.
-class EAGLView : public ferrix::FerrixGLView, public platform::IShellListener
+class EAGLView : private ferrix::PlatformGLLayerHolder,
+                 public ferrix::FerrixGLView,
+                 public platform::IShellListener
 {
 public:
     /// view and clock are not owned and must outlive this object. With a view the engine view

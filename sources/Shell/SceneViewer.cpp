@@ -50,11 +50,11 @@ void FindEmitters(const ferrix::scene::ISceneNode& node,
 
 }  // namespace
 
-SceneViewer::SceneViewer(platform::GLView* view) : m_view(view)
+SceneViewer::SceneViewer(platform::GLView* view) : PlatformGLLayerHolder(view), m_view(view)
 {
     if (m_view != nullptr)
     {
-        initWithLayer(m_view);
+        initWithLayer(platformLayer());
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ferrix/FerrixGLView.h"
+#include "ferrix/PlatformGLLayer.h"
 #include "ferrix/core/aabbox3d.h"
 #include "platform/ShellEvents.h"
 
@@ -24,7 +25,9 @@ class GLView;
 /// game's states. The scene's own camera and lights are used; a scene without a camera is
 /// looked at from the front of its bounding box, one without lights gets a light beside the
 /// viewer. Closing the window ends it. Main thread only.
-class SceneViewer : public ferrix::FerrixGLView, public platform::IShellListener
+class SceneViewer : private ferrix::PlatformGLLayerHolder,
+                    public ferrix::FerrixGLView,
+                    public platform::IShellListener
 {
 public:
     /// view is not owned and must outlive the viewer.

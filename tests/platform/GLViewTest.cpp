@@ -2,6 +2,7 @@
 
 #include "ferrix/CIPhoneOSDevice.h"
 #include "ferrix/FerrixGLView.h"
+#include "ferrix/PlatformGLLayer.h"
 
 #include <EGL/egl.h>
 #include <GLES2/gl2.h>
@@ -61,8 +62,9 @@ Colour pixelAt(const std::vector<std::uint8_t>& rgba, int width, int x, int y)
 /// centres of the window's quarters.
 void checkTurns(platform::GLView& glView)
 {
+    const std::unique_ptr<ferrix::IGLLayer> layer = ferrix::createPlatformGLLayer(glView);
     ferrix::FerrixGLView view;
-    view.initWithLayer(&glView);
+    view.initWithLayer(layer.get());
     ASSERT_TRUE(view.createFrameBuffer());
     glView.setKeepPresentedPixels(true);
     const int width = glView.backingWidthPx();
@@ -97,8 +99,9 @@ void checkTurns(platform::GLView& glView)
 /// window: the middle shows the picture the right way up, the rest still the last frame.
 void checkOverlay(platform::GLView& glView)
 {
+    const std::unique_ptr<ferrix::IGLLayer> layer = ferrix::createPlatformGLLayer(glView);
     ferrix::FerrixGLView view;
-    view.initWithLayer(&glView);
+    view.initWithLayer(layer.get());
     ASSERT_TRUE(view.createFrameBuffer());
     glView.setKeepPresentedPixels(true);
     drawQuarters(view);

@@ -1,6 +1,6 @@
 #include "SdlEventTranslator.h"
 
-#include "ferrix/SEvent.h"
+#include "platform/KeyCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -137,8 +137,8 @@ TEST(SdlEventTranslatorTest, KeysGetTheEngineCodes)
         SDL_Keycode sym;
         std::uint32_t code;
     };
-    const Case cases[] = {{SDLK_TAB, ferrix::KEY_TAB},
-                          {SDLK_QUOTE, ferrix::KEY_OEM_7},
+    const Case cases[] = {{SDLK_TAB, platform::KEY_TAB},
+                          {SDLK_QUOTE, platform::KEY_OEM_7},
                           {SDLK_a, 'A'},
                           {SDLK_7, '7'},
                           {SDLK_RETURN, 0x0D},

@@ -32,8 +32,9 @@ class CheckMenuTextsTest(ToolCase):
         self.texts = self.root / "text"
         self.texts.mkdir()
         (self.texts / "symbols.json").write_text(json.dumps({"sheets": SYMBOLS}))
+        symbols = SYMBOLS["symbols/menus.txt"]
         for language, texts in LANGUAGES.items():
-            sheets = {f"{language}/menus.txt": texts}
+            sheets = {f"{language}/menus.txt": dict(zip(symbols, texts))}
             (self.texts / f"{language}.json").write_text(json.dumps({"sheets": sheets}))
 
     def check(self, tags, assembly=None):

@@ -143,7 +143,8 @@ class DataToolsHostileTest(ToolCase):
     def test_text_sheets_and_interactive_music(self):
         music = ROOT / "tests" / "lib" / "ZELL" / "fixtures" / "three_state_music.json"
         for tool, source, args in [
-            (write_text_sheet, DATA / "text" / "en.json", lambda path: [path, self.root / "out"]),
+            (write_text_sheet, DATA / "text" / "en.json",
+             lambda path: [path, self.root / "out", "--symbols", DATA / "text" / "symbols.json"]),
             # Encoding is never reached: a description that passes its checks stops at sox.
             (write_zln, music, lambda path: [path, self.root / "out.zln", "--sox", "false"]),
         ]:

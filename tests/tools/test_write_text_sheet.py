@@ -2,6 +2,7 @@
 
 import json
 import pathlib
+import re
 import subprocess
 import sys
 import tempfile
@@ -44,6 +45,44 @@ class EncodeSheetTest(unittest.TestCase):
             with self.subTest(data=data):
                 with self.assertRaises(ValueError):
                     write_text_sheet.decode_sheet(data)
+
+
+class KeyedSheetTest(unittest.TestCase):
+    SYMBOLS = {"symbols/menus.txt": ["MENUS_PLAY", "MENUS_QUIT"]}
+
+    def texts(self, sheet, symbols=SYMBOLS):
+        source = {"sheets": {"fr/menus.txt": sheet}}
+        return write_text_sheet.pack_texts(source, symbols)["fr/menus.txt"]
+
+    def test_symbols_give_the_indices_whatever_the_key_order(self):
+        cases = [
+            ("in order", {"MENUS_PLAY": "Jouer", "MENUS_QUIT": "Quitter"}, ["Jouer", "Quitter"]),
+            ("reversed", {"MENUS_QUIT": "Quitter", "MENUS_PLAY": "Jouer"}, ["Jouer", "Quitter"]),
+            ("unnamed texts follow", {"#3": "c", "MENUS_QUIT": "b", "#2": "x", "MENUS_PLAY": "a"},
+             ["a", "b", "x", "c"]),
+            ("a positional sheet stands", ["Jouer"], ["Jouer"]),
+        ]
+        for label, sheet, expected in cases:
+            with self.subTest(label):
+                self.assertEqual(self.texts(sheet), expected)
+
+    def test_a_sheet_out_of_step_with_its_symbols_is_refused(self):
+        cases = [
+            ("a symbol without text", {"MENUS_PLAY": "Jouer"}, "MENUS_QUIT"),
+            ("a misspelt symbol", {"MENUS_PLAY": "a", "MENUS_QUTI": "b", "MENUS_QUIT": "c"},
+             "MENUS_QUTI"),
+            ("an index a symbol names", {"MENUS_PLAY": "a", "MENUS_QUIT": "b", "#1": "c"}, "#1"),
+            ("a gap in the unnamed texts", {"MENUS_PLAY": "a", "MENUS_QUIT": "b", "#3": "c"},
+             "#3"),
+            ("another sheet's symbols", {"MENUS_PLAY": "a"}, "MENUS_PLAY",
+             {"symbols/hud.txt": ["MENUS_PLAY"]}),
+            ("no symbol pack", {"MENUS_PLAY": "a"}, "--symbols", None),
+            ("neither list nor object", "Jouer", "a list of texts"),
+        ]
+        for label, sheet, named, *symbols in cases:
+            with self.subTest(label):
+                with self.assertRaisesRegex(ValueError, "fr/menus.txt: .*" + re.escape(named)):
+                    self.texts(sheet, *(symbols or [self.SYMBOLS]))
 
 
 class CommandLineTest(unittest.TestCase):

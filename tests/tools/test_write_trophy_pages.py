@@ -46,10 +46,14 @@ class WriteTrophyPagesTest(unittest.TestCase):
         with tempfile.TemporaryDirectory() as folder:
             table = pathlib.Path(folder) / "trophies.json"
             table.write_text(json.dumps({"tables": {}}), encoding="utf-8")
+            symbols = {"sheets": {"symbols/trophies.txt": ["TROPHIES_0"]}}
+            (pathlib.Path(folder) / "symbols.json").write_text(json.dumps(symbols))
+            english = {"sheets": {"en/trophies.txt": {"TROPHIES_0": "Slayer"}}}
+            (pathlib.Path(folder) / "en.json").write_text(json.dumps(english))
             run = subprocess.run([sys.executable, str(TOOL), str(table), folder, folder],
                                  capture_output=True, text=True, check=False)
             self.assertNotEqual(run.returncode, 0)
-            self.assertIn("write_trophy_pages", run.stderr)
+            self.assertIn("write_trophy_pages: %s: " % table, run.stderr)
 
 
 if __name__ == "__main__":

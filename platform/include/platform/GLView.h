@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ferrix/IGLLayer.h"
+#include "platform/SdlClipboard.h"
 
 #include <cstdint>
 #include <memory>
@@ -27,9 +27,9 @@ struct GLViewConfig
     std::string title = "Thornreach 2";
 };
 
-/// The layer beneath the engine's view: a window with an OpenGL ES 2.0 context (ES 1.1 when
-/// 2.0 cannot be had), or a headless context. It delivers the window system's input and
-/// life-cycle events. One per process; main thread only.
+/// The surface beneath the engine's view (the engine adapts it to its layer): a window with an
+/// OpenGL ES 2.0 context (ES 1.1 when 2.0 cannot be had), or a headless context. It delivers the
+/// window system's input and life-cycle events. One per process; main thread only.
 ///
 /// As a layer it stands for the handset's screen, whose frame is portrait: the drawable is the
 /// window's short side by its long side, in points times the content scale. The engine draws
@@ -37,13 +37,13 @@ struct GLViewConfig
 /// back by the presentation turn, so that the window shows the game upright. The window is
 /// presented through a second context that shares the view context's objects, so that no GL
 /// state of the view's context (which the engine's drivers mirror) is touched.
-class GLView : public ferrix::IGLLayer
+class GLView
 {
 public:
     /// Opens the window or the headless context and makes the view's context current. Returns
     /// nullptr after a log line on stderr naming what failed.
     [[nodiscard]] static std::unique_ptr<GLView> create(const GLViewConfig& config);
-    ~GLView() override;
+    ~GLView();
     GLView(const GLView&) = delete;
     GLView& operator=(const GLView&) = delete;
 
@@ -86,19 +86,25 @@ public:
     /// RGBA, rows bottom-up, the window's size. False (after a log line) when there is none.
     [[nodiscard]] bool readPresentedPixels(std::vector<std::uint8_t>& rgba) const;
 
-    // ---- The engine view's layer ----
+    // ---- What the engine view asks of its surface ----
 
-    int getContextAPI() const override;
-    bool setCurrentContext() override;
-    void* getProcAddress(const char* name) const override;
-    float getScreenScale() const override;
-    void setContentScaleFactor(float scale) override;
-    void getDrawableSize(int& widthPx, int& heightPx) const override;
+    /// 2 for an OpenGL ES 2.0 context, 1 for ES 1.1, 0 without one.
+    [[nodiscard]] int getContextAPI() const;
+    /// Makes the view's context current on the calling thread; false when it cannot.
+    [[nodiscard]] bool setCurrentContext();
+    /// The address of a GL entry point of the view's context, or null.
+    [[nodiscard]] void* getProcAddress(const char* name) const;
+    /// Pixels per point of the screen, and setting them (the drawable's size follows).
+    [[nodiscard]] float getScreenScale() const;
+    void setContentScaleFactor(float scale);
+    /// The drawable's size in pixels at its content scale.
+    void getDrawableSize(int& widthPx, int& heightPx) const;
     /// Windowed: draws the renderbuffer turned into the window and swaps. Headless: finishes
-    /// the frame (and keeps its picture when asked).
-    bool presentRenderbuffer(unsigned int renderbuffer) override;
-    /// SDL's clipboard while windowed; null headless.
-    ferrix::IClipboard* getClipboard() override;
+    /// the frame (and keeps its picture when asked). Called with the view's context current,
+    /// which is current again on return; false when nothing could be shown.
+    [[nodiscard]] bool presentRenderbuffer(unsigned int renderbuffer);
+    /// SDL's clipboard (owned by the view) while windowed; null headless.
+    [[nodiscard]] SdlClipboard* getClipboard();
 
     struct Impl;
 

@@ -18,13 +18,6 @@ namespace
 /// Map offset per touch unit of a one-finger drag.
 constexpr float DRAG_FACTOR = 50.0f;
 
-float Distance(short a1, short b1, short a2, short b2)
-{
-    const float da = static_cast<float>(a1 - a2);
-    const float db = static_cast<float>(b1 - b2);
-    return std::sqrt(da * da + db * db);
-}
-
 }  // namespace
 
 ZoomHandler::ZoomHandler()
@@ -83,18 +76,10 @@ bool ZoomHandler::onEvent(const IEvent* event, const EventManager* manager)
     {
         return false;
     }
-    if (event->getEventID() == EV_TOUCH_SCREEN_PRESS)
-    {
-        const auto* press = static_cast<const EvTouchScreenPress*>(event);
-        return OnPress(press->m_position.x, press->m_position.y, press->m_touchId,
-                       press->m_pressed);
-    }
-    if (event->getEventID() == EV_TOUCH_SCREEN_MOVE)
-    {
-        const auto* move = static_cast<const EvTouchScreenMove*>(event);
-        return OnMove(move->m_position.x, move->m_position.y, move->m_touchId);
-    }
-    return false;
+    return TouchFingers::Dispatch(
+        event,
+        [this](short a, short b, long id, bool pressed) { return OnPress(a, b, id, pressed); },
+        [this](short a, short b, long id) { return OnMove(a, b, id); });
 }
 
 bool ZoomHandler::OnPress(short a, short b, long id, bool pressed)
@@ -105,45 +90,32 @@ bool ZoomHandler::OnPress(short a, short b, long id, bool pressed)
         {
             return false;
         }
-        m_fingers[id] = Touch{a, b, a, b};
+        m_fingers.Press(id, a, b);
     }
     else
     {
-        m_fingers.erase(id);
+        m_fingers.Release(id);
     }
-    return m_fingers.size() > 1;
+    return m_fingers.Count() > 1;
 }
 
 bool ZoomHandler::OnMove(short a, short b, long id)
 {
-    Touch& touch = m_fingers[id];
-    if (touch.lastA == 0 && touch.lastB == 0)
-    {
-        touch.lastA = a;
-        touch.lastB = b;
-    }
-    touch.currentA = a;
-    touch.currentB = b;
+    FingerTrack& touch = m_fingers.Move(id, a, b);
     bool consumed = false;
-    if (m_fingers.size() >= 2)
+    if (m_fingers.Count() >= 2)
     {
         // The two lowest touch ids drive the pinch.
-        const Touch& first = m_fingers.begin()->second;
-        const Touch& second = std::next(m_fingers.begin())->second;
-        const float now =
-            Distance(first.currentA, first.currentB, second.currentA, second.currentB);
-        const float before = Distance(first.lastA, first.lastB, second.lastA, second.lastB);
-        m_camera->m_zoom += (now - before) * m_scale;
+        m_camera->m_zoom += m_fingers.PinchChange() * m_scale;
         consumed = true;
     }
     else
     {
-        const float dA = static_cast<float>(a - touch.lastA);
-        const float dB = static_cast<float>(b - touch.lastB);
+        const float dA = static_cast<float>(a - touch.previousA);
+        const float dB = static_cast<float>(b - touch.previousB);
         m_camera->m_mapOffset.y += dA * DRAG_FACTOR;
         m_camera->m_mapOffset.x -= dB * DRAG_FACTOR;
     }
-    touch.lastA = a;
-    touch.lastB = b;
+    TouchFingers::Settle(touch);
     return consumed;
 }

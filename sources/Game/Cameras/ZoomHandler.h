@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Core/EventManager/IEventReceiver.h"
+#include "Core/IO/TouchFingers.h"
 
 #include <functional>
-#include <map>
 #include <utility>
 
 class CameraLevel;
@@ -33,29 +33,20 @@ public:
     }
     bool IsInMapMode() const { return static_cast<bool>(m_mapTouchFilter); }
     /// Forgets every finger.
-    void ResetFingerMap() { m_fingers.clear(); }
+    void ResetFingerMap() { m_fingers.Clear(); }
     /// The touch handler; true when the event is consumed (two fingers or more).
     bool onEvent(const IEvent* event, const EventManager* manager) override;
 
     /// The fingers down, and the zoom per pixel of finger spread.
-    std::size_t GetFingerCount() const { return m_fingers.size(); }
+    std::size_t GetFingerCount() const { return m_fingers.Count(); }
     float GetScale() const { return m_scale; }
 
 private:
-    /// Last and current position of one finger, in touch coordinates.
-    struct Touch
-    {
-        short lastA = 0;
-        short lastB = 0;
-        short currentA = 0;
-        short currentB = 0;
-    };
-
     void TakeScale();
     bool OnPress(short a, short b, long id, bool pressed);
     bool OnMove(short a, short b, long id);
 
-    std::map<long, Touch> m_fingers;
+    TouchFingers m_fingers;
     CameraLevel* m_camera = nullptr;
     float m_scale = 0.0f;
     std::function<bool(int x, int y)> m_mapTouchFilter;

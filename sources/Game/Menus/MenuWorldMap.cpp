@@ -44,22 +44,6 @@ float Ratio(float a, float b)
     return b != 0.0f ? a / b : 0.0f;
 }
 
-float Distance(const MenuWorldMap::InputHandler::TouchData& touch, bool current)
-{
-    return std::hypot(static_cast<float>(current ? touch.currentX : touch.previousX),
-                      static_cast<float>(current ? touch.currentY : touch.previousY));
-}
-
-float Spread(const MenuWorldMap::InputHandler::TouchData& a,
-             const MenuWorldMap::InputHandler::TouchData& b, bool current)
-{
-    const float dx =
-        static_cast<float>(current ? a.currentX - b.currentX : a.previousX - b.previousX);
-    const float dy =
-        static_cast<float>(current ? a.currentY - b.currentY : a.previousY - b.previousY);
-    return std::hypot(dx, dy);
-}
-
 void SetZoomHandlerCamera(CameraLevel* camera)
 {
     if (ZoomHandler* zoom = Singleton<Application>::s_inst.m_zoomHandler)
@@ -249,22 +233,10 @@ void MenuWorldMap::RenderMap(const quire::render_state&, void*) {}
 
 bool MenuWorldMap::InputHandler::onEvent(const IEvent* event, const EventManager*)
 {
-    if (event == nullptr)
-    {
-        return false;
-    }
-    if (event->getEventID() == EV_TOUCH_SCREEN_PRESS)
-    {
-        const auto* press = static_cast<const EvTouchScreenPress*>(event);
-        return OnPress(press->m_position.x, press->m_position.y, press->m_touchId,
-                       press->m_pressed);
-    }
-    if (event->getEventID() == EV_TOUCH_SCREEN_MOVE)
-    {
-        const auto* move = static_cast<const EvTouchScreenMove*>(event);
-        return OnMove(move->m_position.x, move->m_position.y, move->m_touchId);
-    }
-    return false;
+    return TouchFingers::Dispatch(
+        event,
+        [this](short x, short y, long id, bool pressed) { return OnPress(x, y, id, pressed); },
+        [this](short x, short y, long id) { return OnMove(x, y, id); });
 }
 
 bool MenuWorldMap::InputHandler::onEvent(const ferrix::SEvent& event)
@@ -304,29 +276,22 @@ bool MenuWorldMap::InputHandler::OnPress(short x, short y, long id, bool pressed
 {
     if (pressed)
     {
-        m_fingers[id] = TouchData{x, y, x, y};
+        m_fingers.Press(id, x, y);
         m_anchorX = y;
         m_anchorY = x;
     }
     else
     {
-        m_fingers.erase(id);
+        m_fingers.Release(id);
     }
-    return m_fingers.size() >= 2;
+    return m_fingers.Count() >= 2;
 }
 
 bool MenuWorldMap::InputHandler::OnMove(short x, short y, long id)
 {
-    TouchData& touch = m_fingers[id];
-    if (Distance(touch, false) == 0.0f)
-    {
-        touch.previousX = x;
-        touch.previousY = y;
-    }
-    touch.currentX = x;
-    touch.currentY = y;
+    TouchData& touch = m_fingers.Move(id, x, y);
     bool consumed = false;
-    if (m_fingers.size() == 1)
+    if (m_fingers.Count() == 1)
     {
         m_map.DragMap(y - m_anchorX, x - m_anchorY);
         m_anchorX = y;
@@ -334,12 +299,9 @@ bool MenuWorldMap::InputHandler::OnMove(short x, short y, long id)
     }
     else
     {
-        const TouchData& first = m_fingers.begin()->second;
-        const TouchData& second = std::next(m_fingers.begin())->second;
-        m_map.ZoomMap(Spread(first, second, true) - Spread(first, second, false));
+        m_map.ZoomMap(m_fingers.PinchChange());
         consumed = true;
     }
-    touch.previousX = x;
-    touch.previousY = y;
+    TouchFingers::Settle(touch);
     return consumed;
 }

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "Core/EventManager/IEventReceiver.h"
+#include "Core/IO/TouchFingers.h"
 #include "Game/Menus/MenuBase.h"
 
 #include "ferrix/IEventReceiver.h"
 #include "quire/ref_counted.h"
 
 #include <array>
-#include <map>
 
 namespace quire
 {
@@ -45,21 +45,16 @@ public:
         /// every other engine event is left alone.
         bool onEvent(const ferrix::SEvent& event) override;
 
-        struct TouchData
-        {
-            short previousX = 0;
-            short previousY = 0;
-            short currentX = 0;
-            short currentY = 0;
-        };
-        std::size_t GetFingerCount() const { return m_fingers.size(); }
+        /// A finger's previous and current position (screen y, then x).
+        using TouchData = FingerTrack;
+        std::size_t GetFingerCount() const { return m_fingers.Count(); }
 
     private:
         bool OnPress(short x, short y, long id, bool pressed);
         bool OnMove(short x, short y, long id);
 
         MenuWorldMap& m_map;
-        std::map<long, TouchData> m_fingers;
+        TouchFingers m_fingers;
         bool m_mouseDragging = false;
         int m_mouseX = 0;
         int m_mouseY = 0;

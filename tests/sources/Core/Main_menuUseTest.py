@@ -30,25 +30,31 @@ from Main_menusTest import MOVIE_H, MOVIE_W, SAVE_FRAMES  # noqa: E402
 from MainTest import FIXED_STEP, TOLERANCE, program_command, program_environment  # noqa: E402
 from MainTest import read_tga, run_arguments  # noqa: E402
 from controlled_game import ControlledGame  # noqa: E402
+from menu_movie import box, on_face, tap_point  # noqa: E402
+
+
+def menus_tap(*names):
+    return tap_point("cfmenus", *names)
+
 
 # Tap points (the view's points, 480 x 320) of the buttons of data/menus/cfmenus.json.
-NEW_HERO = (105, 141)
-LOAD = (105, 183)
-MULTIPLAYER = (105, 225)
-ERASE = (375, 267)
-OPTIONS = (440, 30)
-QUIT = (440, 70)
-YES = (180, 197)
-NEXT_LANGUAGE = (130, 130)
-OPTIONS_BACK = (440, 30)
-EFFECTS_TOGGLE = (230, 130)
-MUSIC_DOWN = (150, 240)
-EFFECTS_UP = (260, 270)
-ONLINE = (240, 171)
-BLUETOOTH = (240, 216)
-GAME_CENTER = (397, 216)
-CHOOSE = (390, 301)
-TYPE = (165, 186)
+NEW_HERO = menus_tap("menu_MainMenu", "btn_SAVE_4")
+LOAD = menus_tap("menu_MainMenu", "btn_SAVE_2")
+MULTIPLAYER = menus_tap("menu_MainMenu", "btn_multiplayer")
+ERASE = menus_tap("menu_MainMenu", "btn_erase")
+OPTIONS = menus_tap("menu_MainMenu", "btn_options")
+QUIT = menus_tap("menu_MainMenu", "btn_quit")
+YES = menus_tap("menu_confirm", "btn_yes")
+NEXT_LANGUAGE = menus_tap("menu_options", "btn_next")
+OPTIONS_BACK = menus_tap("menu_options", "btn_back")
+EFFECTS_TOGGLE = menus_tap("menu_options", "option_VolumeFX", 1)
+MUSIC_DOWN = menus_tap("menu_options", "btn_music_down")
+EFFECTS_UP = menus_tap("menu_options", "btn_effects_up")
+ONLINE = menus_tap("menu_Multiplayer", "btn_online")
+BLUETOOTH = menus_tap("menu_Multiplayer", "btn_bluetooth")
+GAME_CENTER = menus_tap("menu_Multiplayer", "btn_gamecenter")
+CHOOSE = menus_tap("menu_SelectClass", "btn_choose")
+TYPE = menus_tap("menu_EnterName", "btn_type")
 # The main menu shows from about frame 250; each tap gets TAP_GAP frames to take effect.
 FIRST_TAP = 330
 TAP_GAP = 45
@@ -70,32 +76,33 @@ EFFECTS_ON, EFFECTS_OFF = (60, 200, 80), (200, 60, 60)
 LEAST_INK = 40
 INK_DISTANCE = 90
 INK_TOLERANCE = 40
-# Boxes (twips of the movie: x0, x1, y0, y1) of the labels.
-MULTIPLAYER_LABEL = (660, 3540, 4280, 4740)
-ERASE_LABEL = (6060, 8940, 5120, 5580)
-CLASS_BACK_LABEL = (360, 3240, 5800, 6260)
-CHOOSE_LABEL = (6360, 9240, 5800, 6260)
-YES_LABEL = (2800, 4400, 3720, 4180)
-NO_LABEL = (5200, 6800, 3720, 4180)
-PREV_ICON = (780, 1180, 2420, 2780)
-NEXT_ICON = (2420, 2820, 2420, 2780)
-OPTIONS_BACK_LABEL = (8200, 9400, 400, 800)
-EFFECTS_LABEL = (5400, 9000, 2480, 2880)
-GEM_LABEL = (600, 5600, 3100, 3500)
-NOTICE_LINE = (600, 9000, 1700, 2160)
+# Boxes (twips of the movie: x0, x1, y0, y1) of the labels: a button's where it lies on the
+# button's face, the options' icons (placed at depth 2 of their buttons) whole.
+MULTIPLAYER_LABEL = on_face("cfmenus", "menu_MainMenu", "btn_multiplayer", "MENUS_MULTIPLAYER")
+ERASE_LABEL = on_face("cfmenus", "menu_MainMenu", "btn_erase", "MENUS_ERASE_HERO")
+CLASS_BACK_LABEL = on_face("cfmenus", "menu_SelectClass", "btn_back", "MENUS_BACK")
+CHOOSE_LABEL = on_face("cfmenus", "menu_SelectClass", "btn_choose", "MENUS_CHOOSE")
+YES_LABEL = on_face("cfmenus", "menu_confirm", "btn_yes", "MENUS_YES")
+NO_LABEL = on_face("cfmenus", "menu_confirm", "btn_no", "MENUS_NO")
+PREV_ICON = box("cfmenus", "menu_options", "btn_prev", 2)
+NEXT_ICON = box("cfmenus", "menu_options", "btn_next", 2)
+OPTIONS_BACK_LABEL = on_face("cfmenus", "menu_options", "btn_back", "MENUS_BACK")
+EFFECTS_LABEL = box("cfmenus", "menu_options", "MENUS_SOUND_EFFECTS")
+GEM_LABEL = box("cfmenus", "menu_options", "MENUS_GEM")
+NOTICE_LINE = box("cfmenus", "menu_MainMenu", "notice")
 # Under the notice line: a notice that ran onto a second line would show there.
-UNDER_NOTICE = (600, 9000, 2160, 2500)
+UNDER_NOTICE = NOTICE_LINE[:2] + (NOTICE_LINE[3], NOTICE_LINE[3] + 340)
 # A point of the main menu's notice band left of its text, and the band's colour there.
-NOTICE_BAND = (700, 1930)
+NOTICE_BAND = (NOTICE_LINE[0] + 100, NOTICE_LINE[2] + 230)
 BAND = (26, 27, 42)
-MULTIPLAYER_NOTICE = (600, 9000, 4800, 5260)
-TOGGLE_LABEL = (4000, 5200, 2460, 2800)
+MULTIPLAYER_NOTICE = box("cfmenus", "menu_Multiplayer", "notice")
+TOGGLE_LABEL = on_face("cfmenus", "menu_options", "option_VolumeFX", "state_text")
 # The name of the language the game speaks, and the music and effects volumes.
-LANGUAGE_NAME = (2400, 6000, 1500, 2100)
-MUSIC_VALUE = (3700, 4600, 4560, 5000)
-EFFECTS_VALUE = (3700, 4600, 5160, 5600)
+LANGUAGE_NAME = box("cfmenus", "menu_options", "language_name")
+MUSIC_VALUE = box("cfmenus", "menu_options", "music_value")
+EFFECTS_VALUE = box("cfmenus", "menu_options", "effects_value")
 # A corner of the toggle's face (twips of the movie), away from its label.
-TOGGLE_CORNER = (4040, 2430)
+TOGGLE_CORNER = (TOGGLE_LABEL[0] + 40, TOGGLE_LABEL[2] - 30)
 # Where the hero would stand in the swamp, and the swamp's ground there (Main_menusTest).
 HERO_PLACE = (4800, 4800)
 SWAMP_GROUND = (46, 66, 31)
@@ -114,7 +121,8 @@ def after(*points):
 
 # The HUD's first skill slot's label (the slot of data/menus/cfhud.json, the knight's first
 # skill in it) on the slot's face, and the frames of a level run that shows it.
-SKILL_LABEL = (6900, 7700, 3470, 3730)
+SKILL_LABEL = on_face("cfhud", "menu_HUD_0", "HUDelements", "controls", "controls", "list",
+                      "btn_0", "label")
 SLOT_FACE = (40, 140, 60)
 WHITE = (255, 255, 255)
 LEVEL = ["--level", "hub_village.mlx", "--class", "KnightPlayerBase"]
@@ -282,7 +290,7 @@ def run(args, case, out):
 
 # The name entry: its field (twips of the movie), and its face; the typed name; the frame the
 # entry opens before; the frames between the two pictures, half the caret's blink.
-NAME_FIELD = (1800, 7800, 2000, 2700)
+NAME_FIELD = box("cfmenus", "menu_EnterName", 3)
 FIELD_FACE = (230, 224, 205)
 TYPED = "Brann"
 ENTRY_FRAMES = FIRST_TAP + 3 * TAP_GAP
@@ -356,9 +364,9 @@ def caret_problems(args, out_dir):
 # The options' gem: its place, a point on the way to its slot where a drag lets it go, and
 # the slot's middle (view points); the gem's colour and the empty slot's. A drag's finger
 # slides DRAG_STEP view points a frame after the frame it goes down in.
-GEM = (45, 195)
-HALFWAY = (185, 195)
-GEM_SLOT = (325, 195)
+GEM = menus_tap("menu_options", "btn_dragable_gem")
+GEM_SLOT = menus_tap("menu_options", "drop_slot")
+HALFWAY = ((GEM[0] + GEM_SLOT[0]) // 2, GEM[1])
 GEM_COLOUR, EMPTY_SLOT = (230, 200, 40), (90, 90, 100)
 DRAG_STEP = 8
 # Frames a drag's end and the gem's return are given before a picture.

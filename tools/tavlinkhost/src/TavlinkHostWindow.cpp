@@ -1,13 +1,13 @@
 #include "TavlinkHostWindow.h"
 
 #include "ferrix/IDevice.h"
+#include "ferrix/PlatformEvents.h"
 #include "ferrix/SCreationParameters.h"
 #include "ferrix/SEvent.h"
 #include "ferrix/gui/CGUIEnvironment.h"
 #include "ferrix/os/Printer.h"
 #include "ferrix/video/C2DDriver.h"
 #include "ferrix/video/IVideoDriver.h"
-#include "platform/EngineEvents.h"
 #include "platform/GLView.h"
 
 namespace
@@ -18,9 +18,10 @@ const ferrix::video::SColor GROUND(255, 255, 140, 0);
 
 }  // namespace
 
-TavlinkHostWindow::TavlinkHostWindow(platform::GLView& view) : m_view(view)
+TavlinkHostWindow::TavlinkHostWindow(platform::GLView& view)
+    : PlatformGLLayerHolder(&view), m_view(view)
 {
-    initWithLayer(&m_view);
+    initWithLayer(platformLayer());
 }
 
 TavlinkHostWindow::~TavlinkHostWindow()
@@ -79,7 +80,7 @@ void TavlinkHostWindow::PostMouse(int event, int xPx, int yPx)
     {
         return;
     }
-    (void)m_device->postEventFromUser(platform::EngineMouseEvent(event, xPx, yPx), false);
+    (void)m_device->postEventFromUser(ferrix::EngineMouseEvent(event, xPx, yPx), false);
 }
 
 void TavlinkHostWindow::onMouseButton(platform::MouseButton button, bool pressed, int xPx, int yPx)
@@ -102,7 +103,7 @@ void TavlinkHostWindow::onKey(const platform::KeyInput& key)
     {
         return;
     }
-    (void)m_device->postEventFromUser(platform::EngineKeyEvent(key), false);
+    (void)m_device->postEventFromUser(ferrix::EngineKeyEvent(key), false);
 }
 
 void TavlinkHostWindow::onTextInput(const char* utf8)

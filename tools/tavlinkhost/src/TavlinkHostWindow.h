@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ferrix/FerrixGLView.h"
+#include "ferrix/PlatformGLLayer.h"
 #include "platform/ShellEvents.h"
 
 #include <boost/intrusive_ptr.hpp>
@@ -24,7 +25,9 @@ class GLView;
 /// The portal test host's window: the engine device on the window's GL layer, the window's
 /// mouse, keys and typed text handed to the device (and so to its GUI), and frames drawn as
 /// the GUI on an orange ground with an overlay. Main thread only.
-class TavlinkHostWindow : public ferrix::FerrixGLView, public platform::IShellListener
+class TavlinkHostWindow : private ferrix::PlatformGLLayerHolder,
+                          public ferrix::FerrixGLView,
+                          public platform::IShellListener
 {
 public:
     /// view is not owned and must outlive the window.

@@ -985,8 +985,10 @@ private:
     /// A restored dead flag: a character dead now but saved alive comes back, one alive now
     /// but saved dead loses its health.
     void RestoreLife(bool savedDead);
-    /// The saved state id: limbus, pre-spawn, or idle (limbus when dead).
-    void RestoreState(std::int32_t state);
+    /// A stored state id (of a level save or a network record): the limbus states put the
+    /// character in the limbus, respawning there when respawns; the spawn states in pre-spawn;
+    /// any other in idle, or, when it is dead, dead (and in the limbus when deadToLimbus).
+    void RestoreState(std::int32_t state, bool respawns, bool deadToLimbus);
 
     /// The player-only steps of InitPost for row.
     void InitPostPlayer(std::int16_t row);

@@ -157,7 +157,7 @@ void Character::Deserialize(IStreamBase* stream)
     RestoreLife(saved.dead);
     AI_ScriptCleanUp();
     AI_ScriptInit();
-    RestoreState(static_cast<std::int32_t>(saved.state));
+    RestoreState(static_cast<std::int32_t>(saved.state), CanRespawn(), true);
     AI_SetTarget(nullptr, false);
     AI_SyncLastTarget();
 
@@ -192,7 +192,7 @@ void Character::RestoreLife(bool savedDead)
     m_isDead = savedDead;
 }
 
-void Character::RestoreState(std::int32_t state)
+void Character::RestoreState(std::int32_t state, bool respawns, bool deadToLimbus)
 {
     switch (state)
     {
@@ -201,7 +201,7 @@ void Character::RestoreState(std::int32_t state)
         case STATE_DEAD:
             if (!SM_IsInLimbus())
             {
-                SM_SetLimbusState(CanRespawn());
+                SM_SetLimbusState(respawns);
             }
             m_isDead = true;
             return;
@@ -217,7 +217,10 @@ void Character::RestoreState(std::int32_t state)
             {
                 PROPS_Set(PROP_HP, 0);
                 AI_SetDead();
-                SM_SetLimbusState(CanRespawn());
+                if (deadToLimbus)
+                {
+                    SM_SetLimbusState(respawns);
+                }
                 return;
             }
             if (GetPhysicalObject() == nullptr)

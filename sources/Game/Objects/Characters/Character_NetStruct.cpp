@@ -214,38 +214,8 @@ void Character::ApplyRecordState()
     const auto& record = m_netIn->m_stateId;
     // A state that never came reads 0, which would be limbus.
     const int state = record.HasArrived() ? record.GetValue() : NetStructCharacter::NO_STATE;
-    switch (state)
+    if (state != NetStructCharacter::NO_STATE)
     {
-        case NetStructCharacter::NO_STATE:
-            return;
-        case STATE_LIMBUS:
-        case STATE_DESPAWN:
-        case STATE_DEAD:
-            if (!SM_IsInLimbus())
-            {
-                SM_SetLimbusState(false);
-            }
-            m_isDead = true;
-            return;
-        case STATE_SPAWN:
-        case STATE_PRESPAWN:
-            if (!SM_IsInPreSpawn())
-            {
-                SM_SetPreSpawnState();
-            }
-            return;
-        default:
-            if (m_isDead)
-            {
-                PROPS_Set(PROP_HP, 0);
-                AI_SetDead();
-                return;
-            }
-            if (GetPhysicalObject() == nullptr)
-            {
-                InitPhysicalObject();
-            }
-            SM_SetIdleState(false);
-            return;
+        RestoreState(state, false, false);
     }
 }

@@ -3,6 +3,8 @@
 // and paste go through SDL's clipboard. Skips itself without an X display (run it under
 // xvfb-run).
 #include "ferrix/IOSOperator.h"
+#include "ferrix/PlatformEvents.h"
+#include "ferrix/PlatformGLLayer.h"
 #include "ferrix/SEvent.h"
 #include "ferrix/gui/IGUIEditBox.h"
 #include "gui/GUITestDevice.h"
@@ -39,14 +41,7 @@ struct DeviceForwarder : platform::IShellListener
 
     void onKey(const platform::KeyInput& key) override
     {
-        SEvent event{};
-        event.EventType = EET_KEY_INPUT_EVENT;
-        event.KeyInput.Char = key.character;
-        event.KeyInput.Key = key.keyCode;
-        event.KeyInput.PressedDown = key.pressed;
-        event.KeyInput.Shift = key.shift;
-        event.KeyInput.Control = key.control;
-        (void)device.postEventFromUser(event, false);
+        (void)device.postEventFromUser(EngineKeyEvent(key), false);
     }
     void onTextInput(const char* utf8) override { (void)device.postTextFromUser(utf8); }
     void onTouch(platform::TouchPhase, float, float, long) override {}
@@ -103,10 +98,11 @@ TEST(CGUIEditBoxWindowTest, TypingAndPastingThroughTheWindow)
     const auto view = platform::GLView::create(config);
     ASSERT_NE(view, nullptr);
     ASSERT_NE(view->getClipboard(), nullptr) << "a window offers SDL's clipboard";
+    const std::unique_ptr<IGLLayer> layer = createPlatformGLLayer(*view);
     view->setTextInput(true);
 
     const boost::intrusive_ptr<WindowDevice> device(
-        new WindowDevice(createOSOperator("test", view->getClipboard())), false);
+        new WindowDevice(createOSOperator("test", layer->getClipboard())), false);
     gui::IGUIEditBox* box = device->environment->addEditBox(L"", {10, 10, 200, 40});
     ASSERT_TRUE(device->environment->setFocus(box));
     DeviceForwarder forwarder(*device);

@@ -20,7 +20,9 @@
 namespace
 {
 
-using namespace ferrix;
+namespace collada = ferrix::collada;
+namespace io = ferrix::io;
+namespace scene = ferrix::scene;
 
 /// Counts the preparations the scene manager asks for.
 class CountingSkinnedNode : public SkinnedMeshSceneNode

@@ -145,6 +145,19 @@ TEST_F(Character_LevelSaveTest, ADeadMonsterComesBackDeadInLimbusAtItsStart)
     EXPECT_EQ(PythonReads(bytes, false).substr(0, 40), Expected(goblin, 0, false).substr(0, 40));
 }
 
+TEST_F(Character_LevelSaveTest, AMonsterSavedDeadOutsideTheLimbusComesBackInIt)
+{
+    Character& goblin = *MakeCharacter("goblin", "Goblin");
+    goblin.m_isDead = true;
+    ASSERT_FALSE(goblin.SM_IsInLimbus());
+    const std::vector<std::uint8_t> bytes = Record(goblin);
+    Character& fresh = *MakeCharacter("goblin_again", "Goblin");
+    Restore(fresh, bytes);
+    EXPECT_TRUE(fresh.IsDead());
+    EXPECT_EQ(fresh.PROPS_Get(PROP_HP), 0);
+    EXPECT_TRUE(fresh.SM_IsInLimbus());
+}
+
 TEST_F(Character_LevelSaveTest, ACutOrDamagedRecordChangesNothing)
 {
     Character& saved = *MakeCharacter("elder", "Elder_Village");

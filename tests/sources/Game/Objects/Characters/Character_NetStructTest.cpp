@@ -204,6 +204,28 @@ TEST_F(Character_NetStructWorldTest, AFullRecordMovesTheStateAndAPartialOneOnlyH
     }
 }
 
+TEST_F(Character_NetStructWorldTest, ADeadCharacterRecordedIdleStaysDeadOutOfTheLimbus)
+{
+    using SM = CharStateMachine;
+    Character& goblin =
+        *Place<Character>(CLIENT, "Character", "g_dead", {{"charpropsname", "Goblin"}}, 0);
+    Use(CLIENT);
+    Character::NetStructCharacter& in = goblin.GetNetIn();
+    (void)in.m_mpPlusOneOrKiller.SetValue(0);
+    (void)in.m_isEnabled.SetValue(true);
+    (void)in.m_isVisible.SetValue(true);
+    ArriveAs(in.m_hpPlusOne, 0u);
+    goblin.InterpretIncomingNetStruct(true);
+    ASSERT_TRUE(goblin.IsDead());
+    const std::int32_t stateOfTheDead = goblin.SM_GetState();
+    ArriveAs(in.m_hpPlusOne, 0u);
+    ArriveAs(in.m_stateId, SM::STATE_IDLE);
+    goblin.InterpretIncomingNetStruct(false);
+    EXPECT_TRUE(goblin.IsDead());
+    EXPECT_EQ(goblin.PROPS_Get(PROP_HP), 0);
+    EXPECT_EQ(goblin.SM_GetState(), stateOfTheDead) << "a record does not send the dead to limbus";
+}
+
 TEST_F(Character_NetStructWorldTest, APartialRecordOvertakingTheFirstFullOneKillsNobody)
 {
     Character& host = *m_goblin[HOST];

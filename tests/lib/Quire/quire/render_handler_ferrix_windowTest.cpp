@@ -9,6 +9,7 @@
 
 #include "ferrix/FerrixGLView.h"
 #include "ferrix/IDevice.h"
+#include "ferrix/PlatformGLLayer.h"
 #include "ferrix/SCreationParameters.h"
 #include "ferrix/collada/CColladaDatabase.h"
 #include "ferrix/collada/CRootSceneNode.h"
@@ -64,7 +65,8 @@ protected:
         ASSERT_NE(window, nullptr);
         ASSERT_FALSE(window->isHeadless());
         window->setKeepPresentedPixels(true);
-        view.initWithLayer(window.get());
+        layer = ferrix::createPlatformGLLayer(*window);
+        view.initWithLayer(layer.get());
         // The device stands for the handset: a portrait frame the driver turns to landscape.
         ferrix::SCreationParameters params;
         params.WindowSize = {WINDOW_HEIGHT_PX, WINDOW_WIDTH_PX};
@@ -132,6 +134,7 @@ protected:
     std::filesystem::path testFolder;
     std::string engineFolder;
     std::unique_ptr<platform::GLView> window;
+    std::unique_ptr<ferrix::IGLLayer> layer;
     WindowView view;
     boost::intrusive_ptr<ferrix::IDevice> device;
     IVideoDriver* driver = nullptr;
