@@ -151,7 +151,8 @@ bool MenuManager::onEvent(const IEvent* event, const EventManager*)
             }
         }
         else if (app.IsCurrentlyInGameView() ||
-                 (slot == MOVIE_MAIN_MENUS && (finger > 0 || level != nullptr)))
+                 (slot == MOVIE_MAIN_MENUS &&
+                  (finger > 0 || level != nullptr || MainMenusCovered())))
         {
             continue;
         }

@@ -35,7 +35,7 @@ from MainTest import FIXED_STEP  # noqa: E402
 from controlled_game import ControlledGame  # noqa: E402
 from GameCenterGlue_runTest import (  # noqa: E402
     MAX_FRAMES, finish_failures, game_server, run_main, step_both, together_failures)
-from MultiplayerMenus_runTest import START  # noqa: E402
+from MultiplayerMenus_runTest import ROOM_FACE, START, near, picture  # noqa: E402
 
 # Each game's user and seed.
 PLAYERS = {"host": ("hero", 11), "guest": ("ann", 12)}
@@ -43,6 +43,15 @@ PLAYERS = {"host": ("hero", 11), "guest": ("ann", 12)}
 # launched, which has no network players yet (they are made on the game server).
 LOBBY_OF_TWO = re.compile(r"showing %s, multiplayer state 200, 0 network players, .*"
                           r"lobby room of 2 members" % LOBBY_SCREEN)
+# The screen over a game waiting for its room's game to start.
+LOADING_SCREEN = "showing menu_Loading"
+# In the 960 x 640 pictures: the loading screen's empty bar (x0, x1, y0, y1) and its colour,
+# which fills most of it, and the face of the menus' buttons, of which at most a few pixels of
+# the picture may show (the main menu behind the loading screen shows thousands).
+LOADING_BAR = (180, 780, 500, 540)
+BAR_GREY = (70, 70, 80)
+BAR_SHARE = 0.8
+BUTTON_FACES = 50
 
 
 def start_game(command, folder, name, port):
@@ -71,10 +80,35 @@ def playing_failures(host, guest):
         return ["the room's lobby does not list both players (%s)" %
                 "; ".join(game.state() for game in both)]
     # The host's level starts once the guest, too, has reached the room's game server.
-    if not (host.send("tap %d %d" % START) and
-            step_both(both, lambda: host.state().startswith("GSLevel"))):
-        return ["the host's lobby does not start (%s)" % host.state()]
-    return together_failures(host, guest)
+    failures = waiting_failures(host, guest)
+    if not step_both(both, lambda: host.state().startswith("GSLevel")):
+        return failures + ["the host's lobby does not start (%s)" % host.state()]
+    return failures + together_failures(host, guest)
+
+
+def waiting_failures(host, guest):
+    """The host taps "Start"; each game, stepped alone while the other cannot answer, waits for
+    the room's game under the loading screen: the failures."""
+    if not host.send("tap %d %d" % START):
+        return ["the host's game ended in its lobby"]
+    failures = []
+    for name, game in (("host", host), ("guest", guest)):
+        if not game.wait(lambda game=game: LOADING_SCREEN in game.state()):
+            failures.append("the %s does not wait under the loading screen (%s)"
+                            % (name, game.state()))
+            continue
+        shown = picture(game, "waiting")
+        if shown is None:
+            return failures + ["no picture of the %s's wait" % name]
+        width, height, rows = shown
+        x0, x1, y0, y1 = LOADING_BAR
+        bar = sum(near(rows[y][x], BAR_GREY) for y in range(y0, y1) for x in range(x0, x1))
+        faces = sum(near(rows[y][x], ROOM_FACE) for y in range(height) for x in range(width))
+        print("the %s's wait: %d pixels of the loading bar, %d of buttons" % (name, bar, faces))
+        if bar < BAR_SHARE * (x1 - x0) * (y1 - y0) or faces > BUTTON_FACES:
+            failures.append("the %s's screen does not show the loading screen while it waits "
+                            "(%d pixels of its bar, %d of buttons)" % (name, bar, faces))
+    return failures
 
 
 def run(args, command, folder):
