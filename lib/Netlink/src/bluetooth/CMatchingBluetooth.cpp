@@ -268,6 +268,12 @@ int CMatchingBluetooth::ProcessEvents()
     {
         std::memcpy(&peer, record + CBluetoothController::PEER_RECORD_NAME_BYTES, sizeof(peer));
         CNetworkId id = PeerId(peer);
+        // The session knows at once that a peer is gone, however it went (it left, its game
+        // ended or was killed): its member leaves now rather than when its silence times out.
+        if (CConnectionManager* connections = GetConnectionMgr())
+        {
+            static_cast<void>(connections->DisconnectLink(id));
+        }
         if (CTransportManager* transports = GetTransportMgr())
         {
             static_cast<void>(transports->Disconnect(id));

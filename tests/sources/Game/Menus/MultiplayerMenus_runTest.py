@@ -13,7 +13,11 @@ reads: in the lobby both players (both called "Hero") have lines of their own, t
 "(host)" and each device's own player's "(you)"; in the level each game shows the other player
 under a green ally's bar over its head, and its enemy bar (as the state line tells) never shows
 the other player; once the guest has left, the host, walked off the spawn point, shows its own
-hero's figure alone. With --scenario kill the guest's game is killed instead of ending. With
+hero's figure alone. With --scenario kill the guest's game is killed instead of ending; with
+--scenario leave the guest goes back to the main menu through the in-game menu. The host learns
+of a leave from the guest's announcement (or the peer session's report of a Bluetooth peer
+gone), never from the guest's silence timing out, unless a killed game on the local network
+could announce nothing. With
 --scenario kick the host kicks the guest out of the lobby instead of starting: the guest is back
 on the room list, whose row names the host's level rather than its number, the host still in its
 lobby. With --peer-hub the games tap "Bluetooth" instead of "Local network" and meet through a
@@ -21,7 +25,8 @@ peer hub (that program, run by the test) standing in for the radio; their namesp
 no link, so nothing else can bring them together. Each step waits for what the games show,
 never for a frame count. Exit 77 when namespaces cannot be made on this machine.
 
-  MultiplayerMenus_runTest.py --program CRAGFALL --data BUNDLE [--scenario play|kill|kick]
+  MultiplayerMenus_runTest.py --program CRAGFALL --data BUNDLE
+                              [--scenario play|kill|leave|kick]
                               [--peer-hub PEER_HUB_SERVER]
 """
 
@@ -53,12 +58,18 @@ FIND_ROOM = (240, 171)
 FIRST_ROOM = (240, 116)
 START = (390, 301)
 KICK = (400, 133)
+# The HUD's pause button and the in-game menu's "Main menu".
+PAUSE = (400, 135)
+PAUSE_MAIN_MENU = (240, 195)
+IN_GAME_MENU = "menu_Ingame"
 GAME_TYPE_SCREEN = "menu_Multiplayer"
 ROOM_MENU_SCREEN = "menu_Multiplayer_Game_Type"
 LOBBY_SCREEN = "menu_MultiplayerLobby"
 ROOM_LIST_SCREEN = "menu_MultiplayerJoin"
 # The line the host's HUD shows once the guest's game has ended.
 DEPARTURE = "Online status: Hero has left."
+# The line of a connection closed because its member fell silent.
+SILENCE_TIMED_OUT = "was silent for longer than"
 # The guest's line when the host kicks it out of the lobby.
 KICKED = "Online status: kicked out of the room"
 SUMMARY = re.compile(r"GSLevel, step 38, level row (\d+)(?:, covered by (\w+))?, "
@@ -293,10 +304,24 @@ def level_failures(host, guest, wait_both=None):
     return failures
 
 
-def playing_failures(host, guest, connection, killed=False):
-    """Both games in the same running level with both players in the session; the guest ends
-    first (killed: is killed) and the host tells on its HUD that the guest left, and no longer
-    shows the guest's hero."""
+def leave(guest, how):
+    """The guest leaves the level how: "quit" ends its game, "kill" kills it, "pause" goes back
+    to the main menu through the in-game menu, its game going on. The failures."""
+    if how == "kill":
+        guest.process.kill()
+        guest.process.wait()
+        return []
+    if how == "pause":
+        failure = guest.steps_failure("guest", [(PAUSE, IN_GAME_MENU),
+                                                (PAUSE_MAIN_MENU, MAIN_MENU)])
+        return [failure] if failure else []
+    return exit_failures(guest, "guest")
+
+
+def playing_failures(host, guest, connection, how="quit"):
+    """Both games in the same running level with both players in the session; the guest leaves
+    first (see leave) and the host tells on its HUD that the guest left, and no longer shows the
+    guest's hero."""
     failure = lobby_failure(host, guest, connection)
     if failure:
         return [failure]
@@ -309,13 +334,15 @@ def playing_failures(host, guest, connection, killed=False):
     failures += allies_failures(host, guest)
     shown = picture(host, "before_leaving")
     together = figure_pixels(shown) if shown else 0
-    if killed:
-        guest.process.kill()
-        guest.process.wait()
-    else:
-        failures += exit_failures(guest, "guest")
+    failures += leave(guest, how)
     if not host.wait(lambda: host.logged(DEPARTURE)):
         failures.append("the host's HUD did not tell that the guest left")
+    # Only a killed game on the local network cannot say that it goes: the peer session
+    # reports a Bluetooth peer gone however it went.
+    elif (how != "kill" or connection == BLUETOOTH) and host.logged(SILENCE_TIMED_OUT):
+        failures.append("the host learnt that the guest left only from its silence")
+    if how == "pause":
+        failures += exit_failures(guest, "guest")
     return failures + ghost_failures(host, together) + exit_failures(host, "host")
 
 
@@ -388,7 +415,9 @@ def exit_failures(game, name):
 
 SCENARIOS = {"play": playing_failures, "kick": kicking_failures,
              "kill": lambda host, guest, connection: playing_failures(host, guest, connection,
-                                                                      killed=True)}
+                                                                      "kill"),
+             "leave": lambda host, guest, connection: playing_failures(host, guest, connection,
+                                                                       "pause")}
 
 
 def session_failures(args):
