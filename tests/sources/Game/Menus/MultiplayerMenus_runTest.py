@@ -17,13 +17,14 @@ hero's figure alone. With --scenario kill the guest's game is killed instead of 
 --scenario leave the guest goes back to the main menu through the in-game menu. The host learns
 of a leave from the guest's announcement (or the peer session's report of a Bluetooth peer
 gone), never from the guest's silence timing out, unless a killed game on the local network
-could announce nothing. With
---scenario kick the host kicks the guest out of the lobby instead of starting: the guest is back
-on the room list, whose row names the host's level rather than its number, the host still in its
-lobby. With --peer-hub the games tap "Bluetooth" instead of "Local network" and meet through a
-peer hub (that program, run by the test) standing in for the radio; their namespaces then have
-no link, so nothing else can bring them together. Each step waits for what the games show,
-never for a frame count. Exit 77 when namespaces cannot be made on this machine.
+could announce nothing. With --scenario kick the host kicks the guest out of the lobby instead
+of starting: the guest is back on the room list, whose row names the host's level rather than
+its number and counts its one player ("1/4", never "0/4"), the host still in its lobby. With
+--peer-hub the games tap "Bluetooth" instead of "Local network" and meet through a peer hub
+(that program, run by the test) standing in for the radio; their namespaces then have no link,
+so nothing else can bring them together. Each step waits for what the games show, never for
+a frame count. Exit 77 when namespaces cannot be made on this machine. The lobby pictures also
+show each player's line reading the same on both screens up to its marks.
 
   MultiplayerMenus_runTest.py --program CRAGFALL --data BUNDLE
                               [--scenario play|kill|leave|kick]
@@ -94,6 +95,8 @@ COLOUR_TOLERANCE = 30
 MARK_PIXELS = 30
 ALLY_BAR_PIXELS = 600
 ROOM_ROW_WIDTH = 360
+# The room row's label puts two spaces, wider than this, before its player count.
+COUNT_GAP = 12
 # Text on a face differs from it by more than this, the three channels together.
 INK_DISTANCE = 90
 # The heroes' figures are grey, lit from a little to quite bright, with at most this much tint;
@@ -197,10 +200,11 @@ def both_listed(game):
     return re.search(r"showing %s, .*, 2 network players" % LOBBY_SCREEN, game.state())
 
 
-def lobby_lines_failures(host, guest):
-    """Once both lobbies list both players: the host's line says so on both screens and each
-    device's own line says it is its own."""
-    if not (host.wait(lambda: both_listed(host)) and guest.wait(lambda: both_listed(guest))):
+def lobby_lines_failures(host, guest, listed=both_listed):
+    """Once both lobbies list both players (listed(game) holds for each): the host's line says
+    so on both screens and each device's own line says it is its own, and each player's line
+    reads the same on both screens up to its marks (name, level and class alike)."""
+    if not (host.wait(lambda: listed(host)) and guest.wait(lambda: listed(guest))):
         return ["the lobbies do not list both players (%s; %s)" % (host.state(), guest.state())]
     shown = {"host": picture(host, "lobby"), "guest": picture(guest, "lobby")}
     if None in shown.values():
@@ -220,6 +224,12 @@ def lobby_lines_failures(host, guest):
     rows = shown["guest"][2]
     if all(rows[first + y][x0:x1] == rows[second + y][x0:x1] for y in range(height)):
         failures.append("the guest's two lobby lines look the same")
+    # The host's line is marked least on the guest's screen, the guest's on the host's.
+    for line, (player, end) in enumerate((("host", ends["guest"][0]), ("guest", plain))):
+        x0, _, y0, y1 = LOBBY_LINES[line]
+        if any(not near(shown["host"][2][y][x], shown["guest"][2][y][x])
+               for y in range(y0, y1) for x in range(x0, end + 1)):
+            failures.append("the %s's lobby line reads differently on the two screens" % player)
     return failures
 
 
@@ -260,14 +270,40 @@ def room_row_failure(guest):
         # Until the search lists the room its row is hidden and the box shows the background.
         if 2 * faces < (x1 - x0) * (y1 - y0):
             continue
-        columns = ink_columns(shown, ROOM_ROW, lambda pixel: sum(
-            abs(a - b) for a, b in zip(pixel, ROOM_FACE)) > INK_DISTANCE)
+        columns = ink_columns(shown, ROOM_ROW, is_room_ink)
         if columns:
             width = columns[-1] - columns[0]
             print("the room row's label is %d pixels wide" % width)
-            return None if width >= ROOM_ROW_WIDTH else \
-                "the room list's row does not name the level (%d pixels wide)" % width
+            if width < ROOM_ROW_WIDTH:
+                return "the room list's row does not name the level (%d pixels wide)" % width
+            return None if count_is_one(shown, columns) else \
+                "the room list's row does not count its one player"
     return "the room list shows no room"
+
+
+def is_room_ink(pixel):
+    return sum(abs(a - b) for a, b in zip(pixel, ROOM_FACE)) > INK_DISTANCE
+
+
+def count_is_one(shown, columns):
+    """The room row's player count ("1/4", after the label's last wide gap) begins with a one:
+    its first glyph is one stroke down its middle rows, where a nought shows two."""
+    gaps = [n for n in range(1, len(columns)) if columns[n] - columns[n - 1] > COUNT_GAP]
+    if not gaps:
+        return False
+    start = columns[gaps[-1]]
+    end = start
+    while end + 1 in columns:
+        end += 1
+    _, _, y0, y1 = ROOM_ROW
+    rows = [y for y in range(y0, y1) if any(is_room_ink(shown[2][y][x])
+                                            for x in range(start, end + 1))]
+    if not rows:
+        return False
+    middle = rows[len(rows) // 3:2 * len(rows) // 3]
+    strokes = [sum(1 for x in range(start, end + 1) if is_room_ink(shown[2][y][x]) and
+                   not is_room_ink(shown[2][y][x - 1])) for y in middle]
+    return bool(strokes) and all(count == 1 for count in strokes)
 
 
 def lobby_failure(host, guest, connection):
