@@ -279,6 +279,12 @@ int CMatchingBluetooth::ProcessEvents()
             static_cast<void>(transports->Disconnect(id));
         }
         RemoveServer(id);
+        // Closing the gone peer's transport ends the host's advertisement, which the session
+        // may have renewed before: a room still open is advertised again for the next joiner.
+        if (IsServer() && IsInRoom() && !IsRoomClosed() && !m_roomInfo.hidden.GetValue())
+        {
+            SetServerBroadcast();
+        }
     }
     static_cast<void>(CBluetoothSocketAbstract::s_eventQueue.ConsumeEvent(BT_EVENT_PEER_CONNECTED));
     return 0;
