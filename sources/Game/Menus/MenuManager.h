@@ -177,8 +177,7 @@ private:
     int PreloadFonts();
     /// Whether the HUD movie neither draws nor takes input this frame.
     bool HudCovered() const;
-    /// Whether a screen of the HUD movie tops the menu stack, hiding the main menus beneath it
-    /// from sight and touch.
+    /// Whether a screen of the HUD movie tops the menu stack, hiding the main menus beneath it.
     bool MainMenusCovered() const;
     /// Gives the HUD movie (null once unloaded) to the HUD's controls, information, animations
     /// and minimap.

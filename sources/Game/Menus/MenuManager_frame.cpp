@@ -41,7 +41,7 @@ bool MenuManager::HudCovered() const
 bool MenuManager::MainMenusCovered() const
 {
     // The stack spans the movies: a HUD screen pushed over the main menus (the loading screen
-    // of a game waiting to start) is what the player sees and touches.
+    // of a game waiting to start) is what the player sees.
     const MenuBase* top = m_multiMenuManager.GetTop();
     const Folio* hud = GetHUDRoot();
     return top != nullptr && hud != nullptr && top->GetMovie() == hud;

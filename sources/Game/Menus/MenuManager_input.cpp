@@ -151,8 +151,7 @@ bool MenuManager::onEvent(const IEvent* event, const EventManager*)
             }
         }
         else if (app.IsCurrentlyInGameView() ||
-                 (slot == MOVIE_MAIN_MENUS &&
-                  (finger > 0 || level != nullptr || MainMenusCovered())))
+                 (slot == MOVIE_MAIN_MENUS && (finger > 0 || level != nullptr)))
         {
             continue;
         }
