@@ -282,6 +282,8 @@ void CConnection::UpdateConnected(std::uint32_t now)
     }
     if (m_timeout > 0 && Since(m_prevUpdateTime, m_lastRecvTime) > m_timeout)
     {
+        CNetLog::Warning("connection: member %d was silent for longer than %d ms; closed",
+                         m_memberId, m_timeout);
         CMemberDirectory* directory = CMemberDirectory::Get();
         if (directory != nullptr && m_memberId == directory->GetServerMemberId())
         {

@@ -186,6 +186,23 @@ void CConnectionManager::ProcessDisconnectPeer(CNetworkId& from, const tConnecti
     {
         return;
     }
+    CloseGoneMember(*connection, memberId);
+}
+
+int CConnectionManager::DisconnectLink(const CNetworkId& peer)
+{
+    CNetLock lock(m_connections_mutex);
+    CConnection* connection = FindByNetworkId(peer);
+    if (connection == nullptr)
+    {
+        return -1;
+    }
+    CloseGoneMember(*connection, connection->m_memberId);
+    return 0;
+}
+
+void CConnectionManager::CloseGoneMember(CConnection& connection, int memberId)
+{
     CMemberDirectory* directory = CMemberDirectory::Get();
     if (directory != nullptr && directory->IsServer())
     {
@@ -194,11 +211,11 @@ void CConnectionManager::ProcessDisconnectPeer(CNetworkId& from, const tConnecti
     }
     if (directory != nullptr && memberId == directory->GetServerMemberId())
     {
-        m_closedServerNetworkId = connection->m_networkId;
+        m_closedServerNetworkId = connection.m_networkId;
         m_closedServerMemberId = memberId;
-        m_closedServerSecret = connection->m_secret;
+        m_closedServerSecret = connection.m_secret;
     }
-    static_cast<void>(connection->Disconnect());
+    static_cast<void>(connection.Disconnect());
 }
 
 int CConnectionManager::Disconnect(int memberId, bool kicked)

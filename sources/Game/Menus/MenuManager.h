@@ -177,6 +177,8 @@ private:
     int PreloadFonts();
     /// Whether the HUD movie neither draws nor takes input this frame.
     bool HudCovered() const;
+    /// Whether a screen of the HUD movie tops the menu stack, hiding the main menus beneath it.
+    bool MainMenusCovered() const;
     /// Gives the HUD movie (null once unloaded) to the HUD's controls, information, animations
     /// and minimap.
     void HandOverHUD(Folio* hud);

@@ -35,7 +35,16 @@ void ReadDrawStats(std::uint32_t (&stats)[3])
 bool MenuManager::HudCovered() const
 {
     const Folio* mainMenus = m_multiMenuManager.GetMovie(MOVIE_MAIN_MENUS);
-    return mainMenus != nullptr && mainMenus->GetStackCount() > 0;
+    return mainMenus != nullptr && mainMenus->GetStackCount() > 0 && !MainMenusCovered();
+}
+
+bool MenuManager::MainMenusCovered() const
+{
+    // The stack spans the movies: a HUD screen pushed over the main menus (the loading screen
+    // of a game waiting to start) is what the player sees.
+    const MenuBase* top = m_multiMenuManager.GetTop();
+    const Folio* hud = GetHUDRoot();
+    return top != nullptr && hud != nullptr && top->GetMovie() == hud;
 }
 
 void MenuManager::Update(bool hudOnly)
@@ -90,7 +99,8 @@ void MenuManager::Draw(bool)
     for (int slot = MOVIE_HUD; slot >= MOVIE_SHARED; --slot)
     {
         Folio* movie = m_multiMenuManager.GetMovie(slot);
-        if (movie == nullptr || (slot == MOVIE_HUD && HudCovered()))
+        if (movie == nullptr || (slot == MOVIE_HUD && HudCovered()) ||
+            (slot == MOVIE_MAIN_MENUS && MainMenusCovered()))
         {
             continue;
         }

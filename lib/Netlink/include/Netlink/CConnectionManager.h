@@ -113,6 +113,10 @@ public:
     int Disconnect(int memberId, bool kicked);
     /// Disconnects every connection. Returns 0.
     int DisconnectAll();
+    /// The transport below reports the link to peer gone (a radio peer that left or vanished):
+    /// the member connected over it is closed at once, as its closing notice would close it.
+    /// 0; -1 when no open connection runs over peer.
+    int DisconnectLink(const CNetworkId& peer);
     /// Updates every connection and deletes the closed ones; once a frame, game thread.
     virtual int Update();
     /// Sends keep-alives where due; every pass of the receiver thread.
@@ -197,6 +201,9 @@ private:
     void ProcessConnectResponse(CNetworkId& from, const tConnectionMsg& message);
     void ProcessDisconnectMember(CNetworkId& from, const tConnectionMsg& message);
     void ProcessDisconnectPeer(CNetworkId& from, const tConnectionMsg& message);
+    /// Closes the connection of memberId, which has gone: the server removes the member from
+    /// the room; a client remembers a closed server connection. Mutex held.
+    void CloseGoneMember(CConnection& connection, int memberId);
     /// A kick of this client from the server whose connection a closing notice closed before
     /// the kick came, carrying that connection's secret.
     [[nodiscard]] bool IsOvertakenKick(const CNetworkId& from, const tConnectionMsg& message) const;

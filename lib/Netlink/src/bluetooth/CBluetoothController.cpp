@@ -160,9 +160,12 @@ int CBluetoothController::CloseConnection()
     {
         return 0;
     }
+    // A client stays available: only an available device sees the others advertise, and a
+    // client closes its connection as it goes back to searching (after a kick, say).
     if (!IsServer())
     {
         session->DisconnectFromAllPeers();
+        return 1;
     }
     session->SetAvailable(false);
     return 1;

@@ -268,11 +268,23 @@ int CMatchingBluetooth::ProcessEvents()
     {
         std::memcpy(&peer, record + CBluetoothController::PEER_RECORD_NAME_BYTES, sizeof(peer));
         CNetworkId id = PeerId(peer);
+        // The session knows at once that a peer is gone, however it went (it left, its game
+        // ended or was killed): its member leaves now rather than when its silence times out.
+        if (CConnectionManager* connections = GetConnectionMgr())
+        {
+            static_cast<void>(connections->DisconnectLink(id));
+        }
         if (CTransportManager* transports = GetTransportMgr())
         {
             static_cast<void>(transports->Disconnect(id));
         }
         RemoveServer(id);
+        // Closing the gone peer's transport ends the host's advertisement, which the session
+        // may have renewed before: a room still open is advertised again for the next joiner.
+        if (IsServer() && IsInRoom() && !IsRoomClosed() && !m_roomInfo.hidden.GetValue())
+        {
+            SetServerBroadcast();
+        }
     }
     static_cast<void>(CBluetoothSocketAbstract::s_eventQueue.ConsumeEvent(BT_EVENT_PEER_CONNECTED));
     return 0;

@@ -13,15 +13,21 @@ reads: in the lobby both players (both called "Hero") have lines of their own, t
 "(host)" and each device's own player's "(you)"; in the level each game shows the other player
 under a green ally's bar over its head, and its enemy bar (as the state line tells) never shows
 the other player; once the guest has left, the host, walked off the spawn point, shows its own
-hero's figure alone. With --scenario kill the guest's game is killed instead of ending. With
---scenario kick the host kicks the guest out of the lobby instead of starting: the guest is back
-on the room list, whose row names the host's level rather than its number, the host still in its
-lobby. With --peer-hub the games tap "Bluetooth" instead of "Local network" and meet through a
-peer hub (that program, run by the test) standing in for the radio; their namespaces then have
-no link, so nothing else can bring them together. Each step waits for what the games show,
-never for a frame count. Exit 77 when namespaces cannot be made on this machine.
+hero's figure alone. With --scenario kill the guest's game is killed instead of ending; with
+--scenario leave the guest goes back to the main menu through the in-game menu. The host learns
+of a leave from the guest's announcement (or the peer session's report of a Bluetooth peer
+gone), never from the guest's silence timing out, unless a killed game on the local network
+could announce nothing. With --scenario kick the host kicks the guest out of the lobby instead
+of starting: the guest is back on the room list, whose row names the host's level rather than
+its number and counts its one player ("1/4", never "0/4"), the host still in its lobby. With
+--peer-hub the games tap "Bluetooth" instead of "Local network" and meet through a peer hub
+(that program, run by the test) standing in for the radio; their namespaces then have no link,
+so nothing else can bring them together. Each step waits for what the games show, never for
+a frame count. Exit 77 when namespaces cannot be made on this machine. The lobby pictures also
+show each player's line reading the same on both screens up to its marks.
 
-  MultiplayerMenus_runTest.py --program CRAGFALL --data BUNDLE [--scenario play|kill|kick]
+  MultiplayerMenus_runTest.py --program CRAGFALL --data BUNDLE
+                              [--scenario play|kill|leave|kick]
                               [--peer-hub PEER_HUB_SERVER]
 """
 
@@ -53,12 +59,18 @@ FIND_ROOM = (240, 171)
 FIRST_ROOM = (240, 116)
 START = (390, 301)
 KICK = (400, 133)
+# The HUD's pause button and the in-game menu's "Main menu".
+PAUSE = (400, 135)
+PAUSE_MAIN_MENU = (240, 195)
+IN_GAME_MENU = "menu_Ingame"
 GAME_TYPE_SCREEN = "menu_Multiplayer"
 ROOM_MENU_SCREEN = "menu_Multiplayer_Game_Type"
 LOBBY_SCREEN = "menu_MultiplayerLobby"
 ROOM_LIST_SCREEN = "menu_MultiplayerJoin"
 # The line the host's HUD shows once the guest's game has ended.
 DEPARTURE = "Online status: Hero has left."
+# The line of a connection closed because its member fell silent.
+SILENCE_TIMED_OUT = "was silent for longer than"
 # The guest's line when the host kicks it out of the lobby.
 KICKED = "Online status: kicked out of the room"
 SUMMARY = re.compile(r"GSLevel, step 38, level row (\d+)(?:, covered by (\w+))?, "
@@ -83,6 +95,8 @@ COLOUR_TOLERANCE = 30
 MARK_PIXELS = 30
 ALLY_BAR_PIXELS = 600
 ROOM_ROW_WIDTH = 360
+# The room row's label puts two spaces, wider than this, before its player count.
+COUNT_GAP = 12
 # Text on a face differs from it by more than this, the three channels together.
 INK_DISTANCE = 90
 # The heroes' figures are grey, lit from a little to quite bright, with at most this much tint;
@@ -186,10 +200,11 @@ def both_listed(game):
     return re.search(r"showing %s, .*, 2 network players" % LOBBY_SCREEN, game.state())
 
 
-def lobby_lines_failures(host, guest):
-    """Once both lobbies list both players: the host's line says so on both screens and each
-    device's own line says it is its own."""
-    if not (host.wait(lambda: both_listed(host)) and guest.wait(lambda: both_listed(guest))):
+def lobby_lines_failures(host, guest, listed=both_listed):
+    """Once both lobbies list both players (listed(game) holds for each): the host's line says
+    so on both screens and each device's own line says it is its own, and each player's line
+    reads the same on both screens up to its marks (name, level and class alike)."""
+    if not (host.wait(lambda: listed(host)) and guest.wait(lambda: listed(guest))):
         return ["the lobbies do not list both players (%s; %s)" % (host.state(), guest.state())]
     shown = {"host": picture(host, "lobby"), "guest": picture(guest, "lobby")}
     if None in shown.values():
@@ -209,6 +224,12 @@ def lobby_lines_failures(host, guest):
     rows = shown["guest"][2]
     if all(rows[first + y][x0:x1] == rows[second + y][x0:x1] for y in range(height)):
         failures.append("the guest's two lobby lines look the same")
+    # The host's line is marked least on the guest's screen, the guest's on the host's.
+    for line, (player, end) in enumerate((("host", ends["guest"][0]), ("guest", plain))):
+        x0, _, y0, y1 = LOBBY_LINES[line]
+        if any(not near(shown["host"][2][y][x], shown["guest"][2][y][x])
+               for y in range(y0, y1) for x in range(x0, end + 1)):
+            failures.append("the %s's lobby line reads differently on the two screens" % player)
     return failures
 
 
@@ -249,14 +270,40 @@ def room_row_failure(guest):
         # Until the search lists the room its row is hidden and the box shows the background.
         if 2 * faces < (x1 - x0) * (y1 - y0):
             continue
-        columns = ink_columns(shown, ROOM_ROW, lambda pixel: sum(
-            abs(a - b) for a, b in zip(pixel, ROOM_FACE)) > INK_DISTANCE)
+        columns = ink_columns(shown, ROOM_ROW, is_room_ink)
         if columns:
             width = columns[-1] - columns[0]
             print("the room row's label is %d pixels wide" % width)
-            return None if width >= ROOM_ROW_WIDTH else \
-                "the room list's row does not name the level (%d pixels wide)" % width
+            if width < ROOM_ROW_WIDTH:
+                return "the room list's row does not name the level (%d pixels wide)" % width
+            return None if count_is_one(shown, columns) else \
+                "the room list's row does not count its one player"
     return "the room list shows no room"
+
+
+def is_room_ink(pixel):
+    return sum(abs(a - b) for a, b in zip(pixel, ROOM_FACE)) > INK_DISTANCE
+
+
+def count_is_one(shown, columns):
+    """The room row's player count ("1/4", after the label's last wide gap) begins with a one:
+    its first glyph is one stroke down its middle rows, where a nought shows two."""
+    gaps = [n for n in range(1, len(columns)) if columns[n] - columns[n - 1] > COUNT_GAP]
+    if not gaps:
+        return False
+    start = columns[gaps[-1]]
+    end = start
+    while end + 1 in columns:
+        end += 1
+    _, _, y0, y1 = ROOM_ROW
+    rows = [y for y in range(y0, y1) if any(is_room_ink(shown[2][y][x])
+                                            for x in range(start, end + 1))]
+    if not rows:
+        return False
+    middle = rows[len(rows) // 3:2 * len(rows) // 3]
+    strokes = [sum(1 for x in range(start, end + 1) if is_room_ink(shown[2][y][x]) and
+                   not is_room_ink(shown[2][y][x - 1])) for y in middle]
+    return bool(strokes) and all(count == 1 for count in strokes)
 
 
 def lobby_failure(host, guest, connection):
@@ -293,10 +340,24 @@ def level_failures(host, guest, wait_both=None):
     return failures
 
 
-def playing_failures(host, guest, connection, killed=False):
-    """Both games in the same running level with both players in the session; the guest ends
-    first (killed: is killed) and the host tells on its HUD that the guest left, and no longer
-    shows the guest's hero."""
+def leave(guest, how):
+    """The guest leaves the level how: "quit" ends its game, "kill" kills it, "pause" goes back
+    to the main menu through the in-game menu, its game going on. The failures."""
+    if how == "kill":
+        guest.process.kill()
+        guest.process.wait()
+        return []
+    if how == "pause":
+        failure = guest.steps_failure("guest", [(PAUSE, IN_GAME_MENU),
+                                                (PAUSE_MAIN_MENU, MAIN_MENU)])
+        return [failure] if failure else []
+    return exit_failures(guest, "guest")
+
+
+def playing_failures(host, guest, connection, how="quit"):
+    """Both games in the same running level with both players in the session; the guest leaves
+    first (see leave) and the host tells on its HUD that the guest left, and no longer shows the
+    guest's hero."""
     failure = lobby_failure(host, guest, connection)
     if failure:
         return [failure]
@@ -309,13 +370,15 @@ def playing_failures(host, guest, connection, killed=False):
     failures += allies_failures(host, guest)
     shown = picture(host, "before_leaving")
     together = figure_pixels(shown) if shown else 0
-    if killed:
-        guest.process.kill()
-        guest.process.wait()
-    else:
-        failures += exit_failures(guest, "guest")
+    failures += leave(guest, how)
     if not host.wait(lambda: host.logged(DEPARTURE)):
         failures.append("the host's HUD did not tell that the guest left")
+    # Only a killed game on the local network cannot say that it goes: the peer session
+    # reports a Bluetooth peer gone however it went.
+    elif (how != "kill" or connection == BLUETOOTH) and host.logged(SILENCE_TIMED_OUT):
+        failures.append("the host learnt that the guest left only from its silence")
+    if how == "pause":
+        failures += exit_failures(guest, "guest")
     return failures + ghost_failures(host, together) + exit_failures(host, "host")
 
 
@@ -388,7 +451,9 @@ def exit_failures(game, name):
 
 SCENARIOS = {"play": playing_failures, "kick": kicking_failures,
              "kill": lambda host, guest, connection: playing_failures(host, guest, connection,
-                                                                      killed=True)}
+                                                                      "kill"),
+             "leave": lambda host, guest, connection: playing_failures(host, guest, connection,
+                                                                       "pause")}
 
 
 def session_failures(args):
