@@ -205,7 +205,7 @@ struct MemberEntry
 };
 
 /// The players of a local-network or peer session, the host's first.
-void ListSessionPlayers(const NativeFrame& frame, quire::as_array& list)
+void ListSessionPlayers(const NativeFrame& frame, quire::as_array& list, std::int32_t type)
 {
     PlayerManager* players = App().m_playerManager;
     if (players == nullptr || !CNetPlayerManager::IsInitialized())
@@ -243,7 +243,7 @@ void ListSessionPlayers(const NativeFrame& frame, quire::as_array& list)
         const bool isHost = netPlayer->playerId.GetValue() == hostPlayerId;
         // A host marks only the host's player ready; a guest only its own.
         entry.ready = localHosts ? isHost : entry.memberId == localMember;
-        entry.kick = localHosts && !isHost;
+        entry.kick = localHosts && !isHost && type != OnlineGameState::CONNECTION_BLUETOOTH;
         entries.insert(isHost ? entries.begin() : entries.end(), entry);
     }
     for (const MemberEntry& entry : entries)
@@ -396,7 +396,8 @@ void NativeGetMultiplayerRoomInfo(const quire::fn_call& call)
     {
         return;
     }
-    if (State().m_connectionType == OnlineGameState::CONNECTION_ONLINE_LOBBY)
+    const std::int32_t type = State().m_connectionType;
+    if (type == OnlineGameState::CONNECTION_ONLINE_LOBBY)
     {
         if (CMatchingTavlink* lobby = CMatchingTavlink::GetIfTavlink())
         {
@@ -404,5 +405,5 @@ void NativeGetMultiplayerRoomInfo(const quire::fn_call& call)
         }
         return;
     }
-    ListSessionPlayers(frame, *list);
+    ListSessionPlayers(frame, *list, type);
 }
