@@ -176,6 +176,10 @@ constexpr Option OPTIONS[] = {
      "the music folder the HUD's music player plays: its\n"
      "folders and .m3u lists are the playlists (default:\n"
      "$XDG_MUSIC_DIR; none: no music player)"},
+    {"--pictures-dir", "DIR", nullptr, ReadText<&LaunchOptions::PicturesDir>,
+     "the picture folder the social portal's avatar chooser\n"
+     "lists its PNG pictures from (default: $XDG_PICTURES_DIR;\n"
+     "none: the chooser does not open)"},
     {"--screenshot", "FILE.tga", nullptr, ReadText<&LaunchOptions::Screenshot>,
      "write the screen after the last of --frames N (and\n"
      "after each \"shot\" of --control)"},

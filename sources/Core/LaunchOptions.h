@@ -40,6 +40,8 @@ struct LaunchOptions
     std::string SaveDir;
     /// The music folder of the device music player; empty: the environment's.
     std::string MusicDir;
+    /// The picture folder the portal's avatar chooser lists; empty: the environment's.
+    std::string PicturesDir;
     /// A JSON file holding the launch options (a remote notification under "remoteNotification").
     std::string LaunchPayload;
     /// The online service's host and TCP port for the internet test; empty: never reachable.

@@ -25,7 +25,8 @@ constexpr const char* ADDRESS_BOOK = "/address_book.txt";
 }  // namespace
 
 SocialPortalHost::SocialPortalHost(std::string portalHost, std::string browser,
-                                   const std::string& bundleFolder, const std::string& saveFolder)
+                                   const std::string& bundleFolder, const std::string& saveFolder,
+                                   const std::string& picturesFolder)
     : m_portalHost(std::move(portalHost)), m_browserProgram(std::move(browser))
 {
     InitMacPathForTavlink(bundleFolder.c_str(), saveFolder.c_str());
@@ -61,6 +62,10 @@ SocialPortalHost::SocialPortalHost(std::string portalHost, std::string browser,
     {
         setup.addressBook.clear();
     }
+    // The photo library's stand-in: the player's picture folder.
+    const char* pictures = std::getenv("XDG_PICTURES_DIR");
+    setup.photoLibraryFolder =
+        !picturesFolder.empty() ? picturesFolder : (pictures != nullptr ? pictures : "");
     const char* path = std::getenv("PATH");
     setup.mailProgram = DesktopMail::Find(path != nullptr ? path : "");
     m_portal = std::make_unique<tavlinkViewController>(std::move(setup));

@@ -20,9 +20,10 @@ public:
     /// browser: the Chromium program; bundleFolder and saveFolder: where the portal's resources
     /// and its stored login are. The social network's key and secret are read from
     /// "social_network.cfg" and the address book from "address_book.txt" in saveFolder when
-    /// present; mails go to the desktop's mail program when it is on the PATH.
+    /// present; mails go to the desktop's mail program when it is on the PATH. The avatar
+    /// chooser lists picturesFolder ("": the environment's XDG_PICTURES_DIR, else none).
     SocialPortalHost(std::string portalHost, std::string browser, const std::string& bundleFolder,
-                     const std::string& saveFolder);
+                     const std::string& saveFolder, const std::string& picturesFolder);
     ~SocialPortalHost();
     SocialPortalHost(const SocialPortalHost&) = delete;
     SocialPortalHost& operator=(const SocialPortalHost&) = delete;

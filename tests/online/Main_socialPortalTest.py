@@ -8,7 +8,9 @@ the page's link under it; the friends tab's interaction button opens the sheet a
 the screen, and the games tab's recommendation sheet opens the mail composer on its preview;
 with a browser that does not exist, one log line says so and the portal closes at once. Asked
 for on its leaderboard view, the portal fetches the leaderboard page instead of its home page. A
-game stopped and continued with the portal open reloads the portal's home page.
+game stopped and continued with the portal open reloads the portal's home page. The page's photo
+command opens the avatar chooser on the --pictures-dir folder's pictures, and a tap on the second
+one makes it the avatar.
 
   Main_socialPortalTest.py --portal-server portal.py --xvfb-run XVFB_RUN -- PROGRAM [ARGUMENT ...]
 """
@@ -16,10 +18,12 @@ game stopped and continued with the portal open reloads the portal's home page.
 import os
 import pathlib
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
 import time
+import zlib
 
 from game_runs import expect, parse_run, read_text, run_game, test_server, wait_for
 
@@ -63,6 +67,11 @@ FRIENDS_TAB_PT, GAMES_TAB_PT = window_pt(198, 449), window_pt(274, 449)
 HEADER_RIGHT_PT = window_pt(289, 21)
 SHEET_FIRST_BUTTON_PT = window_pt(160, 284)
 ESCAPE_KEY = 27
+# The test server's photo command, its eighth link; the avatar chooser's second row (rows of 44
+# points under its 50-point title bar).
+PHOTO_LINK_PT = window_pt(10, PAGE_TOP_PT + 7 * 40 + 20)
+SECOND_PICTURE_PT = window_pt(160, 50 + 44 + 22)
+PICTURES = {"a-red.png": (220, 30, 30), "b-blue.png": (30, 30, 220)}
 OPENED = "social portal: open, the game waits"
 CLOSED = "social portal: closed after 0 game updates; the music comes back over 1000 ms"
 MADE_STATE = "social portal: making the social state"
@@ -77,6 +86,20 @@ HOME_PAGE = "/tavlink/?from=TEST&ver=1.0.0&lg="
 def close_to(pixel, colour, tolerance=8):
     """Whether pixel is colour give or take tolerance in each channel (the window scales)."""
     return all(abs(a - b) <= tolerance for a, b in zip(pixel, colour))
+
+
+def write_png(path, width, height, colour):
+    """A plain opaque RGB picture of one colour."""
+    row = b"\0" + bytes(colour) * width
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+    with open(path, "wb") as picture:
+        picture.write(b"\x89PNG\r\n\x1a\n" +
+                      chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+                      chunk(b"IDAT", zlib.compress(row * height)) + chunk(b"IEND", b""))
 
 
 def tap_list(*taps):
@@ -218,6 +241,36 @@ def main():
                    "the leaderboard page was not fetched", requests)
             expect(requests.count(HOME_PAGE) == homes, "the leaderboard run opened the home page",
                    requests)
+
+            # The photo command opens the chooser on the picture folder; its second row is
+            # chosen as the avatar.
+            pictures = os.path.join(folder, "pictures")
+            os.makedirs(pictures)
+            for name, colour in PICTURES.items():
+                write_png(os.path.join(pictures, name), 96, 72, colour)
+            shot = os.path.join(folder, "chooser.tga")
+            chooser = portal + ["--pictures-dir", pictures]
+            output, status = run_game(xvfb_run, command, chooser + [
+                "--frames", str(TAP_FRAME + STEP_FRAMES), "--screenshot", shot, "--taps",
+                tap_list((TAP_FRAME, PHOTO_LINK_PT))])
+            expect(status == 0, f"the game failed with status {status}", output)
+            _, _, rows = read_tga(shot)
+            for point, colour, name in (((160, 10), BAR_COLOUR, "title bar"),
+                                        ((300, 300), (255, 255, 255), "list")):
+                x, y = window_px(*point)
+                expect(close_to(rows[y][x], colour),
+                       f"the chooser's {name} is not drawn: {rows[y][x]}", output)
+            x_px, y_px = window_px(10, 50 + 44)
+            second_row = [rows[y][x] for y in range(y_px, y_px + 58) for x in range(x_px, x_px + 120)]
+            expect(any(max(pixel) < 128 for pixel in second_row),
+                   "no picture's name on the chooser's second row", output)
+            output, status = run_game(xvfb_run, command, chooser + [
+                "--frames", str(TAP_FRAME + 2 * STEP_FRAMES), "--taps",
+                tap_list((TAP_FRAME, PHOTO_LINK_PT), (TAP_FRAME + STEP_FRAMES, SECOND_PICTURE_PT))])
+            expect(status == 0, f"the game failed with status {status}", output)
+            expect("avatar: b-blue.png chosen, 64 x 64" in output, "the second picture was not "
+                   "made the avatar", output)
+            expect("a-red.png chosen" not in output, "the first picture was chosen", output)
 
             # Stopped and continued like a game sent to the background and back: the open
             # portal reloads its home page.

@@ -57,6 +57,7 @@ LINKS = [
     "/tavlink/account/signal-upload",
     "/tavlink/login-done",
     "/tavlink/script-login",
+    "/tavlink/account/signal-choose-photo",
 ]
 SELECT_LINKS = [
     "/tavlink/signal-back?user_name=Ann%20Lee&user_id=17",

@@ -615,8 +615,8 @@ TEST_F(tavlinkViewControllerHandOffTest, AnAvatarUploadTakesTheEditButtonAwayUnt
 {
     const std::vector<std::uint8_t> png =
         ChooseAvatarViewController::UIImageToPNGBuffer({2, 2, std::vector<std::uint8_t>(16, 90)});
-    setup.photoLibraryImage = folder.path + "/photo.png";
-    std::ofstream(setup.photoLibraryImage, std::ios::binary)
+    setup.photoLibraryFolder = folder.path;
+    std::ofstream(folder.path + "/photo.png", std::ios::binary)
         .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     factory.site["/tavlink/edit"] = {"Account", {{"sButton", "edit-account"}}};
     // The social state reloads the page once the avatar is up; a refused upload only ends.
@@ -628,7 +628,7 @@ TEST_F(tavlinkViewControllerHandOffTest, AnAvatarUploadTakesTheEditButtonAwayUnt
         ASSERT_EQ(portal.chrome().headerButtons.count(PortalControl::Edit), 1u);
         Follow(portal, std::string(HOST) + "/tavlink/account/signal-choose-photo");
         ASSERT_NE(portal.avatarViewController(), nullptr);
-        portal.avatarViewController()->choosePicture();
+        portal.avatarViewController()->choosePicture(0);
 
         EXPECT_TRUE(portal.uploadingPhoto());
         EXPECT_EQ(portal.chrome().headerButtons.count(PortalControl::Edit), 0u);

@@ -28,6 +28,8 @@ TEST(LaunchOptionsTest, ReadsEveryOption)
                                 "s",
                                 "--music-dir",
                                 "m",
+                                "--pictures-dir",
+                                "p",
                                 "--screenshot",
                                 "shot.tga",
                                 "--startup-screenshot",
@@ -93,6 +95,7 @@ TEST(LaunchOptionsTest, ReadsEveryOption)
     EXPECT_EQ(options.DataDir, "d");
     EXPECT_EQ(options.SaveDir, "s");
     EXPECT_EQ(options.MusicDir, "m");
+    EXPECT_EQ(options.PicturesDir, "p");
 }
 
 TEST(LaunchOptionsTest, AFixedStepIsOptional)

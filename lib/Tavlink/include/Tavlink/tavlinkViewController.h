@@ -142,8 +142,8 @@ struct TavlinkPortalSetup
     platform::IMonotonicClock* clock = nullptr;
     /// The social library's state; null: the portal makes one when it first needs it.
     TavlinkStateTAVLINK* state = nullptr;
-    /// The avatar chooser's picture and camera.
-    std::string photoLibraryImage;
+    /// The avatar chooser's picture folder ("" none: the chooser never opens) and camera.
+    std::string photoLibraryFolder;
     bool hasCamera = false;
     /// Starts a game with an invited user (the game's autoStartGame with mode 1).
     std::function<void(const std::string&)> autoStartGame;
