@@ -232,6 +232,10 @@ constexpr Option OPTIONS[] = {
      "radio of Bluetooth play; none: Bluetooth is off"},
     {"--portal-host", "URL", nullptr, ReadText<&LaunchOptions::PortalHost>,
      "the social portal's pages (http://127.0.0.1:PORT only)"},
+    {"--social-network-host", "URL", nullptr, ReadText<&LaunchOptions::SocialNetworkHost>,
+     "the social network's service the portal logs in to,\n"
+     "reads friends from and posts a status through (an\n"
+     "http://127.0.0.1:PORT address only; none: unavailable)"},
     {"--portal-browser", "PATH", nullptr, ReadText<&LaunchOptions::PortalBrowser>,
      "the Chromium program the portal runs in (default: chromium)"},
     {"--open-portal", "F", "a frame number", ReadFrame<&LaunchOptions::OpenPortalFrame>,

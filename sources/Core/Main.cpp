@@ -484,7 +484,8 @@ int RunInView(RunClock& clock, const LaunchOptions& options, const std::string& 
         options.Debugger && !options.SyncDir.empty() ? options.SyncDir.c_str() : nullptr;
     SocialPortalHost socialPortal(
         options.PortalHost, options.PortalBrowser, bundleFolder, saveFolder,
-        options.PicturesDir.empty() ? "" : AbsolutePath(options.PicturesDir));
+        options.PicturesDir.empty() ? "" : AbsolutePath(options.PicturesDir),
+        options.SocialNetworkHost);
     config.socialPortal = &socialPortal;
     PromotionConfig promotion;
     promotion.promotionHost = options.PromotionHost;

@@ -4,6 +4,7 @@
 #include "Shell/PortalScreen.h"
 
 #include "Tavlink/DesktopMail.h"
+#include "Tavlink/HttpSocialNetwork.h"
 #include "Tavlink/SocialNetworkClient.h"
 #include "Tavlink/TableViewController.h"
 #include "Tavlink/TavlinkPaths.h"
@@ -26,7 +27,8 @@ constexpr const char* ADDRESS_BOOK = "/address_book.txt";
 
 SocialPortalHost::SocialPortalHost(std::string portalHost, std::string browser,
                                    const std::string& bundleFolder, const std::string& saveFolder,
-                                   const std::string& picturesFolder)
+                                   const std::string& picturesFolder,
+                                   const std::string& socialNetworkHost)
     : m_portalHost(std::move(portalHost)), m_browserProgram(std::move(browser))
 {
     InitMacPathForTavlink(bundleFolder.c_str(), saveFolder.c_str());
@@ -46,9 +48,23 @@ SocialPortalHost::SocialPortalHost(std::string portalHost, std::string browser,
         setup.device = system.machine;
         setup.firmware = system.release;
     }
-    // This platform has no social network: its views say so. The credentials are still read,
-    // from the configuration only, for a client that can use them.
-    m_socialNetwork = CreateUnavailableSocialNetwork();
+    // There is no product social network: without a service on this machine its views say so.
+    // The credentials are read from the configuration only.
+    if (!socialNetworkHost.empty() && !platform::IsLoopbackAddress(socialNetworkHost))
+    {
+        ferrix::os::Printer::logf(ferrix::ELL_WARNING,
+                                  "social network: the host \"%s\" is not on this machine: none "
+                                  "is used",
+                                  socialNetworkHost.c_str());
+    }
+    else if (!socialNetworkHost.empty())
+    {
+        m_socialNetwork = HttpSocialNetwork::Create(socialNetworkHost);
+    }
+    if (m_socialNetwork == nullptr)
+    {
+        m_socialNetwork = CreateUnavailableSocialNetwork();
+    }
     setup.socialNetwork = m_socialNetwork.get();
     std::error_code error;
     if (std::filesystem::exists(saveFolder + SOCIAL_NETWORK_CONFIGURATION, error) &&
@@ -146,6 +162,7 @@ void SocialPortalHost::ReloadHomePage()
 
 void SocialPortalHost::Step()
 {
+    m_socialNetwork->Pump();
     m_portal->Update();
 }
 

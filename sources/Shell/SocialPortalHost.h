@@ -21,9 +21,12 @@ public:
     /// and its stored login are. The social network's key and secret are read from
     /// "social_network.cfg" and the address book from "address_book.txt" in saveFolder when
     /// present; mails go to the desktop's mail program when it is on the PATH. The avatar
-    /// chooser lists picturesFolder ("": the environment's XDG_PICTURES_DIR, else none).
+    /// chooser lists picturesFolder ("": the environment's XDG_PICTURES_DIR, else none). The
+    /// social-network views talk to the service at socialNetworkHost (an http address on this
+    /// machine; "": none, and they say the network is unavailable).
     SocialPortalHost(std::string portalHost, std::string browser, const std::string& bundleFolder,
-                     const std::string& saveFolder, const std::string& picturesFolder);
+                     const std::string& saveFolder, const std::string& picturesFolder,
+                     const std::string& socialNetworkHost);
     ~SocialPortalHost();
     SocialPortalHost(const SocialPortalHost&) = delete;
     SocialPortalHost& operator=(const SocialPortalHost&) = delete;

@@ -14,6 +14,9 @@ link i (see LINKS). Pages:
                               and deleted as a friend), the recommendation of game 5
   /tavlink/page/N             "Page N"
   /tavlink/logout             "Logged out"
+  /tavlink/social             "Social network": its links are SOCIAL_LINKS, the social-network
+                              login, friends search and the status page
+  /tavlink/status             "Status": strFacebookMessage STATUS, the status to post
   /tavlink/login-done         "Welcome": strUserName "ann", strPassword "pw", blnRememberMe 1
   /tavlink/script-login       navigates by script, on load, to /tavlink/login-done
   /tavlink/account/...        command paths: served as "Command" (the portal must not load them)
@@ -58,7 +61,14 @@ LINKS = [
     "/tavlink/login-done",
     "/tavlink/script-login",
     "/tavlink/account/signal-choose-photo",
+    "/tavlink/social",
 ]
+SOCIAL_LINKS = [
+    "/tavlink/account/facebook-login",
+    "/tavlink/friends/signal-facebook-search",
+    "/tavlink/status",
+]
+STATUS = "Playing Cragfall"
 SELECT_LINKS = [
     "/tavlink/signal-back?user_name=Ann%20Lee&user_id=17",
     "/tavlink/signal-back",
@@ -152,6 +162,10 @@ class PortalHandler(LoopbackHandler):
             body = self.page("Page " + parts[2], {})
         elif path == "/tavlink/logout":
             body = self.page("Logged out", {})
+        elif path == "/tavlink/social":
+            body = self.page("Social network", {}, links=SOCIAL_LINKS)
+        elif path == "/tavlink/status":
+            body = self.page("Status", {"strFacebookMessage": STATUS})
         elif path == "/tavlink/login-done":
             body = self.page(
                 "Welcome", {"strUserName": "ann", "strPassword": "pw", "blnRememberMe": "1"}
