@@ -183,11 +183,9 @@ class PortalHandler(LoopbackHandler):
         self.reply(200, body.encode("utf-8"))
 
     def do_POST(self):  # noqa: N802 - the base class's name
-        length = self.headers.get("Content-Length", "")
-        if not length.isdigit() or int(length) > MAX_POST_BYTES:
-            self.send_error(413)
+        body = self.read_body(MAX_POST_BYTES)
+        if body is None:
             return
-        body = self.rfile.read(int(length)).decode("utf-8", "replace")
         path = urllib.parse.urlsplit(self.path).path
         self.record(f"POST {path} {body}")
         if path == "/tavlink/friends/search-friends":

@@ -57,11 +57,9 @@ class SocialNetworkHandler(LoopbackHandler):
         self.answer({"error_code": code, "error_msg": message})
 
     def do_POST(self):  # noqa: N802 - the base class's name
-        length = self.headers.get("Content-Length", "")
-        if not length.isdigit() or int(length) > MAX_POST_BYTES:
-            self.send_error(413)
+        body = self.read_body(MAX_POST_BYTES)
+        if body is None:
             return
-        body = self.rfile.read(int(length)).decode("utf-8", "replace")
         fields = dict(urllib.parse.parse_qsl(body, keep_blank_values=True))
         path = urllib.parse.urlsplit(self.path).path
         shown = " ".join(f"{name}={value}" for name, value in sorted(fields.items())
