@@ -166,6 +166,14 @@ void SocialPortalHost::Step()
     m_portal->Update();
 }
 
+void SocialPortalHost::Release()
+{
+    if (!IsOpen() && m_portal->ReleaseWebViews())
+    {
+        m_browser.reset();
+    }
+}
+
 bool SocialPortalHost::OnKey(unsigned keyCode)
 {
     if (keyCode != ferrix::KEY_ESCAPE)

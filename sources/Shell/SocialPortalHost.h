@@ -11,8 +11,8 @@ class PortalScreen;
 class SocialNetworkClient;
 class tavlinkViewController;
 
-/// The game's social portal and the browser its pages run in (started at the first opening and
-/// kept for the run). Main thread only.
+/// The game's social portal and the browser its pages run in (started at each opening and ended,
+/// with every process it started, once the portal has closed). Main thread only.
 class SocialPortalHost
 {
 public:
@@ -44,6 +44,8 @@ public:
     void ReloadHomePage();
     /// One frame of the open portal: its pages' events and timers.
     void Step();
+    /// The portal has closed: its pages go and its browser ends.
+    void Release();
     /// A key of the player: Escape takes the topmost native view away (an alert, the sheet, a
     /// composer), else it is the portal's close button (the views' back button); false when
     /// the key is not the portal's own (it belongs to the screen's text fields).

@@ -17,7 +17,8 @@ import subprocess
 import sys
 import tempfile
 
-from game_runs import expect, parse_run, read_text as read, run_game, test_server, wait_for
+from game_runs import (expect, parse_run, read_text as read, run_game, session_processes,
+                       test_server, wait_for)
 
 OPEN_FRAME = 40
 TAP_FRAME = 110
@@ -31,22 +32,6 @@ CLOSED = "cross-promotion: closed after 0 game updates; the music comes back ove
 BROWSER_END_S = 5.0
 REPORT = re.compile(r"GET \S*/redir/iphoneloading\.php\?game=TRU2&country=\w+&lg=EN&ver=1\.5\.0&"
                     r"d=\S+&f=\S+&udid=[0-9a-f]{32}&date_r=(\S+)&g_ver=\S+&dt=0")
-
-
-def session_processes(session):
-    """The live processes of the session (zombies hold no memory and are left out)."""
-    found = []
-    for name in os.listdir("/proc"):
-        if not name.isdigit():
-            continue
-        try:
-            with open(f"/proc/{name}/stat", encoding="utf-8", errors="replace") as stat:
-                fields = stat.read().rsplit(")", 1)[1].split()
-        except OSError:
-            continue
-        if int(fields[3]) == session and fields[0] != "Z":
-            found.append(int(name))
-    return found
 
 
 def browser_ends_with_page(command, host, folder):

@@ -184,6 +184,10 @@ public:
     /// The browser the next start makes its pages with (not owned; null: the portal cannot
     /// open, the launcher has logged why).
     void SetWebViewFactory(platform::WebViewFactory* factory) { m_setup.webViews = factory; }
+    /// Drops every web view the closed portal keeps between openings (its hidden page and the
+    /// composers' pages) and forgets the browser, which may then end; false, with nothing
+    /// dropped, while the portal, its leaderboard or achievements view is open.
+    [[nodiscard]] bool ReleaseWebViews();
 
     // ---- Open and close ----
 
