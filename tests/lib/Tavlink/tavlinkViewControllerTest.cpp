@@ -581,6 +581,29 @@ TEST_F(tavlinkViewControllerHandOffTest, TheInteractionButtonOpensTheSheetOfTheP
     EXPECT_EQ(composer->bubbles().bubbles()[0].text, "zed");
 }
 
+TEST_F(tavlinkViewControllerHandOffTest, AClosedPortalReleasesEveryWebViewAndItsBrowser)
+{
+    tavlinkViewController portal(setup);
+    Open(portal);
+    portal.sendNewMessageToFriend("5", "zed");
+    portal.Update();
+    const std::size_t open = factory.views.size();
+    ASSERT_GE(open, 2u) << "the page and the hidden page";
+    EXPECT_FALSE(portal.ReleaseWebViews());
+    EXPECT_EQ(factory.views.size(), open);
+
+    portal.quitTAVLINK();
+    EXPECT_TRUE(portal.ReleaseWebViews());
+    EXPECT_TRUE(factory.views.empty());
+    EXPECT_EQ(portal.sendSmsViewController(), nullptr);
+    // Without a browser the portal does not open; with one given again it does.
+    Open(portal);
+    EXPECT_FALSE(portal.isInTavlink());
+    portal.SetWebViewFactory(&factory);
+    Open(portal);
+    EXPECT_TRUE(portal.isInTavlink());
+}
+
 TEST_F(tavlinkViewControllerHandOffTest, WithoutASocialNetworkItsViewsSaySoAndClose)
 {
     setup.socialNetwork = nullptr;
