@@ -1,6 +1,9 @@
 // The browser's debugging channel. The two ends handed to the browser are Unix socket pairs
 // rather than pipes: the browser only reads and writes them, and a socket lets this side write
 // with MSG_NOSIGNAL, so a browser that died never raises SIGPIPE in the game.
+// The browser starts a process group of its own: its helpers (the zygotes and their renderers)
+// are not this process's children and outlive the browser's own exit, so they are ended by
+// their group when the browser stops.
 #include "DevToolsPipe.h"
 
 #include "base/Log.h"
@@ -115,8 +118,13 @@ bool DevToolsPipe::Start(const std::string& program, const std::vector<std::stri
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     const int failure =
-        ::posix_spawnp(&m_child, program.c_str(), &actions, nullptr, argv.data(), environ);
+        ::posix_spawnp(&m_child, program.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(commandsTheirs);
     ::close(eventsTheirs);
@@ -237,18 +245,27 @@ void DevToolsPipe::Stop(int graceMs)
     m_gone = true;
     if (m_child > 0)
     {
+        // The browser is waited for without being reaped, so that its group id cannot be
+        // handed to another process before the group is ended.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(graceMs);
-        int status = 0;
-        pid_t ended = ::waitpid(m_child, &status, WNOHANG);
-        while (ended == 0 && std::chrono::steady_clock::now() < deadline)
+        siginfo_t info = {};
+        const auto exited = [&]
+        {
+            info.si_pid = 0;
+            return ::waitid(P_PID, static_cast<id_t>(m_child), &info,
+                            WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                   info.si_pid == m_child;
+        };
+        bool ended = exited();
+        while (!ended && std::chrono::steady_clock::now() < deadline)
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            ended = ::waitpid(m_child, &status, WNOHANG);
+            ended = exited();
         }
-        if (ended == 0)
+        ::kill(-m_child, SIGKILL);
+        int status = 0;
+        while (::waitpid(m_child, &status, 0) < 0 && errno == EINTR)
         {
-            ::kill(m_child, SIGKILL);
-            (void)::waitpid(m_child, &status, 0);
         }
         m_child = -1;
     }

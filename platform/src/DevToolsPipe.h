@@ -18,7 +18,7 @@ public:
     static constexpr std::size_t MAX_MESSAGE_BYTES = 64u * 1024u * 1024u;
 
     DevToolsPipe() = default;
-    /// Ends the browser when it still runs and removes its profile folder.
+    /// Ends the browser's process group when it still runs and removes its profile folder.
     ~DevToolsPipe();
     DevToolsPipe(const DevToolsPipe&) = delete;
     DevToolsPipe& operator=(const DevToolsPipe&) = delete;
@@ -33,7 +33,8 @@ public:
     [[nodiscard]] bool Receive(std::string& message, int timeoutMs);
     /// The browser closed its side, exited or sent a message above MAX_MESSAGE_BYTES.
     [[nodiscard]] bool Gone() const { return m_gone; }
-    /// Waits up to graceMs for the browser to exit, then kills it.
+    /// Waits up to graceMs for the browser to exit, then kills what is left of its process group
+    /// (the browser and every helper it started); returns once the browser is reaped.
     void Stop(int graceMs);
 
 private:

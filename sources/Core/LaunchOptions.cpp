@@ -176,6 +176,10 @@ constexpr Option OPTIONS[] = {
      "the music folder the HUD's music player plays: its\n"
      "folders and .m3u lists are the playlists (default:\n"
      "$XDG_MUSIC_DIR; none: no music player)"},
+    {"--pictures-dir", "DIR", nullptr, ReadText<&LaunchOptions::PicturesDir>,
+     "the picture folder the social portal's avatar chooser\n"
+     "lists its PNG pictures from (default: $XDG_PICTURES_DIR;\n"
+     "none: the chooser does not open)"},
     {"--screenshot", "FILE.tga", nullptr, ReadText<&LaunchOptions::Screenshot>,
      "write the screen after the last of --frames N (and\n"
      "after each \"shot\" of --control)"},
@@ -231,6 +235,10 @@ constexpr Option OPTIONS[] = {
      "radio of Bluetooth play; none: Bluetooth is off"},
     {"--portal-host", "URL", nullptr, ReadText<&LaunchOptions::PortalHost>,
      "the social portal's pages (http://127.0.0.1:PORT only)"},
+    {"--social-network-host", "URL", nullptr, ReadText<&LaunchOptions::SocialNetworkHost>,
+     "the social network's service the portal logs in to,\n"
+     "reads friends from and posts a status through (an\n"
+     "http://127.0.0.1:PORT address only; none: unavailable)"},
     {"--portal-browser", "PATH", nullptr, ReadText<&LaunchOptions::PortalBrowser>,
      "the Chromium program the portal runs in (default: chromium)"},
     {"--open-portal", "F", "a frame number", ReadFrame<&LaunchOptions::OpenPortalFrame>,

@@ -40,6 +40,8 @@ struct LaunchOptions
     std::string SaveDir;
     /// The music folder of the device music player; empty: the environment's.
     std::string MusicDir;
+    /// The picture folder the portal's avatar chooser lists; empty: the environment's.
+    std::string PicturesDir;
     /// A JSON file holding the launch options (a remote notification under "remoteNotification").
     std::string LaunchPayload;
     /// The online service's host and TCP port for the internet test; empty: never reachable.
@@ -48,6 +50,9 @@ struct LaunchOptions
     /// The social portal's web host ("http://127.0.0.1:PORT", loopback only); empty: the portal
     /// has no pages and closes at once.
     std::string PortalHost;
+    /// The social network's service ("http://127.0.0.1:PORT", loopback only); empty: the
+    /// portal's social-network views say it is unavailable.
+    std::string SocialNetworkHost;
     /// The browser the portal's pages run in.
     std::string PortalBrowser = "chromium";
     /// The frame before which the portal's menu native is called (as its menu button does);

@@ -489,8 +489,10 @@ int RunInView(RunClock& clock, const LaunchOptions& options, const std::string& 
     config.debuggerAddress = options.Debugger ? options.DebuggerAddress.c_str() : nullptr;
     config.debuggerSyncFolder =
         options.Debugger && !options.SyncDir.empty() ? options.SyncDir.c_str() : nullptr;
-    SocialPortalHost socialPortal(options.PortalHost, options.PortalBrowser, bundleFolder,
-                                  saveFolder);
+    SocialPortalHost socialPortal(
+        options.PortalHost, options.PortalBrowser, bundleFolder, saveFolder,
+        options.PicturesDir.empty() ? "" : AbsolutePath(options.PicturesDir),
+        options.SocialNetworkHost);
     config.socialPortal = &socialPortal;
     PromotionConfig promotion;
     promotion.promotionHost = options.PromotionHost;

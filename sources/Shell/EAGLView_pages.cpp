@@ -119,6 +119,10 @@ void EAGLView::SocialPortalStep()
             return;
         }
     }
+    if (portal != nullptr)
+    {
+        portal->Release();
+    }
     if (m_delegate != nullptr)
     {
         m_delegate->m_tavlink = false;

@@ -46,6 +46,11 @@ PortalScreen::View PortalScreen::Top() const
     {
         return View::PortalAlert;
     }
+    if (const ChooseAvatarViewController* chooser = m_portal.avatarViewController();
+        chooser != nullptr && chooser->pickerOpen())
+    {
+        return View::AvatarPicker;
+    }
     if (const InteractViewController* sheet = m_portal.interactViewController())
     {
         if (sheet->alertView())
@@ -135,7 +140,7 @@ PortalScreen::TextTarget PortalScreen::Target() const
 const RgbaPicture& PortalScreen::Compose()
 {
     m_drawn.clear();
-    if (OpenPicker() == nullptr)
+    if (OpenPicker() == nullptr && Top() != View::AvatarPicker)
     {
         // A picker opens with an empty search at its top.
         m_searchEditing = false;
@@ -178,6 +183,10 @@ const RgbaPicture& PortalScreen::Compose()
         {
             DrawAlert(sheet->alertView()->title, sheet->alertView()->buttons);
         }
+    }
+    if (Top() == View::AvatarPicker)
+    {
+        DrawAvatarPicker();
     }
     if (!m_portal.alerts().empty())
     {
@@ -288,6 +297,9 @@ void PortalScreen::TouchEnded(int xPt, int yPt)
         }
         case View::Sheet:
             TapSheet(xPt, yPt);
+            return;
+        case View::AvatarPicker:
+            TapAvatarPicker(xPt, yPt);
             return;
         case View::MailPicker:
             if (Inside(PortalLayout::MAIL_BAR_LEFT, xPt, yPt))
@@ -451,6 +463,9 @@ bool PortalScreen::Back()
                 static_cast<int>(sheet.actionSheet()->buttons.size()) - 1);
             return true;
         }
+        case View::AvatarPicker:
+            m_portal.avatarViewController()->cancel();
+            return true;
         case View::MailPicker:
             m_portal.sendMailViewController()->cancelSelectMail();
             return true;

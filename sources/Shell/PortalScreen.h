@@ -66,6 +66,7 @@ private:
         ContactPicker,
         Sheet,
         SheetAlert,
+        AvatarPicker,
         PortalAlert,
     };
     /// Where typed text goes.
@@ -99,6 +100,8 @@ private:
     /// The title bar of a composer or picker: title, left and right buttons.
     void DrawBar(const std::string& title, const std::string& left, const std::string& right);
     void DrawSheet();
+    /// The avatar chooser's list of pictures under its title bar (PortalScreen_avatar.cpp).
+    void DrawAvatarPicker();
     void DrawAlert(const std::string& message, const std::vector<std::string>& buttons);
 
     // ---- Taps ----
@@ -110,6 +113,9 @@ private:
     /// A tap on picker's search bar or list.
     void TapPicker(TableViewController& picker, int xPt, int yPt);
     void TapSheet(int xPt, int yPt);
+    void TapAvatarPicker(int xPt, int yPt);
+    /// The avatar chooser's list height, in points.
+    [[nodiscard]] int AvatarListHeightPt() const;
     /// The button of the alert on screen under (xPt, yPt), or -1.
     [[nodiscard]] int AlertButtonAt(const std::string& message, int buttonCount, int xPt, int yPt);
     /// The control of the chrome that takes a press at (xPt, yPt): the close button or a tab.

@@ -86,6 +86,8 @@ constexpr PortalRect MAIL_PREVIEW{0, 138, 320, 340};
 constexpr PortalRect PICKER_SEARCH{0, 50, 320, 50};
 constexpr PortalRect PICKER_LIST{0, 100, 320, 380};
 constexpr int LIST_ROW_PT = 44;
+/// The avatar chooser's list of pictures under the title bar.
+constexpr PortalRect AVATAR_LIST{0, 50, 320, 430};
 constexpr int LIST_HEADER_PT = 22;
 /// The message composer: title bar and its cancel button, the recipients box's top and the
 /// send button's place inside the text strip.

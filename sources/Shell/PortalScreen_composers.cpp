@@ -53,6 +53,15 @@ void PortalScreen::Scroll(int dyPt)
                                             std::max(0, bubbles.contentHeight() - bubbles.box().h));
         }
     }
+    else if (top == View::AvatarPicker)
+    {
+        if (Inside(PortalLayout::AVATAR_LIST, m_touchStartX, m_touchStartY))
+        {
+            m_pickerScroll =
+                std::clamp(m_pickerScroll + dyPt, 0,
+                           std::max(0, AvatarListHeightPt() - PortalLayout::AVATAR_LIST.h));
+        }
+    }
     else if (const TableViewController* picker = OpenPicker())
     {
         const std::vector<ListLine> lines = ListLines(*picker);

@@ -135,7 +135,10 @@ void PromotionPageHost::Step()
 
 void PromotionPageHost::Release()
 {
+    // A closed page keeps no browser: the next opening starts one again, which costs a second
+    // or so against the few hundred megabytes an idle browser holds.
     m_page.reset();
+    m_browser.reset();
 }
 
 platform::WebView* PromotionPageHost::Page() const

@@ -26,8 +26,8 @@ struct PromotionConfig
 };
 
 /// The game's cross-promotion page (a new controller for each opening, over a catalogue kept
-/// for the run) and its install report. The browser is started at the first opening and kept.
-/// Main thread only.
+/// for the run) and its install report. The browser is started at each opening and ended, with
+/// every process it started, when the page is released. Main thread only.
 class PromotionPageHost
 {
 public:
@@ -46,7 +46,7 @@ public:
     [[nodiscard]] bool IsOpen() const;
     /// One frame of the open page.
     void Step();
-    /// Forgets a closed page's controller.
+    /// Forgets a closed page's controller and ends its browser.
     void Release();
     /// The page's web view on screen, or null.
     [[nodiscard]] platform::WebView* Page() const;

@@ -4,6 +4,7 @@
 #include "Shell/PortalScreen.h"
 
 #include "Tavlink/DesktopMail.h"
+#include "Tavlink/HttpSocialNetwork.h"
 #include "Tavlink/SocialNetworkClient.h"
 #include "Tavlink/TableViewController.h"
 #include "Tavlink/TavlinkPaths.h"
@@ -25,7 +26,9 @@ constexpr const char* ADDRESS_BOOK = "/address_book.txt";
 }  // namespace
 
 SocialPortalHost::SocialPortalHost(std::string portalHost, std::string browser,
-                                   const std::string& bundleFolder, const std::string& saveFolder)
+                                   const std::string& bundleFolder, const std::string& saveFolder,
+                                   const std::string& picturesFolder,
+                                   const std::string& socialNetworkHost)
     : m_portalHost(std::move(portalHost)), m_browserProgram(std::move(browser))
 {
     InitMacPathForTavlink(bundleFolder.c_str(), saveFolder.c_str());
@@ -45,9 +48,23 @@ SocialPortalHost::SocialPortalHost(std::string portalHost, std::string browser,
         setup.device = system.machine;
         setup.firmware = system.release;
     }
-    // This platform has no social network: its views say so. The credentials are still read,
-    // from the configuration only, for a client that can use them.
-    m_socialNetwork = CreateUnavailableSocialNetwork();
+    // There is no product social network: without a service on this machine its views say so.
+    // The credentials are read from the configuration only.
+    if (!socialNetworkHost.empty() && !platform::IsLoopbackAddress(socialNetworkHost))
+    {
+        ferrix::os::Printer::logf(ferrix::ELL_WARNING,
+                                  "social network: the host \"%s\" is not on this machine: none "
+                                  "is used",
+                                  socialNetworkHost.c_str());
+    }
+    else if (!socialNetworkHost.empty())
+    {
+        m_socialNetwork = HttpSocialNetwork::Create(socialNetworkHost);
+    }
+    if (m_socialNetwork == nullptr)
+    {
+        m_socialNetwork = CreateUnavailableSocialNetwork();
+    }
     setup.socialNetwork = m_socialNetwork.get();
     std::error_code error;
     if (std::filesystem::exists(saveFolder + SOCIAL_NETWORK_CONFIGURATION, error) &&
@@ -61,6 +78,10 @@ SocialPortalHost::SocialPortalHost(std::string portalHost, std::string browser,
     {
         setup.addressBook.clear();
     }
+    // The photo library's stand-in: the player's picture folder.
+    const char* pictures = std::getenv("XDG_PICTURES_DIR");
+    setup.photoLibraryFolder =
+        !picturesFolder.empty() ? picturesFolder : (pictures != nullptr ? pictures : "");
     const char* path = std::getenv("PATH");
     setup.mailProgram = DesktopMail::Find(path != nullptr ? path : "");
     m_portal = std::make_unique<tavlinkViewController>(std::move(setup));
@@ -141,7 +162,16 @@ void SocialPortalHost::ReloadHomePage()
 
 void SocialPortalHost::Step()
 {
+    m_socialNetwork->Pump();
     m_portal->Update();
+}
+
+void SocialPortalHost::Release()
+{
+    if (!IsOpen() && m_portal->ReleaseWebViews())
+    {
+        m_browser.reset();
+    }
 }
 
 bool SocialPortalHost::OnKey(unsigned keyCode)

@@ -11,8 +11,8 @@ class PortalScreen;
 class SocialNetworkClient;
 class tavlinkViewController;
 
-/// The game's social portal and the browser its pages run in (started at the first opening and
-/// kept for the run). Main thread only.
+/// The game's social portal and the browser its pages run in (started at each opening and ended,
+/// with every process it started, once the portal has closed). Main thread only.
 class SocialPortalHost
 {
 public:
@@ -20,9 +20,13 @@ public:
     /// browser: the Chromium program; bundleFolder and saveFolder: where the portal's resources
     /// and its stored login are. The social network's key and secret are read from
     /// "social_network.cfg" and the address book from "address_book.txt" in saveFolder when
-    /// present; mails go to the desktop's mail program when it is on the PATH.
+    /// present; mails go to the desktop's mail program when it is on the PATH. The avatar
+    /// chooser lists picturesFolder ("": the environment's XDG_PICTURES_DIR, else none). The
+    /// social-network views talk to the service at socialNetworkHost (an http address on this
+    /// machine; "": none, and they say the network is unavailable).
     SocialPortalHost(std::string portalHost, std::string browser, const std::string& bundleFolder,
-                     const std::string& saveFolder);
+                     const std::string& saveFolder, const std::string& picturesFolder,
+                     const std::string& socialNetworkHost);
     ~SocialPortalHost();
     SocialPortalHost(const SocialPortalHost&) = delete;
     SocialPortalHost& operator=(const SocialPortalHost&) = delete;
@@ -40,6 +44,8 @@ public:
     void ReloadHomePage();
     /// One frame of the open portal: its pages' events and timers.
     void Step();
+    /// The portal has closed: its pages go and its browser ends.
+    void Release();
     /// A key of the player: Escape takes the topmost native view away (an alert, the sheet, a
     /// composer), else it is the portal's close button (the views' back button); false when
     /// the key is not the portal's own (it belongs to the screen's text fields).

@@ -8,7 +8,10 @@ the page's link under it; the friends tab's interaction button opens the sheet a
 the screen, and the games tab's recommendation sheet opens the mail composer on its preview;
 with a browser that does not exist, one log line says so and the portal closes at once. Asked
 for on its leaderboard view, the portal fetches the leaderboard page instead of its home page. A
-game stopped and continued with the portal open reloads the portal's home page.
+game stopped and continued with the portal open reloads the portal's home page. Closing the portal
+ends its browser: no process the browser started is left in the game's session. The page's photo
+command opens the avatar chooser on the --pictures-dir folder's pictures, and a tap on the second
+one makes it the avatar.
 
   Main_socialPortalTest.py --portal-server portal.py --xvfb-run XVFB_RUN -- PROGRAM [ARGUMENT ...]
 """
@@ -16,12 +19,15 @@ game stopped and continued with the portal open reloads the portal's home page.
 import os
 import pathlib
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
 import time
+import zlib
 
-from game_runs import expect, parse_run, read_text, run_game, test_server, wait_for
+from game_runs import (expect, parse_run, read_text, run_game, session_processes, test_server,
+                       wait_for)
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "sources" / "Core"))
 
@@ -63,6 +69,11 @@ FRIENDS_TAB_PT, GAMES_TAB_PT = window_pt(198, 449), window_pt(274, 449)
 HEADER_RIGHT_PT = window_pt(289, 21)
 SHEET_FIRST_BUTTON_PT = window_pt(160, 284)
 ESCAPE_KEY = 27
+# The test server's photo command, its eighth link; the avatar chooser's second row (rows of 44
+# points under its 50-point title bar).
+PHOTO_LINK_PT = window_pt(10, PAGE_TOP_PT + 7 * 40 + 20)
+SECOND_PICTURE_PT = window_pt(160, 50 + 44 + 22)
+PICTURES = {"a-red.png": (220, 30, 30), "b-blue.png": (30, 30, 220)}
 OPENED = "social portal: open, the game waits"
 CLOSED = "social portal: closed after 0 game updates; the music comes back over 1000 ms"
 MADE_STATE = "social portal: making the social state"
@@ -72,11 +83,28 @@ UNLOCKED_ROWS = bytes([0b101]) + bytes(15)
 TROPHY_OFFSET = 15 + 4
 TROPHY_NUMBERS = {0: 1, 1: 0, 2: 1}
 HOME_PAGE = "/tavlink/?from=TEST&ver=1.0.0&lg="
+# How long the browser's processes may outlive the portal's close: the game ends them before it
+# says the portal closed, so only their exit is waited for, however loaded the machine.
+BROWSER_END_S = 5.0
 
 
 def close_to(pixel, colour, tolerance=8):
     """Whether pixel is colour give or take tolerance in each channel (the window scales)."""
     return all(abs(a - b) <= tolerance for a, b in zip(pixel, colour))
+
+
+def write_png(path, width, height, colour):
+    """A plain opaque RGB picture of one colour."""
+    row = b"\0" + bytes(colour) * width
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+    with open(path, "wb") as picture:
+        picture.write(b"\x89PNG\r\n\x1a\n" +
+                      chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+                      chunk(b"IDAT", zlib.compress(row * height)) + chunk(b"IEND", b""))
 
 
 def tap_list(*taps):
@@ -111,6 +139,43 @@ def stopped_and_continued(command, portal, folder, request_log):
             game.kill()
             game.wait()
     return read_text(output_path), reloaded
+
+
+def browser_ends_with_portal(command, portal, folder):
+    """Opens the portal in a headless game of a session of its own, closes it with Escape and
+    fails unless every process besides the game's is gone within BROWSER_END_S of the close."""
+    output_path = os.path.join(folder, "browser-end.txt")
+    with open(output_path, "wb") as output:
+        game = subprocess.Popen(command + portal + ["--headless", "--control"],
+                                stdin=subprocess.PIPE, stdout=output, stderr=subprocess.STDOUT,
+                                start_new_session=True)
+    try:
+        def others():
+            return [pid for pid in session_processes(game.pid) if pid != game.pid]
+
+        game.stdin.write(b"step 80\n")
+        game.stdin.flush()
+        expect(wait_for(lambda: OPENED in read_text(output_path), 120),
+               "the portal did not open", read_text(output_path))
+        expect(wait_for(lambda: others(), 60), "no browser runs for the open portal",
+               read_text(output_path))
+        game.stdin.write(f"key {ESCAPE_KEY}\nstep 20\n".encode())
+        game.stdin.flush()
+        expect(wait_for(lambda: CLOSED in read_text(output_path), 120),
+               "the portal did not close", read_text(output_path))
+        ended = wait_for(lambda: not others(), BROWSER_END_S)
+        left = others()
+        game.stdin.write(b"quit\n")
+        game.stdin.flush()
+        game.wait(timeout=120)
+    finally:
+        if game.poll() is None:
+            game.kill()
+            game.wait()
+    expect(ended, f"{len(left)} processes of the browser outlived the closed portal",
+           read_text(output_path))
+    expect(game.returncode == 0, f"the game failed with status {game.returncode}",
+           read_text(output_path))
 
 
 def main():
@@ -218,6 +283,40 @@ def main():
                    "the leaderboard page was not fetched", requests)
             expect(requests.count(HOME_PAGE) == homes, "the leaderboard run opened the home page",
                    requests)
+
+            # The photo command opens the chooser on the picture folder; its second row is
+            # chosen as the avatar.
+            pictures = os.path.join(folder, "pictures")
+            os.makedirs(pictures)
+            for name, colour in PICTURES.items():
+                write_png(os.path.join(pictures, name), 96, 72, colour)
+            shot = os.path.join(folder, "chooser.tga")
+            chooser = portal + ["--pictures-dir", pictures]
+            output, status = run_game(xvfb_run, command, chooser + [
+                "--frames", str(TAP_FRAME + STEP_FRAMES), "--screenshot", shot, "--taps",
+                tap_list((TAP_FRAME, PHOTO_LINK_PT))])
+            expect(status == 0, f"the game failed with status {status}", output)
+            _, _, rows = read_tga(shot)
+            for point, colour, name in (((160, 10), BAR_COLOUR, "title bar"),
+                                        ((300, 300), (255, 255, 255), "list")):
+                x, y = window_px(*point)
+                expect(close_to(rows[y][x], colour),
+                       f"the chooser's {name} is not drawn: {rows[y][x]}", output)
+            x_px, y_px = window_px(10, 50 + 44)
+            second_row = [rows[y][x] for y in range(y_px, y_px + 58) for x in range(x_px, x_px + 120)]
+            expect(any(max(pixel) < 128 for pixel in second_row),
+                   "no picture's name on the chooser's second row", output)
+            output, status = run_game(xvfb_run, command, chooser + [
+                "--frames", str(TAP_FRAME + 2 * STEP_FRAMES), "--taps",
+                tap_list((TAP_FRAME, PHOTO_LINK_PT), (TAP_FRAME + STEP_FRAMES, SECOND_PICTURE_PT))])
+            expect(status == 0, f"the game failed with status {status}", output)
+            expect("avatar: b-blue.png chosen, 64 x 64" in output, "the second picture was not "
+                   "made the avatar", output)
+            expect("a-red.png chosen" not in output, "the first picture was chosen", output)
+
+            browser_ends_with_portal(command, [
+                "--portal-host", f"http://127.0.0.1:{port}", "--open-portal", "40", "--save-dir",
+                os.path.join(folder, "browser-end-saves")] + FIXED_STEP, folder)
 
             # Stopped and continued like a game sent to the background and back: the open
             # portal reloads its home page.

@@ -70,3 +70,19 @@ def parse_run(description, server_option):
     parser.add_argument("command", nargs=argparse.REMAINDER)
     args = parser.parse_args()
     return args.server, args.xvfb_run, game_command(args.command)
+
+
+def session_processes(session):
+    """The live processes of the session (zombies hold no memory and are left out)."""
+    found = []
+    for name in os.listdir("/proc"):
+        if not name.isdigit():
+            continue
+        try:
+            with open(f"/proc/{name}/stat", encoding="utf-8", errors="replace") as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        if int(fields[3]) == session and fields[0] != "Z":
+            found.append(int(name))
+    return found

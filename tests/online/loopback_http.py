@@ -20,6 +20,15 @@ class LoopbackHandler(http.server.BaseHTTPRequestHandler):
                                                 encoding="utf-8") as log:
                 log.write(line + "\n")
 
+    def read_body(self, max_bytes):
+        """The request's body as text; None, with 413 sent, when its length is missing or above
+        max_bytes."""
+        length = self.headers.get("Content-Length", "")
+        if not length.isdigit() or int(length) > max_bytes:
+            self.send_error(413)
+            return None
+        return self.rfile.read(int(length)).decode("utf-8", "replace")
+
     def reply(self, status, data, content_type="text/html; charset=utf-8"):
         self.send_response(status)
         self.send_header("Content-Type", content_type)

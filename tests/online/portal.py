@@ -14,6 +14,9 @@ link i (see LINKS). Pages:
                               and deleted as a friend), the recommendation of game 5
   /tavlink/page/N             "Page N"
   /tavlink/logout             "Logged out"
+  /tavlink/social             "Social network": its links are SOCIAL_LINKS, the social-network
+                              login, friends search and the status page
+  /tavlink/status             "Status": strFacebookMessage STATUS, the status to post
   /tavlink/login-done         "Welcome": strUserName "ann", strPassword "pw", blnRememberMe 1
   /tavlink/script-login       navigates by script, on load, to /tavlink/login-done
   /tavlink/account/...        command paths: served as "Command" (the portal must not load them)
@@ -57,7 +60,15 @@ LINKS = [
     "/tavlink/account/signal-upload",
     "/tavlink/login-done",
     "/tavlink/script-login",
+    "/tavlink/account/signal-choose-photo",
+    "/tavlink/social",
 ]
+SOCIAL_LINKS = [
+    "/tavlink/account/facebook-login",
+    "/tavlink/friends/signal-facebook-search",
+    "/tavlink/status",
+]
+STATUS = "Playing Cragfall"
 SELECT_LINKS = [
     "/tavlink/signal-back?user_name=Ann%20Lee&user_id=17",
     "/tavlink/signal-back",
@@ -151,6 +162,10 @@ class PortalHandler(LoopbackHandler):
             body = self.page("Page " + parts[2], {})
         elif path == "/tavlink/logout":
             body = self.page("Logged out", {})
+        elif path == "/tavlink/social":
+            body = self.page("Social network", {}, links=SOCIAL_LINKS)
+        elif path == "/tavlink/status":
+            body = self.page("Status", {"strFacebookMessage": STATUS})
         elif path == "/tavlink/login-done":
             body = self.page(
                 "Welcome", {"strUserName": "ann", "strPassword": "pw", "blnRememberMe": "1"}
@@ -168,11 +183,9 @@ class PortalHandler(LoopbackHandler):
         self.reply(200, body.encode("utf-8"))
 
     def do_POST(self):  # noqa: N802 - the base class's name
-        length = self.headers.get("Content-Length", "")
-        if not length.isdigit() or int(length) > MAX_POST_BYTES:
-            self.send_error(413)
+        body = self.read_body(MAX_POST_BYTES)
+        if body is None:
             return
-        body = self.rfile.read(int(length)).decode("utf-8", "replace")
         path = urllib.parse.urlsplit(self.path).path
         self.record(f"POST {path} {body}")
         if path == "/tavlink/friends/search-friends":

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -425,6 +426,43 @@ TEST(ChromiumBrowserLaunchTest, AMissingBrowserGivesNoFactoryAndOneLogLine)
     ASSERT_EQ(log.lines.size(), 1u) << log.text();
     EXPECT_NE(log.lines[0].text.find("/nonexistent/chromium cannot be started"), std::string::npos)
         << log.text();
+}
+
+/// Whether process pid is alive (a zombie is not: it holds nothing but its entry).
+bool ProcessAlive(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
+}
+
+TEST(ChromiumBrowserLaunchTest, EndingTheBrowserEndsEveryProcessItStarted)
+{
+    // A stand-in browser that answers its first command, leaves a helper of its own behind (as
+    // the browser's zygotes outlive it) and never exits by itself.
+    testing_support::TempDir folder;
+    const std::string program = folder.path + "/browser.sh";
+    const std::string helperFile = folder.path + "/helper.pid";
+    std::ofstream(program) << "#!/bin/sh\nsleep 300 &\necho $! > " << helperFile
+                           << "\nprintf '{\"id\":1,\"result\":{}}\\000' >&4\nexec sleep 300\n";
+    ASSERT_EQ(chmod(program.c_str(), 0700), 0);
+    platform::ChromiumOptions options;
+    options.executable = program;
+    std::unique_ptr<platform::WebViewFactory> browser = platform::LaunchChromium(options);
+    ASSERT_NE(browser, nullptr);
+    pid_t helper = 0;
+    std::ifstream(helperFile) >> helper;
+    ASSERT_GT(helper, 0);
+    ASSERT_TRUE(ProcessAlive(helper));
+    browser.reset();
+    // The helper was killed before the factory returned; only its exit is waited for.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (ProcessAlive(helper) && std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(ProcessAlive(helper));
 }
 
 TEST(ChromiumBrowserLaunchTest, AHostileBrowserChannelIsRefusedWithinAFixedMemoryBudget)

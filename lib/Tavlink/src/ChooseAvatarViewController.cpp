@@ -95,18 +95,23 @@ bool ReadPixels(png_structp png, png_infop info, png_bytep* rows)
 
 bool ChooseAvatarViewController::LoadPng(const std::string& path, TavlinkImage& out)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    const PictureFile file(std::fopen(path.c_str(), "rb"));
     if (file == nullptr)
     {
         std::fprintf(stderr, "avatar: %s cannot be opened\n", path.c_str());
         return false;
     }
+    return ReadPng(file.get(), path, out);
+}
+
+bool ChooseAvatarViewController::ReadPng(std::FILE* file, const std::string& label,
+                                         TavlinkImage& out)
+{
     png_byte signature[8] = {};
     if (std::fread(signature, 1, sizeof(signature), file) != sizeof(signature) ||
         png_sig_cmp(signature, 0, sizeof(signature)) != 0)
     {
-        std::fclose(file);
-        std::fprintf(stderr, "avatar: %s: signature is not PNG\n", path.c_str());
+        std::fprintf(stderr, "avatar: %s: signature is not PNG\n", label.c_str());
         return false;
     }
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -140,10 +145,9 @@ bool ChooseAvatarViewController::LoadPng(const std::string& path, TavlinkImage& 
         }
     }
     png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
     if (!read)
     {
-        std::fprintf(stderr, "avatar: %s: PNG %s refused\n", path.c_str(), field);
+        std::fprintf(stderr, "avatar: %s: PNG %s refused\n", label.c_str(), field);
     }
     return read;
 }
@@ -220,7 +224,7 @@ std::vector<std::uint8_t> ChooseAvatarViewController::UIImageToPNGBuffer(const T
 
 bool ChooseAvatarViewController::startPhotoLibraryPiker(bool hasParent, bool doPhoto, int language)
 {
-    if (m_setup.photoLibraryImage.empty() || !hasParent)
+    if (m_library.folder().empty() || !hasParent)
     {
         return false;
     }
@@ -233,23 +237,38 @@ bool ChooseAvatarViewController::startPhotoLibraryPiker(bool hasParent, bool doP
         }
         return false;
     }
+    m_pictures = m_library.List();
+    if (m_pictures.empty())
+    {
+        std::fprintf(stderr, "avatar: no picture in %s\n", m_library.folder().c_str());
+        return false;
+    }
     m_pickerOpen = true;
     return true;
 }
 
-void ChooseAvatarViewController::choosePicture()
+void ChooseAvatarViewController::choosePicture(std::size_t index)
 {
     if (!m_pickerOpen)
     {
         return;
     }
     m_pickerOpen = false;
+    if (index >= m_pictures.size())
+    {
+        std::fprintf(stderr, "avatar: no picture %zu of %zu\n", index, m_pictures.size());
+        return;
+    }
+    const std::string& name = m_pictures[index];
+    const PictureFile file = m_library.Open(name);
     TavlinkImage picture;
-    if (!LoadPng(m_setup.photoLibraryImage, picture))
+    if (file == nullptr || !ReadPng(file.get(), m_library.folder() + "/" + name, picture))
     {
         return;
     }
     m_myImage = ResizeImage(picture, AVATAR_SIZE_PX, AVATAR_SIZE_PX);
+    std::fprintf(stderr, "avatar: %s chosen, %d x %d\n", name.c_str(), m_myImage.width,
+                 m_myImage.height);
     if (m_setup.upload)
     {
         m_setup.upload(UIImageToPNGBuffer(m_myImage));

@@ -116,6 +116,21 @@ void tavlinkViewController::startTAVLINK(int language, const char* deviceToken)
     m_nTransition = 1;
 }
 
+bool tavlinkViewController::ReleaseWebViews()
+{
+    if (m_isInTavlink || m_isInLeaderboard || m_isInAchivements)
+    {
+        return false;
+    }
+    m_webViews.clear();
+    m_fakeWebView.reset();
+    m_sendMailViewController.reset();
+    m_sendSmsViewController.reset();
+    CloseScoresView();
+    m_setup.webViews = nullptr;
+    return true;
+}
+
 void tavlinkViewController::quitTAVLINK()
 {
     std::fprintf(stderr, "social portal: quitting with %zu pages\n", m_webViews.size());

@@ -270,7 +270,7 @@ void tavlinkViewController::OpenAvatarChooser(bool camera)
     if (m_avatarViewController == nullptr)
     {
         AvatarChooserSetup setup;
-        setup.photoLibraryImage = m_setup.photoLibraryImage;
+        setup.photoLibraryFolder = m_setup.photoLibraryFolder;
         setup.hasCamera = m_setup.hasCamera;
         setup.alert = [this](const std::string& message, const std::string& button) {
             m_alerts.push_back({message, button, false});

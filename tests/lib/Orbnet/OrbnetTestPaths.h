@@ -16,5 +16,7 @@ extern const char ECHO_RESPONDER_SCRIPT[];
 extern const char ORBNET_TEST_DATA[];
 /// The portal's test server.
 extern const char PORTAL_SERVER[];
+/// The social network's test service.
+extern const char SOCIAL_NETWORK_SERVER[];
 /// The folder in the build tree where tests keep screenshots for a reader.
 extern const char ARTEFACT_DIR[];

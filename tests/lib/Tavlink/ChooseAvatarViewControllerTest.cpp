@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -60,10 +64,10 @@ std::string RunPngcheck(const std::string& path)
 class ChooseAvatarViewControllerTest : public testing::Test
 {
 protected:
-    ChooseAvatarViewController MakeChooser(const std::string& picture, bool camera)
+    ChooseAvatarViewController MakeChooser(const std::string& library, bool camera)
     {
         AvatarChooserSetup setup;
-        setup.photoLibraryImage = picture;
+        setup.photoLibraryFolder = library;
         setup.hasCamera = camera;
         setup.alert = [this](const std::string& message, const std::string& button)
         { alerts += message + "|" + button + "\n"; };
@@ -80,12 +84,12 @@ TEST_F(ChooseAvatarViewControllerTest, APhotoBecomesAnUprightStretched64PixelAva
 {
     const std::string photo = folder.path + "/photo.png";
     Write(photo, ChooseAvatarViewController::UIImageToPNGBuffer(Quadrants(640, 480)));
-    ChooseAvatarViewController chooser = MakeChooser(photo, false);
+    ChooseAvatarViewController chooser = MakeChooser(folder.path, false);
     ASSERT_TRUE(chooser.startPhotoLibraryPiker(true, false, 0));
-    chooser.choosePicture();
+    chooser.choosePicture(0);
     ASSERT_EQ(uploads.size(), 1u);
 
-    const std::string avatar = folder.path + "/avatar.png";
+    const std::string avatar = folder.path + "/avatar.out";
     Write(avatar, uploads[0]);
     const std::string check = RunPngcheck(avatar);
     EXPECT_NE(check.find("OK: " + avatar + " (64x64, 32-bit RGB+alpha"), std::string::npos)
@@ -111,26 +115,32 @@ TEST_F(ChooseAvatarViewControllerTest, TheChooserDeclinesWithoutLibraryParentOrC
 {
     const std::string photo = folder.path + "/photo.png";
     Write(photo, ChooseAvatarViewController::UIImageToPNGBuffer(Quadrants(8, 8)));
+    const std::string empty = folder.path + "/empty";
+    std::filesystem::create_directory(empty);
+    std::ofstream(empty + "/notes.txt") << "not a picture";
     EXPECT_FALSE(MakeChooser("", true).startPhotoLibraryPiker(true, false, 0));
-    EXPECT_FALSE(MakeChooser(photo, true).startPhotoLibraryPiker(false, false, 0));
+    EXPECT_FALSE(MakeChooser(folder.path, true).startPhotoLibraryPiker(false, false, 0));
+    EXPECT_FALSE(MakeChooser(empty, true).startPhotoLibraryPiker(true, false, 0));
+    EXPECT_FALSE(
+        MakeChooser(folder.path + "/missing", true).startPhotoLibraryPiker(true, false, 0));
     EXPECT_EQ(alerts, "");
-    EXPECT_FALSE(MakeChooser(photo, false).startPhotoLibraryPiker(true, true, 1));
+    EXPECT_FALSE(MakeChooser(folder.path, false).startPhotoLibraryPiker(true, true, 1));
     EXPECT_EQ(alerts, "Votre appareil n'est pas équipé d'un appareil photo.|OK\n");
-    EXPECT_TRUE(MakeChooser(photo, true).startPhotoLibraryPiker(true, true, 0));
+    EXPECT_TRUE(MakeChooser(folder.path, true).startPhotoLibraryPiker(true, true, 0));
 }
 
 TEST_F(ChooseAvatarViewControllerTest, CancellingKeepsTheLastAvatarAndUploadsNothing)
 {
     const std::string photo = folder.path + "/photo.png";
     Write(photo, ChooseAvatarViewController::UIImageToPNGBuffer(Quadrants(100, 50)));
-    ChooseAvatarViewController chooser = MakeChooser(photo, false);
+    ChooseAvatarViewController chooser = MakeChooser(folder.path, false);
     ASSERT_TRUE(chooser.startPhotoLibraryPiker(true, false, 0));
-    chooser.choosePicture();
+    chooser.choosePicture(0);
     const TavlinkImage first = chooser.myImage();
     Write(photo, ChooseAvatarViewController::UIImageToPNGBuffer(Quadrants(4, 4)));
     ASSERT_TRUE(chooser.startPhotoLibraryPiker(true, false, 0));
     chooser.cancel();
-    chooser.choosePicture();
+    chooser.choosePicture(0);
     EXPECT_EQ(chooser.myImage().rgba, first.rgba);
     EXPECT_EQ(uploads.size(), 1u);
 }
@@ -170,6 +180,95 @@ TEST_F(ChooseAvatarViewControllerTest, HostilePicturesAreRefusedWithinAFixedMemo
             });
         EXPECT_TRUE(outcome.returned) << c.name << " " << outcome.ending;
         EXPECT_EQ(outcome.text, "refused 3") << c.name;
+    }
+}
+
+/// A w x h picture of one colour.
+TavlinkImage Plain(int width, int height, std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+{
+    TavlinkImage image{width, height, {}};
+    for (int i = 0; i < width * height; ++i)
+    {
+        image.rgba.insert(image.rgba.end(), {red, green, blue, 255});
+    }
+    return image;
+}
+
+TEST_F(ChooseAvatarViewControllerTest, ThePickerListsTheFolderPicturesAndTakesThePickedOne)
+{
+    Write(folder.path + "/b-blue.png",
+          ChooseAvatarViewController::UIImageToPNGBuffer(Plain(8, 8, 0, 0, 255)));
+    Write(folder.path + "/A-red.PNG",
+          ChooseAvatarViewController::UIImageToPNGBuffer(Plain(8, 8, 255, 0, 0)));
+    std::ofstream(folder.path + "/notes.txt") << "not a picture";
+    ChooseAvatarViewController chooser = MakeChooser(folder.path, false);
+    ASSERT_TRUE(chooser.startPhotoLibraryPiker(true, false, 0));
+    EXPECT_EQ(chooser.pictures(), (std::vector<std::string>{"A-red.PNG", "b-blue.png"}));
+    chooser.choosePicture(1);
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(chooser.myImage().rgba, Plain(64, 64, 0, 0, 255).rgba);
+    // An index outside the list closes the picker as a cancel.
+    ASSERT_TRUE(chooser.startPhotoLibraryPiker(true, false, 0));
+    chooser.choosePicture(2);
+    EXPECT_FALSE(chooser.pickerOpen());
+    EXPECT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(chooser.myImage().rgba, Plain(64, 64, 0, 0, 255).rgba);
+}
+
+TEST_F(ChooseAvatarViewControllerTest, OnlyPlainSmallFilesOfTheFolderItselfAreOpened)
+{
+    const std::string library = folder.path + "/library";
+    std::filesystem::create_directory(library);
+    const std::vector<std::uint8_t> good =
+        ChooseAvatarViewController::UIImageToPNGBuffer(Plain(4, 4, 9, 9, 9));
+    Write(folder.path + "/outside.png", good);
+    Write(library + "/good.png", good);
+    std::filesystem::create_symlink(folder.path + "/outside.png", library + "/link.png");
+    std::filesystem::create_directory(library + "/folder.png");
+    ASSERT_EQ(::mkfifo((library + "/pipe.png").c_str(), 0600), 0);
+    Write(library + "/huge.png", good);
+    ASSERT_EQ(
+        ::truncate((library + "/huge.png").c_str(), PhotoLibraryFolder::MAX_PICTURE_BYTES + 1), 0);
+    const PhotoLibraryFolder pictures(library);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(pictures.List(), (std::vector<std::string>{"good.png", "huge.png"}));
+    const std::string listed = testing::internal::GetCapturedStderr();
+    for (const char* name : {"link.png", "folder.png", "pipe.png"})
+    {
+        EXPECT_NE(listed.find(std::string(name) + ": not a plain file, left out\n"),
+                  std::string::npos)
+            << name << "\n"
+            << listed;
+    }
+    struct Case
+    {
+        const char* name;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"good.png", nullptr},
+        {"link.png", "a link, refused"},
+        {"../outside.png", "not a name of the folder, refused"},
+        {"..", "not a name of the folder, refused"},
+        {"", "not a name of the folder, refused"},
+        {"folder.png", "not a plain file, refused"},
+        {"pipe.png", "not a plain file, refused"},
+        {"huge.png", "size above the limit, refused"},
+        {"missing.png", "No such file or directory, refused"},
+    };
+    for (const Case& c : cases)
+    {
+        testing::internal::CaptureStderr();
+        const PictureFile file = pictures.Open(c.name);
+        const std::string logged = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(file != nullptr, c.refusal == nullptr) << c.name;
+        if (c.refusal != nullptr)
+        {
+            EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << c.name << logged;
+            EXPECT_NE(logged.find(std::string(c.name) + ": " + c.refusal), std::string::npos)
+                << c.name << "\n"
+                << logged;
+        }
     }
 }
 

@@ -581,6 +581,29 @@ TEST_F(tavlinkViewControllerHandOffTest, TheInteractionButtonOpensTheSheetOfTheP
     EXPECT_EQ(composer->bubbles().bubbles()[0].text, "zed");
 }
 
+TEST_F(tavlinkViewControllerHandOffTest, AClosedPortalReleasesEveryWebViewAndItsBrowser)
+{
+    tavlinkViewController portal(setup);
+    Open(portal);
+    portal.sendNewMessageToFriend("5", "zed");
+    portal.Update();
+    const std::size_t open = factory.views.size();
+    ASSERT_GE(open, 2u) << "the page and the hidden page";
+    EXPECT_FALSE(portal.ReleaseWebViews());
+    EXPECT_EQ(factory.views.size(), open);
+
+    portal.quitTAVLINK();
+    EXPECT_TRUE(portal.ReleaseWebViews());
+    EXPECT_TRUE(factory.views.empty());
+    EXPECT_EQ(portal.sendSmsViewController(), nullptr);
+    // Without a browser the portal does not open; with one given again it does.
+    Open(portal);
+    EXPECT_FALSE(portal.isInTavlink());
+    portal.SetWebViewFactory(&factory);
+    Open(portal);
+    EXPECT_TRUE(portal.isInTavlink());
+}
+
 TEST_F(tavlinkViewControllerHandOffTest, WithoutASocialNetworkItsViewsSaySoAndClose)
 {
     setup.socialNetwork = nullptr;
@@ -615,8 +638,8 @@ TEST_F(tavlinkViewControllerHandOffTest, AnAvatarUploadTakesTheEditButtonAwayUnt
 {
     const std::vector<std::uint8_t> png =
         ChooseAvatarViewController::UIImageToPNGBuffer({2, 2, std::vector<std::uint8_t>(16, 90)});
-    setup.photoLibraryImage = folder.path + "/photo.png";
-    std::ofstream(setup.photoLibraryImage, std::ios::binary)
+    setup.photoLibraryFolder = folder.path;
+    std::ofstream(folder.path + "/photo.png", std::ios::binary)
         .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     factory.site["/tavlink/edit"] = {"Account", {{"sButton", "edit-account"}}};
     // The social state reloads the page once the avatar is up; a refused upload only ends.
@@ -628,7 +651,7 @@ TEST_F(tavlinkViewControllerHandOffTest, AnAvatarUploadTakesTheEditButtonAwayUnt
         ASSERT_EQ(portal.chrome().headerButtons.count(PortalControl::Edit), 1u);
         Follow(portal, std::string(HOST) + "/tavlink/account/signal-choose-photo");
         ASSERT_NE(portal.avatarViewController(), nullptr);
-        portal.avatarViewController()->choosePicture();
+        portal.avatarViewController()->choosePicture(0);
 
         EXPECT_TRUE(portal.uploadingPhoto());
         EXPECT_EQ(portal.chrome().headerButtons.count(PortalControl::Edit), 0u);

@@ -28,6 +28,8 @@ TEST(LaunchOptionsTest, ReadsEveryOption)
                                 "s",
                                 "--music-dir",
                                 "m",
+                                "--pictures-dir",
+                                "p",
                                 "--screenshot",
                                 "shot.tga",
                                 "--startup-screenshot",
@@ -47,6 +49,8 @@ TEST(LaunchOptionsTest, ReadsEveryOption)
                                 "http://127.0.0.1:9",
                                 "--portal-browser",
                                 "/opt/chromium",
+                                "--social-network-host",
+                                "http://127.0.0.1:7",
                                 "--open-portal",
                                 "40",
                                 "--portal-leaderboard",
@@ -76,6 +80,7 @@ TEST(LaunchOptionsTest, ReadsEveryOption)
     EXPECT_EQ(options.OpenPromotionFrame, 50);
     EXPECT_EQ(options.PortalHost, "http://127.0.0.1:9");
     EXPECT_EQ(options.PortalBrowser, "/opt/chromium");
+    EXPECT_EQ(options.SocialNetworkHost, "http://127.0.0.1:7");
     EXPECT_EQ(options.OpenPortalFrame, 40);
     EXPECT_TRUE(options.PortalLeaderboard);
     ASSERT_EQ(options.Keys.size(), 3u);
@@ -96,6 +101,7 @@ TEST(LaunchOptionsTest, ReadsEveryOption)
     EXPECT_EQ(options.DataDir, "d");
     EXPECT_EQ(options.SaveDir, "s");
     EXPECT_EQ(options.MusicDir, "m");
+    EXPECT_EQ(options.PicturesDir, "p");
 }
 
 TEST(LaunchOptionsTest, AFixedStepIsOptional)

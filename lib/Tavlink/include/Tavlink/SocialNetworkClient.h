@@ -81,6 +81,9 @@ public:
     /// outlive the session); null when the network cannot be used (logged).
     [[nodiscard]] virtual std::unique_ptr<SocialNetworkSession> MakeSession(
         const SocialNetworkCredentials& credentials, SocialNetworkSessionDelegate& delegate) = 0;
+    /// Hands the reports that came since the last call to their delegates. Main thread, once a
+    /// frame.
+    virtual void Pump() {}
 };
 
 /// The client of this platform, which has no social network: it makes no sessions.

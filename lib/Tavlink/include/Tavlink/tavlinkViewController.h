@@ -142,8 +142,8 @@ struct TavlinkPortalSetup
     platform::IMonotonicClock* clock = nullptr;
     /// The social library's state; null: the portal makes one when it first needs it.
     TavlinkStateTAVLINK* state = nullptr;
-    /// The avatar chooser's picture and camera.
-    std::string photoLibraryImage;
+    /// The avatar chooser's picture folder ("" none: the chooser never opens) and camera.
+    std::string photoLibraryFolder;
     bool hasCamera = false;
     /// Starts a game with an invited user (the game's autoStartGame with mode 1).
     std::function<void(const std::string&)> autoStartGame;
@@ -184,6 +184,10 @@ public:
     /// The browser the next start makes its pages with (not owned; null: the portal cannot
     /// open, the launcher has logged why).
     void SetWebViewFactory(platform::WebViewFactory* factory) { m_setup.webViews = factory; }
+    /// Drops every web view the closed portal keeps between openings (its hidden page and the
+    /// composers' pages) and forgets the browser, which may then end; false, with nothing
+    /// dropped, while the portal, its leaderboard or achievements view is open.
+    [[nodiscard]] bool ReleaseWebViews();
 
     // ---- Open and close ----
 
