@@ -245,8 +245,9 @@ TEST(GLViewTest, AHeadlessPresentReturnsWithTheFrameDrawn)
     config.heightPt = 256;
     const auto glView = platform::GLView::create(config);
     ASSERT_NE(glView, nullptr);
+    const std::unique_ptr<ferrix::IGLLayer> layer = ferrix::createPlatformGLLayer(*glView);
     ferrix::FerrixGLView view;
-    view.initWithLayer(glView.get());
+    view.initWithLayer(layer.get());
     ASSERT_TRUE(view.createFrameBuffer());
     const GLuint program = slowFillProgram();
     ASSERT_NE(program, 0u);
