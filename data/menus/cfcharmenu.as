@@ -1586,7 +1586,7 @@ function () {
 setmember
 ; The quests sheet: how many quests the hero follows and the titles of the first three, the one
 ; the HUD follows marked, and below them the description of the followed one (else the first)
-; with what its objectives ask and how far they are.
+; with what its objectives ask and how far each whose goal is known is ("2/5").
 push "menu_QuestsSheet"
 getvariable
 push "onPush"
@@ -1738,7 +1738,7 @@ written:
   add2
   push "details"
   getvariable
-  push "ObjectiveDescription"
+  push "ObjectiveProgress"
   getmember
   add2
   setvariable

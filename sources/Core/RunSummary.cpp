@@ -41,6 +41,7 @@
 #include "ferrix/IDevice.h"
 #include "folio/Folio.h"
 #include "quire/character.h"
+#include "quire/edit_text_character.h"
 
 #include <cstdio>
 #include <vector>
@@ -337,6 +338,21 @@ std::string ShopSummary(const MenuBase& shop)
     return ", wares" + (wares.empty() ? std::string(" none") : wares);
 }
 
+/// The quests sheet's part: the text its description field shows, its lines joined with " | ".
+std::string QuestSheetSummary(const MenuBase& sheet)
+{
+    Folio* movie = sheet.GetMovie();
+    auto* field = movie != nullptr ? quire::cast_to<quire::edit_text_character>(
+                                         movie->Find("details", sheet.GetCurrentMenuContext()))
+                                   : nullptr;
+    std::string text = field != nullptr ? field->get_text_value().c_str() : "";
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at))
+    {
+        text.replace(at, 1, " | ");
+    }
+    return ", quest text \"" + text + "\"";
+}
+
 /// The world map's part: the places its buttons show, top to bottom, each as its row of the
 /// fast-travel list, "found" after one the hero has found.
 std::string WorldMapSummary(const MenuBase& map, const Application& application)
@@ -430,6 +446,10 @@ std::string TopStateName(const Application& application)
         if (shown != nullptr && shown->GetName() == MenuWorldMap::NAME)
         {
             name += WorldMapSummary(*shown, application);
+        }
+        if (shown != nullptr && shown->GetName() == "menu_QuestsSheet")
+        {
+            name += QuestSheetSummary(*shown);
         }
         // Over a running level (the character menu, the shop) the hero's part shows what the
         // menu changed of it.

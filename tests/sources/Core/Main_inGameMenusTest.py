@@ -13,7 +13,8 @@ player reaches from the level.
           and one more tap on strength spends one again. On the skills sheet "Train" spends his
           skill point on sneaking, and with the slot button on the HUD's second slot "Equip"
           puts sneaking there; the stats and the slots stay once the menu is closed.
-  quests: the knight walks to the elder and taps him; the elder's first words, shown in the
+  quests: the quests sheet tells how far the followed quest's objectives are ("Speak to
+          Elder Brann: 0/1"); the knight walks to the elder and taps him; the elder's first words, shown in the
           HUD's dialogue box (its text in the picture) and on the state line, tell of the
           spiders' cave, and only once he has spoken does his quest pay and give the next; the
           quests sheet lists them, the followed one marked, and below them describes it with
@@ -86,6 +87,10 @@ ELDER = (-300.0, 200.0)
 GIVING_FRAMES = 120
 QUESTS_TAB = (238, 10)
 QUEST_DETAILS = (30, 165, 450, 290)
+# The description the quests sheet shows, as the state line tells it, and an objective's line
+# in it with how far the objective is.
+QUEST_TEXT = re.compile(r', quest text "([^"]*)"')
+OBJECTIVE_PROGRESS = re.compile(r"(?:^| \| )[^|]+: \d+/[1-9]\d*(?: \||$)")
 # The line of the dialogue the HUD shows on the state line, the elder's name as its title and
 # the word of his first line that tells of the quest, and the HUD's dialogue box (view points).
 DIALOGUE = re.compile(r', dialogue "([^"]*): ([^"]*)"')
@@ -334,9 +339,34 @@ def dialogue(game, shot):
     return None if text_shown >= DIALOGUE_TEXT_PIXELS else "the dialogue's text is not shown"
 
 
+def quest_sheet(game, shot):
+    """Opens the quests sheet from the HUD: the failure, or None and the description the state
+    line tells it shows (its lines joined with " | ")."""
+    if not game.tap_until(CHARACTER_MENU_BUTTON, lambda: showing(game, BAG_SHEET)) or \
+            not game.tap_until(QUESTS_TAB, lambda: showing(game, "menu_QuestsSheet")):
+        return "the quests sheet does not open (%s)" % game.state(), None
+    if not game.step(10) or not game.shot(shot):
+        return "the game ended on the quests sheet", None
+    shown = text_pixels(shot, QUEST_DETAILS)
+    described = QUEST_TEXT.search(game.state())
+    print("the quests sheet: %d bright pixels of the followed quest's description: %s" % (
+        shown, described and described.group(1)))
+    if not shown or described is None:
+        return "the quests sheet describes no quest (%s)" % game.state(), None
+    return None, described.group(1)
+
+
 def quests(game, shot):
-    """Talks to the elder and opens the quests sheet, whose description of the followed quest
+    """Opens the quests sheet, which tells how far the followed quest's objectives are, talks
+    to the elder and opens the quests sheet again, whose description of the followed quest
     shows: the failure, or None."""
+    failure, text = quest_sheet(game, shot + ".before.tga")
+    if failure:
+        return failure
+    if not OBJECTIVE_PROGRESS.search(text):
+        return "the quests sheet does not tell how far the objectives are: %s" % text
+    if not game.tap_until(CLOSE_TAB, lambda: in_level(game)):
+        return "the close tab does not return to the village (%s)" % game.state()
     paid = [None]
 
     def talked():
@@ -354,14 +384,7 @@ def quests(game, shot):
         return failure
     if not game.step(GIVING_FRAMES):
         return "the game ended by the elder"
-    if not game.tap_until(CHARACTER_MENU_BUTTON, lambda: showing(game, BAG_SHEET)) or \
-            not game.tap_until(QUESTS_TAB, lambda: showing(game, "menu_QuestsSheet")):
-        return "the quests sheet does not open (%s)" % game.state()
-    if not game.step(10) or not game.shot(shot):
-        return "the game ended on the quests sheet"
-    shown = text_pixels(shot, QUEST_DETAILS)
-    print("%d bright pixels of the followed quest's description" % shown)
-    return None if shown else "the quests sheet describes no quest"
+    return quest_sheet(game, shot)[0]
 
 
 def open_shop(game):
