@@ -523,6 +523,16 @@ function () {
   fscommand "ExitGame", ""
 }
 setmember
+; "Options" shows the options over the in-game menu; their "Back" returns to it.
+push "menu_Ingame"
+getvariable
+push "btn_options"
+getmember
+push "on_clicked"
+function () {
+  fscommand "PushMenu", "menu_options"
+}
+setmember
 ; The merchant the hero trades with, told as its shop opens: its name and number.
 function AdditionnalInfosForMerchant(name, number) {
   push "menu_Merchant"

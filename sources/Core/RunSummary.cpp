@@ -102,8 +102,9 @@ const char* ItemRowName(const ItemInstance& item)
     return Arrays::ItemTable::m_memberNames[item.GetItemId()];
 }
 
-/// The sound manager's volume type of the sound effects.
+/// The sound manager's volume types of the sound effects and the music.
 constexpr std::int32_t SOUND_EFFECTS = 1;
+constexpr std::int32_t SOUND_MUSIC = 2;
 
 /// Whole points of a 24.8 fixed-point property value.
 constexpr int FIXED_POINT_SHIFT = 8;
@@ -353,6 +354,20 @@ std::string QuestSheetSummary(const MenuBase& sheet)
     return ", quest text \"" + text + "\"";
 }
 
+/// The options' part: the music and effects volumes the sound manager plays at, in percent.
+std::string VolumesSummary()
+{
+    const ZellSoundManager* sound = ZellSoundManager::GetInstance();
+    if (sound == nullptr)
+    {
+        return "";
+    }
+    return ", music volume " +
+           std::to_string(static_cast<int>(sound->GetSoundVolume(SOUND_MUSIC))) +
+           ", effects volume " +
+           std::to_string(static_cast<int>(sound->GetSoundVolume(SOUND_EFFECTS)));
+}
+
 /// The world map's part: the places its buttons show, top to bottom, each as its row of the
 /// fast-travel list, "found" after one the hero has found.
 std::string WorldMapSummary(const MenuBase& map, const Application& application)
@@ -450,6 +465,10 @@ std::string TopStateName(const Application& application)
         if (shown != nullptr && shown->GetName() == "menu_QuestsSheet")
         {
             name += QuestSheetSummary(*shown);
+        }
+        if (shown != nullptr && shown->GetName() == "menu_options")
+        {
+            name += VolumesSummary();
         }
         // Over a running level (the character menu, the shop) the hero's part shows what the
         // menu changed of it.

@@ -19,6 +19,11 @@ player reaches from the level.
           spiders' cave, and only once he has spoken does his quest pay and give the next; the
           quests sheet lists them, the followed one marked, and below them describes it with
           what its objectives ask: the picture shows that text.
+  options: the HUD's pause button opens the in-game menu over the village, whose "Options"
+          shows the options over it (their screen in the picture); a tap on the music's step
+          down lowers the volume the sound manager plays music at by ten, as the state line
+          and the value in the picture show; "Back" returns to the in-game menu and "Resume" to
+          the village, the music as low as it was set.
   shop:   the knight walks toward the merchant and uses him (the use key; the merchant in
           reach wins over the square's chest and barrel): his shop opens over the village with
           his wares and the knight's bag; a tap on the bag's first item sells it (the gold goes
@@ -27,7 +32,8 @@ player reaches from the level.
           fights the hero, a tap on the merchant opens it again. The run ends in the shop, whose
           wares are in the picture.
 
-  Main_inGameMenusTest.py --program CRAGFALL --data BUNDLE --scenario sheets|growth|quests|shop
+  Main_inGameMenusTest.py --program CRAGFALL --data BUNDLE
+                          --scenario sheets|growth|quests|options|shop
                           [--xvfb-run XVFB_RUN] [--screenshot SHOT.tga] [--log FILE]
 """
 
@@ -120,6 +126,21 @@ WARES_LINE = re.compile(r", wares((?:,? \w+ \d+(?: back)?)+)")
 FIRST_BAG_ITEM = (405, 63)
 WARES = (190, 50, 330, 240)
 BRIGHT = 150
+# The HUD's pause button, the in-game menu's "Options" and "Resume" (data/menus/cfcharmenu.json),
+# and on the options (data/menus/cfshared.json) the music's step down, the box of its value,
+# "Back", their screen's colour and a box of it beside the buttons (view points).
+PAUSE_BUTTON = (400, 135)
+IN_GAME_MENU = "menu_Ingame"
+OPTIONS_BUTTON = (395, 195)
+RESUME_BUTTON = (240, 145)
+OPTIONS = "menu_options"
+MUSIC_DOWN = (150, 240)
+MUSIC_VALUE = (185, 228, 230, 250)
+OPTIONS_BACK = (440, 30)
+OPTIONS_FACE = (30, 50, 40)
+OPTIONS_SCREEN = (250, 130, 480, 220)
+VOLUMES = re.compile(r", music volume (\d+), effects volume (\d+)")
+VOLUME_STEP = 10
 
 
 def text_pixels(shot, box):
@@ -387,6 +408,63 @@ def quests(game, shot):
     return quest_sheet(game, shot)[0]
 
 
+def box_pixels(shot, box):
+    """The pixels of box (view points) in the picture, row by row."""
+    width, height, rows = read_tga(shot)
+    sx, sy = width / 480.0, height / 320.0
+    left, top, right, bottom = box
+    return [rows[y][x] for y in range(int(top * sy), int(bottom * sy))
+            for x in range(int(left * sx), int(right * sx))]
+
+
+def volumes(game):
+    """(music, effects) volumes the state line tells on the options, or None."""
+    found = VOLUMES.search(game.state())
+    return (int(found.group(1)), int(found.group(2))) if found else None
+
+
+def options_from_pause(game, shot):
+    """Opens the options from the in-game menu over the village, steps the music down, and
+    goes back through the in-game menu to the village: the failure, or None."""
+    if not game.tap_until(PAUSE_BUTTON, lambda: game.showing(IN_GAME_MENU)):
+        return "the HUD's pause button does not open the in-game menu (%s)" % game.state()
+    if not game.tap_until(OPTIONS_BUTTON, lambda: game.showing(OPTIONS)):
+        return "the in-game menu's \"Options\" does not open the options (%s)" % game.state()
+    before = volumes(game)
+    if before is None or before[0] < VOLUME_STEP:
+        return "the options tell no music volume to step down (%s)" % game.state()
+    if not game.step(10) or not game.shot(shot + ".before.tga"):
+        return "the game ended on the options"
+    screen, box = colour_pixels(shot + ".before.tga", OPTIONS_SCREEN, OPTIONS_FACE)
+    print("the options over the village: %d of %d pixels their screen's; volumes %s" % (
+        screen, box, before))
+    if screen < box // 2:
+        return "the options do not show over the in-game menu"
+    stepped = (before[0] - VOLUME_STEP, before[1])
+    if not game.send("tap %d %d" % MUSIC_DOWN) or \
+            not game.wait(lambda: volumes(game) == stepped):
+        return "the music's step down does not lower the music to %d (%s)" % (
+            stepped[0], game.state())
+    if not game.step(10) or not game.shot(shot + ".after.tga"):
+        return "the game ended on the options"
+    shown = box_pixels(shot + ".before.tga", MUSIC_VALUE) != box_pixels(shot + ".after.tga",
+                                                                          MUSIC_VALUE)
+    print("stepped: volumes %s, the value shown anew: %s" % (volumes(game), shown))
+    if not shown or text_pixels(shot + ".after.tga", MUSIC_VALUE) == 0:
+        return "the picture does not show the music's new value"
+    if not game.tap_until(OPTIONS_BACK, lambda: game.showing(IN_GAME_MENU)):
+        return "the options' \"Back\" does not return to the in-game menu (%s)" % game.state()
+    if not game.tap_until(RESUME_BUTTON, lambda: in_level(game)):
+        return "the in-game menu does not resume the village (%s)" % game.state()
+    # The in-game menu again: the options tell the music as it was set.
+    if not game.tap_until(PAUSE_BUTTON, lambda: game.showing(IN_GAME_MENU)) or \
+            not game.tap_until(OPTIONS_BUTTON, lambda: game.showing(OPTIONS)):
+        return "the options do not open again (%s)" % game.state()
+    if volumes(game) != stepped:
+        return "back in the village the music is not as it was set: %s" % (volumes(game),)
+    return None
+
+
 def open_shop(game):
     """Walks to the merchant and uses him until his shop shows: the failure, or None."""
     failure = use_character(game, MERCHANT, lambda: game.state().startswith(SHOP))
@@ -437,7 +515,7 @@ def shop(game):
 
 def main(argv=None):
     parser = run_arguments(__doc__, window=True, driven=True)
-    parser.add_argument("--scenario", choices=("sheets", "growth", "quests", "shop"),
+    parser.add_argument("--scenario", choices=("sheets", "growth", "quests", "options", "shop"),
                         required=True)
     args = parser.parse_args(argv)
     with tempfile.TemporaryDirectory() as temp:
@@ -453,6 +531,7 @@ def main(argv=None):
             scenario = {"sheets": lambda game: sheets(game, args.screenshot + ".maps.tga"),
                         "growth": growth,
                         "quests": lambda game: quests(game, args.screenshot + ".quests.tga"),
+                        "options": lambda game: options_from_pause(game, args.screenshot + ".options"),
                         "shop": shop}[args.scenario]
             failure = failure or scenario(game)
             code, output, _ = level.finish()

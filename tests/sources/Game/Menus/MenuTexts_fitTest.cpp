@@ -217,8 +217,9 @@ protected:
 TEST_F(MenuTextsFitFrontTest, EveryMenuTextBeforeALevelFitsItsFieldInEveryLanguage)
 {
     constexpr int MAIN = MenuManager::MOVIE_MAIN_MENUS;
+    constexpr int SHARED = MenuManager::MOVIE_SHARED;
     const std::vector<ShownMenu> shown = {
-        {MAIN, "menu_MainMenu"},         {MAIN, "menu_options"},
+        {MAIN, "menu_MainMenu"},         {SHARED, "menu_options"},
         {MAIN, "menu_language"},         {MAIN, "menu_SelectClass"},
         {MAIN, "menu_EnterName"},        {MAIN, "menu_confirm"},
         {MAIN, "menu_Multiplayer"},      {MAIN, "menu_Multiplayer_Game_Type"},
@@ -229,14 +230,14 @@ TEST_F(MenuTextsFitFrontTest, EveryMenuTextBeforeALevelFitsItsFieldInEveryLangua
     ASSERT_NE(menus, nullptr);
     ReportFaults(FaultsOfMenus(*menus, shown, [this] { Frame(); }));
     // The effects' toggle once more with the effects muted, and then back.
-    Folio* movie = menus->m_multiMenuManager.GetMovie(MAIN);
+    Folio* movie = menus->m_multiMenuManager.GetMovie(SHARED);
     ASSERT_NE(movie, nullptr);
     const auto toggle = [movie] {
         (void)movie->InvokeASCallback("_root.menu_options.option_VolumeFX", "onRelease", nullptr,
                                       0);
     };
     toggle();
-    ReportFaults(FaultsOfMenus(*menus, {{MAIN, "menu_options"}}, [this] { Frame(); }));
+    ReportFaults(FaultsOfMenus(*menus, {{SHARED, "menu_options"}}, [this] { Frame(); }));
     toggle();
 }
 
@@ -260,6 +261,7 @@ TEST_F(MenuTextsFitLevelTest, EveryInGameMenuTextFitsItsFieldInEveryLanguage)
         {MenuManager::MOVIE_HUD, "menu_hud_confirm"},
         {MenuManager::MOVIE_HUD, nullptr},
         {MenuManager::MOVIE_SHARED, "menu_MultiplayerLobbyMulti"},
+        {MenuManager::MOVIE_SHARED, "menu_options"},
     };
     // A hero who may choose his specialisation and train his skills: every button of the
     // stats and skills sheets shows. The merchant has traded once, so that the shop lists his
