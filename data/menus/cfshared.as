@@ -349,6 +349,10 @@ function () {
   pop
   call showOptionValues()
   pop
+  push ""
+  push 1, "showOptionsNotice"
+  callfunction
+  pop
 }
 setmember
 push "menu_options"
@@ -404,6 +408,111 @@ getmember
 push "on_clicked"
 function () {
   fscommand "PopMenu", ""
+}
+setmember
+; The social portal, its leaderboards and the other games' page open over the game when this
+; machine has a host for them (the leaderboards need a network too); otherwise the notice on the
+; bar along the bottom says why. Each show of the options clears the notice.
+function showOptionsNotice(symbol) {
+  push ""
+  push "symbol"
+  getvariable
+  push ""
+  strictequals
+  if noticeText
+  pop
+  push "FSCommand:GetString2"
+  push "symbol"
+  getvariable
+  geturl2 0
+  push "_root"
+  getvariable
+  push "retval"
+  getmember
+noticeText:
+  push "menu_options"
+  getvariable
+  push "notice"
+  getmember
+  push 2
+  push "setText"
+  callfunction
+  pop
+}
+push "menu_options"
+getvariable
+push "btn_portal"
+getmember
+push "on_clicked"
+function () {
+  push "MENUS_NO_PORTAL"
+  push "portal"
+  push 1, "NativeIsPageAvailable"
+  callfunction
+  not
+  if portalNotice
+  pop
+  push 0, "NativeTavlink"
+  callfunction
+  pop
+  push ""
+portalNotice:
+  push 1, "showOptionsNotice"
+  callfunction
+  pop
+}
+setmember
+push "menu_options"
+getvariable
+push "btn_leaderboards"
+getmember
+push "on_clicked"
+function () {
+  push "MENUS_360"
+  push 0, "NativeWiFiCheck"
+  callfunction
+  not
+  if boardsNotice
+  pop
+  push "MENUS_NO_PORTAL"
+  push "portal"
+  push 1, "NativeIsPageAvailable"
+  callfunction
+  not
+  if boardsNotice
+  pop
+  push "tavlink"
+  push 1, "NativeGCLeaderboards"
+  callfunction
+  pop
+  push ""
+boardsNotice:
+  push 1, "showOptionsNotice"
+  callfunction
+  pop
+}
+setmember
+push "menu_options"
+getvariable
+push "btn_promotion"
+getmember
+push "on_clicked"
+function () {
+  push "MENUS_NO_PROMOTION"
+  push "promotion"
+  push 1, "NativeIsPageAvailable"
+  callfunction
+  not
+  if promotionNotice
+  pop
+  push 0, "NativeLaunchZNP"
+  callfunction
+  pop
+  push ""
+promotionNotice:
+  push 1, "showOptionsNotice"
+  callfunction
+  pop
 }
 setmember
 stop

@@ -354,15 +354,22 @@ std::string QuestSheetSummary(const MenuBase& sheet)
     return ", quest text \"" + text + "\"";
 }
 
-/// The options' part: the music and effects volumes the sound manager plays at, in percent.
-std::string VolumesSummary()
+/// The options' part: the notice their bar shows, when one shows, and the music and effects
+/// volumes the sound manager plays at, in percent.
+std::string OptionsSummary(const MenuBase& options)
 {
+    Folio* movie = options.GetMovie();
+    auto* field = movie != nullptr ? quire::cast_to<quire::edit_text_character>(
+                                         movie->Find("notice", options.GetCurrentMenuContext()))
+                                   : nullptr;
+    const std::string notice = field != nullptr ? field->get_text_value().c_str() : "";
+    const std::string told = notice.empty() ? "" : ", notice \"" + notice + "\"";
     const ZellSoundManager* sound = ZellSoundManager::GetInstance();
     if (sound == nullptr)
     {
-        return "";
+        return told;
     }
-    return ", music volume " +
+    return told + ", music volume " +
            std::to_string(static_cast<int>(sound->GetSoundVolume(SOUND_MUSIC))) +
            ", effects volume " +
            std::to_string(static_cast<int>(sound->GetSoundVolume(SOUND_EFFECTS)));
@@ -468,7 +475,7 @@ std::string TopStateName(const Application& application)
         }
         if (shown != nullptr && shown->GetName() == "menu_options")
         {
-            name += VolumesSummary();
+            name += OptionsSummary(*shown);
         }
         // Over a running level (the character menu, the shop) the hero's part shows what the
         // menu changed of it.

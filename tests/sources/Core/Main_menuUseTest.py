@@ -8,7 +8,9 @@ the swamp empty; the quit's "Yes" ends the program; the sound effects' toggle sh
 and mutes them; "Online" without an online service says so; the name entry's caret blinks
 after the typed name; the options' gem follows the finger and, let go, goes back to its place,
 showing in its slot when let go there; the options name the game's language and step the music
-and effects volumes, which the settings keep.
+and effects volumes, which the settings keep; their portal, leaderboards and other games'
+buttons say on the options' notice line why they open nothing on a machine without the pages'
+hosts or a network.
 
   Main_menuUseTest.py --program CRAGFALL --data BUNDLE --out-dir DIR [--xvfb-run XVFB_RUN]
                       [--only INDEX...]
@@ -44,6 +46,9 @@ OPTIONS_BACK = (440, 30)
 EFFECTS_TOGGLE = (230, 130)
 MUSIC_DOWN = (150, 240)
 EFFECTS_UP = (260, 270)
+PORTAL = (415, 164)
+LEADERBOARDS = (415, 199)
+PROMOTION = (415, 234)
 ONLINE = (240, 171)
 BLUETOOTH = (240, 216)
 GAME_CENTER = (397, 216)
@@ -89,6 +94,8 @@ UNDER_NOTICE = (600, 9000, 2160, 2500)
 NOTICE_BAND = (700, 1930)
 BAND = (26, 27, 42)
 MULTIPLAYER_NOTICE = (600, 9000, 4800, 5260)
+# The options' notice on the bar along their bottom, which the page buttons write.
+OPTIONS_NOTICE = (400, 9200, 5860, 6340)
 TOGGLE_LABEL = (4000, 5200, 2460, 2800)
 # The name of the language the game speaks, and the music and effects volumes.
 LANGUAGE_NAME = (2400, 6000, 1500, 2100)
@@ -118,13 +125,17 @@ SKILL_LABEL = (6900, 7700, 3470, 3730)
 SLOT_FACE = (40, 140, 60)
 WHITE = (255, 255, 255)
 LEVEL = ["--level", "hub_village.mlx", "--class", "KnightPlayerBase"]
+# A Wi-Fi test on an interface this machine does not have: no network.
+NO_WIFI = ["--wifi-interface", "cragfall-none0"]
 LEVEL_FRAMES = 450
 MAIN_MENU = re.escape("GSFlashMenu, menu menu_MainMenu")
 
 
-def showing(menu):
-    """The state of a menu shown over the main menu, with what the state line adds."""
-    return MAIN_MENU + re.escape(", showing " + menu) + "(, .*)?"
+def showing(menu, notice=None):
+    """The state of a menu shown over the main menu, with what the state line adds first (the
+    options' notice, when given)."""
+    told = ', notice "%s"' % notice if notice else ""
+    return MAIN_MENU + re.escape(", showing " + menu + told) + "(, .*)?"
 
 
 # A run: its name, the class of a hero saved before it or None, further options, taps, frames
@@ -188,6 +199,16 @@ RUNS = [
     Run("a language step relabels the toggle", taps=(OPTIONS, NEXT_LANGUAGE),
         state=showing("menu_options"), labels=[("Activé", TOGGLE_LABEL, LIGHT, EFFECTS_ON)],
         places=[("the toggle", TOGGLE_CORNER, EFFECTS_ON)]),
+    Run("the portal's button without a portal host", taps=(OPTIONS, PORTAL),
+        state=showing("menu_options", "No social portal is set up on this machine."),
+        labels=[("notice", OPTIONS_NOTICE, NOTICE, None)]),
+    Run("the leaderboards' button without a network", options=NO_WIFI,
+        taps=(OPTIONS, LEADERBOARDS),
+        state=showing("menu_options", "No network is available."),
+        labels=[("notice", OPTIONS_NOTICE, NOTICE, None)]),
+    Run("the other games' button without a promotion host", taps=(OPTIONS, PROMOTION),
+        state=showing("menu_options", "No promotion service is set up on this machine."),
+        labels=[("notice", OPTIONS_NOTICE, NOTICE, None)]),
     Run("Online without an online service", taps=(MULTIPLAYER, ONLINE),
         state=showing("menu_Multiplayer"),
         labels=[("notice", MULTIPLAYER_NOTICE, NOTICE, None)]),

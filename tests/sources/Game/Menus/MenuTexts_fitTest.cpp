@@ -151,11 +151,13 @@ const char* const LANGUAGE_NAMES[GAME_LANGUAGE_COUNT] = {"en", "fr", "de", "it",
                                                          "ja", "ko", "zh", "es"};
 
 /// A menu the player reaches, by the movie that holds it; a null name stands for the whole
-/// movie as it shows without a menu pushed (the HUD).
+/// movie as it shows without a menu pushed (the HUD). A button of the menu, when given, is
+/// tapped once it shows, for what the tap shows.
 struct ShownMenu
 {
     int movie;
     const char* name;
+    const char* button = nullptr;
 };
 
 /// Shows each menu in each language, a frame each, and gathers the faults of its texts.
@@ -181,6 +183,12 @@ std::vector<std::string> FaultsOfMenus(MenuManager& menus, const std::vector<Sho
             if (menu.name != nullptr)
             {
                 menus.PushMenu(menu.name);
+            }
+            if (menu.button != nullptr)
+            {
+                const std::string button = std::string(menu.name) + "." + menu.button;
+                EXPECT_TRUE(movie->InvokeASCallback(button.c_str(), "on_clicked", nullptr, 0))
+                    << button;
             }
             frame();
             std::vector<std::string> found;
@@ -239,6 +247,12 @@ TEST_F(MenuTextsFitFrontTest, EveryMenuTextBeforeALevelFitsItsFieldInEveryLangua
     toggle();
     ReportFaults(FaultsOfMenus(*menus, {{SHARED, "menu_options"}}, [this] { Frame(); }));
     toggle();
+    // The notices of the page buttons on a machine without the pages' hosts or a network.
+    ReportFaults(FaultsOfMenus(*menus,
+                               {{SHARED, "menu_options", "btn_portal"},
+                                {SHARED, "menu_options", "btn_leaderboards"},
+                                {SHARED, "menu_options", "btn_promotion"}},
+                               [this] { Frame(); }));
 }
 
 class MenuTextsFitLevelTest : public testing_support::HubShop
