@@ -18,7 +18,9 @@ player reaches from the level.
           HUD's dialogue box (its text in the picture) and on the state line, tell of the
           spiders' cave, and only once he has spoken does his quest pay and give the next; the
           quests sheet lists them, the followed one marked, and below them describes it with
-          what its objectives ask: the picture shows that text.
+          what its objectives ask: the picture shows that text. The elder's words found the
+          spiders' cave on the world map, and a tap on its place there takes the knight into
+          that random level.
   options: the HUD's pause button opens the in-game menu over the village, whose "Options"
           shows the options over it (their screen in the picture); a tap on the music's step
           down lowers the volume the sound manager plays music at by ten, as the state line
@@ -45,7 +47,8 @@ import tempfile
 
 from MainTest import (BACK_BUTTON, BAG_SHEET, CHARACTER_MENU, CHARACTER_MENU_BUTTON, HERO_PT,
                       PT_PER_UNIT,
-                      LevelRun, hero, in_level, play, read_tga, run_arguments, tap_toward)
+                      LevelRun, hero, in_level, level_runs, play, read_tga, run_arguments,
+                      tap_toward)
 
 LEVEL = "data/scene/hub_village.mlx"
 SEED = 21
@@ -70,6 +73,15 @@ MAP_SHEET_FLOORS = (60, 50, 420, 280)
 # The world map names the village's place found: the hero stands in it.
 WORLD_MAP = "menu_FastTravel"
 VILLAGE_PLACE = "FT_Village_Gate"
+# The places the world map shows on the state line; the spiders' cave's place and its random
+# level's row (data/pydata/levels.json), and the world map's first place button and the step
+# to the next (view points).
+PLACES = re.compile(r", places (.*?)(?:, health |$)")
+CAVE_PLACE = "FT_Spider_Cave"
+CAVE_ROW = 48
+LEVEL_ROW = re.compile(r"^GSLevel, step \d+, level row (\d+)")
+FIRST_PLACE = (130, 50, 380, 76)
+PLACE_STEP = 40
 CLOSE_TAB = (442, 10)
 # On the stats sheet: its title and six lines, bright text on a dark sheet.
 STATS_TEXT = (30, 35, 450, 240)
@@ -405,7 +417,31 @@ def quests(game, shot):
         return failure
     if not game.step(GIVING_FRAMES):
         return "the game ended by the elder"
-    return quest_sheet(game, shot)[0]
+    failure = quest_sheet(game, shot)[0]
+    return failure or to_the_cave(game)
+
+
+def to_the_cave(game):
+    """From the quests sheet, the world map's place of the spiders' cave, which the elder's
+    words found, and a tap on it takes the hero into that random level: the failure, or
+    None."""
+    if not game.tap_until(TABS[4][1], lambda: showing(game, WORLD_MAP)):
+        return "the world map's tab does not open it (%s)" % game.state()
+    shown = PLACES.search(game.state())
+    places = [place.split() for place in shown.group(1).split(",")] if shown else []
+    rows = [place[0] for place in places]
+    print("the world map after the elder's words: %s" % (shown and shown.group(1)))
+    if CAVE_PLACE not in rows or places[rows.index(CAVE_PLACE)][1:] != ["found"]:
+        return "the elder's words do not find the cave on the world map (%s)" % game.state()
+    left, top, right, bottom = FIRST_PLACE
+    at = rows.index(CAVE_PLACE)
+    button = ((left + right) // 2, (top + bottom) // 2 + at * PLACE_STEP)
+    if not game.tap_until(button, lambda: LEVEL_ROW.search(game.state()) and int(
+            LEVEL_ROW.search(game.state()).group(1)) == CAVE_ROW):
+        return "a tap on the cave's place does not travel there (%s)" % game.state()
+    failure = level_runs(game, LOAD_FRAMES)
+    print("in the cave: %s" % game.state().split(", health")[0])
+    return failure and "the cave does not run: " + failure
 
 
 def box_pixels(shot, box):
