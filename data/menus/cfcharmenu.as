@@ -523,6 +523,16 @@ function () {
   fscommand "ExitGame", ""
 }
 setmember
+; "Options" shows the options over the in-game menu; their "Back" returns to it.
+push "menu_Ingame"
+getvariable
+push "btn_options"
+getmember
+push "on_clicked"
+function () {
+  fscommand "PushMenu", "menu_options"
+}
+setmember
 ; The merchant the hero trades with, told as its shop opens: its name and number.
 function AdditionnalInfosForMerchant(name, number) {
   push "menu_Merchant"
@@ -1586,7 +1596,7 @@ function () {
 setmember
 ; The quests sheet: how many quests the hero follows and the titles of the first three, the one
 ; the HUD follows marked, and below them the description of the followed one (else the first)
-; with what its objectives ask and how far they are.
+; with what its objectives ask and how far each whose goal is known is ("2/5").
 push "menu_QuestsSheet"
 getvariable
 push "onPush"
@@ -1738,7 +1748,7 @@ written:
   add2
   push "details"
   getvariable
-  push "ObjectiveDescription"
+  push "ObjectiveProgress"
   getmember
   add2
   setvariable

@@ -502,6 +502,8 @@ int RunInView(RunClock& clock, const LaunchOptions& options, const std::string& 
     promotion.installReport = options.InstallReport;
     PromotionPageHost promotionPage(std::move(promotion));
     config.promotionPage = &promotionPage;
+    Singleton<Application>::s_inst.m_portalAvailable = socialPortal.HasHost();
+    Singleton<Application>::s_inst.m_promotionAvailable = !promotionPage.PromotionHost().empty();
     if (!options.Scene.empty())
     {
         progress.stateName = "scene viewer";

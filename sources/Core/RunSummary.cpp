@@ -43,6 +43,7 @@
 #include "ferrix/IDevice.h"
 #include "folio/Folio.h"
 #include "quire/character.h"
+#include "quire/edit_text_character.h"
 
 #include <cstdio>
 #include <vector>
@@ -103,8 +104,9 @@ const char* ItemRowName(const ItemInstance& item)
     return Arrays::ItemTable::m_memberNames[item.GetItemId()];
 }
 
-/// The sound manager's volume type of the sound effects.
+/// The sound manager's volume types of the sound effects and the music.
 constexpr std::int32_t SOUND_EFFECTS = 1;
+constexpr std::int32_t SOUND_MUSIC = 2;
 
 /// Whole points of a 24.8 fixed-point property value.
 constexpr int FIXED_POINT_SHIFT = 8;
@@ -349,6 +351,42 @@ std::string ShopSummary(const MenuBase& shop)
     return ", wares" + (wares.empty() ? std::string(" none") : wares);
 }
 
+/// The quests sheet's part: the text its description field shows, its lines joined with " | ".
+std::string QuestSheetSummary(const MenuBase& sheet)
+{
+    Folio* movie = sheet.GetMovie();
+    auto* field = movie != nullptr ? quire::cast_to<quire::edit_text_character>(
+                                         movie->Find("details", sheet.GetCurrentMenuContext()))
+                                   : nullptr;
+    std::string text = field != nullptr ? field->get_text_value().c_str() : "";
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at))
+    {
+        text.replace(at, 1, " | ");
+    }
+    return ", quest text \"" + text + "\"";
+}
+
+/// The options' part: the notice their bar shows, when one shows, and the music and effects
+/// volumes the sound manager plays at, in percent.
+std::string OptionsSummary(const MenuBase& options)
+{
+    Folio* movie = options.GetMovie();
+    auto* field = movie != nullptr ? quire::cast_to<quire::edit_text_character>(
+                                         movie->Find("notice", options.GetCurrentMenuContext()))
+                                   : nullptr;
+    const std::string notice = field != nullptr ? field->get_text_value().c_str() : "";
+    const std::string told = notice.empty() ? "" : ", notice \"" + notice + "\"";
+    const ZellSoundManager* sound = ZellSoundManager::GetInstance();
+    if (sound == nullptr)
+    {
+        return told;
+    }
+    return told + ", music volume " +
+           std::to_string(static_cast<int>(sound->GetSoundVolume(SOUND_MUSIC))) +
+           ", effects volume " +
+           std::to_string(static_cast<int>(sound->GetSoundVolume(SOUND_EFFECTS)));
+}
+
 /// The world map's part: the places its buttons show, top to bottom, each as its row of the
 /// fast-travel list, "found" after one the hero has found.
 std::string WorldMapSummary(const MenuBase& map, const Application& application)
@@ -442,6 +480,14 @@ std::string TopStateName(const Application& application)
         if (shown != nullptr && shown->GetName() == MenuWorldMap::NAME)
         {
             name += WorldMapSummary(*shown, application);
+        }
+        if (shown != nullptr && shown->GetName() == "menu_QuestsSheet")
+        {
+            name += QuestSheetSummary(*shown);
+        }
+        if (shown != nullptr && shown->GetName() == "menu_options")
+        {
+            name += OptionsSummary(*shown);
         }
         // Over a running level (the character menu, the shop) the hero's part shows what the
         // menu changed of it.

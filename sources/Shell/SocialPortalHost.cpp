@@ -104,9 +104,14 @@ void SocialPortalHost::SetInvitationStart(std::function<void(const std::string& 
     m_invitationStart = std::move(start);
 }
 
+bool SocialPortalHost::HasHost() const
+{
+    return !m_portalHost.empty() && platform::IsLoopbackAddress(m_portalHost);
+}
+
 bool SocialPortalHost::HasBrowser()
 {
-    if (m_portalHost.empty() || !platform::IsLoopbackAddress(m_portalHost))
+    if (!HasHost())
     {
         ferrix::os::Printer::logf(ferrix::ELL_WARNING,
                                   "social portal: no portal host on this machine (\"%s\")",

@@ -35,6 +35,8 @@ public:
     /// when leaderboard is set, otherwise at home, telling it every achievement unlocked so far;
     /// false (one log line saying why) when there is no portal host or no browser.
     [[nodiscard]] bool Open(int language, const char* deviceToken, bool leaderboard);
+    /// There is a portal host, and it is on this machine.
+    [[nodiscard]] bool HasHost() const;
     /// The portal or one of its views is open, or an alert of the portal waits for the player.
     [[nodiscard]] bool IsOpen() const;
     /// What starts a game with a player the portal invited (the game view's start from the

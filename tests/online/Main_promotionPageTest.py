@@ -1,7 +1,8 @@
 """The game opens the cross-promotion page from its request and gives the screen back: with the
 promotion test server and Chromium, the page is built from the bundle's catalogue, drawn over the
 game's window and updated from the server; the game's own update waits while it is open, and a
-tap on its "Back to the game" link closes it and brings the music back over 1000 ms. The install
+tap on its "Back to the game" link closes it and brings the music back over 1000 ms; the options'
+"More games", tapped from the main menu, opens it as the request does. The install
 report goes out once a launch only when enabled, with the first launch's date on every later one;
 with a browser that does not exist, one log line says so and the page closes at once. The link
 request opens the address the service returns with xdg-open (a fake one first on PATH records
@@ -12,6 +13,7 @@ Closing the page ends its browser: no process the browser started is left in the
 """
 
 import os
+import pathlib
 import re
 import subprocess
 import sys
@@ -20,11 +22,19 @@ import tempfile
 from game_runs import (expect, parse_run, read_text as read, run_game, session_processes,
                        test_server, wait_for)
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "sources" / "Core"))
+
+from MainTest import FIXED_STEP  # noqa: E402
+
 OPEN_FRAME = 40
 TAP_FRAME = 110
 # The window is 960 x 640 pixels at 2 pixels a point; the 320 x 480 page fits its height from
 # x = 267. "Back to the game" is the page's first block: its middle, in window points.
 BACK_LINK_PT = (240, 30)
+# On a fixed step, once the main menu shows: its "Options" and the options' "More games"
+# (window points) tapped as a player does, and the page's back link once it has loaded.
+OPTIONS_FRAME, MORE_GAMES_FRAME, MENU_BACK_FRAME = 400, 430, 500
+OPTIONS_PT, MORE_GAMES_PT = (440, 30), (415, 234)
 OPENED = "cross-promotion: open, the game waits"
 CLOSED = "cross-promotion: closed after 0 game updates; the music comes back over 1000 ms"
 # How long the browser's processes may outlive the page's close: the game ends them before it
@@ -101,6 +111,15 @@ def main():
                    "the update's page was not written", requests)
 
             browser_ends_with_page(command, host, folder)
+            output, status = run_game(xvfb_run, command, host + FIXED_STEP + [
+                "--frames", str(MENU_BACK_FRAME + 20), "--taps",
+                ",".join(f"{frame}:{x}:{y}" for frame, (x, y) in (
+                    (OPTIONS_FRAME, OPTIONS_PT), (MORE_GAMES_FRAME, MORE_GAMES_PT),
+                    (MENU_BACK_FRAME, BACK_LINK_PT)))])
+            expect(status == 0, f"the game failed with status {status}", output)
+            opened = output.find(OPENED)
+            expect(0 <= opened < output.find(CLOSED),
+                   "the options' \"More games\" did not open the page, then close it", output)
 
             os.remove(log)
             output, status = run_game(xvfb_run, command, host + ["--frames", "30"])

@@ -7,7 +7,8 @@ shows the page in its chrome, centred, with the game at its sides) and a tap on 
 the page's link under it; the friends tab's interaction button opens the sheet at the bottom of
 the screen, and the games tab's recommendation sheet opens the mail composer on its preview;
 with a browser that does not exist, one log line says so and the portal closes at once. Asked
-for on its leaderboard view, the portal fetches the leaderboard page instead of its home page. A
+for on its leaderboard view, the portal fetches the leaderboard page instead of its home page.
+The options' "Portal", tapped from the main menu, opens the portal on its home page too. A
 game stopped and continued with the portal open reloads the portal's home page. Closing the portal
 ends its browser: no process the browser started is left in the game's session. The page's photo
 command opens the avatar chooser on the --pictures-dir folder's pictures, and a tap on the second
@@ -74,6 +75,8 @@ ESCAPE_KEY = 27
 PHOTO_LINK_PT = window_pt(10, PAGE_TOP_PT + 7 * 40 + 20)
 SECOND_PICTURE_PT = window_pt(160, 50 + 44 + 22)
 PICTURES = {"a-red.png": (220, 30, 30), "b-blue.png": (30, 30, 220)}
+# The main menu's "Options" and the options' "Portal" (window points), tapped as a player does.
+OPTIONS_PT, PORTAL_BUTTON_PT = (440, 30), (415, 164)
 OPENED = "social portal: open, the game waits"
 CLOSED = "social portal: closed after 0 game updates; the music comes back over 1000 ms"
 MADE_STATE = "social portal: making the social state"
@@ -215,6 +218,21 @@ def main():
                    "the portal's home page was not fetched", requests)
             expect("/tavlink/page/2" in requests, "the tap did not follow the page's link",
                    requests)
+
+            # The options' "Portal", reached from the main menu, opens it the same way.
+            homes = requests.count(HOME_PAGE)
+            output, status = run_game(xvfb_run, command, [
+                "--portal-host", f"http://127.0.0.1:{port}", "--save-dir", saves] + FIXED_STEP + [
+                "--frames", str(CLOSE_FRAME + 20), "--keys", f"{CLOSE_FRAME}:{ESCAPE_KEY}",
+                "--taps", tap_list((OPEN_FRAME, OPTIONS_PT),
+                                   (OPEN_FRAME + STEP_FRAMES, PORTAL_BUTTON_PT))])
+            expect(status == 0, f"the game failed with status {status}", output)
+            opened = output.find(OPENED)
+            expect(0 <= opened < output.find(CLOSED),
+                   "the options' \"Portal\" did not open the portal, then close it", output)
+            expect(read_text(request_log).count(HOME_PAGE) > homes,
+                   "the options' \"Portal\" did not fetch the portal's home page",
+                   read_text(request_log))
 
             shot = os.path.join(folder, "portal.tga")
             output, status = run_game(xvfb_run, command, portal + [

@@ -256,6 +256,10 @@ public:
     bool m_portalRequested = false;
     bool m_leaderboardFirst = false;
     bool m_znpRequested = false;
+    /// The social portal and the cross-promotion page have a host on this machine to open on
+    /// (set by the start from the command line); a menu's button for one without says so.
+    bool m_portalAvailable = false;
+    bool m_promotionAvailable = false;
     bool m_bluetoothSession = false;
     GoToMainMenuEvent m_goToMainMenuEvent = 0;
     bool m_musicAllowed = true;

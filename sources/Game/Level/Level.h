@@ -146,6 +146,9 @@ public:
     /// The world map's places in this level are found for character: a hero who stands in a
     /// level knows its places from then on (those of its exits are found in the exits).
     void FindPlacesOfLevel(Character& character) const;
+    /// The world map's places in the level of row levelRow of Arrays::LevelList are found for
+    /// character; nothing for a row outside the table.
+    static void FindPlacesOfLevelRow(Character& character, std::int32_t levelRow);
     /// The level a failed random level loads instead: the file name's first character becomes
     /// 'x' and, from its first '.' on, it ends in "_BACKUP.mlx" ("data/rndcave.xml":
     /// "data/xndcave_BACKUP.mlx"); the folders stay.

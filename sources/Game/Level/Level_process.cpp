@@ -622,10 +622,15 @@ void Level::_LoadPlayer()
 
 void Level::FindPlacesOfLevel(Character& character) const
 {
+    FindPlacesOfLevelRow(character, m_levelIndex);
+}
+
+void Level::FindPlacesOfLevelRow(Character& character, std::int32_t levelRow)
+{
     const char* levelName =
-        m_levelIndex >= 0 && static_cast<std::uint32_t>(m_levelIndex) < Arrays::LevelList::size &&
+        levelRow >= 0 && static_cast<std::uint32_t>(levelRow) < Arrays::LevelList::size &&
                 Arrays::LevelList::m_memberNames != nullptr
-            ? Arrays::LevelList::m_memberNames[m_levelIndex]
+            ? Arrays::LevelList::m_memberNames[levelRow]
             : nullptr;
     for (std::uint32_t row = 0; levelName != nullptr && row < Arrays::FastTravelList::size; ++row)
     {

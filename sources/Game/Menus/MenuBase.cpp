@@ -15,9 +15,11 @@
 #include "ferrix/IDevice.h"
 #include "ferrix/video/C2DDriver.h"
 #include "ferrix/video/IVideoDriver.h"
+#include "folio/Folio.h"
 #include "quire/as_object.h"
 #include "quire/character.h"
 #include "quire/character_def.h"
+#include "quire/root.h"
 
 #include <cstdio>
 #include <cstring>
@@ -215,11 +217,17 @@ void MenuBase::PostOnEvent(Vellum::Event&)
     int x = 0;
     int y = 0;
     menus->GetRawCurrentEventPosition(x, y);
-    const float fx = static_cast<float>(x);
-    const float fy = static_cast<float>(y);
+    // The zones are in movie pixels and the touch in the screen's: a window larger than the
+    // movie maps the touch into the movie as the cursor is.
+    quire::point at{static_cast<float>(x), static_cast<float>(y)};
+    if (const Folio* movie = GetMovie(); movie != nullptr && movie->GetRoot() != nullptr)
+    {
+        movie->GetRoot()->screen_to_logical(&at);
+    }
     for (const quire::rect& zone : m_deadZones)
     {
-        if (zone.m_x_min <= fx && fx <= zone.m_x_max && zone.m_y_min <= fy && fy <= zone.m_y_max)
+        if (zone.m_x_min <= at.m_x && at.m_x <= zone.m_x_max && zone.m_y_min <= at.m_y &&
+            at.m_y <= zone.m_y_max)
         {
             menus->consumeEvent();
             return;

@@ -44,6 +44,8 @@ void NativeHideMinimap(const quire::fn_call& call);
 
 void NativeTavlink(const quire::fn_call& call);
 void NativeLaunchZNP(const quire::fn_call& call);
+/// Argument: "portal" or "promotion". Whether that page has a host on this machine to open on.
+void NativeIsPageAvailable(const quire::fn_call& call);
 void NativeLaunchTwitter(const quire::fn_call& call);
 
 // ---- Device, network and options ----

@@ -124,6 +124,7 @@ constexpr Entry REGISTRY[NativeCommands::COUNT] = {
     {"NativeAwayFromHud", NativeAwayFromHud},
     {"NativeTavlink", NativeTavlink},
     {"NativeLaunchZNP", NativeLaunchZNP},
+    {"NativeIsPageAvailable", NativeIsPageAvailable},
     {"NativeLaunchTwitter", NativeLaunchTwitter},
     {"NativeSwapEquipment", NativeSwapEquipment},
     {"NativeMerchantGetItemsListForSlot", NativeMerchantGetItemsListForSlot},

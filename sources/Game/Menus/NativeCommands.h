@@ -10,7 +10,7 @@
 class NativeCommands
 {
 public:
-    static constexpr std::size_t COUNT = 171;
+    static constexpr std::size_t COUNT = 172;
     /// The registered names, letter for letter, in registration order.
     static const std::array<const char*, COUNT> NAMES;
 

@@ -220,6 +220,8 @@ void NativeGetQuestDetails(const quire::fn_call& call)
     SetNativeMember(*target, "PreDescription", quire::as_value(quest->GetPreDescription().c_str()));
     SetNativeMember(*target, "ObjectiveDescription",
                     quire::as_value(quest->GetObjectiveDescription().c_str()));
+    SetNativeMember(*target, "ObjectiveProgress",
+                    quire::as_value(quest->GetObjectiveProgress().c_str()));
     SetNativeMember(*target, "PostDescription",
                     quire::as_value(quest->GetPostDescription().c_str()));
     SetNativeMember(*target, "IsPrimary", quire::as_value(quest->IsPrimary()));

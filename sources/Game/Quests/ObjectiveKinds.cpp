@@ -94,7 +94,9 @@ public:
     {
     }
 
-    std::int32_t GetGoal() const override { return m_targetCount; }
+    /// A kill's goal is the record's, known in every level; a clear's is the targets the
+    /// level holds, known only once compiled in it (0 before).
+    std::int32_t GetGoal() const override { return m_clear ? m_targetCount : m_record->Value; }
 
     /// The nearest living targets to the local hero, as many as are still wanted (unordered).
     void GetPositions(std::vector<Point3D<float>>& positions) const override

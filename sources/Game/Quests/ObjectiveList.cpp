@@ -3,6 +3,8 @@
 #include "Data/PyData/PyDataStructs_quests.h"
 #include "Game/Quests/RecordList.h"
 
+#include <algorithm>
+
 bool ObjectiveList::AssignPyData(const Structs::v2QuestObjectiveStub* records, std::uint32_t count,
                                  const char* owner)
 {
@@ -133,6 +135,28 @@ std::string ObjectiveList::GetDesc() const
         {
             text += text.empty() ? desc : "\n" + desc;
         }
+    }
+    return text;
+}
+
+std::string ObjectiveList::GetProgress(bool countedOnly) const
+{
+    std::string text;
+    for (const auto& objective : m_objectives)
+    {
+        std::string line = objective->GetDesc();
+        const std::int32_t goal = objective->GetGoal();
+        if (line.empty() || (countedOnly && goal <= 0))
+        {
+            continue;
+        }
+        if (goal > 0)
+        {
+            // A count from other players never passes the goal, but a saved one is outside input.
+            const std::int32_t count = std::clamp(objective->GetCount(), 0, goal);
+            line += ": " + std::to_string(count) + "/" + std::to_string(goal);
+        }
+        text += (text.empty() ? "" : "\n") + line;
     }
     return text;
 }

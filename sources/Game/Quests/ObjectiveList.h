@@ -40,6 +40,10 @@ public:
     std::uint32_t GetSavedSize() const;
     /// The non-empty descriptions joined with "\n".
     std::string GetDesc() const;
+    /// The non-empty descriptions joined with "\n", each of an objective whose goal is known
+    /// (above 0) followed by how far it is, "Skeletons destroyed: 2/5". countedOnly leaves out
+    /// the lines without a count.
+    std::string GetProgress(bool countedOnly) const;
     std::size_t size() const { return m_objectives.size(); }
     Objective* at(std::size_t index) const { return m_objectives[index].get(); }
 

@@ -630,6 +630,17 @@ std::string Quest::GetObjectiveDescription() const
                                          : QuestSupport::Text(m_record->StaticObjective);
 }
 
+std::string Quest::GetObjectiveProgress() const
+{
+    if (m_record == nullptr || m_record->StaticObjective == NO_TEXT_ID)
+    {
+        return m_objectives.GetProgress(false);
+    }
+    const std::string text = GetObjectiveDescription();
+    const std::string counts = m_objectives.GetProgress(true);
+    return counts.empty() ? text : text + "\n" + counts;
+}
+
 const char* Quest::DBG_GetCurrentStateName() const
 {
     return m_state >= 0 && m_state < STATE_COUNT ? STATE_NAMES[m_state] : "unknown";

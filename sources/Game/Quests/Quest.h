@@ -131,6 +131,9 @@ public:
     std::string GetPostDescription() const;
     /// The objective text: the row's, or the objectives' descriptions when it has none.
     std::string GetObjectiveDescription() const;
+    /// The objective text with how far each objective is: the objectives' descriptions with
+    /// their counts when the row has no text, else the row's text and the counted lines below.
+    std::string GetObjectiveProgress() const;
     /// The state's name, "unknown" outside 0 to 13.
     const char* DBG_GetCurrentStateName() const;
     /// The next state, PostClosed wrapping to Locked (developer console).

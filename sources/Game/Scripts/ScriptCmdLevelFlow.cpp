@@ -5,6 +5,7 @@
 #include "Core/StateMachine/StateMachine.h"
 #include "Core/TrophyManager/TrophyManager.h"
 #include "Data/PyData/PyDataTables.h"
+#include "Data/PyData/TableRow.h"
 #include "Game/Level/Level.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
@@ -137,6 +138,22 @@ void SaveGame(Character* local)
     }
 }
 
+/// A world-map location a script opens (any state but locked, 0) has its levels' places found
+/// for the hero, so that the world map lists them and travels there: an entrance the player
+/// finds by playing, where a new exit would shift the random sequence of the level holding it.
+void FindPlacesOfOpenedLocation(Character& local, std::int32_t location, std::int32_t state)
+{
+    const Structs::WldMapLocation* record = Arrays::RowAt<Arrays::WorldMap>(location);
+    if (record == nullptr || state == 0)
+    {
+        return;
+    }
+    for (std::uint32_t at = 0; at < record->LocationLevelsSize; ++at)
+    {
+        Level::FindPlacesOfLevelRow(local, record->LocationLevels[at]);
+    }
+}
+
 }  // namespace
 
 void AwardEndGameTrophies()
@@ -210,6 +227,7 @@ void Script_LevelFlowCmd::Execute(bool skip, int module)
             if (const auto* record = Data<Structs::SetWorldMapLocationState>(); record && local)
             {
                 local->SG_SetMapLocState(record->MapLoc, record->State, -1);
+                FindPlacesOfOpenedLocation(*local, record->MapLoc, record->State);
             }
             break;
         case Structs::RestartLevel::kCommandId:

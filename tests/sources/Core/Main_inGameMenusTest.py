@@ -13,11 +13,19 @@ player reaches from the level.
           and one more tap on strength spends one again. On the skills sheet "Train" spends his
           skill point on sneaking, and with the slot button on the HUD's second slot "Equip"
           puts sneaking there; the stats and the slots stay once the menu is closed.
-  quests: the knight walks to the elder and taps him; the elder's first words, shown in the
+  quests: the quests sheet tells how far the followed quest's objectives are ("Speak to
+          Elder Brann: 0/1"); the knight walks to the elder and taps him; the elder's first words, shown in the
           HUD's dialogue box (its text in the picture) and on the state line, tell of the
           spiders' cave, and only once he has spoken does his quest pay and give the next; the
           quests sheet lists them, the followed one marked, and below them describes it with
-          what its objectives ask: the picture shows that text.
+          what its objectives ask: the picture shows that text. The elder's words found the
+          spiders' cave on the world map, and a tap on its place there takes the knight into
+          that random level.
+  options: the HUD's pause button opens the in-game menu over the village, whose "Options"
+          shows the options over it (their screen in the picture); a tap on the music's step
+          down lowers the volume the sound manager plays music at by ten, as the state line
+          and the value in the picture show; "Back" returns to the in-game menu and "Resume" to
+          the village, the music as low as it was set.
   shop:   the knight walks toward the merchant and uses him (the use key; the merchant in
           reach wins over the square's chest and barrel): his shop opens over the village with
           his wares and the knight's bag; a tap on the bag's first item sells it (the gold goes
@@ -26,7 +34,8 @@ player reaches from the level.
           fights the hero, a tap on the merchant opens it again. The run ends in the shop, whose
           wares are in the picture.
 
-  Main_inGameMenusTest.py --program CRAGFALL --data BUNDLE --scenario sheets|growth|quests|shop
+  Main_inGameMenusTest.py --program CRAGFALL --data BUNDLE
+                          --scenario sheets|growth|quests|options|shop
                           [--xvfb-run XVFB_RUN] [--screenshot SHOT.tga] [--log FILE]
 """
 
@@ -38,7 +47,8 @@ import tempfile
 
 from MainTest import (BACK_BUTTON, BAG_SHEET, CHARACTER_MENU, CHARACTER_MENU_BUTTON, HERO_PT,
                       PT_PER_UNIT,
-                      LevelRun, hero, in_level, play, read_tga, run_arguments, tap_toward)
+                      LevelRun, hero, in_level, level_runs, play, read_tga, run_arguments,
+                      tap_toward)
 
 LEVEL = "data/scene/hub_village.mlx"
 SEED = 21
@@ -63,6 +73,15 @@ MAP_SHEET_FLOORS = (60, 50, 420, 280)
 # The world map names the village's place found: the hero stands in it.
 WORLD_MAP = "menu_FastTravel"
 VILLAGE_PLACE = "FT_Village_Gate"
+# The places the world map shows on the state line; the spiders' cave's place and its random
+# level's row (data/pydata/levels.json), and the world map's first place button and the step
+# to the next (view points).
+PLACES = re.compile(r", places (.*?)(?:, health |$)")
+CAVE_PLACE = "FT_Spider_Cave"
+CAVE_ROW = 48
+LEVEL_ROW = re.compile(r"^GSLevel, step \d+, level row (\d+)")
+FIRST_PLACE = (130, 50, 380, 76)
+PLACE_STEP = 40
 CLOSE_TAB = (442, 10)
 # On the stats sheet: its title and six lines, bright text on a dark sheet.
 STATS_TEXT = (30, 35, 450, 240)
@@ -86,6 +105,10 @@ ELDER = (-300.0, 200.0)
 GIVING_FRAMES = 120
 QUESTS_TAB = (238, 10)
 QUEST_DETAILS = (30, 165, 450, 290)
+# The description the quests sheet shows, as the state line tells it, and an objective's line
+# in it with how far the objective is.
+QUEST_TEXT = re.compile(r', quest text "([^"]*)"')
+OBJECTIVE_PROGRESS = re.compile(r"(?:^| \| )[^|]+: \d+/[1-9]\d*(?: \||$)")
 # The line of the dialogue the HUD shows on the state line, the elder's name as its title and
 # the word of his first line that tells of the quest, and the HUD's dialogue box (view points).
 DIALOGUE = re.compile(r', dialogue "([^"]*): ([^"]*)"')
@@ -115,6 +138,21 @@ WARES_LINE = re.compile(r", wares((?:,? \w+ \d+(?: back)?)+)")
 FIRST_BAG_ITEM = (405, 63)
 WARES = (190, 50, 330, 240)
 BRIGHT = 150
+# The HUD's pause button, the in-game menu's "Options" and "Resume" (data/menus/cfcharmenu.json),
+# and on the options (data/menus/cfshared.json) the music's step down, the box of its value,
+# "Back", their screen's colour and a box of it beside the buttons (view points).
+PAUSE_BUTTON = (400, 135)
+IN_GAME_MENU = "menu_Ingame"
+OPTIONS_BUTTON = (395, 195)
+RESUME_BUTTON = (240, 145)
+OPTIONS = "menu_options"
+MUSIC_DOWN = (150, 240)
+MUSIC_VALUE = (185, 228, 230, 250)
+OPTIONS_BACK = (440, 30)
+OPTIONS_FACE = (30, 50, 40)
+OPTIONS_SCREEN = (250, 130, 480, 220)
+VOLUMES = re.compile(r", music volume (\d+), effects volume (\d+)")
+VOLUME_STEP = 10
 
 
 def text_pixels(shot, box):
@@ -334,9 +372,34 @@ def dialogue(game, shot):
     return None if text_shown >= DIALOGUE_TEXT_PIXELS else "the dialogue's text is not shown"
 
 
+def quest_sheet(game, shot):
+    """Opens the quests sheet from the HUD: the failure, or None and the description the state
+    line tells it shows (its lines joined with " | ")."""
+    if not game.tap_until(CHARACTER_MENU_BUTTON, lambda: showing(game, BAG_SHEET)) or \
+            not game.tap_until(QUESTS_TAB, lambda: showing(game, "menu_QuestsSheet")):
+        return "the quests sheet does not open (%s)" % game.state(), None
+    if not game.step(10) or not game.shot(shot):
+        return "the game ended on the quests sheet", None
+    shown = text_pixels(shot, QUEST_DETAILS)
+    described = QUEST_TEXT.search(game.state())
+    print("the quests sheet: %d bright pixels of the followed quest's description: %s" % (
+        shown, described and described.group(1)))
+    if not shown or described is None:
+        return "the quests sheet describes no quest (%s)" % game.state(), None
+    return None, described.group(1)
+
+
 def quests(game, shot):
-    """Talks to the elder and opens the quests sheet, whose description of the followed quest
+    """Opens the quests sheet, which tells how far the followed quest's objectives are, talks
+    to the elder and opens the quests sheet again, whose description of the followed quest
     shows: the failure, or None."""
+    failure, text = quest_sheet(game, shot + ".before.tga")
+    if failure:
+        return failure
+    if not OBJECTIVE_PROGRESS.search(text):
+        return "the quests sheet does not tell how far the objectives are: %s" % text
+    if not game.tap_until(CLOSE_TAB, lambda: in_level(game)):
+        return "the close tab does not return to the village (%s)" % game.state()
     paid = [None]
 
     def talked():
@@ -354,14 +417,88 @@ def quests(game, shot):
         return failure
     if not game.step(GIVING_FRAMES):
         return "the game ended by the elder"
-    if not game.tap_until(CHARACTER_MENU_BUTTON, lambda: showing(game, BAG_SHEET)) or \
-            not game.tap_until(QUESTS_TAB, lambda: showing(game, "menu_QuestsSheet")):
-        return "the quests sheet does not open (%s)" % game.state()
-    if not game.step(10) or not game.shot(shot):
-        return "the game ended on the quests sheet"
-    shown = text_pixels(shot, QUEST_DETAILS)
-    print("%d bright pixels of the followed quest's description" % shown)
-    return None if shown else "the quests sheet describes no quest"
+    failure = quest_sheet(game, shot)[0]
+    return failure or to_the_cave(game)
+
+
+def to_the_cave(game):
+    """From the quests sheet, the world map's place of the spiders' cave, which the elder's
+    words found, and a tap on it takes the hero into that random level: the failure, or
+    None."""
+    if not game.tap_until(TABS[4][1], lambda: showing(game, WORLD_MAP)):
+        return "the world map's tab does not open it (%s)" % game.state()
+    shown = PLACES.search(game.state())
+    places = [place.split() for place in shown.group(1).split(",")] if shown else []
+    rows = [place[0] for place in places]
+    print("the world map after the elder's words: %s" % (shown and shown.group(1)))
+    if CAVE_PLACE not in rows or places[rows.index(CAVE_PLACE)][1:] != ["found"]:
+        return "the elder's words do not find the cave on the world map (%s)" % game.state()
+    left, top, right, bottom = FIRST_PLACE
+    at = rows.index(CAVE_PLACE)
+    button = ((left + right) // 2, (top + bottom) // 2 + at * PLACE_STEP)
+    if not game.tap_until(button, lambda: LEVEL_ROW.search(game.state()) and int(
+            LEVEL_ROW.search(game.state()).group(1)) == CAVE_ROW):
+        return "a tap on the cave's place does not travel there (%s)" % game.state()
+    failure = level_runs(game, LOAD_FRAMES)
+    print("in the cave: %s" % game.state().split(", health")[0])
+    return failure and "the cave does not run: " + failure
+
+
+def box_pixels(shot, box):
+    """The pixels of box (view points) in the picture, row by row."""
+    width, height, rows = read_tga(shot)
+    sx, sy = width / 480.0, height / 320.0
+    left, top, right, bottom = box
+    return [rows[y][x] for y in range(int(top * sy), int(bottom * sy))
+            for x in range(int(left * sx), int(right * sx))]
+
+
+def volumes(game):
+    """(music, effects) volumes the state line tells on the options, or None."""
+    found = VOLUMES.search(game.state())
+    return (int(found.group(1)), int(found.group(2))) if found else None
+
+
+def options_from_pause(game, shot):
+    """Opens the options from the in-game menu over the village, steps the music down, and
+    goes back through the in-game menu to the village: the failure, or None."""
+    if not game.tap_until(PAUSE_BUTTON, lambda: game.showing(IN_GAME_MENU)):
+        return "the HUD's pause button does not open the in-game menu (%s)" % game.state()
+    if not game.tap_until(OPTIONS_BUTTON, lambda: game.showing(OPTIONS)):
+        return "the in-game menu's \"Options\" does not open the options (%s)" % game.state()
+    before = volumes(game)
+    if before is None or before[0] < VOLUME_STEP:
+        return "the options tell no music volume to step down (%s)" % game.state()
+    if not game.step(10) or not game.shot(shot + ".before.tga"):
+        return "the game ended on the options"
+    screen, box = colour_pixels(shot + ".before.tga", OPTIONS_SCREEN, OPTIONS_FACE)
+    print("the options over the village: %d of %d pixels their screen's; volumes %s" % (
+        screen, box, before))
+    if screen < box // 2:
+        return "the options do not show over the in-game menu"
+    stepped = (before[0] - VOLUME_STEP, before[1])
+    if not game.send("tap %d %d" % MUSIC_DOWN) or \
+            not game.wait(lambda: volumes(game) == stepped):
+        return "the music's step down does not lower the music to %d (%s)" % (
+            stepped[0], game.state())
+    if not game.step(10) or not game.shot(shot + ".after.tga"):
+        return "the game ended on the options"
+    shown = box_pixels(shot + ".before.tga", MUSIC_VALUE) != box_pixels(shot + ".after.tga",
+                                                                          MUSIC_VALUE)
+    print("stepped: volumes %s, the value shown anew: %s" % (volumes(game), shown))
+    if not shown or text_pixels(shot + ".after.tga", MUSIC_VALUE) == 0:
+        return "the picture does not show the music's new value"
+    if not game.tap_until(OPTIONS_BACK, lambda: game.showing(IN_GAME_MENU)):
+        return "the options' \"Back\" does not return to the in-game menu (%s)" % game.state()
+    if not game.tap_until(RESUME_BUTTON, lambda: in_level(game)):
+        return "the in-game menu does not resume the village (%s)" % game.state()
+    # The in-game menu again: the options tell the music as it was set.
+    if not game.tap_until(PAUSE_BUTTON, lambda: game.showing(IN_GAME_MENU)) or \
+            not game.tap_until(OPTIONS_BUTTON, lambda: game.showing(OPTIONS)):
+        return "the options do not open again (%s)" % game.state()
+    if volumes(game) != stepped:
+        return "back in the village the music is not as it was set: %s" % (volumes(game),)
+    return None
 
 
 def open_shop(game):
@@ -414,7 +551,7 @@ def shop(game):
 
 def main(argv=None):
     parser = run_arguments(__doc__, window=True, driven=True)
-    parser.add_argument("--scenario", choices=("sheets", "growth", "quests", "shop"),
+    parser.add_argument("--scenario", choices=("sheets", "growth", "quests", "options", "shop"),
                         required=True)
     args = parser.parse_args(argv)
     with tempfile.TemporaryDirectory() as temp:
@@ -430,6 +567,7 @@ def main(argv=None):
             scenario = {"sheets": lambda game: sheets(game, args.screenshot + ".maps.tga"),
                         "growth": growth,
                         "quests": lambda game: quests(game, args.screenshot + ".quests.tga"),
+                        "options": lambda game: options_from_pause(game, args.screenshot + ".options"),
                         "shop": shop}[args.scenario]
             failure = failure or scenario(game)
             code, output, _ = level.finish()

@@ -8,7 +8,9 @@ the swamp empty; the quit's "Yes" ends the program; the sound effects' toggle sh
 and mutes them; "Online" without an online service says so; the name entry's caret blinks
 after the typed name; the options' gem follows the finger and, let go, goes back to its place,
 showing in its slot when let go there; the options name the game's language and step the music
-and effects volumes, which the settings keep.
+and effects volumes, which the settings keep; their portal, leaderboards and other games'
+buttons say on the options' notice line why they open nothing on a machine without the pages'
+hosts or a network.
 
   Main_menuUseTest.py --program CRAGFALL --data BUNDLE --out-dir DIR [--xvfb-run XVFB_RUN]
                       [--only INDEX...]
@@ -37,7 +39,13 @@ def menus_tap(*names):
     return tap_point("cfmenus", *names)
 
 
-# Tap points (the view's points, 480 x 320) of the buttons of data/menus/cfmenus.json.
+def options_tap(*names):
+    """The options live in the shared movie, which the main menus and a level's menus both show."""
+    return tap_point("cfshared", "menu_options", *names)
+
+
+# Tap points (the view's points, 480 x 320) of the buttons of data/menus/cfmenus.json and, for
+# the options, cfshared.json.
 NEW_HERO = menus_tap("menu_MainMenu", "btn_SAVE_4")
 LOAD = menus_tap("menu_MainMenu", "btn_SAVE_2")
 MULTIPLAYER = menus_tap("menu_MainMenu", "btn_multiplayer")
@@ -45,11 +53,14 @@ ERASE = menus_tap("menu_MainMenu", "btn_erase")
 OPTIONS = menus_tap("menu_MainMenu", "btn_options")
 QUIT = menus_tap("menu_MainMenu", "btn_quit")
 YES = menus_tap("menu_confirm", "btn_yes")
-NEXT_LANGUAGE = menus_tap("menu_options", "btn_next")
-OPTIONS_BACK = menus_tap("menu_options", "btn_back")
-EFFECTS_TOGGLE = menus_tap("menu_options", "option_VolumeFX", 1)
-MUSIC_DOWN = menus_tap("menu_options", "btn_music_down")
-EFFECTS_UP = menus_tap("menu_options", "btn_effects_up")
+NEXT_LANGUAGE = options_tap("btn_next")
+OPTIONS_BACK = options_tap("btn_back")
+EFFECTS_TOGGLE = options_tap("option_VolumeFX", 1)
+MUSIC_DOWN = options_tap("btn_music_down")
+EFFECTS_UP = options_tap("btn_effects_up")
+PORTAL = options_tap("btn_portal")
+LEADERBOARDS = options_tap("btn_leaderboards")
+PROMOTION = options_tap("btn_promotion")
 ONLINE = menus_tap("menu_Multiplayer", "btn_online")
 BLUETOOTH = menus_tap("menu_Multiplayer", "btn_bluetooth")
 GAME_CENTER = menus_tap("menu_Multiplayer", "btn_gamecenter")
@@ -84,11 +95,11 @@ CLASS_BACK_LABEL = on_face("cfmenus", "menu_SelectClass", "btn_back", "MENUS_BAC
 CHOOSE_LABEL = on_face("cfmenus", "menu_SelectClass", "btn_choose", "MENUS_CHOOSE")
 YES_LABEL = on_face("cfmenus", "menu_confirm", "btn_yes", "MENUS_YES")
 NO_LABEL = on_face("cfmenus", "menu_confirm", "btn_no", "MENUS_NO")
-PREV_ICON = box("cfmenus", "menu_options", "btn_prev", 2)
-NEXT_ICON = box("cfmenus", "menu_options", "btn_next", 2)
-OPTIONS_BACK_LABEL = on_face("cfmenus", "menu_options", "btn_back", "MENUS_BACK")
-EFFECTS_LABEL = box("cfmenus", "menu_options", "MENUS_SOUND_EFFECTS")
-GEM_LABEL = box("cfmenus", "menu_options", "MENUS_GEM")
+PREV_ICON = box("cfshared", "menu_options", "btn_prev", 2)
+NEXT_ICON = box("cfshared", "menu_options", "btn_next", 2)
+OPTIONS_BACK_LABEL = on_face("cfshared", "menu_options", "btn_back", "MENUS_BACK")
+EFFECTS_LABEL = box("cfshared", "menu_options", "MENUS_SOUND_EFFECTS")
+GEM_LABEL = box("cfshared", "menu_options", "MENUS_GEM")
 NOTICE_LINE = box("cfmenus", "menu_MainMenu", "notice")
 # Under the notice line: a notice that ran onto a second line would show there.
 UNDER_NOTICE = NOTICE_LINE[:2] + (NOTICE_LINE[3], NOTICE_LINE[3] + 340)
@@ -96,11 +107,13 @@ UNDER_NOTICE = NOTICE_LINE[:2] + (NOTICE_LINE[3], NOTICE_LINE[3] + 340)
 NOTICE_BAND = (NOTICE_LINE[0] + 100, NOTICE_LINE[2] + 230)
 BAND = (26, 27, 42)
 MULTIPLAYER_NOTICE = box("cfmenus", "menu_Multiplayer", "notice")
-TOGGLE_LABEL = on_face("cfmenus", "menu_options", "option_VolumeFX", "state_text")
+# The options' notice on the bar along their bottom, which the page buttons write.
+OPTIONS_NOTICE = box("cfshared", "menu_options", "notice")
+TOGGLE_LABEL = on_face("cfshared", "menu_options", "option_VolumeFX", "state_text")
 # The name of the language the game speaks, and the music and effects volumes.
-LANGUAGE_NAME = box("cfmenus", "menu_options", "language_name")
-MUSIC_VALUE = box("cfmenus", "menu_options", "music_value")
-EFFECTS_VALUE = box("cfmenus", "menu_options", "effects_value")
+LANGUAGE_NAME = box("cfshared", "menu_options", "language_name")
+MUSIC_VALUE = box("cfshared", "menu_options", "music_value")
+EFFECTS_VALUE = box("cfshared", "menu_options", "effects_value")
 # A corner of the toggle's face (twips of the movie), away from its label.
 TOGGLE_CORNER = (TOGGLE_LABEL[0] + 40, TOGGLE_LABEL[2] - 30)
 # Where the hero would stand in the swamp, and the swamp's ground there (Main_menusTest).
@@ -126,13 +139,17 @@ SKILL_LABEL = on_face("cfhud", "menu_HUD_0", "HUDelements", "controls", "control
 SLOT_FACE = (40, 140, 60)
 WHITE = (255, 255, 255)
 LEVEL = ["--level", "hub_village.mlx", "--class", "KnightPlayerBase"]
+# A Wi-Fi test on an interface this machine does not have: no network.
+NO_WIFI = ["--wifi-interface", "cragfall-none0"]
 LEVEL_FRAMES = 450
 MAIN_MENU = re.escape("GSFlashMenu, menu menu_MainMenu")
 
 
-def showing(menu):
-    """The state of a menu shown over the main menu, with what the state line adds."""
-    return MAIN_MENU + re.escape(", showing " + menu) + "(, .*)?"
+def showing(menu, notice=None):
+    """The state of a menu shown over the main menu, with what the state line adds first (the
+    options' notice, when given)."""
+    told = ', notice "%s"' % notice if notice else ""
+    return MAIN_MENU + re.escape(", showing " + menu + told) + "(, .*)?"
 
 
 # A run: its name, the class of a hero saved before it or None, further options, taps, frames
@@ -196,6 +213,16 @@ RUNS = [
     Run("a language step relabels the toggle", taps=(OPTIONS, NEXT_LANGUAGE),
         state=showing("menu_options"), labels=[("Activé", TOGGLE_LABEL, LIGHT, EFFECTS_ON)],
         places=[("the toggle", TOGGLE_CORNER, EFFECTS_ON)]),
+    Run("the portal's button without a portal host", taps=(OPTIONS, PORTAL),
+        state=showing("menu_options", "No social portal is set up on this machine."),
+        labels=[("notice", OPTIONS_NOTICE, NOTICE, None)]),
+    Run("the leaderboards' button without a network", options=NO_WIFI,
+        taps=(OPTIONS, LEADERBOARDS),
+        state=showing("menu_options", "No network is available."),
+        labels=[("notice", OPTIONS_NOTICE, NOTICE, None)]),
+    Run("the other games' button without a promotion host", taps=(OPTIONS, PROMOTION),
+        state=showing("menu_options", "No promotion service is set up on this machine."),
+        labels=[("notice", OPTIONS_NOTICE, NOTICE, None)]),
     Run("Online without an online service", taps=(MULTIPLAYER, ONLINE),
         state=showing("menu_Multiplayer"),
         labels=[("notice", MULTIPLAYER_NOTICE, NOTICE, None)]),

@@ -95,11 +95,16 @@ protected:
         }
         return pred();
     }
-    /// The text of the edit-text field at path of the main-menus movie.
+    /// The text of the edit-text field at path of the main-menus movie, or of the shared
+    /// movie (the options') when that holds it.
     static std::string FieldText(const char* path)
     {
-        auto* field = quire::cast_to<quire::edit_text_character>(
-            MenuManager::GetInstance()->GetRoot()->Find(path));
+        const MenuManager* menus = MenuManager::GetInstance();
+        quire::character* found = menus->GetRoot()->Find(path);
+        found = found != nullptr
+                    ? found
+                    : menus->m_multiMenuManager.GetMovie(MenuManager::MOVIE_SHARED)->Find(path);
+        auto* field = quire::cast_to<quire::edit_text_character>(found);
         return field != nullptr ? field->get_text_value().c_str() : "<no field>";
     }
 

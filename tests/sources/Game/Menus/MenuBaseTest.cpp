@@ -106,12 +106,18 @@ protected:
         return value.to_string(&text).c_str();
     }
 
-    /// The text of the edit-text field at path of the main-menus movie.
+    /// The text of the edit-text field at path of the main-menus movie, or of the shared
+    /// movie (the options') when that holds it.
     std::string FieldText(const char* path)
     {
-        auto* field = quire::cast_to<quire::edit_text_character>(m_menus.GetRoot()->Find(path));
+        quire::character* found = m_menus.GetRoot()->Find(path);
+        found = found != nullptr ? found : Shared()->Find(path);
+        auto* field = quire::cast_to<quire::edit_text_character>(found);
         return field != nullptr ? field->get_text_value().c_str() : "<no field>";
     }
+
+    /// The shared movie, which holds the options.
+    Folio* Shared() { return m_menus.m_multiMenuManager.GetMovie(MenuManager::MOVIE_SHARED); }
 
     MenuBase* Top() { return m_menus.m_multiMenuManager.GetTop(); }
 
@@ -207,11 +213,11 @@ TEST_F(MenuBaseTest, TheCommandTableAnswersThroughRetvalAndRefusesBadArguments)
         {"GetOption", "abcdefgOneShotKill", true, "1"},
         {"ToggleOption", "option_OneShotKill", true, "false"},
         {"GetOption", "short", false, nullptr},
-        {"GotoFrame", "menu_options.option_VolumeFX", false, nullptr},
-        {"GotoFrame", "menu_options.option_VolumeFX|true", true, nullptr},
+        {"GotoFrame", "menu_confirm", false, nullptr},
+        {"GotoFrame", "menu_confirm|hide", true, nullptr},
         {"GotoFrame", longPath + "|true", false, nullptr},
         {"SetBtnImage", "no_such_clip|true", false, nullptr},
-        {"SetText", "menu_options.MENUS_OPTIONS_TITLE|notanumber", false, nullptr},
+        {"SetText", "menu_confirm.MENUS_CONFIRM_QUESTION|notanumber", false, nullptr},
         {"PlaySoundFX", "", false, nullptr},
         {"PlaySoundFX", "NoSuchSound", false, nullptr},
         {"PauseGameplay", "", false, nullptr},
@@ -240,8 +246,7 @@ TEST_F(MenuBaseTest, TheCommandTableAnswersThroughRetvalAndRefusesBadArguments)
     ASSERT_TRUE(movie->InvokeASCallback(movie->GetFlashRoot(), "setParsedArgs", nullptr, 0));
     EXPECT_TRUE(mainMenu->MyFSCommand("GetParsedString2", "MENUS_PROGRESS"));
     EXPECT_EQ(RootText(movie, "retval"), "Step 2 of 5");
-    quire::character* toggle = movie->Find("menu_options.option_VolumeFX");
-    ASSERT_NE(toggle, nullptr);
+    ASSERT_NE(movie->Find("menu_confirm"), nullptr);
     EXPECT_EQ(m_settings.getOption("OneShotKill"), 0) << "two toggles leave the option as it was";
     EXPECT_EQ(Top(), mainMenu) << "PopAllAbove with the top's own name pops nothing";
     // The movie still holds the main menu while the whole stack forgot it: nothing more pops,
@@ -257,6 +262,7 @@ TEST_F(MenuBaseTest, TheOptionsMenuStepsTheLanguageAndItsLocalisedFieldsFollow)
     ASSERT_TRUE(movie->InvokeASCallback(movie->GetFlashRoot(), "openOptions", nullptr, 0));
     MenuBase* options = m_menus.GetMenuByName("menu_options");
     ASSERT_EQ(Top(), options);
+    EXPECT_EQ(options->GetMovie(), Shared());
     EXPECT_TRUE(options->IsLocalised());
     EXPECT_EQ(FieldText("menu_options.MENUS_LANGUAGE"), "Language");
     EXPECT_EQ(FieldText("menu_options.MENUS_OPTIONS_TITLE"), "Options");
@@ -277,7 +283,7 @@ TEST_F(MenuBaseTest, TheOptionsMenuStepsTheLanguageAndItsLocalisedFieldsFollow)
     for (const Step& step : steps)
     {
         SCOPED_TRACE(step.language);
-        ASSERT_TRUE(movie->InvokeASCallback(step.button, "on_clicked", nullptr, 0));
+        ASSERT_TRUE(Shared()->InvokeASCallback(step.button, "on_clicked", nullptr, 0));
         EXPECT_EQ(m_settings.getLanguage(), step.language);
         EXPECT_EQ(FieldText("menu_options.MENUS_LANGUAGE"), step.field);
         EXPECT_EQ(RootText(movie, "languageText"), step.name);
@@ -389,7 +395,7 @@ TEST_F(MenuBaseTest, QueuedOnlineMessagesShowOneAfterAnotherOnTheirOwnHudLine)
 
 TEST_F(MenuBaseTest, AGemDraggedOntoItsSlotIsDroppedThereAndGoesBack)
 {
-    Folio* movie = m_menus.GetRoot();
+    Folio* movie = Shared();
     m_menus.PushMenu("menu_options");
     MenuBase* options = m_menus.GetMenuByName("menu_options");
     ASSERT_NE(options->GetDragAndDrop(), nullptr);
@@ -442,10 +448,14 @@ TEST_F(MenuBaseTest, ADeadZoneSwallowsTouchesOnItsEdgesAndNotOutside)
 {
     m_menus.PushMenu("menu_options");
     MenuBase* options = m_menus.GetMenuByName("menu_options");
-    ASSERT_EQ(options->GetDeadZones().size(), 1u);
+    // The bar along the bottom, and the one under "Back".
+    ASSERT_EQ(options->GetDeadZones().size(), 2u);
     const quire::rect zone = options->GetDeadZones()[0];
     EXPECT_EQ(zone.m_y_min, 290.0f);
     EXPECT_EQ(zone.m_y_max, 320.0f);
+    const quire::rect back = options->GetDeadZones()[1];
+    EXPECT_EQ(back.m_x_min, 410.0f);
+    EXPECT_EQ(back.m_y_max, 45.0f);
     // The touch screen's coordinates are the landscape movie's swapped.
     struct Case
     {
@@ -453,7 +463,9 @@ TEST_F(MenuBaseTest, ADeadZoneSwallowsTouchesOnItsEdgesAndNotOutside)
         short y;
         bool swallowed;
     };
-    const Case cases[] = {{100, 300, true}, {0, 290, true}, {479, 319, true}, {100, 200, false}};
+    // "Back" last: its tap closes the options.
+    const Case cases[] = {{100, 300, true},  {0, 290, true},   {479, 319, true},
+                          {100, 200, false}, {409, 30, false}, {440, 30, true}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
@@ -466,7 +478,7 @@ TEST_F(MenuBaseTest, ADeadZoneSwallowsTouchesOnItsEdgesAndNotOutside)
 
 TEST_F(MenuBaseTest, ARollOverOnAnEnabledButtonGivesItTheFocusOfTheFirstController)
 {
-    Folio* movie = m_menus.GetRoot();
+    Folio* movie = Shared();
     m_menus.PushMenu("menu_options");
     MenuBase* options = m_menus.GetMenuByName("menu_options");
     quire::character* next = movie->Find("menu_options.btn_next");

@@ -1,6 +1,7 @@
 // The dead zones' debug drawing on a headless OpenGL ES 2.0 context: the options menu of the
-// sample bundle's main menus movie has one zone (the bar along the stage's bottom edge, movie
-// pixels 290 to 320 down), filled in translucent blue over a black screen and nothing beside it.
+// sample bundle's shared movie has two zones (the bar along the stage's bottom edge, movie
+// pixels 290 to 320 down, and the one under "Back"), each filled in translucent blue over a
+// black screen and nothing beside them.
 #include "Game/Menus/MenuBase.h"
 #include "Game/Menus/MenuFileSystem.h"
 #include "Game/Menus/MenuManager.h"
@@ -31,7 +32,7 @@ TEST(MenuBaseDeadZonesTest, TheDebugDrawingFillsEachZoneInBlueAndNothingElse)
     menus->PushMenu("menu_options");
     const MenuBase* options = menus->GetMenuByName("menu_options");
     ASSERT_NE(options, nullptr);
-    ASSERT_EQ(options->GetDeadZones().size(), 1u);
+    ASSERT_EQ(options->GetDeadZones().size(), 2u);
 
     ferrix::video::IVideoDriver* driver = gl.device->getVideoDriver();
     driver->setClearColor(ferrix::video::SColor(255, 0, 0, 0));
@@ -50,7 +51,8 @@ TEST(MenuBaseDeadZonesTest, TheDebugDrawingFillsEachZoneInBlueAndNothingElse)
         bool blue;
     };
     for (const Probe& p : {Probe{100, 305, true}, Probe{400, 295, true}, Probe{100, 280, false},
-                           Probe{100, 330, false}, Probe{240, 100, false}})
+                           Probe{100, 330, false}, Probe{240, 100, false}, Probe{440, 30, true},
+                           Probe{400, 30, false}})
     {
         const ferrix::video::SColor seen =
             shot->getPixel(static_cast<std::uint32_t>(p.x), static_cast<std::uint32_t>(p.y));

@@ -151,11 +151,13 @@ const char* const LANGUAGE_NAMES[GAME_LANGUAGE_COUNT] = {"en", "fr", "de", "it",
                                                          "ja", "ko", "zh", "es"};
 
 /// A menu the player reaches, by the movie that holds it; a null name stands for the whole
-/// movie as it shows without a menu pushed (the HUD).
+/// movie as it shows without a menu pushed (the HUD). A button of the menu, when given, is
+/// tapped once it shows, for what the tap shows.
 struct ShownMenu
 {
     int movie;
     const char* name;
+    const char* button = nullptr;
 };
 
 /// Shows each menu in each language, a frame each, and gathers the faults of its texts.
@@ -181,6 +183,12 @@ std::vector<std::string> FaultsOfMenus(MenuManager& menus, const std::vector<Sho
             if (menu.name != nullptr)
             {
                 menus.PushMenu(menu.name);
+            }
+            if (menu.button != nullptr)
+            {
+                const std::string button = std::string(menu.name) + "." + menu.button;
+                EXPECT_TRUE(movie->InvokeASCallback(button.c_str(), "on_clicked", nullptr, 0))
+                    << button;
             }
             frame();
             std::vector<std::string> found;
@@ -217,8 +225,9 @@ protected:
 TEST_F(MenuTextsFitFrontTest, EveryMenuTextBeforeALevelFitsItsFieldInEveryLanguage)
 {
     constexpr int MAIN = MenuManager::MOVIE_MAIN_MENUS;
+    constexpr int SHARED = MenuManager::MOVIE_SHARED;
     const std::vector<ShownMenu> shown = {
-        {MAIN, "menu_MainMenu"},         {MAIN, "menu_options"},
+        {MAIN, "menu_MainMenu"},         {SHARED, "menu_options"},
         {MAIN, "menu_language"},         {MAIN, "menu_SelectClass"},
         {MAIN, "menu_EnterName"},        {MAIN, "menu_confirm"},
         {MAIN, "menu_Multiplayer"},      {MAIN, "menu_Multiplayer_Game_Type"},
@@ -229,15 +238,21 @@ TEST_F(MenuTextsFitFrontTest, EveryMenuTextBeforeALevelFitsItsFieldInEveryLangua
     ASSERT_NE(menus, nullptr);
     ReportFaults(FaultsOfMenus(*menus, shown, [this] { Frame(); }));
     // The effects' toggle once more with the effects muted, and then back.
-    Folio* movie = menus->m_multiMenuManager.GetMovie(MAIN);
+    Folio* movie = menus->m_multiMenuManager.GetMovie(SHARED);
     ASSERT_NE(movie, nullptr);
     const auto toggle = [movie] {
         (void)movie->InvokeASCallback("_root.menu_options.option_VolumeFX", "onRelease", nullptr,
                                       0);
     };
     toggle();
-    ReportFaults(FaultsOfMenus(*menus, {{MAIN, "menu_options"}}, [this] { Frame(); }));
+    ReportFaults(FaultsOfMenus(*menus, {{SHARED, "menu_options"}}, [this] { Frame(); }));
     toggle();
+    // The notices of the page buttons on a machine without the pages' hosts or a network.
+    ReportFaults(FaultsOfMenus(*menus,
+                               {{SHARED, "menu_options", "btn_portal"},
+                                {SHARED, "menu_options", "btn_leaderboards"},
+                                {SHARED, "menu_options", "btn_promotion"}},
+                               [this] { Frame(); }));
 }
 
 class MenuTextsFitLevelTest : public testing_support::HubShop
@@ -260,6 +275,7 @@ TEST_F(MenuTextsFitLevelTest, EveryInGameMenuTextFitsItsFieldInEveryLanguage)
         {MenuManager::MOVIE_HUD, "menu_hud_confirm"},
         {MenuManager::MOVIE_HUD, nullptr},
         {MenuManager::MOVIE_SHARED, "menu_MultiplayerLobbyMulti"},
+        {MenuManager::MOVIE_SHARED, "menu_options"},
     };
     // A hero who may choose his specialisation and train his skills: every button of the
     // stats and skills sheets shows. The merchant has traded once, so that the shop lists his

@@ -70,9 +70,12 @@ TEST_F(MenuWindowTest, TheOptionsMenuSwitchesTheLanguageAndAConfirmDialogAnswers
     MenuManager* menus = MenuManager::GetInstance();
     Folio* movie = menus->GetRoot();
 
-    // The options button (movie pixels 410..470, 15..45) opens the options menu.
+    // The options button (movie pixels 410..470, 15..45) opens the options menu, in the shared
+    // movie.
     Tap(440.0f, 30.0f);
-    ASSERT_EQ(movie->GetCurrentState(), menus->GetMenuByName("menu_options"));
+    ASSERT_EQ(menus->m_multiMenuManager.GetTop(), menus->GetMenuByName("menu_options"));
+    ASSERT_EQ(menus->m_multiMenuManager.GetMovie(MenuManager::MOVIE_SHARED)->GetCurrentState(),
+              menus->GetMenuByName("menu_options"));
     EXPECT_EQ(FieldText("menu_options.MENUS_LANGUAGE"), "Language");
     // The next-language button (100..160, 115..145): French, and the field follows.
     Tap(130.0f, 130.0f);
@@ -85,9 +88,10 @@ TEST_F(MenuWindowTest, TheOptionsMenuSwitchesTheLanguageAndAConfirmDialogAnswers
     Tap(50.0f, 130.0f);
     EXPECT_EQ(App().m_settings->getLanguage(), 0);
     EXPECT_EQ(FieldText("menu_options.MENUS_LANGUAGE"), "Language");
-    // Back (410..470, 15..45) to the main menu.
+    // Back (410..470, 15..45) to the main menu, whose "Options" beneath it does not take the
+    // tap.
     Tap(440.0f, 30.0f);
-    ASSERT_EQ(movie->GetCurrentState(), menus->GetMenuByName("menu_MainMenu"));
+    ASSERT_EQ(menus->m_multiMenuManager.GetTop(), menus->GetMenuByName("menu_MainMenu"));
 
     // The quit button (410..470, 55..85) opens the confirm dialog over the main menu; its "no"
     // (260..340, 180..215) closes it.

@@ -258,6 +258,30 @@ TEST_F(NativeCommandsQuestsTest, DetailsAreFilledOnlyForAnIdOfTheTable)
     }
 }
 
+TEST_F(NativeCommandsQuestsTest, TheObjectiveProgressTellsHowFarEachCountedObjectiveIs)
+{
+    ASSERT_NE(m_hero, nullptr);
+    // A row's own objective text keeps it, with the counted lines below; without one, the
+    // descriptions carry their counts; a clear's goal is unknown outside its level.
+    const struct
+    {
+        int quest;
+        const char* progress;
+    } cases[] = {
+        {CRYPT, "Defeat the skeleton king.\nSkeletons destroyed: 0/5\nSkeleton king defeated: 0/1"},
+        {ELDERS_WORRY, "Speak to Elder Brann: 0/1"},
+        {SPIDER_CAVE, "Spiders of the crypt"},
+    };
+    for (const auto& entry : cases)
+    {
+        quire::as_object* object = NewObject();
+        (void)Call("NativeGetQuestDetails",
+                   {quire::as_value(object), quire::as_value(0), quire::as_value(entry.quest)});
+        EXPECT_STREQ(Member(object, "ObjectiveProgress").to_string(), entry.progress)
+            << entry.quest;
+    }
+}
+
 TEST_F(NativeCommandsQuestsTest, AMissingRoomDescriptionAsksTheHostAgainEveryThirtyFirstCall)
 {
     CMatching::SetMatchingProvider(CMatching::MATCHING_PROVIDER_LOCAL);
