@@ -2,6 +2,7 @@
 #include "Game/Objects/GameObject.h"
 #include "Game/ObjectsSub/Anchors/AnchorBase.h"
 #include "Game/ObjectsSub/Physical/PhysicalObject.h"
+#include "Modules/PathFinding/PFWorld.h"
 #include "support/PhysicsWorld.h"
 
 #include "ferrix/scene/CEmptySceneNode.h"
@@ -17,6 +18,16 @@ class Mover : public GameObject
 {
 public:
     Mover() : GameObject(GO_OTHER) {}
+};
+
+/// A mover whose position is never validated (as a walking character's), held on the floors or
+/// not.
+class UncheckedMover : public Mover
+{
+public:
+    int IsValidatingFloorPosition() const override { return 2; }
+    bool IsHeldOnFloors() const override { return m_held; }
+    bool m_held = true;
 };
 
 class GameObjectSubObjectsTest : public PhysicsWorld
@@ -71,6 +82,41 @@ TEST_F(GameObjectSubObjectsTest, TheBodyMovesTheObjectOnlyBeyondOneUnit)
         mover->UpdateSubObjects();
         EXPECT_FLOAT_EQ(mover->GetPosition().x, c.objectX) << c.offset;
         EXPECT_FLOAT_EQ(body->getPosition().x, c.objectX) << "the body follows the object";
+    }
+}
+
+TEST_F(GameObjectSubObjectsTest, AStepFromAFloorOntoNoneIsTakenBackFromAnObjectHeldOnFloors)
+{
+    // One floor from 0 to 400 in x and y in place of the open floor.
+    Singleton<PFWorld>::s_inst.Flush();
+    (void)m_openFloor.Room("hall", {{"hall_floor", {{0, 0, 400, 400, 0, 100}}}});
+    Singleton<PFWorld>::s_inst.PostLoad();
+    auto* mover = Place<UncheckedMover>("mover", 0, 0, 10, 10);
+    PhysicalObject* body = GiveBody(mover);
+    struct Case
+    {
+        const char* what;
+        bool held;
+        float fromX;
+        float toX;
+        float endX;
+    };
+    const Case cases[] = {
+        {"off the floor: taken back", true, 350, 450, 350},
+        {"along the floor", true, 350, 390, 390},
+        {"beside the floors, onto none: it may walk back", true, 500, 550, 550},
+        {"from beside the floors onto one", true, 450, 350, 350},
+        {"not held (an online copy): off the floor", false, 350, 450, 450},
+    };
+    for (const Case& c : cases)
+    {
+        mover->m_held = c.held;
+        mover->SetPosition({c.fromX, 200, 0}, true);
+        body->setPosition(c.toX, 200);
+        body->wakeUp();
+        mover->Update();
+        EXPECT_FLOAT_EQ(mover->GetPosition().x, c.endX) << c.what;
+        EXPECT_FLOAT_EQ(body->getPosition().x, c.endX) << c.what << ": the body follows";
     }
 }
 
