@@ -42,7 +42,6 @@
 #include "folio/Folio.h"
 #include "quire/character.h"
 
-#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -172,21 +171,6 @@ std::string GrowthSummary(const Character& hero)
     return summary;
 }
 
-/// How far (whole floor units) the hero stands from the target his AI holds; "" without one.
-std::string TargetSummary(const Character& hero)
-{
-    const GameObject* target = hero.AI_GetTarget();
-    if (target == nullptr)
-    {
-        return "";
-    }
-    const Point3D<float> offset = target->GetPosition() - hero.GetPosition();
-    char part[48];
-    std::snprintf(part, sizeof part, ", target %.0f away",
-                  std::sqrt(offset.x * offset.x + offset.y * offset.y));
-    return part;
-}
-
 /// The local hero's part: its health, kills and loot, where it stands on the floor (whole
 /// units), its name and class, "dead" in its death state and what it has to spend; "" without
 /// a hero.
@@ -204,7 +188,7 @@ std::string HeroSummary(const Application& application)
     // A fallen hero lies in its death state (its death clip) until it rises.
     return LootSummary(*hero) + place + ", named \"" + (name != nullptr ? name : "") +
            "\", class row " + std::to_string(hero->SG_GetPlayerClass()) +
-           (hero->SM_IsDead() ? ", dead" : "") + GrowthSummary(*hero) + TargetSummary(*hero);
+           (hero->SM_IsDead() ? ", dead" : "") + GrowthSummary(*hero);
 }
 
 /// What the HUD's enemy bar shows: a monster or a player (which it never should: friends are

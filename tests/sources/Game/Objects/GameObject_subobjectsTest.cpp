@@ -3,6 +3,7 @@
 #include "Game/ObjectsSub/Anchors/AnchorBase.h"
 #include "Game/ObjectsSub/Physical/PhysicalObject.h"
 #include "Modules/PathFinding/PFWorld.h"
+#include "Utils/Point2D.h"
 #include "support/PhysicsWorld.h"
 
 #include "ferrix/scene/CEmptySceneNode.h"
@@ -97,26 +98,35 @@ TEST_F(GameObjectSubObjectsTest, AStepFromAFloorOntoNoneIsTakenBackFromAnObjectH
     {
         const char* what;
         bool held;
-        float fromX;
-        float toX;
-        float endX;
+        Point2D<float> from;
+        Point2D<float> to;
+        Point2D<float> end;
     };
     const Case cases[] = {
-        {"off the floor: taken back", true, 350, 450, 350},
-        {"along the floor", true, 350, 390, 390},
-        {"beside the floors, onto none: it may walk back", true, 500, 550, 550},
-        {"from beside the floors onto one", true, 450, 350, 350},
-        {"not held (an online copy): off the floor", false, 350, 450, 450},
+        {"straight off the floor: taken back", true, {350, 200}, {450, 200}, {350, 200}},
+        {"off the east edge, slanting: slides north", true, {350, 200}, {450, 260}, {350, 260}},
+        {"off the north edge, slanting: slides east", true, {200, 350}, {260, 450}, {260, 350}},
+        {"off at the corner: taken back", true, {350, 350}, {450, 450}, {350, 350}},
+        {"along the floor", true, {350, 200}, {390, 240}, {390, 240}},
+        {"beside the floors, onto none: it may walk back",
+         true,
+         {500, 200},
+         {550, 200},
+         {550, 200}},
+        {"from beside the floors onto one", true, {450, 200}, {350, 200}, {350, 200}},
+        {"not held (an online copy): off the floor", false, {350, 200}, {450, 200}, {450, 200}},
     };
     for (const Case& c : cases)
     {
         mover->m_held = c.held;
-        mover->SetPosition({c.fromX, 200, 0}, true);
-        body->setPosition(c.toX, 200);
+        mover->SetPosition({c.from.x, c.from.y, 0}, true);
+        body->setPosition(c.to.x, c.to.y);
         body->wakeUp();
         mover->Update();
-        EXPECT_FLOAT_EQ(mover->GetPosition().x, c.endX) << c.what;
-        EXPECT_FLOAT_EQ(body->getPosition().x, c.endX) << c.what << ": the body follows";
+        EXPECT_FLOAT_EQ(mover->GetPosition().x, c.end.x) << c.what;
+        EXPECT_FLOAT_EQ(mover->GetPosition().y, c.end.y) << c.what;
+        EXPECT_FLOAT_EQ(body->getPosition().x, c.end.x) << c.what << ": the body follows";
+        EXPECT_FLOAT_EQ(body->getPosition().y, c.end.y) << c.what << ": the body follows";
     }
 }
 
