@@ -348,6 +348,48 @@ function DisplayRightHud() {
   call showSkillLabels()
   pop
 }
+; A cut scene shows the level alone: the HUD's bars, buttons and minimap leave the view while it
+; plays and come back when it ends.
+function StartCutscene() {
+  push "_root"
+  getvariable
+  push "menu_HUD_0"
+  getmember
+  push "HUDelements"
+  getmember
+  push "_visible"
+  push false
+  setmember
+  push "_root"
+  getvariable
+  push "menu_miniMap"
+  getmember
+  push "_visible"
+  push false
+  setmember
+  call NativeHideMinimap()
+  pop
+}
+function StopCutscene() {
+  push "_root"
+  getvariable
+  push "menu_HUD_0"
+  getmember
+  push "HUDelements"
+  getmember
+  push "_visible"
+  push true
+  setmember
+  push "_root"
+  getvariable
+  push "menu_miniMap"
+  getmember
+  push "_visible"
+  push true
+  setmember
+  call NativeShowMinimap()
+  pop
+}
 ; The skill slots show the names of the hero's skills in them (an empty slot shows none).
 function showSkillLabel(slot, button) {
   push "details"

@@ -13,6 +13,7 @@
 
 #include "folio/Folio.h"
 #include "quire/as_value.h"
+#include "quire/character.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -301,7 +302,10 @@ void InfoHUDManager::UpdateEnemy(Character& hero)
     Character* enemy = EnemyOf(hero);
     if (enemy == nullptr)
     {
-        if (m_lastEnemy != nullptr)
+        // A bar still up without an enemy (one a level left behind: the HUD movie outlives the
+        // levels) is hidden too.
+        const quire::character* bar = m_enemyBar.GetChar();
+        if (m_lastEnemy != nullptr || (bar != nullptr && bar->get_visible()))
         {
             m_lastEnemy = nullptr;
             ShowClip(m_enemyBar.GetChar(), false);

@@ -164,6 +164,9 @@ public:
     virtual bool IsUpdatingVisualWithRotation() const { return true; }
     /// 0: validate every update; 1: after the body moved the object; 2: never (static objects).
     virtual int IsValidatingFloorPosition() const { return IsStatic() ? 2 : 0; }
+    /// Even while its position is not validated, a step from a navigation floor onto none is
+    /// taken back.
+    virtual bool IsHeldOnFloors() const { return false; }
     virtual bool IsValidatingCameraLimits() const { return false; }
     virtual bool IsAvoidingObstacles() const { return false; }
     /// Physics units per second.

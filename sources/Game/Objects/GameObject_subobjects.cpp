@@ -21,6 +21,11 @@ constexpr float BODY_MOVE_TOLERANCE = 1.0f;
 /// Squared distance to the destination (world units) beyond which the body is driven toward it.
 constexpr float DRIVE_SQUARED = 400.0f;
 
+bool OverFloor(const PFWorld& world, const Point3D<float>& point)
+{
+    return world.GetFloorHeightAt(point, nullptr, nullptr, nullptr, nullptr, false);
+}
+
 }  // namespace
 
 // ---- Attaching ----
@@ -250,6 +255,38 @@ void GameObject::UpdateSubObjects()
             m_visualObject->SyncRotation();
         }
         m_visualObject->SyncScaling();
+    }
+
+    // A walking or thrown character's position is not validated, and its clip's root motion or
+    // its body may carry it past a floor's edge (while it turns along a border, or where the
+    // heading's correction finds no border, at a corner): of a step that leaves every floor from
+    // one, only the part along the edge is kept (its x or its y alone, when that stays on a
+    // floor), so that it slides along the edge and never walks into the void.
+    if (IsValidatingFloorPosition() == 2 && IsHeldOnFloors() && !OverFloor(world, m_position) &&
+        OverFloor(world, m_pfObject.m_position))
+    {
+        const Point3D<float>& from = m_pfObject.m_position;
+        if (OverFloor(world, Point3D<float>(m_position.x, from.y, m_position.z)))
+        {
+            m_position.y = from.y;
+        }
+        else if (OverFloor(world, Point3D<float>(from.x, m_position.y, m_position.z)))
+        {
+            m_position.x = from.x;
+        }
+        else
+        {
+            m_position.x = from.x;
+            m_position.y = from.y;
+        }
+        if (body != nullptr)
+        {
+            body->setPosition(m_position.x, m_position.y);
+        }
+        if (m_visualObject)
+        {
+            m_visualObject->SyncPosition();
+        }
     }
 
     if (IsValidatingFloorPosition() == 0)

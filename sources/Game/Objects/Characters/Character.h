@@ -225,6 +225,8 @@ public:
     bool IsUpdatingVisualWithRotation() const override;
     /// Never while the state lets the floor position go (a thrown or dead character).
     int IsValidatingFloorPosition() const override;
+    /// Whenever the character moves itself (not an online copy that the network places).
+    bool IsHeldOnFloors() const override { return !IsRemotelyUpdated(); }
     bool IsValidatingCameraLimits() const override { return IsPlayer(); }
     bool IsAvoidingObstacles() const override { return SM_IsMoving(); }
     float GetRotationSpeed() const override;

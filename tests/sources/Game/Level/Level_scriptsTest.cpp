@@ -1,6 +1,7 @@
 // The whole game over the sample bundle: arriving in the hub by its gate starts the hub's intro
-// cut scene from the spawn point. The intro enters cut-scene mode, locks every controller, glides
-// the level camera to the well and back to the hero, then releases the hero; the menus' skip
+// cut scene from the spawn point. The intro enters cut-scene mode, which takes the HUD out of the
+// view, locks every controller, glides the level camera over the square to its chest and back to
+// the hero, then releases the hero and brings the HUD back; the menus' skip
 // ends it within one frame; it holds still while the death of every player is handled; a menu
 // covering the game view closes as the cut scene begins.
 #include "Core/ObjectManager/ObjectManager.h"
@@ -8,12 +9,16 @@
 #include "Game/Cameras/CameraLevel.h"
 #include "Game/Controllers/v2Controller.h"
 #include "Game/Level/Level.h"
+#include "Game/Menus/HUDMinimap.h"
 #include "Game/Menus/MenuBase.h"
 #include "Game/Menus/MenuManager.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/ObjectsSub/Animations/AnimController.h"
 #include "Game/Scripts/ScriptManager.h"
 #include "support/LevelGame.h"
+
+#include "folio/Folio.h"
+#include "quire/character.h"
 
 #include <gtest/gtest.h>
 
@@ -33,10 +38,10 @@ protected:
         m_camera = GSLevel::s_level->m_camera.get();
         m_hero = LocalPlayerCharacter(App().m_playerManager, true);
         m_intro = ScriptManager::s_inst.GetIDFromName("Intro", false);
-        m_well = App().m_objectManager->GetObjectByName("well", -1, false).GetObject();
+        m_chest = App().m_objectManager->GetObjectByName("chest_square", -1, false).GetObject();
         ASSERT_NE(m_camera, nullptr);
         ASSERT_NE(m_hero, nullptr);
-        ASSERT_NE(m_well, nullptr);
+        ASSERT_NE(m_chest, nullptr);
         ASSERT_GE(m_intro, ScriptManager::s_inst.GetGlobalScriptCount()) << "a level script";
     }
     static bool InCutScene()
@@ -44,16 +49,27 @@ protected:
         return ScriptManager::s_inst.IsCutSceneMode() && !AnimController::s_scalingEnabled;
     }
     Point3D<float> Pivot() const { return Point3D<float>(m_camera->GetPivot()->getPosition()); }
+    /// The HUD's bars and buttons and its minimap are in the view.
+    static bool HUDShown()
+    {
+        Folio* hud = MenuManager::GetInstance()->GetHUDRoot();
+        const quire::character* elements =
+            hud != nullptr ? hud->Find("menu_HUD_0.HUDelements") : nullptr;
+        const quire::character* map = hud != nullptr ? hud->Find("menu_miniMap") : nullptr;
+        return elements != nullptr && elements->get_visible() && map != nullptr &&
+               map->get_visible() && HUDMinimap::GetInstance().IsShown();
+    }
 
     CameraLevel* m_camera = nullptr;
     Character* m_hero = nullptr;
-    ObjectBase* m_well = nullptr;
+    ObjectBase* m_chest = nullptr;
     int m_intro = -1;
 };
 
-TEST_F(LevelScriptsTest, TheHubsIntroGlidesTheCameraToTheWellWhileTheHeroIsLocked)
+TEST_F(LevelScriptsTest, TheHubsIntroGlidesTheCameraOverTheSquareWhileTheHeroIsLocked)
 {
     EXPECT_TRUE(ScriptManager::s_inst.IsScriptRunning(m_intro)) << "started by the spawn point";
+    EXPECT_TRUE(HUDShown()) << "before the cut scene";
     const Point3D<float> start = Pivot();
     ASSERT_NE(m_hero->GetController(), nullptr);
     EXPECT_TRUE(m_hero->GetController()->PassesCommandGate());
@@ -61,28 +77,31 @@ TEST_F(LevelScriptsTest, TheHubsIntroGlidesTheCameraToTheWellWhileTheHeroIsLocke
     EXPECT_TRUE(InCutScene());
     EXPECT_TRUE(v2Controller::s_blocked);
     EXPECT_FALSE(m_hero->GetController()->PassesCommandGate()) << "the hero takes no command";
-    EXPECT_EQ(m_camera->GetTarget(), m_well);
+    EXPECT_EQ(m_camera->GetTarget(), m_chest);
     EXPECT_GT(m_camera->GetTransitionLeftMs(), 0.0f) << "a glide, not a jump";
+    EXPECT_FALSE(HUDShown()) << "the cut scene shows the level alone";
 
     int frames = 1;
     float farthest = 0.0f;
     while (ScriptManager::s_inst.IsScriptRunning(m_intro) && frames < 200)
     {
         EXPECT_TRUE(v2Controller::s_blocked) << "frame " << frames;
+        EXPECT_FALSE(HUDShown()) << "frame " << frames;
         Frame();
         ++frames;
         farthest = std::max(farthest, (Pivot() - start).length());
     }
     std::printf("the intro took %d frames; the camera went %.0f units away\n", frames, farthest);
-    // 800 ms there, 600 ms at the well, 400 ms back at 33 ms a frame.
+    // 800 ms there, 600 ms at the chest, 400 ms back at 33 ms a frame.
     EXPECT_GE(frames, 1800 / 33);
     EXPECT_LT(frames, 1800 / 33 + 8);
-    EXPECT_GT(farthest, 200.0f) << "the well stands 290 units from the gate";
+    EXPECT_GT(farthest, 250.0f) << "the chest stands 360 units from the gate";
     EXPECT_FALSE(ScriptManager::s_inst.IsCutSceneMode());
     EXPECT_TRUE(AnimController::s_scalingEnabled);
     EXPECT_FALSE(v2Controller::s_blocked);
     EXPECT_TRUE(m_hero->GetController()->PassesCommandGate()) << "the hero is released";
     EXPECT_EQ(m_camera->GetTarget(), m_hero);
+    EXPECT_TRUE(HUDShown()) << "back once the cut scene has ended";
 }
 
 TEST_F(LevelScriptsTest, TheIntroHoldsStillWhileTheDeathOfEveryPlayerIsHandled)
@@ -111,7 +130,7 @@ TEST_F(LevelScriptsTest, TheMenusSkipEndsTheIntroInOneFrame)
     Frame();
     Frame();
     ASSERT_TRUE(InCutScene());
-    ASSERT_EQ(m_camera->GetTarget(), m_well);
+    ASSERT_EQ(m_camera->GetTarget(), m_chest);
     ScriptManager::s_inst.SkipScript(-2, false);
     Frame();
     EXPECT_FALSE(ScriptManager::s_inst.IsScriptRunning(m_intro));

@@ -265,6 +265,21 @@ TEST_F(HUDDungeonTest, HoldingInteractFightsTheSkeletonInReachAndItsBlowsRiseAsC
     EXPECT_FALSE(HUDControls::GetInstance().IsInteractHeld());
 }
 
+TEST_F(HUDDungeonTest, TheEnemyBarOfALevelLeftIsGoneInTheNextLevel)
+{
+    constexpr const char* ENEMY_BAR = "menu_HUD_0.HUDelements.HealthBars.enemy";
+    Character* skeleton = Named("skeleton_01");
+    ASSERT_NE(skeleton, nullptr);
+    m_hero->AI_SetTarget(skeleton, false);
+    Frame();
+    ASSERT_EQ(InfoHUDManager::GetInstance().GetShownEnemy(), skeleton);
+    ASSERT_TRUE(Visible(ENEMY_BAR)) << "the bar of the hero's target";
+    ASSERT_TRUE(StartLevel("hub_village.mlx"));
+    Frame();
+    EXPECT_EQ(InfoHUDManager::GetInstance().GetShownEnemy(), nullptr);
+    EXPECT_FALSE(Visible(ENEMY_BAR)) << "the crypt's skeleton's bar in the village";
+}
+
 TEST_F(HUDDungeonTest, ATouchOnTheViewSendsTheHeroThereButNotOnAButtonOrWithTheDPad)
 {
     struct Case

@@ -2,6 +2,8 @@
 #include "Game/Objects/GameObject.h"
 #include "Game/ObjectsSub/Anchors/AnchorBase.h"
 #include "Game/ObjectsSub/Physical/PhysicalObject.h"
+#include "Modules/PathFinding/PFWorld.h"
+#include "Utils/Point2D.h"
 #include "support/PhysicsWorld.h"
 
 #include "ferrix/scene/CEmptySceneNode.h"
@@ -17,6 +19,16 @@ class Mover : public GameObject
 {
 public:
     Mover() : GameObject(GO_OTHER) {}
+};
+
+/// A mover whose position is never validated (as a walking character's), held on the floors or
+/// not.
+class UncheckedMover : public Mover
+{
+public:
+    int IsValidatingFloorPosition() const override { return 2; }
+    bool IsHeldOnFloors() const override { return m_held; }
+    bool m_held = true;
 };
 
 class GameObjectSubObjectsTest : public PhysicsWorld
@@ -71,6 +83,50 @@ TEST_F(GameObjectSubObjectsTest, TheBodyMovesTheObjectOnlyBeyondOneUnit)
         mover->UpdateSubObjects();
         EXPECT_FLOAT_EQ(mover->GetPosition().x, c.objectX) << c.offset;
         EXPECT_FLOAT_EQ(body->getPosition().x, c.objectX) << "the body follows the object";
+    }
+}
+
+TEST_F(GameObjectSubObjectsTest, AStepFromAFloorOntoNoneIsTakenBackFromAnObjectHeldOnFloors)
+{
+    // One floor from 0 to 400 in x and y in place of the open floor.
+    Singleton<PFWorld>::s_inst.Flush();
+    (void)m_openFloor.Room("hall", {{"hall_floor", {{0, 0, 400, 400, 0, 100}}}});
+    Singleton<PFWorld>::s_inst.PostLoad();
+    auto* mover = Place<UncheckedMover>("mover", 0, 0, 10, 10);
+    PhysicalObject* body = GiveBody(mover);
+    struct Case
+    {
+        const char* what;
+        bool held;
+        Point2D<float> from;
+        Point2D<float> to;
+        Point2D<float> end;
+    };
+    const Case cases[] = {
+        {"straight off the floor: taken back", true, {350, 200}, {450, 200}, {350, 200}},
+        {"off the east edge, slanting: slides north", true, {350, 200}, {450, 260}, {350, 260}},
+        {"off the north edge, slanting: slides east", true, {200, 350}, {260, 450}, {260, 350}},
+        {"off at the corner: taken back", true, {350, 350}, {450, 450}, {350, 350}},
+        {"along the floor", true, {350, 200}, {390, 240}, {390, 240}},
+        {"beside the floors, onto none: it may walk back",
+         true,
+         {500, 200},
+         {550, 200},
+         {550, 200}},
+        {"from beside the floors onto one", true, {450, 200}, {350, 200}, {350, 200}},
+        {"not held (an online copy): off the floor", false, {350, 200}, {450, 200}, {450, 200}},
+    };
+    for (const Case& c : cases)
+    {
+        mover->m_held = c.held;
+        mover->SetPosition({c.from.x, c.from.y, 0}, true);
+        body->setPosition(c.to.x, c.to.y);
+        body->wakeUp();
+        mover->Update();
+        EXPECT_FLOAT_EQ(mover->GetPosition().x, c.end.x) << c.what;
+        EXPECT_FLOAT_EQ(mover->GetPosition().y, c.end.y) << c.what;
+        EXPECT_FLOAT_EQ(body->getPosition().x, c.end.x) << c.what << ": the body follows";
+        EXPECT_FLOAT_EQ(body->getPosition().y, c.end.y) << c.what << ": the body follows";
     }
 }
 
