@@ -67,9 +67,12 @@ LEAST_WALK = 15.0
 # About how wide a hero stands on the floor, in world units.
 HERO_WIDTH = 50.0
 LEAST_BAR_MOVE = 15
-# A row of the ally's bar holds a run of its green at least this wide (the bar is 160 pixels
-# wide at full health; the goblin's green is far narrower).
+# The ally's bar is 160 pixels wide: its green fill, as wide as the ally's share of its health,
+# then its dark back. A row of the bar holds a run of the two at least this wide that starts
+# with the green, whatever the ally's health (a hero the goblin has worn down shows little
+# green); the goblin's green is far narrower and stands on the floor, not on the back.
 BAR_RUN = 60
+ALLY_BAR_BACK = (40, 40, 48)
 # The lobby's login, create-room, room-for-name and join requests, by message type.
 LOBBY_LOGIN, LOBBY_CREATE, LOBBY_ROOM_FOR_NAME, LOBBY_JOIN = 5, 11, 52, 15
 
@@ -183,19 +186,25 @@ def start_failures(host, guest):
 
 
 def ally_bar_at(shown):
-    """The (column, row) where the ally's bar starts on a picture: the first run of its green,
-    outside the hero's own HUD, at least BAR_RUN wide; None when there is no bar."""
+    """The (column, row) where the ally's bar starts on a picture: the first run of its green
+    and then its back, outside the hero's own HUD, at least BAR_RUN wide; None when there is no
+    bar."""
     width, height, rows = shown
     for y in range(height):
         skipped = [(x0, x1) for x0, x1, y0, y1 in OWN_HUD if y0 <= y < y1]
-        run = 0
+        green = back = 0
         for x in range(width):
-            if near(rows[y][x], ALLY_GREEN) and not any(x0 <= x < x1 for x0, x1 in skipped):
-                run += 1
-                if run >= BAR_RUN:
-                    return x + 1 - run, y
+            pixel = rows[y][x]
+            if any(x0 <= x < x1 for x0, x1 in skipped):
+                green = back = 0
+            elif near(pixel, ALLY_GREEN):
+                green, back = (green + 1 if back == 0 else 1), 0
+            elif green > 0 and near(pixel, ALLY_BAR_BACK):
+                back += 1
             else:
-                run = 0
+                green = back = 0
+            if green + back >= BAR_RUN:
+                return x + 1 - green - back, y
     return None
 
 
