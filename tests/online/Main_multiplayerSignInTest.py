@@ -14,7 +14,9 @@ signed in as two users run side by side: one creates a room and stays in its lob
 taps "Find a room" and the room listed: the lobby sees the join. The host taps "Start": the lobby
 names a game server where nothing listens (a port the test holds without listening), both games
 show the loading screen, then return to the main menu, each with one log line naming that
-address and the main menu's notice saying that the game server cannot be reached.
+address and the main menu's notice saying that the game server cannot be reached. It all runs
+in a network namespace of its own (unshare), so that the ports the games bind are free whatever
+else runs on the machine; exit 77 when namespaces cannot be made here.
 
   Main_multiplayerSignInTest.py --webservice WEBSERVICE_PY --lobby LOBBY_PY -- CRAGFALL ARGS...
 """
@@ -35,6 +37,7 @@ from MainTest import FIXED_STEP, read_tga  # noqa: E402
 from Main_menuUseTest import NOTICE, NOTICE_LINE, ink  # noqa: E402
 from controlled_game import MAIN_MENU, ControlledGame  # noqa: E402
 from game_runs import game_command, read_text, test_server  # noqa: E402
+from own_network import WIFI, in_own_network  # noqa: E402
 
 # Only a bound for a run gone wrong: the steps end the games long before.
 MAX_FRAMES = 20000
@@ -286,16 +289,20 @@ def main(argv=None):
     parser.add_argument("command", nargs=argparse.REMAINDER)
     args = parser.parse_args(argv)
     command = game_command(args.command)
-    failures = []
-    with tempfile.TemporaryDirectory() as temp:
-        for name, phase in (("sign_in", sign_in_failures), ("no_answer", no_answer_failures),
-                            ("joining", joining_failures)):
-            folder = pathlib.Path(temp) / name
-            folder.mkdir()
-            failures += phase(args, command, folder)
-    for failure in failures:
-        print("FAIL: " + failure, file=sys.stderr)
-    return 1 if failures else 0
+
+    def run_phases():
+        failures = []
+        with tempfile.TemporaryDirectory() as temp:
+            for name, phase in (("sign_in", sign_in_failures), ("no_answer", no_answer_failures),
+                                ("joining", joining_failures)):
+                folder = pathlib.Path(temp) / name
+                folder.mkdir()
+                failures += phase(args, command, folder)
+        for failure in failures:
+            print("FAIL: " + failure, file=sys.stderr)
+        return 1 if failures else 0
+
+    return in_own_network(run_phases, WIFI)
 
 
 if __name__ == "__main__":

@@ -20,6 +20,7 @@ is not the machine's. Exit 77 when namespaces cannot be made on this machine.
 import argparse
 import json
 import os
+import pathlib
 import re
 import shutil
 import socket
@@ -31,8 +32,9 @@ import threading
 import time
 import zlib
 
-INSIDE = "FXDBG_TEST_INSIDE_NAMESPACE"
-SKIP = 77
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "online"))
+
+from own_network import in_own_network  # noqa: E402
 
 
 def fail(message):
@@ -701,14 +703,7 @@ def main():
     parser.add_argument("--fxdbg", required=True, help="the fxdbg binary")
     parser.add_argument("--data", required=True, help="the data bundle")
     args = parser.parse_args()
-    if os.environ.get(INSIDE) != "1":
-        if shutil.which("unshare") is None or subprocess.run(
-                ["unshare", "-rn", "true"], capture_output=True).returncode != 0:
-            print("network namespaces cannot be made here", file=sys.stderr)
-            return SKIP
-        env = dict(os.environ, **{INSIDE: "1"})
-        return subprocess.run(["unshare", "-rn", sys.executable, *sys.argv], env=env).returncode
-    return run_game(args)
+    return in_own_network(lambda: run_game(args))
 
 
 if __name__ == "__main__":

@@ -391,8 +391,8 @@ def caret_problems(args, out_dir):
 # The options' gem: its place, a point on the way to its slot where a drag lets it go, and
 # the slot's middle (view points); the gem's colour and the empty slot's. A drag's finger
 # slides DRAG_STEP view points a frame after the frame it goes down in.
-GEM = menus_tap("menu_options", "btn_dragable_gem")
-GEM_SLOT = menus_tap("menu_options", "drop_slot")
+GEM = options_tap("btn_dragable_gem")
+GEM_SLOT = options_tap("drop_slot")
 HALFWAY = ((GEM[0] + GEM_SLOT[0]) // 2, GEM[1])
 GEM_COLOUR, EMPTY_SLOT = (230, 200, 40), (90, 90, 100)
 DRAG_STEP = 8

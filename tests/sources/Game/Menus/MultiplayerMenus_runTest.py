@@ -42,12 +42,12 @@ import sys
 import tempfile
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "Core"))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "online"))
 
 from MainTest import read_tga  # noqa: E402
 from controlled_game import MAIN_MENU, ControlledGame  # noqa: E402
+from own_network import SKIP, in_own_network  # noqa: E402
 
-INSIDE = "MULTIPLAYER_MENUS_TEST_INSIDE_NAMESPACE"
-SKIP = 77
 # Only a bound for a run gone wrong: the steps end the games long before.
 MAX_FRAMES = 20000
 # Tap points of the menus (the view's points, 480 x 320).
@@ -503,14 +503,7 @@ def main():
         args.peer_hub = os.path.abspath(args.peer_hub)
     args.program = os.path.abspath(args.program)
     args.data = os.path.abspath(args.data)
-    if os.environ.get(INSIDE) != "1":
-        if shutil.which("unshare") is None or subprocess.run(
-                ["unshare", "-rn", "true"], capture_output=True).returncode != 0:
-            print("network namespaces cannot be made here", file=sys.stderr)
-            return SKIP
-        env = dict(os.environ, **{INSIDE: "1"})
-        return subprocess.run(["unshare", "-rn", sys.executable, *sys.argv], env=env).returncode
-    return run_games(args)
+    return in_own_network(lambda: run_games(args))
 
 
 if __name__ == "__main__":

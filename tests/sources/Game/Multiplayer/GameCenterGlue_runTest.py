@@ -18,7 +18,11 @@ players in the session and the match still named, and each game shows the other 
 an ally's green bar over its head, never in its enemy bar, as over the local network. The
 guest's player then taps the floor beside its hero, which walks off, and the host, standing
 still, shows the guest's hero and its bar moved: the guest's moves reach the host through the
-game server.
+game server. The run goes on in a network namespace of its own (unshare), with its loopback and
+a Wi-Fi link, so that the library's well-known broadcast port and every other port it binds are
+its own whatever else runs on the machine: while the test holds the broadcast port on the
+machine's network, the run's game server takes it in the run's. Exit 77 when namespaces cannot
+be made here.
 
   GameCenterGlue_runTest.py --peer-hub PEER_HUB --game-server GAME_SERVER
                             --webservice WEBSERVICE_PY --lobby LOBBY_PY -- CRAGFALL ARGS...
@@ -44,6 +48,7 @@ from MainTest import FIXED_STEP  # noqa: E402
 from controlled_game import (  # noqa: E402
     LOOK_FRAMES, MAIN_MENU, MOST_WAIT_FRAMES, TAP_REPEAT_FRAMES, ControlledGame)
 from game_runs import game_command, read_text, test_server  # noqa: E402
+from own_network import WIFI, in_own_network, udp_port_holders  # noqa: E402
 from MultiplayerMenus_runTest import (  # noqa: E402
     ALLY_GREEN, LOOKS, OWN_HUD, START, allies_failures, both_listed, hero_at, level_failures, near,
     picture)
@@ -73,6 +78,11 @@ LEAST_BAR_MOVE = 15
 # green); the goblin's green is far narrower and stands on the floor, not on the back.
 BAR_RUN = 60
 ALLY_BAR_BACK = (40, 40, 48)
+# The port where the library's devices receive the local network's broadcasts: held on the
+# machine's network while a run goes on in its own, whose game server, the first of its programs
+# to start, takes it all the same.
+BROADCAST_PORT = 6776
+SERVER_NAME = "cragfall_game_s"
 # The lobby's login, create-room, room-for-name and join requests, by message type.
 LOBBY_LOGIN, LOBBY_CREATE, LOBBY_ROOM_FOR_NAME, LOBBY_JOIN = 5, 11, 52, 15
 
@@ -284,19 +294,23 @@ def finish_failures(games):
 
 def run_main(run, description, *options):
     """Parses the required options and the game's command line after "--", runs
-    run(args, command, folder) in a new temporary folder and reports its failures: the exit
-    status."""
+    run(args, command, folder) in a new temporary folder, in a network of the run's own, and
+    reports its failures: the exit status."""
     parser = argparse.ArgumentParser(description=description)
     for option in options:
         parser.add_argument(option, required=True)
     parser.add_argument("command", nargs=argparse.REMAINDER)
     args = parser.parse_args()
     command = game_command(args.command)
-    with tempfile.TemporaryDirectory() as temp:
-        failures = run(args, command, pathlib.Path(temp))
-    for failure in failures:
-        print("FAIL: " + failure, file=sys.stderr)
-    return 1 if failures else 0
+
+    def run_in_folder():
+        with tempfile.TemporaryDirectory() as temp:
+            failures = run(args, command, pathlib.Path(temp))
+        for failure in failures:
+            print("FAIL: " + failure, file=sys.stderr)
+        return 1 if failures else 0
+
+    return in_own_network(run_in_folder, WIFI, held=(BROADCAST_PORT,))
 
 
 def run(args, command, folder):
@@ -313,6 +327,10 @@ def run(args, command, folder):
                 test_server(args.webservice, "--port", "0", "--alphabet-file",
                             str(folder / "alphabet"), "--config", "game", "--lobby",
                             "127.0.0.1:%d" % lobby) as web_port:
+            holders = udp_port_holders(BROADCAST_PORT)
+            if holders != [SERVER_NAME]:
+                failures.append("the broadcast port is held by %s, not the run's game server" %
+                                (holders or "nothing"))
             for name in SEEDS:
                 games[name] = start_game(command, folder, name, web_port, hub_path)
             failures += match_failures(games, folder) or playing_failures(games)
