@@ -259,14 +259,20 @@ TEST_F(Console_actionsTest, EndGameCharacterClimbsSpendsByClassAndGearsUp)
         const auto stat = [&](int k) { return m_hero->PROPS_GetInt(PROP_FIRST_STAT + k); };
         std::array<std::int32_t, 4> before{};
         for (int k = 0; k < 4; ++k)
+        {
             before[static_cast<std::size_t>(k)] = stat(k);
+        }
         Run(COMMANDS_MENU, END_GAME_CHARACTER);
         if (&c == cases)
+        {
             EXPECT_EQ(m_hero->GetLevel(), std::min(level + 50, m_hero->GetMaxLevel()));
+        }
         // The points there were to spend: those left and those spent.
         std::int32_t available = m_hero->PROPS_GetInt(PROP_STAT_POINTS);
         for (int k = 0; k < 4; ++k)
+        {
             available += stat(k) - before[static_cast<std::size_t>(k)];
+        }
         ASSERT_GT(available, 0) << "the level-ups give points";
         // Each stat the class raises takes up to 100 of what is left, in stat order.
         for (int k = 0; k < 4; ++k)
