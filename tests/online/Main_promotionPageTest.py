@@ -15,12 +15,11 @@ Closing the page ends its browser: no process the browser started is left in the
 import os
 import pathlib
 import re
-import subprocess
 import sys
 import tempfile
 
-from game_runs import (expect, parse_run, read_text as read, run_game, session_processes,
-                       test_server, wait_for)
+from game_runs import browser_ends_with_close, expect, parse_run, read_text as read, run_game
+from game_runs import test_server
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "sources" / "Core"))
 
@@ -37,49 +36,8 @@ OPTIONS_FRAME, MORE_GAMES_FRAME, MENU_BACK_FRAME = 400, 430, 500
 OPTIONS_PT, MORE_GAMES_PT = (440, 30), (415, 234)
 OPENED = "cross-promotion: open, the game waits"
 CLOSED = "cross-promotion: closed after 0 game updates; the music comes back over 1000 ms"
-# How long the browser's processes may outlive the page's close: the game ends them before it
-# says the page closed, so only their exit is waited for, however loaded the machine.
-BROWSER_END_S = 5.0
 REPORT = re.compile(r"GET \S*/redir/iphoneloading\.php\?game=TRU2&country=\w+&lg=EN&ver=1\.5\.0&"
                     r"d=\S+&f=\S+&udid=[0-9a-f]{32}&date_r=(\S+)&g_ver=\S+&dt=0")
-
-
-def browser_ends_with_page(command, host, folder):
-    """Opens the page in a headless game of a session of its own, taps "Back to the game" and
-    fails unless every process besides the game's is gone within BROWSER_END_S of the close."""
-    output_path = os.path.join(folder, "browser-end.txt")
-    with open(output_path, "wb") as output:
-        game = subprocess.Popen(command + host + ["--headless", "--control", "--fixed-step", "33",
-                                                  "--open-promotion", "10"],
-                                stdin=subprocess.PIPE, stdout=output, stderr=subprocess.STDOUT,
-                                start_new_session=True)
-    try:
-        def others():
-            return [pid for pid in session_processes(game.pid) if pid != game.pid]
-
-        game.stdin.write(b"step 80\n")
-        game.stdin.flush()
-        expect(wait_for(lambda: OPENED in read(output_path), 120), "the page did not open",
-               read(output_path))
-        expect(wait_for(lambda: others(), 60), "no browser runs for the open page",
-               read(output_path))
-        game.stdin.write(f"tap {BACK_LINK_PT[0]} {BACK_LINK_PT[1]}\nstep 20\n".encode())
-        game.stdin.flush()
-        expect(wait_for(lambda: CLOSED in read(output_path), 120), "the page did not close",
-               read(output_path))
-        ended = wait_for(lambda: not others(), BROWSER_END_S)
-        left = others()
-        game.stdin.write(b"quit\n")
-        game.stdin.flush()
-        game.wait(timeout=120)
-    finally:
-        if game.poll() is None:
-            game.kill()
-            game.wait()
-    expect(ended, f"{len(left)} processes of the browser outlived the closed page",
-           read(output_path))
-    expect(game.returncode == 0, f"the game failed with status {game.returncode}",
-           read(output_path))
 
 
 def main():
@@ -110,7 +68,9 @@ def main():
             expect(read(os.path.join(saves, "html", "core", "games.htm")).startswith("updated"),
                    "the update's page was not written", requests)
 
-            browser_ends_with_page(command, host, folder)
+            browser_ends_with_close(
+                command + host + ["--fixed-step", "33", "--open-promotion", "10"], folder, "page",
+                OPENED, CLOSED, f"tap {BACK_LINK_PT[0]} {BACK_LINK_PT[1]}")
             output, status = run_game(xvfb_run, command, host + FIXED_STEP + [
                 "--frames", str(MENU_BACK_FRAME + 20), "--taps",
                 ",".join(f"{frame}:{x}:{y}" for frame, (x, y) in (

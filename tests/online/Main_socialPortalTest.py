@@ -27,8 +27,8 @@ import tempfile
 import time
 import zlib
 
-from game_runs import (expect, parse_run, read_text, run_game, session_processes, test_server,
-                       wait_for)
+from game_runs import (browser_ends_with_close, expect, parse_run, read_text, run_game,
+                       test_server, wait_for)
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "sources" / "Core"))
 
@@ -86,9 +86,6 @@ UNLOCKED_ROWS = bytes([0b101]) + bytes(15)
 TROPHY_OFFSET = 15 + 4
 TROPHY_NUMBERS = {0: 1, 1: 0, 2: 1}
 HOME_PAGE = "/tavlink/?from=TEST&ver=1.0.0&lg="
-# How long the browser's processes may outlive the portal's close: the game ends them before it
-# says the portal closed, so only their exit is waited for, however loaded the machine.
-BROWSER_END_S = 5.0
 
 
 def close_to(pixel, colour, tolerance=8):
@@ -142,43 +139,6 @@ def stopped_and_continued(command, portal, folder, request_log):
             game.kill()
             game.wait()
     return read_text(output_path), reloaded
-
-
-def browser_ends_with_portal(command, portal, folder):
-    """Opens the portal in a headless game of a session of its own, closes it with Escape and
-    fails unless every process besides the game's is gone within BROWSER_END_S of the close."""
-    output_path = os.path.join(folder, "browser-end.txt")
-    with open(output_path, "wb") as output:
-        game = subprocess.Popen(command + portal + ["--headless", "--control"],
-                                stdin=subprocess.PIPE, stdout=output, stderr=subprocess.STDOUT,
-                                start_new_session=True)
-    try:
-        def others():
-            return [pid for pid in session_processes(game.pid) if pid != game.pid]
-
-        game.stdin.write(b"step 80\n")
-        game.stdin.flush()
-        expect(wait_for(lambda: OPENED in read_text(output_path), 120),
-               "the portal did not open", read_text(output_path))
-        expect(wait_for(lambda: others(), 60), "no browser runs for the open portal",
-               read_text(output_path))
-        game.stdin.write(f"key {ESCAPE_KEY}\nstep 20\n".encode())
-        game.stdin.flush()
-        expect(wait_for(lambda: CLOSED in read_text(output_path), 120),
-               "the portal did not close", read_text(output_path))
-        ended = wait_for(lambda: not others(), BROWSER_END_S)
-        left = others()
-        game.stdin.write(b"quit\n")
-        game.stdin.flush()
-        game.wait(timeout=120)
-    finally:
-        if game.poll() is None:
-            game.kill()
-            game.wait()
-    expect(ended, f"{len(left)} processes of the browser outlived the closed portal",
-           read_text(output_path))
-    expect(game.returncode == 0, f"the game failed with status {game.returncode}",
-           read_text(output_path))
 
 
 def main():
@@ -332,9 +292,10 @@ def main():
                    "made the avatar", output)
             expect("a-red.png chosen" not in output, "the first picture was chosen", output)
 
-            browser_ends_with_portal(command, [
+            browser_ends_with_close(command + [
                 "--portal-host", f"http://127.0.0.1:{port}", "--open-portal", "40", "--save-dir",
-                os.path.join(folder, "browser-end-saves")] + FIXED_STEP, folder)
+                os.path.join(folder, "browser-end-saves")] + FIXED_STEP, folder, "portal",
+                OPENED, CLOSED, f"key {ESCAPE_KEY}")
 
             # Stopped and continued like a game sent to the background and back: the open
             # portal reloads its home page.

@@ -86,3 +86,45 @@ def session_processes(session):
         if int(fields[3]) == session and fields[0] != "Z":
             found.append(int(name))
     return found
+
+
+# How long a browser's processes may outlive its page's close: the game ends them before it says
+# the page closed, so only their exit is waited for, however loaded the machine.
+BROWSER_END_S = 5.0
+
+
+def browser_ends_with_close(arguments, folder, what, opened, closed, close_command):
+    """Runs the game (arguments: its whole command line) headless in a session of its own until
+    its web page (what: "page", "portal") says opened, sends close_command and fails unless every
+    process besides the game's is gone within BROWSER_END_S of the closed line."""
+    output_path = os.path.join(folder, "browser-end.txt")
+    with open(output_path, "wb") as output:
+        game = subprocess.Popen(arguments + ["--headless", "--control"], stdin=subprocess.PIPE,
+                                stdout=output, stderr=subprocess.STDOUT, start_new_session=True)
+    try:
+        def others():
+            return [pid for pid in session_processes(game.pid) if pid != game.pid]
+
+        game.stdin.write(b"step 80\n")
+        game.stdin.flush()
+        expect(wait_for(lambda: opened in read_text(output_path), 120),
+               f"the {what} did not open", read_text(output_path))
+        expect(wait_for(lambda: others(), 60), f"no browser runs for the open {what}",
+               read_text(output_path))
+        game.stdin.write(f"{close_command}\nstep 20\n".encode())
+        game.stdin.flush()
+        expect(wait_for(lambda: closed in read_text(output_path), 120),
+               f"the {what} did not close", read_text(output_path))
+        ended = wait_for(lambda: not others(), BROWSER_END_S)
+        left = others()
+        game.stdin.write(b"quit\n")
+        game.stdin.flush()
+        game.wait(timeout=120)
+    finally:
+        if game.poll() is None:
+            game.kill()
+            game.wait()
+    expect(ended, f"{len(left)} processes of the browser outlived the closed {what}",
+           read_text(output_path))
+    expect(game.returncode == 0, f"the game failed with status {game.returncode}",
+           read_text(output_path))
