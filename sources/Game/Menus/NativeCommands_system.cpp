@@ -61,10 +61,12 @@ OptionView ViewOption(const char* name)
     {
         return view;
     }
-    view.value = settings->getOption(name);
+    const std::int32_t stored = settings->getOption(name);
+    // A language that follows the device's (-1) is shown as the language the game speaks.
+    view.value = std::strcmp(name, "Language") == 0 ? settings->getLanguage() : stored;
     view.maximum = settings->getOptionMax(name);
-    const std::int32_t textId = settings->getOptionString(name);
-    view.text = textId - view.value == -1 ? "" : NativeText(textId);
+    const std::int32_t firstTextId = settings->getOptionString(name) - stored;
+    view.text = firstTextId == -1 ? "" : NativeText(firstTextId + view.value);
     return view;
 }
 

@@ -174,6 +174,17 @@ TEST_F(NativeCommandsSystemTest, TheOptionScreensReadAndSetOptionsWithinTheirRan
     EXPECT_EQ(Call("NativeGetOptionParameters", {quire::as_value("VolumeFX")}).to_object(),
               nullptr);
 
+    // A language left to follow the device's is shown as the one the game speaks, named.
+    m_settings.setOption("Language", -1);
+    quire::as_object* language = NewObject();
+    (void)Call("NativeGetOptionParameters",
+               {quire::as_value("Language"), quire::as_value(language)});
+    EXPECT_EQ(Shown(language, "CurrentOption"), std::to_string(m_settings.getLanguage()));
+    EXPECT_EQ(Shown(language, "OptionString"),
+              std::string(m_strings.getString(m_settings.getOptionString("Language") + 1 +
+                                              m_settings.getLanguage())));
+    EXPECT_NE(Shown(language, "OptionString").find('#'), 0u) << "no placeholder";
+
     for (const auto& [asked, kept] :
          std::vector<std::pair<double, int>>{{1.9, 1}, {7, 1}, {-3, 0}, {0.5, 0}})
     {
