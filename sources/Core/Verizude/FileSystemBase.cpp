@@ -163,9 +163,3 @@ ferrix::core::stringc FileSystemBase::getAbsolutePath(const ferrix::core::string
 {
     return CFileSystem::getAbsolutePath(ApplyFilenameHacks(fileName.c_str()));
 }
-
-void FileSystemBase::decodeObfuscatedData(long filePos, void* buffer, long length,
-                                          const ferrix::io::CFile& file)
-{
-    file.restoreFirstBytes(buffer, filePos, length);
-}

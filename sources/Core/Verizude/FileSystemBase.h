@@ -45,9 +45,4 @@ public:
     /// the bundle or the save folder: no ".." part, an absolute path below one of the two. With
     /// no bundle, relative paths stay below the working directory and count as inside.
     [[nodiscard]] bool IsInsideGameFolders(const char* path) const;
-
-    /// Restores the scrambled first bytes of a mapped file in buffer, which holds length bytes
-    /// read from file position filePos of file; nothing for unmapped files.
-    static void decodeObfuscatedData(long filePos, void* buffer, long length,
-                                     const ferrix::io::CFile& file);
 };

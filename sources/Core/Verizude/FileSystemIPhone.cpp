@@ -1,8 +1,8 @@
 #include "Core/Verizude/FileSystemIPhone.h"
 
 #include "Core/Application/Application.h"
-#include "Core/Verizude/BundleFileStream.h"
 #include "Core/Verizude/SaveFileStream.h"
+#include "Utils/EngineFileStream.h"
 #include "Utils/Savegame.h"
 
 #include "ferrix/IDevice.h"
@@ -174,13 +174,16 @@ std::unique_ptr<IStreamBase> FileSystemIPhone::_createHandle(const std::string& 
         return nullptr;
     }
     const char* mode = !write ? "rb" : append ? "a+b" : "w+b";
-    boost::intrusive_ptr<ferrix::io::CFile> file =
+    // One opened file under the read file and the write file: the stream has one position.
+    const boost::intrusive_ptr<ferrix::io::CFile> file =
         ferrix::io::CFileSystem::open(path.c_str(), mode);
-    if (file == nullptr || file->getStream() == nullptr)
+    boost::intrusive_ptr<ferrix::io::IReadFile> reader = ferrix::io::createReadFile(file);
+    if (reader == nullptr)
     {
         return nullptr;
     }
-    return std::make_unique<BundleFileStream>(std::move(file), write);
+    return std::make_unique<EngineFileStream>(std::move(reader),
+                                              write ? ferrix::io::createWriteFile(file) : nullptr);
 }
 
 std::unique_ptr<IStreamBase> FileSystemIPhone::openFile(const char* name, bool write,

@@ -1,7 +1,7 @@
 #include "Data/PyData/PyDataArrays.h"
 
+#include "Data/PyData/PyDataResource.h"
 #include "Data/PyData/PyDataTableMap.h"
-#include "Data/PyData/ReadFileStream.h"
 #include "Utils/Assert.h"
 
 #include "ferrix/os/Printer.h"

@@ -1,7 +1,7 @@
 #include "Data/PyData/PyDataConstants.h"
 
+#include "Data/PyData/PyDataResource.h"
 #include "Data/PyData/PyDataTableMap.h"
-#include "Data/PyData/ReadFileStream.h"
 #include "Utils/StreamReader.h"
 
 namespace

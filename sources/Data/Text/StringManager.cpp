@@ -5,7 +5,7 @@
 #include "Data/Text/StringManager.h"
 
 #include "Core/Application/Application.h"
-#include "Data/PyData/ReadFileStream.h"
+#include "Data/PyData/PyDataResource.h"
 #include "Data/Text/DesignDataSheetList.h"
 #include "Utils/Assert.h"
 #include "Utils/Singleton.h"

@@ -1,6 +1,6 @@
 #include "Game/Scripts/LuaManager.h"
 
-#include "Data/PyData/ReadFileStream.h"
+#include "Data/PyData/PyDataResource.h"
 #include "Game/Scripts/LuaScript.h"
 #include "Utils/Assert.h"
 #include "Utils/StreamBuffer.h"

@@ -2,9 +2,9 @@
 
 #include "Core/Application/Application.h"
 #include "Data/PyData/PyDataArrays.h"
-#include "Data/PyData/ReadFileStream.h"
 #include "Game/Scripts/LuaManager.h"
 #include "GameTestPaths.h"
+#include "Utils/EngineFileStream.h"
 #include "Utils/Singleton.h"
 
 #include "ferrix/io/IReadFile.h"

@@ -1,7 +1,5 @@
 #include "ferrix/io/CFile.h"
 
-#include "io/FileNameScrambler.h"
-
 namespace ferrix::io
 {
 
@@ -21,12 +19,16 @@ CFile::~CFile()
     }
 }
 
-void CFile::restoreFirstBytes(void* buffer, long filePos, long count) const
+long CFile::measureSize() const
 {
-    if (m_scrambled && buffer != nullptr)
+    const long start = std::ftell(m_stream);
+    long size = 0;
+    if (start >= 0 && std::fseek(m_stream, 0, SEEK_END) == 0)
     {
-        scrambler::unscrambleFirstBytes(static_cast<core::u8*>(buffer), filePos, count);
+        size = std::ftell(m_stream);
+        (void)std::fseek(m_stream, start, SEEK_SET);
     }
+    return size > 0 ? size : 0;
 }
 
 }  // namespace ferrix::io

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <utility>
 
 namespace ferrix::io
 {
@@ -16,22 +17,30 @@ CAsyncReadQueue CReadFile::AsyncReads;
 CReadFile::CReadFile(const char* fileName, bool scrambled)
     : m_fileName(fileName != nullptr ? fileName : ""), m_scrambled(scrambled)
 {
-    if (m_fileName.empty())
+    if (!m_fileName.empty())
     {
+        m_file = CFileSystem::open(m_fileName.c_str(), "rb");
+        adoptOpenedFile();
+    }
+}
+
+CReadFile::CReadFile(boost::intrusive_ptr<CFile> file) : m_file(std::move(file))
+{
+    if (m_file != nullptr)
+    {
+        m_fileName = m_file->getPath();
+    }
+    adoptOpenedFile();
+}
+
+void CReadFile::adoptOpenedFile()
+{
+    if (m_file == nullptr || m_file->getStream() == nullptr)
+    {
+        m_file = nullptr;
         return;
     }
-    m_file = CFileSystem::open(m_fileName.c_str(), "rb");
-    if (m_file == nullptr)
-    {
-        return;
-    }
-    std::FILE* stream = m_file->getStream();
-    if (std::fseek(stream, 0, SEEK_END) == 0)
-    {
-        m_fileSize = std::ftell(stream);
-    }
-    std::fseek(stream, 0, SEEK_SET);
-    m_fileSize = m_fileSize < 0 ? 0 : m_fileSize;
+    m_fileSize = m_file->measureSize();
     m_scrambled = m_file->isScrambled();
     // Too short to carry the scrambled bytes: read as it is.
     if (m_fileSize < scrambler::SCRAMBLED_BYTE_COUNT)
@@ -137,6 +146,17 @@ boost::intrusive_ptr<IReadFile> createReadFile(const char* fileName)
         return nullptr;
     }
     return file;
+}
+
+boost::intrusive_ptr<IReadFile> createReadFile(boost::intrusive_ptr<CFile> file)
+{
+    boost::intrusive_ptr<CReadFile> read =
+        adopt(new (memory::EMH_DEFAULT) CReadFile(std::move(file)));
+    if (!read->isOpen())
+    {
+        return nullptr;
+    }
+    return read;
 }
 
 core::u32 dispatchAsyncReads(bool waitForAll)

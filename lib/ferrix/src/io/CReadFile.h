@@ -15,6 +15,8 @@ class CReadFile : public IReadFile
 public:
     /// Opens fileName through the file system's mapping; check isOpen afterwards.
     CReadFile(const char* fileName, bool scrambled);
+    /// Over file, already opened (null or without a stream: not open), from its position.
+    explicit CReadFile(boost::intrusive_ptr<CFile> file);
 
     core::s32 read(void* buffer, core::u32 count) override;
     bool readAsync(void* buffer, core::u32 count, AsyncReadCallback callback,
@@ -38,6 +40,9 @@ public:
 
 private:
     friend class CAsyncReadQueue;
+
+    /// Measures the opened file and takes its scrambling; drops a file without a stream.
+    void adoptOpenedFile();
 
     boost::intrusive_ptr<CFile> m_file;
     long m_fileSize = 0;

@@ -4,6 +4,7 @@
 #include "ferrix/memory/allocHooks.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace ferrix::io
 {
@@ -20,12 +21,19 @@ CWriteFile::CWriteFile(const char* fileName, bool append)
     {
         return;
     }
-    std::FILE* stream = m_file->getStream();
-    if (std::fseek(stream, 0, SEEK_END) == 0)
+    m_fileSize = m_file->measureSize();
+    (void)std::fseek(m_file->getStream(), 0, SEEK_SET);
+}
+
+CWriteFile::CWriteFile(boost::intrusive_ptr<CFile> file)
+    : m_file(file != nullptr && file->getStream() != nullptr ? std::move(file) : nullptr)
+{
+    if (m_file == nullptr)
     {
-        m_fileSize = std::ftell(stream);
+        return;
     }
-    std::fseek(stream, 0, SEEK_SET);
+    m_fileName = m_file->getPath();
+    m_fileSize = m_file->measureSize();
 }
 
 core::s32 CWriteFile::write(const void* buffer, core::u32 count)
@@ -74,6 +82,17 @@ boost::intrusive_ptr<IWriteFile> createWriteFile(const char* fileName, bool appe
         return nullptr;
     }
     return file;
+}
+
+boost::intrusive_ptr<IWriteFile> createWriteFile(boost::intrusive_ptr<CFile> file)
+{
+    boost::intrusive_ptr<CWriteFile> write =
+        adopt(new (memory::EMH_DEFAULT) CWriteFile(std::move(file)));
+    if (!write->isOpen())
+    {
+        return nullptr;
+    }
+    return write;
 }
 
 }  // namespace ferrix::io

@@ -14,6 +14,8 @@ class CWriteFile : public IWriteFile
 public:
     /// Opens fileName through the file system's mapping ("ab" when appending, else "wb").
     CWriteFile(const char* fileName, bool append);
+    /// Over file, already opened (null or without a stream: not open), from its position.
+    explicit CWriteFile(boost::intrusive_ptr<CFile> file);
 
     core::s32 write(const void* buffer, core::u32 count) override;
     void flush() override;

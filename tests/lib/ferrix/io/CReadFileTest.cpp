@@ -1,11 +1,14 @@
 #include "io/CReadFile.h"
 
+#include "ferrix/io/CFileSystem.h"
 #include "ferrix/io/IReadFile.h"
+#include "ferrix/io/IWriteFile.h"
 #include "io/IoTestSupport.h"
 #include "support/CapturingLogger.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -52,6 +55,32 @@ TEST(CReadFileTest, ReadsSeeksAndClonesADiskFile)
     EXPECT_EQ(std::string(buffer, 3), "789");
     EXPECT_EQ(createReadFile((dir / "missing").c_str()), nullptr);
     EXPECT_EQ(createReadFile(dir.path.c_str()), nullptr) << "a directory is no file";
+}
+
+TEST(CReadFileTest, AReadAndAWriteFileOverOneOpenedFileShareItsPosition)
+{
+    TempDir dir;
+    testing_support::writeBytes(dir / "f.bin", "0123456789");
+    const boost::intrusive_ptr<CFile> opened = CFileSystem::open((dir / "f.bin").c_str(), "r+b");
+    ASSERT_NE(opened, nullptr);
+    ASSERT_EQ(std::fseek(opened->getStream(), 3, SEEK_SET), 0);
+    boost::intrusive_ptr<IReadFile> file = createReadFile(opened);
+    boost::intrusive_ptr<IWriteFile> writer = createWriteFile(opened);
+    ASSERT_NE(file, nullptr);
+    ASSERT_NE(writer, nullptr);
+    EXPECT_EQ(file->getSize(), 10) << "measured with the position kept";
+    EXPECT_EQ(file->getPos(), 3);
+    EXPECT_STREQ(file->getFullPath(), opened->getPath().c_str());
+    EXPECT_EQ(writer->write("ab", 2), 2);
+    EXPECT_EQ(file->getPos(), 5);
+    EXPECT_TRUE(file->seek(0, true));
+    char buffer[4] = {};
+    EXPECT_EQ(file->read(buffer, 2), 2);
+    EXPECT_EQ(std::string(buffer, 2), "56");
+    writer->flush();
+    EXPECT_EQ(testing_support::readBytes(dir / "f.bin"), "012ab56789");
+    EXPECT_EQ(createReadFile(boost::intrusive_ptr<CFile>()), nullptr);
+    EXPECT_EQ(createWriteFile(boost::intrusive_ptr<CFile>()), nullptr);
 }
 
 TEST(CReadFileTest, AsyncReadsCompleteInRequestOrderOnTheDrainingThread)

@@ -5,12 +5,12 @@
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Data/PyData/PyDataArrays.h"
 #include "Data/PyData/PyDataTables.h"
-#include "Data/PyData/ReadFileStream.h"
 #include "Game/Objects/Containers/OpenableContainer.h"
 #include "Game/Objects/Doors/Door.h"
 #include "Game/Objects/GameObject.h"
 #include "Game/Quests/ConditionList.h"
 #include "GameTestPaths.h"
+#include "Utils/EngineFileStream.h"
 #include "support/ObjectWorld.h"
 #include "support/SampleBundle.h"
 

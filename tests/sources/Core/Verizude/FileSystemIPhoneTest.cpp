@@ -173,7 +173,10 @@ TEST(FileSystemIPhoneTest, MappedFilesHaveTheirScrambledFirstBytesRestored)
     }
     writeBytes(folders / "App/file000001.dat", scrambled);
     writeBytes(folders / "App/data/plain.bin", scrambled);
+    // The map tool leaves a file shorter than the scrambled bytes as it is.
+    writeBytes(folders / "App/file000002.dat", "abc");
     ferrix::io::CFileSystem::ObfuscationMap["data/mapped.bin"] = "file000001.dat";
+    ferrix::io::CFileSystem::ObfuscationMap["data/short.bin"] = "file000002.dat";
     struct Case
     {
         const char* name;
@@ -187,6 +190,7 @@ TEST(FileSystemIPhoneTest, MappedFilesHaveTheirScrambledFirstBytesRestored)
              Case{"data/mapped.bin", 1, 2, plain.substr(1, 2)},
              Case{"data/mapped.bin", 4, 3, plain.substr(4, 3)},
              Case{"data/plain.bin", 0, 10, scrambled},
+             Case{"data/short.bin", 0, 10, "abc"},
          })
     {
         std::unique_ptr<IStreamBase> stream = files.openFile(c.name, false, false);

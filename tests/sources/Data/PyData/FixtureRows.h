@@ -4,8 +4,8 @@
 // with the readable rows those files were written from, field by field.
 
 #include "Data/PyData/PyDataArrays.h"
-#include "Data/PyData/ReadFileStream.h"
 #include "GameTestPaths.h"
+#include "Utils/EngineFileStream.h"
 #include "support/CapturingLogger.h"
 
 #include "ferrix/io/IReadFile.h"

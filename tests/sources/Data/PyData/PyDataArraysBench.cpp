@@ -1,7 +1,7 @@
 #include "Data/PyData/PyDataArrays.h"
 
 #include "Data/PyData/PyDataTables.h"
-#include "Data/PyData/ReadFileStream.h"
+#include "Utils/EngineFileStream.h"
 #include "Utils/StreamBuffer.h"
 #include "Utils/StreamReader.h"
 

@@ -2,8 +2,8 @@
 
 #include "Data/PyData/PyDataTableMap.h"
 #include "Data/PyData/PyDataTables.h"
-#include "Data/PyData/ReadFileStream.h"
 #include "GameTestPaths.h"
+#include "Utils/EngineFileStream.h"
 #include "Utils/StreamBuffer.h"
 #include "Utils/StreamReader.h"
 #include "support/CapturingLogger.h"

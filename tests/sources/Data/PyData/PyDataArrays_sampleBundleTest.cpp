@@ -4,10 +4,10 @@
 #include "Data/PyData/PyDataConstants.h"
 #include "Data/PyData/PyDataTableMap.h"
 #include "Data/PyData/PyDataTables.h"
-#include "Data/PyData/ReadFileStream.h"
 #include "Data/Text/DesignDataSheetList.h"
 #include "Data/Text/StringManager.h"
 #include "GameTestPaths.h"
+#include "Utils/EngineFileStream.h"
 #include "support/CapturingLogger.h"
 
 #include "ferrix/io/IReadFile.h"

@@ -1,7 +1,7 @@
 #include "Data/PyData/PyDataConstants.h"
 
-#include "Data/PyData/ReadFileStream.h"
 #include "GameTestPaths.h"
+#include "Utils/EngineFileStream.h"
 #include "Utils/StreamBuffer.h"
 #include "Utils/StreamReader.h"
 #include "support/CapturingLogger.h"

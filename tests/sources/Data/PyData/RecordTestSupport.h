@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Data/PyData/ReadFileStream.h"
 #include "GameTestPaths.h"
+#include "Utils/EngineFileStream.h"
 #include "Utils/StreamBuffer.h"
 
 #include "ferrix/io/IReadFile.h"

@@ -1,9 +1,9 @@
 #include "Data/Text/DesignDataSheetList.h"
 
 #include "Data/PyData/PyDataTables.h"
-#include "Data/PyData/ReadFileStream.h"
 #include "Data/Text/StringManager.h"
 #include "GameTestPaths.h"
+#include "Utils/EngineFileStream.h"
 
 #include "ferrix/io/IReadFile.h"
 

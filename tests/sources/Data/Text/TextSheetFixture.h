@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Data/PyData/ReadFileStream.h"
 #include "Data/Text/ITextSheetList.h"
 #include "Data/Text/StringManager.h"
 #include "GameTestPaths.h"
+#include "Utils/EngineFileStream.h"
 
 #include "ferrix/io/IReadFile.h"
 

@@ -3,7 +3,6 @@
 // on the kind's clip, in an online game only the host skips a dialog line and tells the others.
 #include "Core/Application/Application.h"
 #include "Core/PlayerManager/PlayerManager.h"
-#include "Data/PyData/ReadFileStream.h"
 #include "Data/Text/TextSheetFixture.h"
 #include "Game/Menus/CachedCharacter.h"
 #include "Game/Menus/MenuFileSystem.h"
@@ -14,6 +13,7 @@
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "GameTestPaths.h"
 #include "Online/messages/GameMessages.h"
+#include "Utils/EngineFileStream.h"
 #include "Utils/Singleton.h"
 #include "support/HostingPlayers.h"
 #include "support/NativeCalls.h"

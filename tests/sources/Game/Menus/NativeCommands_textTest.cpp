@@ -2,7 +2,6 @@
 // player's name put in, the missing cases, and texts formatted with the values of an Array.
 #include "Core/Application/Application.h"
 #include "Core/PlayerManager/PlayerManager.h"
-#include "Data/PyData/ReadFileStream.h"
 #include "Data/Text/StringManager.h"
 #include "Data/Text/TextSheetFixture.h"
 #include "Data/Text/VarArgs.h"
@@ -10,6 +9,7 @@
 #include "Game/Objects/Characters/Character.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "GameTestPaths.h"
+#include "Utils/EngineFileStream.h"
 #include "Utils/Singleton.h"
 #include "support/NativeCalls.h"
 

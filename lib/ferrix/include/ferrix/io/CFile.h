@@ -21,16 +21,15 @@ public:
 
     /// The stream, owned by this object.
     std::FILE* getStream() const { return m_stream; }
+    /// The stream's length in bytes, measured now (pending writes included), its position kept;
+    /// 0 when it cannot be measured.
+    long measureSize() const;
     /// The path that was opened.
     const core::stringc& getPath() const { return m_path; }
     /// The part of the path behind its last separator (the whole path without one).
     const char* getNamePart() const { return m_path.c_str() + m_namePart; }
     /// True when the file was found through the file-name map (its first bytes are scrambled).
     bool isScrambled() const { return m_scrambled; }
-    /// Restores the scrambled first bytes of a file reached through the name map in buffer,
-    /// which holds count bytes read from file position filePos on; nothing for other files or
-    /// reads that start past the scrambled bytes.
-    void restoreFirstBytes(void* buffer, long filePos, long count) const;
 
     friend void intrusive_ptr_add_ref(CFile* file) { ++file->m_referenceCount; }
     friend void intrusive_ptr_release(CFile* file)

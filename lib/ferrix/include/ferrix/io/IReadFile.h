@@ -6,6 +6,7 @@
 namespace ferrix::io
 {
 
+class CFile;
 class IReadFile;
 
 /// Completion of an asynchronous read: bytes read (or -1), error value (0 on success), the file
@@ -63,6 +64,11 @@ protected:
 /// A disk file opened through the file system's name mapping; null when it cannot be opened
 /// (nothing is logged).
 [[nodiscard]] boost::intrusive_ptr<IReadFile> createReadFile(const char* fileName);
+
+/// A read file over file, already opened by CFileSystem::open (in any mode that reads), from its
+/// current position; it shares that position with the file's other holders. Null for a null
+/// file or one without a stream.
+[[nodiscard]] boost::intrusive_ptr<IReadFile> createReadFile(boost::intrusive_ptr<CFile> file);
 
 /// A file over size bytes of memory. With deleteWhenDropped the memory (from FerrixAlloc
 /// or the hinted array new) is released through FerrixFree by the last clone; otherwise the

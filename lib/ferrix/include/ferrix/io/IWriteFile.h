@@ -6,6 +6,8 @@
 namespace ferrix::io
 {
 
+class CFile;
+
 /// A writable file: a disk file or a memory buffer. Main thread only.
 class IWriteFile : public IReferenceCounted
 {
@@ -32,5 +34,10 @@ public:
 /// A disk file for writing (appending keeps the content); null when it cannot be opened
 /// (nothing is logged).
 [[nodiscard]] boost::intrusive_ptr<IWriteFile> createWriteFile(const char* fileName, bool append);
+
+/// A write file over file, already opened by CFileSystem::open in a mode that writes, from its
+/// current position; it shares that position with the file's other holders. Null for a null
+/// file or one without a stream.
+[[nodiscard]] boost::intrusive_ptr<IWriteFile> createWriteFile(boost::intrusive_ptr<CFile> file);
 
 }  // namespace ferrix::io

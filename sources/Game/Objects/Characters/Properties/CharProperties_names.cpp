@@ -1,5 +1,5 @@
+#include "Data/PyData/PyDataResource.h"
 #include "Data/PyData/PyDataTables.h"
-#include "Data/PyData/ReadFileStream.h"
 #include "Game/Objects/Characters/Properties/CharProperties.h"
 #include "Utils/StreamReader.h"
 
