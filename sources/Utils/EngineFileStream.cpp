@@ -28,6 +28,25 @@ std::uint32_t Clamped(long value)
         static_cast<unsigned long>(value), std::numeric_limits<std::uint32_t>::max()));
 }
 
+/// Moves n bytes in steps the engine's signed counts can report, through move(offset, count),
+/// which returns the engine's count moved; stops at the first short step. The total moved.
+template <class Move>
+std::uint32_t MoveInSteps(std::uint32_t n, Move move)
+{
+    std::uint32_t total = 0;
+    while (total < n)
+    {
+        const std::uint32_t step = std::min(n - total, MAX_ENGINE_TRANSFER);
+        const ferrix::core::s32 moved = move(total, step);
+        total += moved > 0 ? static_cast<std::uint32_t>(moved) : 0;
+        if (moved <= 0 || static_cast<std::uint32_t>(moved) < step)
+        {
+            break;
+        }
+    }
+    return total;
+}
+
 }  // namespace
 
 EngineFileStream::EngineFileStream(boost::intrusive_ptr<ferrix::io::IReadFile> file,
@@ -47,17 +66,8 @@ std::uint32_t EngineFileStream::readBounded(void* dst, std::uint32_t n) const
         return 0;
     }
     auto* out = static_cast<std::uint8_t*>(dst);
-    std::uint32_t total = 0;
-    while (total < wanted)
-    {
-        const std::uint32_t chunk = std::min(wanted - total, MAX_ENGINE_TRANSFER);
-        const ferrix::core::s32 got = m_file->read(out + total, chunk);
-        total += got > 0 ? static_cast<std::uint32_t>(got) : 0;
-        if (got <= 0 || static_cast<std::uint32_t>(got) < chunk)
-        {
-            break;
-        }
-    }
+    const std::uint32_t total = MoveInSteps(wanted, [&](std::uint32_t offset, std::uint32_t step)
+                                            { return m_file->read(out + offset, step); });
     if (total < wanted && !m_shortReadLogged)
     {
         m_shortReadLogged = true;
@@ -91,17 +101,8 @@ std::uint32_t EngineFileStream::write(const void* src, std::uint32_t n)
     // between the write and the next read.
     (void)m_writer->seek(0, true);
     const auto* in = static_cast<const std::uint8_t*>(src);
-    std::uint32_t total = 0;
-    while (total < n)
-    {
-        const std::uint32_t chunk = std::min(n - total, MAX_ENGINE_TRANSFER);
-        const ferrix::core::s32 put = m_writer->write(in + total, chunk);
-        total += put > 0 ? static_cast<std::uint32_t>(put) : 0;
-        if (put <= 0 || static_cast<std::uint32_t>(put) < chunk)
-        {
-            break;
-        }
-    }
+    const std::uint32_t total = MoveInSteps(n, [&](std::uint32_t offset, std::uint32_t step)
+                                            { return m_writer->write(in + offset, step); });
     (void)m_writer->seek(0, true);
     m_size = std::max(m_size, Clamped(m_writer->getPos()));
     return total;
