@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Lists the source files that have no test at their mirrored path.
 
-A source `DIR/NAME.cpp` is mirrored by `tests/DIR/NAME*Test.cpp` (or `.py`); a library's
-`lib/LIB/src/...` by `tests/lib/LIB/...`, with or without the `src/` step. The list is for reading
-(what to test next, or a test to move where one looks), not a gate: the exit status is 0 unless
-the tree cannot be read.
+A source `DIR/NAME.cpp` is mirrored by `tests/DIR/NAMETest.cpp` or a topic's
+`tests/DIR/NAME_TOPICTest.cpp` (or `.py`); a library's `lib/LIB/src/...` by `tests/lib/LIB/...`,
+with or without the `src/` step. The list is for reading (what to test next, or a test to move
+where one looks), not a gate: the exit status is 0 unless the tree cannot be read.
 """
 
 import argparse
@@ -15,9 +15,9 @@ ROOT = pathlib.Path(__file__).resolve().parents[1]
 SOURCE_ROOTS = ("sources", "lib", "platform", "tools/fxdbg", "tools/tavlinkhost")
 
 
-def mirrors(source):
+def mirrors(source, root):
     """The test folders and stems where a test of source would be."""
-    relative = source.relative_to(ROOT)
+    relative = source.relative_to(root)
     parts = list(relative.parent.parts)
     folders = [pathlib.Path("tests", *parts)]
     if "src" in parts:
@@ -26,12 +26,15 @@ def mirrors(source):
     return folders, relative.stem
 
 
-def has_test(source, tests):
-    folders, stem = mirrors(source)
+def has_test(source, tests, root):
+    """Whether a test named after source, or after one of its topics, sits at a mirrored path.
+    `LevelConfigTest` tests `LevelConfig.cpp`, not `Level.cpp`; `Level_randomTest` tests both
+    `Level.cpp` and `Level_random.cpp`."""
+    folders, stem = mirrors(source, root)
     for folder in folders:
         for test in tests.get(folder, ()):
-            if test.startswith(stem) and (test[len(stem):].endswith("Test") or
-                                          test[len(stem):].startswith("_")):
+            rest = test[len(stem):] if test.startswith(stem) else None
+            if rest == "Test" or (rest and rest.startswith("_")):
                 return True
     return False
 
@@ -39,18 +42,24 @@ def has_test(source, tests):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--summary", action="store_true", help="counts per top folder only")
+    parser.add_argument("--root", type=pathlib.Path, default=ROOT,
+                        help="the checkout to read (default: this script's)")
     args = parser.parse_args()
+    root = args.root.resolve()
+    if not (root / "tests").is_dir():
+        print("list_untested: %s has no tests folder" % root, file=sys.stderr)
+        return 1
     tests = {}
-    for test in (ROOT / "tests").rglob("*Test.*"):
+    for test in (root / "tests").rglob("*Test.*"):
         if test.suffix in (".cpp", ".py"):
-            tests.setdefault(test.parent.relative_to(ROOT), []).append(test.stem)
+            tests.setdefault(test.parent.relative_to(root), []).append(test.stem)
     untested = []
     total = 0
-    for root in SOURCE_ROOTS:
-        for source in sorted((ROOT / root).rglob("*.cpp")):
+    for folder in SOURCE_ROOTS:
+        for source in sorted((root / folder).rglob("*.cpp")):
             total += 1
-            if not has_test(source, tests):
-                untested.append(source.relative_to(ROOT))
+            if not has_test(source, tests, root):
+                untested.append(source.relative_to(root))
     if args.summary:
         counts = {}
         for path in untested:
