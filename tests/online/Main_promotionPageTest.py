@@ -24,6 +24,7 @@ from game_runs import test_server
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "sources" / "Core"))
 
 from MainTest import FIXED_STEP  # noqa: E402
+from menu_movie import tap_point  # noqa: E402
 
 OPEN_FRAME = 40
 TAP_FRAME = 110
@@ -33,7 +34,8 @@ BACK_LINK_PT = (240, 30)
 # On a fixed step, once the main menu shows: its "Options" and the options' "More games"
 # (window points) tapped as a player does, and the page's back link once it has loaded.
 OPTIONS_FRAME, MORE_GAMES_FRAME, MENU_BACK_FRAME = 400, 430, 500
-OPTIONS_PT, MORE_GAMES_PT = (440, 30), (415, 234)
+OPTIONS_PT = tap_point("cfmenus", "menu_MainMenu", "btn_options")
+MORE_GAMES_PT = tap_point("cfshared", "menu_options", "btn_promotion")
 OPENED = "cross-promotion: open, the game waits"
 CLOSED = "cross-promotion: closed after 0 game updates; the music comes back over 1000 ms"
 REPORT = re.compile(r"GET \S*/redir/iphoneloading\.php\?game=TRU2&country=\w+&lg=EN&ver=1\.5\.0&"

@@ -33,6 +33,7 @@ from game_runs import (browser_ends_with_close, expect, parse_run, read_text, ru
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "sources" / "Core"))
 
 from MainTest import FIXED_STEP, read_tga  # noqa: E402
+from menu_movie import tap_point  # noqa: E402
 
 # After the start-up has made the achievements (and read their file).
 OPEN_FRAME = 400
@@ -76,7 +77,8 @@ PHOTO_LINK_PT = window_pt(10, PAGE_TOP_PT + 7 * 40 + 20)
 SECOND_PICTURE_PT = window_pt(160, 50 + 44 + 22)
 PICTURES = {"a-red.png": (220, 30, 30), "b-blue.png": (30, 30, 220)}
 # The main menu's "Options" and the options' "Portal" (window points), tapped as a player does.
-OPTIONS_PT, PORTAL_BUTTON_PT = (440, 30), (415, 164)
+OPTIONS_PT = tap_point("cfmenus", "menu_MainMenu", "btn_options")
+PORTAL_BUTTON_PT = tap_point("cfshared", "menu_options", "btn_portal")
 OPENED = "social portal: open, the game waits"
 CLOSED = "social portal: closed after 0 game updates; the music comes back over 1000 ms"
 MADE_STATE = "social portal: making the social state"

@@ -23,6 +23,7 @@ sys.path.insert(0, str(TOOLS))
 
 import write_splash_image as splash  # noqa: E402
 from controlled_game import MAIN_MENU, ControlledGame  # noqa: E402
+from menu_movie import box, instances, points, span, tap_point  # noqa: E402
 
 TOLERANCE = 12
 # Every frame of a test run lasts this long for the game (--fixed-step): no frame waits on the
@@ -36,11 +37,42 @@ MOST_FRAMES = 100000
 # The character menu over a level, in window points of the 480 x 320 view where its movies put
 # them: the HUD's button that opens it; on its bag sheet the second item's button, the box the
 # hero stands in and the back button.
-CHARACTER_MENU_BUTTON = (445, 135)
-SECOND_BAG_ITEM = (125, 94)
-HERO_BOX = (355, 160)
-BACK_BUTTON = (75, 289)
 BAG_SHEET = "menu_InventorySheetMain"
+CHARACTER_MENU_BUTTON = tap_point("cfhud", "menu_HUD_0", "HUDelements", "btn_charactermenu")
+SECOND_BAG_ITEM = tap_point("cfcharmenu", BAG_SHEET, "btn_dragable_item1")
+HERO_BOX = tap_point("cfcharmenu", BAG_SHEET, "drop_hero")
+BACK_BUTTON = tap_point("cfcharmenu", BAG_SHEET, "btn_back")
+# The shop's buttons, one a row of its lists top to bottom: its wares to buy and the bag's
+# items to sell; and the box (view points) of its wares' column.
+SHOP_MENU = "menu_Merchant"
+WARE_BUTTONS = [tap_point("cfcharmenu", SHOP_MENU, name)
+                for name in instances("cfcharmenu", SHOP_MENU, prefix="btn_ware")]
+SALE_BUTTONS = [tap_point("cfcharmenu", SHOP_MENU, name)
+                for name in instances("cfcharmenu", SHOP_MENU, prefix="btn_sell")]
+WARES = points(span(*(box("cfcharmenu", SHOP_MENU, name)
+                      for name in instances("cfcharmenu", SHOP_MENU, prefix="btn_ware"))))
+# The world map's place buttons, one a row of the fast-travel list top to bottom: their boxes
+# (view points).
+PLACE_BOXES = [points(box("cfcharmenu", "menu_FastTravel", "MapButtons", name))
+               for name in instances("cfcharmenu", "menu_FastTravel", "MapButtons",
+                                     prefix="btn_location")]
+
+# The HUD's pause button, which opens the in-game menu, and the box (view points) of its
+# status line.
+PAUSE_BUTTON = tap_point("cfhud", "menu_HUD_0", "HUDelements", "btn_mainmenu")
+STATUS_LINE = points(box("cfhud", "status_line"))
+IN_GAME_MENU = "menu_Ingame"
+
+
+def in_game_button(name):
+    """The tap point of a button ("btn_resume") of the in-game menu."""
+    return tap_point("cfcharmenu", IN_GAME_MENU, name)
+
+
+def sheet_tab(name):
+    """The tap point of a tab ("btn_tab_world") of the tab bar every sheet of the character
+    menu places alike."""
+    return tap_point("cfcharmenu", BAG_SHEET, "tabs", name)
 CHARACTER_MENU = "GSFlashMenu, menu menu_CharacterMenu"
 MAIN_HAND = re.compile(r", main hand (\w+),")
 
@@ -64,14 +96,16 @@ HERO = re.compile(r"health (\d+)/(\d+), kills (\d+), drops picked up (\d+), gold
                   r"hero at (-?\d+) (-?\d+), named \"(.*?)\", class row (-?\d+)(, dead)?")
 
 # The road from the first menu into a new game, in points of the 480 x 320 view: the language
-# menu's first flag, the main menu's "New hero", the class selection's right arrow and "Choose",
-# the name entry's "Type" and "Start". The class selection starts at the knight.
-FIRST_FLAG = (105, 160)
-NEW_HERO = (105, 141)
-RIGHT_ARROW = (450, 120)
-CHOOSE = (390, 301)
-TYPE = (165, 186)
-START = (315, 186)
+# menu's first flag, the main menu's "New hero", the class selection's right arrow (its face;
+# its label reaches off the view) and "Choose", the name entry's "Type" and "Start". The class
+# selection starts at the knight. The main menu's "Load" opens the saved heroes.
+FIRST_FLAG = tap_point("cfmenus", "menu_language", "btn_lang_0")
+NEW_HERO = tap_point("cfmenus", "menu_MainMenu", "btn_SAVE_4")
+LOAD = tap_point("cfmenus", "menu_MainMenu", "btn_SAVE_2")
+RIGHT_ARROW = tap_point("cfmenus", "menu_SelectClass", "btn_right", 1)
+CHOOSE = tap_point("cfmenus", "menu_SelectClass", "btn_choose")
+TYPE = tap_point("cfmenus", "menu_EnterName", "btn_type")
+START = tap_point("cfmenus", "menu_EnterName", "btn_start")
 LANGUAGES = "menu_language"
 CLASSES = "menu_SelectClass"
 NAME_ENTRY = "menu_EnterName"

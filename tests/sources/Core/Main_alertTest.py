@@ -13,12 +13,10 @@ import sys
 import tempfile
 
 from controlled_game import MAIN_MENU
-from MainTest import driven_run, read_tga, run_arguments
+from MainTest import FIRST_FLAG, driven_run, read_tga, run_arguments
 
 LANGUAGES = "menu_language"
-# Window points of the 480 x 320 view: the first language flag, the dialog's middle, its
-# buttons and a point beside it.
-FIRST_FLAG = (90, 110)
+# Window points of the 480 x 320 view: the dialog's middle, its buttons and a point beside it.
 DIALOG = (180, 100, 300, 130)
 CANCEL_BUTTON = (170, 220)
 BESIDE = (30, 300)

@@ -19,8 +19,10 @@ import sys
 import tempfile
 
 from controlled_game import ControlledGame
-from MainTest import CHARACTER_MENU_BUTTON, BAG_SHEET, FIXED_STEP, HERO_BOX, in_level, \
-    main_hand, run_arguments, wield_second_bag_item
+from MainTest import CHARACTER_MENU_BUTTON, BAG_SHEET, FIXED_STEP, HERO_BOX, IN_GAME_MENU, \
+    PAUSE_BUTTON, in_game_button, in_level, main_hand, run_arguments, sheet_tab, \
+    wield_second_bag_item
+from menu_movie import tap_point
 
 LEVEL = "data/scene/hub_village.mlx"
 HERO_CLASS = "RoguePlayerBase"
@@ -29,21 +31,19 @@ IN_BAG = "Dagger_Bone"
 # The bag's first item (window point): dragged from there onto the hero, the finger slides
 # across the second item, drawn over the first. Frames such a drag and its drop take at most
 # (a finger slides 8 points a frame).
-FIRST_BAG_ITEM = (125, 59)
+FIRST_BAG_ITEM = tap_point("cfcharmenu", BAG_SHEET, "btn_dragable_item0")
 DRAG_FRAMES = 60
 # A screenshot needs a frame count; the driver quits long before it.
 MOST_FRAMES = 100000
-# Window points of the 480 x 320 view, where the movies put them: the HUD's pause button below
-# the minimap and the in-game menu's "Resume".
-PAUSE_BUTTON = (400, 135)
-RESUME_BUTTON = (240, 145)
-IN_GAME_MENU = "menu_Ingame"
-# The in-game menu's buttons that open the character menu on a sheet, its "Save", and the
-# character menu's "Close" tab.
-SHEET_BUTTONS = [((395, 145), "menu_QuestsSheet"), ((85, 195), "menu_MapSheet"),
-                 ((85, 145), BAG_SHEET)]
-SAVE_BUTTON = (85, 245)
-CLOSE_TAB = (442, 10)
+# Window points of the 480 x 320 view, where the movies put them: the in-game menu's "Resume",
+# its buttons that open the character menu on a sheet, its "Save", and the character menu's
+# "Close" tab.
+RESUME_BUTTON = in_game_button("btn_resume")
+SHEET_BUTTONS = [(in_game_button("btn_quests"), "menu_QuestsSheet"),
+                 (in_game_button("btn_map"), "menu_MapSheet"),
+                 (in_game_button("btn_character"), BAG_SHEET)]
+SAVE_BUTTON = in_game_button("btn_save")
+CLOSE_TAB = sheet_tab("btn_tab_close")
 SAVE_FRAMES = 30
 
 HERO = re.compile(r"items ([\w ]+), main hand (\w+),")

@@ -18,10 +18,9 @@ import tempfile
 
 from controlled_game import MAIN_MENU
 from MainRunTest import AUDIBLE_PEAK
-from MainTest import driven_run, run_arguments
+from MainTest import FIRST_FLAG, driven_run, run_arguments
 
 LANGUAGES = "menu_language"
-FIRST_FLAG = (90, 110)
 OUTPUT_RATE = 44100
 # The tones of the songs, in Hz: the folder playlist's two and the list's one.
 ROAD_TONES = {"a": 660, "b": 880}

@@ -22,6 +22,7 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "Game" / "S
 from MainTest import (TOOLS, LevelRun, design_row, level_runs, play, read_tga,  # noqa: E402
                       run_arguments, tap_toward)
 from PlayerSave_runTest import read  # noqa: E402
+from menu_movie import box, points, tap_point  # noqa: E402
 
 LEVEL = "data/scene/dungeon_crypt.mlx"
 SEED = 7
@@ -41,8 +42,8 @@ WALK_FRAMES = 1500
 TRAVEL_FRAMES = 1500
 # The HUD's exit prompt (data/menus/cfhud.json, "LocationsMenu"), in points of the 480 x 320
 # view: a blue button whose label is bright, at the top between the bars and the minimap.
-PROMPT = (140, 10, 360, 42)
-PROMPT_TAP = (250, 26)
+PROMPT = points(box("cfhud", "LocationsMenu", "btn_FastTravel"))
+PROMPT_TAP = tap_point("cfhud", "LocationsMenu", "btn_FastTravel")
 BRIGHT = 200
 
 PLACE = re.compile(r"step 38, level row (\d+),.*hero at (-?\d+) (-?\d+)")

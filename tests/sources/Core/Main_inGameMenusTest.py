@@ -46,56 +46,58 @@ import sys
 import tempfile
 
 from MainTest import (BACK_BUTTON, BAG_SHEET, CHARACTER_MENU, CHARACTER_MENU_BUTTON, HERO_PT,
-                      PT_PER_UNIT,
-                      LevelRun, hero, in_level, level_runs, play, read_tga, run_arguments,
-                      tap_toward)
+                      IN_GAME_MENU, PAUSE_BUTTON, PLACE_BOXES, PT_PER_UNIT, SALE_BUTTONS,
+                      WARE_BUTTONS, WARES, LevelRun, hero, in_game_button, in_level,
+                      level_runs, play, read_tga, run_arguments, sheet_tab, tap_toward)
+from menu_movie import box, points, span, tap_point
 
 LEVEL = "data/scene/hub_village.mlx"
 SEED = 21
 LOAD_FRAMES = 900
 WALK_FRAMES = 1500
 # The tab bar of the character menu's sheets (data/menus/cfcharmenu.json): one tab a sheet and
-# "Close", in points of the 480 x 320 view, left to right along the top.
-TABS = [("menu_StatsSheet", (102, 10)), ("menu_SkillsSheet", (170, 10)),
-        ("menu_QuestsSheet", (238, 10)), ("menu_MapSheet", (306, 10)),
-        ("menu_FastTravel", (374, 10)), (BAG_SHEET, (34, 10))]
+# "Close", in points of the 480 x 320 view.
+TABS = [("menu_StatsSheet", sheet_tab("btn_tab_stats")),
+        ("menu_SkillsSheet", sheet_tab("btn_tab_skills")),
+        ("menu_QuestsSheet", sheet_tab("btn_tab_quests")),
+        ("menu_MapSheet", sheet_tab("btn_tab_map")),
+        ("menu_FastTravel", sheet_tab("btn_tab_world")), (BAG_SHEET, sheet_tab("btn_tab_bag"))]
 STATS_SHEET = "menu_StatsSheet"
 # The maps draw the floors in their own colour (tools/write_gltf_floors.py), give or take the
 # tolerance: the HUD's minimap and the map sheet's render zone (data/menus/cfhud.json,
 # cfcharmenu.json; view points).
 MAP_FLOOR = (199, 178, 133)
 FLOOR_TOLERANCE = 6
-MINIMAP = (370, 12, 460, 75)
+MINIMAP = points(box("cfhud", "menu_miniMap", "RenderMap"))
 MAP_SHEET = "menu_MapSheet"
 MAP_SHOWN = re.compile(r"map floors [1-9]")
 MAP_DOWN_FRAMES = 60
-MAP_SHEET_FLOORS = (60, 50, 420, 280)
+MAP_SHEET_FLOORS = points(box("cfcharmenu", "menu_MapSheet", "RenderMap"))
 # The world map names the village's place found: the hero stands in it.
 WORLD_MAP = "menu_FastTravel"
 VILLAGE_PLACE = "FT_Village_Gate"
 # The places the world map shows on the state line; the spiders' cave's place and its random
-# level's row (data/pydata/levels.json), and the world map's first place button and the step
-# to the next (view points).
+# level's row (data/pydata/levels.json); the world map's place buttons are PLACE_BOXES.
 PLACES = re.compile(r", places (.*?)(?:, health |$)")
 CAVE_PLACE = "FT_Spider_Cave"
 CAVE_ROW = 48
 LEVEL_ROW = re.compile(r"^GSLevel, step \d+, level row (\d+)")
-FIRST_PLACE = (130, 50, 380, 76)
-PLACE_STEP = 40
-CLOSE_TAB = (442, 10)
+CLOSE_TAB = sheet_tab("btn_tab_close")
 # On the stats sheet: its title and six lines, bright text on a dark sheet.
-STATS_TEXT = (30, 35, 450, 240)
+STATS_TEXT = points(span(box("cfcharmenu", "menu_StatsSheet", "title"),
+                         box("cfcharmenu", "menu_StatsSheet", "lines")))
 # On the stats sheet (data/menus/cfcharmenu.json): the buttons that raise strength, dexterity,
 # endurance and energy, and "Take back". On the skills sheet: the third line's (the rogue's
 # sneaking, which he may learn at once) "Train" and "Equip", and the HUD slot button.
 GROWING_CLASS = "RoguePlayerBase"
-RAISE_STAT = [(80, 254), (190, 254), (300, 254), (410, 254)]
-TAKE_BACK = (80, 289)
+RAISE_STAT = [tap_point("cfcharmenu", "menu_StatsSheet", "btn_stat%d" % stat)
+              for stat in range(4)]
+TAKE_BACK = tap_point("cfcharmenu", "menu_StatsSheet", "btn_takeback")
 SKILLS_SHEET = "menu_SkillsSheet"
 SNEAKING = 2
-TRAIN_SNEAKING = (325, 141)
-EQUIP_SNEAKING = (410, 141)
-HUD_SLOT = (115, 289)
+TRAIN_SNEAKING = tap_point("cfcharmenu", SKILLS_SHEET, "btn_train%d" % SNEAKING)
+EQUIP_SNEAKING = tap_point("cfcharmenu", SKILLS_SHEET, "btn_equip%d" % SNEAKING)
+HUD_SLOT = tap_point("cfcharmenu", SKILLS_SHEET, "btn_hudslot")
 # What the state line tells of what the hero has to spend and his HUD's skill slots.
 GROWTH = re.compile(r", stats (\d+) (\d+) (\d+) (\d+), stat points (\d+), skill points (\d+), "
                     r"skill slots (-?\d+) (-?\d+) (-?\d+)")
@@ -103,8 +105,8 @@ GROWTH = re.compile(r", stats (\d+) (\d+) (\d+) (\d+), stat points (\d+), skill 
 # sheet's tab and the box of its description (view points).
 ELDER = (-300.0, 200.0)
 GIVING_FRAMES = 120
-QUESTS_TAB = (238, 10)
-QUEST_DETAILS = (30, 165, 450, 290)
+QUESTS_TAB = sheet_tab("btn_tab_quests")
+QUEST_DETAILS = points(box("cfcharmenu", "menu_QuestsSheet", "details"))
 # The description the quests sheet shows, as the state line tells it, and an objective's line
 # in it with how far the objective is.
 QUEST_TEXT = re.compile(r', quest text "([^"]*)"')
@@ -116,7 +118,7 @@ ELDER_NAME = "Elder Brann"
 ELDER_TELLS = "cave"
 # The closing line of a quest that pays.
 PAID = re.compile(r"\d+ gold")
-DIALOGUE_BOX = (137, 46, 358, 92)
+DIALOGUE_BOX = points(box("cfhud", "dialog_line"))
 DIALOGUE_BACKGROUND = (24, 28, 52)
 # The bright pixels of the dialogue's text in its box, at least; the frames between looks at
 # the state line while it shows, and the most frames its lines take.
@@ -130,25 +132,18 @@ USE_REACH_PT = 90.0
 TAP_REACH_PT = 70.0
 USE_KEY = 77
 SHOP = "GSFlashMenu, menu menu_Merchant"
-# The shop's first ware and first bag item, and its wares column.
-FIRST_WARE = (260, 63)
-WARE_STEP = 32
 # The wares of the shop's state line: each a row name and its price.
 WARES_LINE = re.compile(r", wares((?:,? \w+ \d+(?: back)?)+)")
-FIRST_BAG_ITEM = (405, 63)
-WARES = (190, 50, 330, 240)
 BRIGHT = 150
 # The HUD's pause button, the in-game menu's "Options" and "Resume" (data/menus/cfcharmenu.json),
 # and on the options (data/menus/cfshared.json) the music's step down, the box of its value,
 # "Back", their screen's colour and a box of it beside the buttons (view points).
-PAUSE_BUTTON = (400, 135)
-IN_GAME_MENU = "menu_Ingame"
-OPTIONS_BUTTON = (395, 195)
-RESUME_BUTTON = (240, 145)
+OPTIONS_BUTTON = in_game_button("btn_options")
+RESUME_BUTTON = in_game_button("btn_resume")
 OPTIONS = "menu_options"
-MUSIC_DOWN = (150, 240)
-MUSIC_VALUE = (185, 228, 230, 250)
-OPTIONS_BACK = (440, 30)
+MUSIC_DOWN = tap_point("cfshared", OPTIONS, "btn_music_down")
+MUSIC_VALUE = points(box("cfshared", OPTIONS, "music_value"))
+OPTIONS_BACK = tap_point("cfshared", OPTIONS, "btn_back")
 OPTIONS_FACE = (30, 50, 40)
 OPTIONS_SCREEN = (250, 130, 480, 220)
 VOLUMES = re.compile(r", music volume (\d+), effects volume (\d+)")
@@ -433,9 +428,8 @@ def to_the_cave(game):
     print("the world map after the elder's words: %s" % (shown and shown.group(1)))
     if CAVE_PLACE not in rows or places[rows.index(CAVE_PLACE)][1:] != ["found"]:
         return "the elder's words do not find the cave on the world map (%s)" % game.state()
-    left, top, right, bottom = FIRST_PLACE
-    at = rows.index(CAVE_PLACE)
-    button = ((left + right) // 2, (top + bottom) // 2 + at * PLACE_STEP)
+    left, top, right, bottom = PLACE_BOXES[rows.index(CAVE_PLACE)]
+    button = ((left + right) // 2, (top + bottom) // 2)
     if not game.tap_until(button, lambda: LEVEL_ROW.search(game.state()) and int(
             LEVEL_ROW.search(game.state()).group(1)) == CAVE_ROW):
         return "a tap on the cave's place does not travel there (%s)" % game.state()
@@ -515,7 +509,7 @@ def shop(game):
     if failure:
         return failure
     before = hero(game)
-    if not game.tap_until(FIRST_BAG_ITEM, lambda: len(hero(game).items) < len(before.items)):
+    if not game.tap_until(SALE_BUTTONS[0], lambda: len(hero(game).items) < len(before.items)):
         return "a tap on the bag's first item sells nothing (%s)" % game.state()
     sold = hero(game)
     print("sold: gold %d -> %d, bag %s -> %s" % (before.gold, sold.gold, " ".join(before.items),
@@ -525,7 +519,7 @@ def shop(game):
     affordable = [at for at, price in enumerate(wares_of(game)) if price <= sold.gold]
     if not affordable:
         return "no ware costs at most the sale's gold (%s)" % game.state()
-    ware = (FIRST_WARE[0], FIRST_WARE[1] + WARE_STEP * affordable[0])
+    ware = WARE_BUTTONS[affordable[0]]
     if not game.tap_until(ware, lambda: len(hero(game).items) > len(sold.items)):
         return "a tap on the ware at %s buys nothing (%s)" % (ware, game.state())
     bought = hero(game)

@@ -28,11 +28,11 @@ from concurrent.futures import ThreadPoolExecutor
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 
-from Main_menusTest import MOVIE_H, MOVIE_W, SAVE_FRAMES  # noqa: E402
+from Main_menusTest import HERO_PLACE, SAVE_FRAMES, SWAMP_GROUND  # noqa: E402
 from MainTest import FIXED_STEP, TOLERANCE, program_command, program_environment  # noqa: E402
 from MainTest import read_tga, run_arguments  # noqa: E402
 from controlled_game import ControlledGame  # noqa: E402
-from menu_movie import box, on_face, tap_point  # noqa: E402
+from menu_movie import MOVIE_H, MOVIE_W, box, on_face, tap_point  # noqa: E402
 
 
 def menus_tap(*names):
@@ -116,9 +116,6 @@ MUSIC_VALUE = box("cfshared", "menu_options", "music_value")
 EFFECTS_VALUE = box("cfshared", "menu_options", "effects_value")
 # A corner of the toggle's face (twips of the movie), away from its label.
 TOGGLE_CORNER = (TOGGLE_LABEL[0] + 40, TOGGLE_LABEL[2] - 30)
-# Where the hero would stand in the swamp, and the swamp's ground there (Main_menusTest).
-HERO_PLACE = (4800, 4800)
-SWAMP_GROUND = (46, 66, 31)
 
 
 def taps(*points):

@@ -3,7 +3,8 @@ splash the main menu's background with its title and button labels over its 3D s
 locale the game has no language for, the language menu with its flags and their names. With a
 hero saved in the save folder (a level played first with a rogue), the hero stands in the
 swamp. Each run's last picture is checked at places its movie and the swamp fix, and each text's
-box holds ink of the text's colour.
+box holds ink of the text's colour; the places and boxes of the menus are read from the
+movies' sources.
 
   Main_menusTest.py --program CRAGFALL --data BUNDLE --out-dir DIR [--xvfb-run XVFB_RUN]
 """
@@ -18,42 +19,61 @@ import tempfile
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 
 from MainTest import FIXED_STEP, TOLERANCE, read_tga, run_arguments  # noqa: E402
+from menu_movie import MOVIE_H, MOVIE_W, box, inside, on_face  # noqa: E402
 
-# (menu, locale, saved hero's class or None, places as (name, x, y in parts of the picture,
-# colour), texts) of each run; the colours are those of data/menus/cfmenus.json and, below the
+
+def main_menu(*names):
+    return box("cfmenus", "menu_MainMenu", *names)
+
+
+def language_menu(*names):
+    return box("cfmenus", "menu_language", *names)
+
+
+# Where the hero would stand in the swamp, and the swamp's ground there (twips of the view).
+HERO_PLACE = (4800, 4800)
+SWAMP_GROUND = (46, 66, 31)
+# (menu, locale, saved hero's class or None, places as (name, point in twips of the view,
+# colour), texts as (name, box, background)) of each run; the places and boxes of the menus
+# are read from their movies, the colours are those of data/menus/cfmenus.json and, below the
 # movie, of the swamp of tools/write_gltf_menus.py under the menus' ambient light (0.6) and its
 # point light, and of the rogue's body.
 RUNS = [
     ("menu_MainMenu", None, None, [
-        ("top sky band", 0.02, 0.03, (30, 44, 90)),
-        ("title plate", 0.31, 0.13, (200, 170, 110)),
-        ("snow cap", 0.48, 0.30, (230, 230, 240)),
-        ("swamp ground where the hero would stand", 0.5, 0.9, (46, 66, 31)),
+        ("top sky band", inside(main_menu(1), 192, 192), (30, 44, 90)),
+        ("title plate", inside(main_menu(10), 276, 332), (200, 170, 110)),
+        ("snow cap", (4608, 1920), (230, 230, 240)),
+        ("swamp ground where the hero would stand", (4800, 5760), SWAMP_GROUND),
     ], [
-        ("title", (2800, 6800, 600, 1100), (200, 170, 110)),
-        ("first button's label", (660, 3540, 2560, 3080), (214, 190, 140)),
-        ("second button's label", (660, 3540, 3400, 3920), (214, 190, 140)),
+        ("title", main_menu("MENUS_234"), (200, 170, 110)),
+        ("first button's label", on_face("cfmenus", "menu_MainMenu", "btn_SAVE_4", "text"),
+         (214, 190, 140)),
+        ("second button's label", on_face("cfmenus", "menu_MainMenu", "btn_SAVE_2", "text"),
+         (214, 190, 140)),
     ]),
     ("menu_MainMenu", None, "RoguePlayerBase", [
-        ("the saved rogue's body", 0.5, 0.75, (64, 140, 50)),
-        ("swamp ground beside it", 0.3, 0.9, (46, 66, 31)),
+        ("the saved rogue's body", HERO_PLACE, (64, 140, 50)),
+        ("swamp ground beside it", (2880, 5760), SWAMP_GROUND),
     ], []),
     ("menu_language", "zz_ZZ", None, [
-        ("background", 0.02, 0.6, (22, 36, 66)),
-        ("first flag, its red cross", 0.21, 0.40, (200, 30, 40)),
-        ("first flag, its blue field", 0.156, 0.386, (30, 50, 140)),
-        ("second flag, left stripe", 0.42, 0.5, (30, 60, 160)),
-        ("third flag, bottom stripe", 0.8, 0.58, (240, 190, 30)),
+        ("background", inside(language_menu(1), 192, 3840), (22, 36, 66)),
+        ("first flag, its red cross", inside(language_menu("btn_lang_0", 7), 76, 160),
+         (200, 30, 40)),
+        ("first flag, its blue field", inside(language_menu("btn_lang_0"), 598, 71),
+         (30, 50, 140)),
+        ("second flag, left stripe", inside(language_menu("btn_lang_1", 1), 332, 800),
+         (30, 60, 160)),
+        ("third flag, bottom stripe", inside(language_menu("btn_lang_2", 3), 1180, 246),
+         (240, 190, 30)),
     ], [
-        ("title", (0, 9600, 620, 1100), (44, 70, 120)),
-        ("first flag's name", (900, 3300, 4100, 4520), (22, 36, 66)),
-        ("third flag's name", (6500, 8900, 4100, 4520), (22, 36, 66)),
+        ("title", language_menu("MENUS_CHOOSE_LANGUAGE"), (44, 70, 120)),
+        ("first flag's name", language_menu("SAVE_LANGUAGE_EN"), (22, 36, 66)),
+        ("third flag's name", language_menu("SAVE_LANGUAGE_DE"), (22, 36, 66)),
     ]),
 ]
-# The movies' size in twips; a pixel of a text's box is ink when its channels differ from the
-# box's background by more than INK_DISTANCE in all, and a text leaves at least LEAST_INK such
-# pixels (without its text a box is background only).
-MOVIE_W, MOVIE_H = 9600, 6400
+# A pixel of a text's box is ink when its channels differ from the box's background by more
+# than INK_DISTANCE in all, and a text leaves at least LEAST_INK such pixels (without its text a
+# box is background only).
 LEAST_INK = 60
 INK_DISTANCE = 90
 FRAMES = 330
@@ -96,14 +116,14 @@ def run(args, menu, locale, hero, places, texts, out):
         return ["the game ended in %s, not %s" % (summary.group(1), menu)]
     width, height, rows = read_tga(out)
     problems = []
-    for name, x, y, colour in places:
-        px, py = int(x * width), int(y * height)
+    for name, (x, y), colour in places:
+        px, py = x * width // MOVIE_W, y * height // MOVIE_H
         seen = rows[py][px]
         if any(abs(a - b) > TOLERANCE for a, b in zip(seen, colour)):
             problems.append("%s: %s at (%d, %d): %s, expected %s" % (menu, name, px, py, seen,
                                                                      colour))
-    for name, box, background in texts:
-        ink = ink_in(rows, width, height, box, background)
+    for name, text_box, background in texts:
+        ink = ink_in(rows, width, height, text_box, background)
         if ink < LEAST_INK:
             problems.append("%s: %s: %d pixels of its text, expected %d or more"
                             % (menu, name, ink, LEAST_INK))

@@ -14,16 +14,16 @@ import sys
 import tempfile
 
 from controlled_game import MAIN_MENU, ControlledGame
-from MainTest import (FIXED_STEP, LANGUAGES, NEW_GAME_LEVEL, NEW_HERO, design_row,
+from MainTest import (FIXED_STEP, LANGUAGES, LOAD, NEW_GAME_LEVEL, NEW_HERO, design_row,
                       new_hero_failure, program_command, run_arguments)
+from menu_movie import tap_point
 
 # A bound for a run gone wrong only: the driver quits long before.
 MOST_FRAMES = 100000
 NAME = "Nia"
 ROGUE = "RoguePlayerBase"
-LOAD = (105, 183)
-CONFIRM_NO = (300, 197)
 CONFIRM = "menu_confirm"
+CONFIRM_NO = tap_point("cfmenus", CONFIRM, "btn_no")
 PLAYING = re.compile(r'^GSLevel, step 38, level row (\d+)(?!, covered).*, named "(.*)", '
                      r'class row (-?\d+)')
 

@@ -38,6 +38,7 @@ from MainTest import (BACK_BUTTON, BAG_SHEET, CHARACTER_MENU_BUTTON, FIXED_STEP,
                       MOST_FRAMES, STEP_FRAMES, ground_shift, hero, in_level, new_hero_failure,
                       play, program_command, program_environment, read_tga, run_arguments,
                       tap_toward)
+from menu_movie import tap_point
 
 NAME = "Tess"
 # Where the hero starts (the outskirts' entry point 0) and where it rises, this near it; the
@@ -58,8 +59,9 @@ RISE_FRAMES = 600
 SHOT_FRAMES = 60
 # The HUD's interact button and the middle of its joystick (points of the 480 x 320 view), and
 # how far the finger holds the stick from it; the keypad's keys of the screen's four ways.
-INTERACT = (415, 245)
-STICK = (65, 245)
+INTERACT = tap_point("cfhud", "menu_HUD_0", "HUDelements", "controls", "controls",
+                     "btn_interact")
+STICK = tap_point("cfhud", "menu_HUD_0", "HUDelements", "controls", "controls", "Joystick")
 STICK_REACH = 30
 KEYS = {(1, 0): 138, (0, -1): 135, (-1, 0): 137, (0, 1): 136}
 # Each way the hero is steered, on the screen (x right, y down), with the stick or the keypad, in

@@ -46,10 +46,11 @@ from Main_inGameMenusTest import MERCHANT, SHOP, text_pixels, use_character  # n
 from Main_lootTest import drops, walk_onto  # noqa: E402
 from Main_inGameMenusTest import showing  # noqa: E402
 from MainTest import (ATTACK_KEY, BACK_BUTTON, BAG_SHEET, CHARACTER_MENU_BUTTON,  # noqa: E402
-                      FIXED_STEP, MOST_FRAMES, PYDATA, POTION_KEY, RUNNING, TOOLS, Hero,
-                      design_row, hero,
+                      FIXED_STEP, LOAD, MOST_FRAMES, PLACE_BOXES, PYDATA, POTION_KEY, RUNNING,
+                      SALE_BUTTONS, STATUS_LINE, TOOLS, WARE_BUTTONS, WARES, Hero, design_row,
+                      hero,
                       in_level, level_runs, new_hero_failure, play, program_command,
-                      program_environment, read_tga, run_arguments, tap_toward)
+                      program_environment, read_tga, run_arguments, sheet_tab, tap_toward)
 from PlayerSave_runTest import pack, read, sections  # noqa: E402
 from SaveSlots_runTest import monster_dead  # noqa: E402
 
@@ -86,42 +87,34 @@ QUEST_GOLD = 50
 MELEE_ENGAGE = 250.0
 # A fight ends once the hero has killed and has not been hurt for this many frames.
 QUIET_FRAMES = 60
-# The shop (data/menus/cfcharmenu.json), in points of the 480 x 320 view: the bag's second item
-# (the first is the weapon in hand), the first ware button and the step to the next, the wares'
-# column. The state line names the wares the buttons show, top to bottom, each with its price,
+# The shop (data/menus/cfcharmenu.json): the bag's second item (the first is the weapon in
+# hand). The state line names the wares the buttons show, top to bottom, each with its price,
 # "back" after one the hero sold: ", wares Gloves_Leather 10, Shield_Wood 7 back".
-SECOND_BAG_ITEM = (405, 95)
-FIRST_WARE = (260, 63)
-WARE_STEP = 32
-WARES = (190, 50, 330, 240)
+SECOND_BAG_ITEM = SALE_BUTTONS[1]
 WARES_LINE = re.compile(r", wares (.*?)(?:, health |$)")
 # The merchant asks the whole value of his own wares (data/pydata/loot_table.json,
 # Village_Merchant's SellMultiplier; his stock has no powers that would add to it).
-# The character menu's world-map tab (data/menus/cfcharmenu.json) and its place buttons, one a
-# row of the fast-travel list top to bottom (data/pydata/levels.json), in points: the first
-# button's box and the step to the next. The state line names the places the buttons show,
-# "found" after one the hero has found: ", places FT_Outskirts_Gate, FT_Village_Gate found".
-WORLD_TAB = (374, 10)
+# The character menu's world-map tab (data/menus/cfcharmenu.json); its place buttons, one a
+# row of the fast-travel list top to bottom (data/pydata/levels.json), are PLACE_BOXES. The
+# state line names the places the buttons show, "found" after one the hero has found:
+# ", places FT_Outskirts_Gate, FT_Village_Gate found".
+WORLD_TAB = sheet_tab("btn_tab_world")
 WORLD_MAP = "menu_FastTravel"
-FIRST_PLACE = (130, 50, 380, 76)
-PLACE_STEP = 40
 PLACES_LINE = re.compile(r", places (.*?)(?:, health |$)")
 CRYPT_PLACE = "FT_Crypt_Stairs"
 # A place's label is its name ("Crypt stairs"), followed by "(not found yet)" on the same line
 # while the hero has not found it: a found place's label ends short, before this share of its
 # button.
 FOUND_REACH = 0.5
-# The HUD's status line (data/menus/cfhud.json): a dark bar with light text, each message shown
-# a second; the failed save's text fills more than half of it ("Gold" of a pickup a tenth).
-STATUS_LINE = (92, 282, 388, 303)
+# The HUD's status line (STATUS_LINE, data/menus/cfhud.json): a dark bar with light text, each
+# message shown a second; the failed save's text fills more than half of it ("Gold" of a pickup a
+# tenth).
 DARK = 40
 LIGHT = 150
 LONG_LINE = 0.5
 STATUS_FRAMES = 300
 STATUS_LOOK_FRAMES = 10
 NOT_SAVED = "Not saved"
-# The main menu's "Load".
-LOAD = (105, 183)
 ROW = re.compile(r", level row (\d+),")
 
 
@@ -352,7 +345,7 @@ def trade(game, args, saves):
                   if not again and price <= ready.gold]
     expect(bool(affordable), "the hero can afford a ware: %d gold, %s" % (ready.gold, offered))
     at, row, price = affordable[0]
-    button = (FIRST_WARE[0], FIRST_WARE[1] + at * WARE_STEP)
+    button = WARE_BUTTONS[at]
     since = len(game.lines)
     grown = lambda now: len(now.items) > len(ready.items)  # noqa: E731
     expect(game.tap_until(button, lambda: grown(hero(game))), "a tap on the ware %s buys it (%s)"
@@ -394,11 +387,6 @@ def places(game):
     return [(words[0], words[1:] == ["found"]) for words in listed(PLACES_LINE, game.state())]
 
 
-def place_box(at):
-    left, top, right, bottom = FIRST_PLACE
-    return (left, top + at * PLACE_STEP, right, bottom + at * PLACE_STEP)
-
-
 def world_map(game, args, crypt_row):
     """The world map from the character menu, the crypt's stairs found on it, and a tap on them
     leads there."""
@@ -416,11 +404,11 @@ def world_map(game, args, crypt_row):
     # The outskirts and the village, where the hero has stood, are found too.
     expect(all(found for _, found in shown),
            "the world map shows every place the hero has been to found (%s)" % shown)
-    reaches = [light_reach(*box_pixels(path, place_box(where))) for where in range(len(shown))]
+    reaches = [light_reach(*box_pixels(path, PLACE_BOXES[where])) for where in range(len(shown))]
     expect(all(0 < reach < FOUND_REACH for reach in reaches),
            "in the picture every place's label ends short, without \"not found yet\" (the "
            "labels reach %s of their buttons)" % ["%.2f" % reach for reach in reaches])
-    place = place_box(at)
+    place = PLACE_BOXES[at]
     button = ((place[0] + place[2]) // 2, (place[1] + place[3]) // 2)
     expect(travel(game, crypt_row, button) is None, "a tap on them takes the hero to the crypt "
            "(%s)" % game.state())

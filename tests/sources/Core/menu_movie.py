@@ -5,7 +5,8 @@ where the movie draws instead of keeping a copy of its layout.
 A place is named by the instance names from the root timeline down, as the game's menus find
 their clips ("menu_options", "btn_back", "MENUS_BACK"), or by a number, the depth of an unnamed
 placement; its box is the bounds of the character placed last, moved by every placement's
-translation, in twips: (x0, x1, y0, y1).
+translation, in twips: (x0, x1, y0, y1). The movies fill the 480 x 320 view, whose points a tap
+names; a picture of the view scales both.
 """
 
 import functools
@@ -14,6 +15,8 @@ import pathlib
 
 MENUS = pathlib.Path(__file__).resolve().parents[3] / "data" / "menus"
 TWIPS_PER_POINT = 20
+VIEW_W, VIEW_H = 480, 320
+MOVIE_W, MOVIE_H = VIEW_W * TWIPS_PER_POINT, VIEW_H * TWIPS_PER_POINT
 
 
 @functools.lru_cache(maxsize=None)
@@ -45,6 +48,11 @@ def _bounds(definitions, character):
              for place in _placements(definition.get("tags", []))]
     if not boxes:
         raise KeyError("character %d shows nothing" % character)
+    return span(*boxes)
+
+
+def span(*boxes):
+    """The least box (twips) holding every one of boxes."""
     return (min(b[0] for b in boxes), max(b[1] for b in boxes),
             min(b[2] for b in boxes), max(b[3] for b in boxes))
 
@@ -71,6 +79,16 @@ def _placed(movie, names):
     return definitions, place, dx, dy
 
 
+def instances(movie, *names, prefix=""):
+    """The names starting with prefix of the instances the clip the names lead to places (the
+    root with no names), in their placing order."""
+    definitions, tags = _movie(movie)
+    if names:
+        tags = definitions[_placed(movie, names)[1]["id"]].get("tags", [])
+    return [place["name"] for place in _placements(tags)
+            if "name" in place and place["name"].startswith(prefix)]
+
+
 def box(movie, *names):
     """The box in twips (x0, x1, y0, y1) of the instance the names lead to in data/menus/
     <movie>.json; a KeyError naming the first name not found."""
@@ -95,3 +113,23 @@ def tap_point(movie, *names):
     """The middle of an instance's box in the view's points, where a finger taps it."""
     x0, x1, y0, y1 = box(movie, *names)
     return ((x0 + x1) // (2 * TWIPS_PER_POINT), (y0 + y1) // (2 * TWIPS_PER_POINT))
+
+
+def inside(box, dx, dy):
+    """The point (twips) dx, dy twips right of and below the top left corner of box."""
+    return (box[0] + dx, box[2] + dy)
+
+
+def points(box):
+    """A box in twips as (left, top, right, bottom) in the view's points."""
+    x0, x1, y0, y1 = box
+    return (x0 / TWIPS_PER_POINT, y0 / TWIPS_PER_POINT, x1 / TWIPS_PER_POINT,
+            y1 / TWIPS_PER_POINT)
+
+
+def scaled(box, width, height):
+    """A box in twips as (x0, x1, y0, y1) in whole pixels of a width x height picture of the
+    view, its edges rounded down as a row or column of the picture holds them."""
+    x0, x1, y0, y1 = box
+    return (x0 * width // MOVIE_W, x1 * width // MOVIE_W, y0 * height // MOVIE_H,
+            y1 * height // MOVIE_H)

@@ -44,29 +44,30 @@ import tempfile
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "Core"))
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "online"))
 
-from MainTest import read_tga  # noqa: E402
+from MainTest import IN_GAME_MENU, PAUSE_BUTTON, in_game_button, read_tga  # noqa: E402
 from controlled_game import MAIN_MENU, ControlledGame  # noqa: E402
 from own_network import SKIP, in_own_network  # noqa: E402
+from menu_movie import box, on_face, scaled, tap_point  # noqa: E402
 
 # Only a bound for a run gone wrong: the steps end the games long before.
 MAX_FRAMES = 20000
-# Tap points of the menus (the view's points, 480 x 320).
-MULTIPLAYER = (105, 225)
-LOCAL_NETWORK = (240, 126)
-BLUETOOTH = (240, 216)
-CREATE_ROOM = (240, 126)
-FIND_ROOM = (240, 171)
-FIRST_ROOM = (240, 116)
-START = (390, 301)
-KICK = (400, 133)
-# The HUD's pause button and the in-game menu's "Main menu".
-PAUSE = (400, 135)
-PAUSE_MAIN_MENU = (240, 195)
-IN_GAME_MENU = "menu_Ingame"
 GAME_TYPE_SCREEN = "menu_Multiplayer"
 ROOM_MENU_SCREEN = "menu_Multiplayer_Game_Type"
 LOBBY_SCREEN = "menu_MultiplayerLobby"
 ROOM_LIST_SCREEN = "menu_MultiplayerJoin"
+# Tap points of the menus (the view's points, 480 x 320): the main menu's "Multiplayer", the
+# connections, the room menu's "Create" and "Join", the room list's first room, the lobby's
+# "Start" and the kick of its second player.
+MULTIPLAYER = tap_point("cfmenus", "menu_MainMenu", "btn_multiplayer")
+LOCAL_NETWORK = tap_point("cfmenus", GAME_TYPE_SCREEN, "btn_wireless")
+BLUETOOTH = tap_point("cfmenus", GAME_TYPE_SCREEN, "btn_bluetooth")
+CREATE_ROOM = tap_point("cfmenus", ROOM_MENU_SCREEN, "btn_create")
+FIND_ROOM = tap_point("cfmenus", ROOM_MENU_SCREEN, "btn_join")
+FIRST_ROOM = tap_point("cfmenus", ROOM_LIST_SCREEN, "btn_room_0")
+START = tap_point("cfmenus", LOBBY_SCREEN, "btn_start")
+KICK = tap_point("cfmenus", LOBBY_SCREEN, "btn_kick_1")
+# The in-game menu's "Main menu".
+PAUSE_MAIN_MENU = in_game_button("btn_mainmenu")
 # The line the host's HUD shows once the guest's game has ended.
 DEPARTURE = "Online status: Hero has left."
 # The line of a connection closed because its member fell silent.
@@ -75,13 +76,16 @@ SILENCE_TIMED_OUT = "was silent for longer than"
 KICKED = "Online status: kicked out of the room"
 SUMMARY = re.compile(r"GSLevel, step 38, level row (\d+)(?:, covered by (\w+))?, "
                      r"multiplayer state (\d+), (\d+) network players")
-# Pixel boxes (x0, x1, y0, y1) of the 960 x 640 pictures, from data/menus/cfmenus.json and
-# cfhud.json: the lobby's member lines and the room list's first row, with their texts' colours;
+# Pixel boxes (x0, x1, y0, y1) of the 960 x 640 pictures: the lobby's member lines and the
+# room list's first row's label (read from data/menus/cfmenus.json), with their texts' colours;
 # the HUD parts that are red by themselves (the hero's own bars, its potion button and the
-# minimap); and the colours of an enemy's and of an ally's health bar.
-LOBBY_LINES = [(100, 700, 160 + 80 * n, 212 + 80 * n) for n in range(2)]
+# minimap, with a margin); and the colours of an enemy's and of an ally's health bar.
+PICTURE_W, PICTURE_H = 960, 640
+LOBBY_LINES = [scaled(box("cfmenus", LOBBY_SCREEN, "player_%d" % n), PICTURE_W, PICTURE_H)
+               for n in range(2)]
 LOBBY_INK = (235, 235, 240)
-ROOM_ROW = (190, 770, 210, 252)
+ROOM_ROW = scaled(on_face("cfmenus", ROOM_LIST_SCREEN, "btn_room_0", "text"), PICTURE_W,
+                  PICTURE_H)
 ROOM_FACE = (214, 190, 140)
 OWN_HUD = [(0, 280, 0, 100), (30, 130, 100, 215), (720, 940, 0, 230)]
 ENEMY_RED = (217, 38, 38)
@@ -348,7 +352,7 @@ def leave(guest, how):
         guest.process.wait()
         return []
     if how == "pause":
-        failure = guest.steps_failure("guest", [(PAUSE, IN_GAME_MENU),
+        failure = guest.steps_failure("guest", [(PAUSE_BUTTON, IN_GAME_MENU),
                                                 (PAUSE_MAIN_MENU, MAIN_MENU)])
         return [failure] if failure else []
     return exit_failures(guest, "guest")

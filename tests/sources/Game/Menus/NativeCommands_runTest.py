@@ -15,7 +15,7 @@ import tempfile
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "Core"))
 
-from MainTest import FIXED_STEP, read_tga  # noqa: E402
+from MainTest import FIXED_STEP, STATUS_LINE, read_tga  # noqa: E402
 
 FRAMES = 330
 LEVEL = "data/scene/dungeon_crypt.mlx"
@@ -23,8 +23,6 @@ LEVEL = "data/scene/dungeon_crypt.mlx"
 # the command list), Down to the next entry (the fifth is "Level Up!!!"), Return runs it.
 TAB, RIGHT, DOWN, RETURN = 0x09, 0x27, 0x28, 0x0D
 FIRST_KEY_FRAME = 300
-# The HUD's status line: 300 x 25 movie pixels at (90, 280) of the 480 x 320 movie.
-STATUS_LINE = (90, 280, 390, 305)
 # Text pixels are bright; the line's bar and the dungeon around it are dark.
 BRIGHT = 150
 

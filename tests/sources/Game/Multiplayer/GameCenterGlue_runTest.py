@@ -49,15 +49,15 @@ from controlled_game import (  # noqa: E402
     LOOK_FRAMES, MAIN_MENU, MOST_WAIT_FRAMES, TAP_REPEAT_FRAMES, ControlledGame)
 from game_runs import game_command, read_text, test_server  # noqa: E402
 from own_network import WIFI, in_own_network, udp_port_holders  # noqa: E402
+from menu_movie import tap_point  # noqa: E402
 from MultiplayerMenus_runTest import (  # noqa: E402
-    ALLY_GREEN, LOOKS, OWN_HUD, START, allies_failures, both_listed, hero_at, level_failures, near,
-    picture)
+    ALLY_GREEN, LOOKS, MULTIPLAYER, OWN_HUD, START, allies_failures, both_listed, hero_at,
+    level_failures, near, picture)
 
 # Only a bound for a run gone wrong: the steps end the games long before.
 MAX_FRAMES = 20000
-MULTIPLAYER = (105, 225)
-GAME_CENTER = (397, 216)
 GAME_TYPE_SCREEN = "menu_Multiplayer"
+GAME_CENTER = tap_point("cfmenus", GAME_TYPE_SCREEN, "btn_gamecenter")
 SEEDS = {"first": 11, "second": 12}
 # The state line's part of a platform match.
 MATCH = re.compile(r"platform match of (\d+) players hosted by (G:\d+), this player (G:\d+)")

@@ -34,7 +34,7 @@ import time
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "Core"))
 
 from controlled_game import MAIN_MENU, ControlledGame  # noqa: E402
-from MainTest import FIXED_STEP  # noqa: E402
+from MainTest import FIXED_STEP, LOAD  # noqa: E402
 from PlayerSave_runTest import pack, read, sections  # noqa: E402
 
 SKIPPED = 77
@@ -45,8 +45,7 @@ NAME = "Keeper"
 # Frames of a headless run that starts a level and lets it run a while.
 LEVEL_FRAMES = 330
 MOST_FRAMES = 100000
-# The main menu's "Load" plate and the crypt's spawn point of entry point 0.
-LOAD = (105, 183)
+# The crypt's spawn point of entry point 0.
 STAIRS = (0, 0)
 # How far from a point the hero may stand and still be there.
 NEAR = 5
