@@ -615,6 +615,12 @@ void Level::_LoadPlayer()
             static_cast<void>(character->SetInitialPosition(character->GetPosition()));
         }
         character->SG_SetLevelEntryPoint(m_entryPoint, -1);
+        // Placed (and its first-entry script started or not): from now on its save holds the
+        // level as visited, which a death's checkpoint reload does not take back.
+        if (m_levelIndex >= 0)
+        {
+            character->SG_SetLevelState(m_levelIndex, PlayerSavegame::LEVEL_VISITED, -1);
+        }
         FindPlacesOfLevel(*character);
     }
     _RefreshLightAttachments();

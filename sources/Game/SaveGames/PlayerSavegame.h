@@ -30,6 +30,10 @@ public:
     static constexpr std::int32_t FAST_TRAVEL_BITS = 64;
     /// The class's skills a save keeps at most (a class lists far fewer).
     static constexpr std::uint32_t MAX_SKILLS = 256;
+    /// Level states (the design data's LevelState constants): 0 locked, 1 unlocked, and
+    /// visited: an unlocked level the hero has entered at least once.
+    static constexpr std::int32_t LEVEL_VISITED = 2;
+    static constexpr std::int32_t LEVEL_STATE_COUNT = 3;
 
     /// Load flags (bits, any combination; handled in the order 1, 2, 4, 8, 32, 16).
     static constexpr std::int32_t LOAD_HEADER = 1;

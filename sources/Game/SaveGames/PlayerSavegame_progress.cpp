@@ -18,8 +18,8 @@
 namespace
 {
 
-/// One kind of per-difficulty state table: level states (0 and 1) or map-location states
-/// (0 to 2), one entry per row of its design-data table.
+/// One kind of per-difficulty state table: level states (locked, unlocked, visited) or
+/// map-location states (0 to 2), one entry per row of its design-data table.
 struct StateKind
 {
     std::array<std::vector<std::int32_t>, PlayerSavegame::DIFFICULTY_COUNT> PlayerSavegame::*tables;
@@ -27,7 +27,8 @@ struct StateKind
     std::int32_t stateCount;
 };
 constexpr StateKind LEVEL_STATES{&PlayerSavegame::m_levelStates,
-                                 "levelId < (int)Arrays::LevelList::size", 2};
+                                 "levelId < (int)Arrays::LevelList::size",
+                                 PlayerSavegame::LEVEL_STATE_COUNT};
 constexpr StateKind MAP_STATES{&PlayerSavegame::m_mapLocStates,
                                "mapLocId < (int)Arrays::WorldMap::size", 3};
 

@@ -316,13 +316,14 @@ def start_level(args, save_dir, level, frames, options=()):
 
 class LevelRun:
     """A fixed-step game driven through --control, started on a level file with the further
-    options and its saves in a temporary folder (data in place of args.data when given); closes
-    the game when the run ends."""
+    options and its saves in a temporary folder, or in the folder saves names, which outlives
+    the run, so that a later run plays on (data in place of args.data when given); closes the
+    game when the run ends."""
 
-    def __init__(self, args, level, options, data=None):
-        self.saves = tempfile.TemporaryDirectory()
+    def __init__(self, args, level, options, data=None, saves=None):
+        self.saves = tempfile.TemporaryDirectory() if saves is None else None
         self.args = args if data is None else type(args)(**dict(vars(args), data=data))
-        self.game = start_level(self.args, self.saves.name, level, MOST_FRAMES,
+        self.game = start_level(self.args, saves or self.saves.name, level, MOST_FRAMES,
                                 list(options) + FIXED_STEP)
 
     def __enter__(self):
@@ -330,7 +331,8 @@ class LevelRun:
 
     def __exit__(self, *_):
         self.game.close()
-        self.saves.cleanup()
+        if self.saves is not None:
+            self.saves.cleanup()
 
     def finish(self):
         """The game's exit status, output and summary line once it has quit."""

@@ -66,13 +66,14 @@ class Place:
         return "row %d, hero at %.0f %.0f" % (self.row, self.x, self.y)
 
 
-def walk_into_the_exit(game):
-    """Taps toward the exit until the hero stands in it: the failure, or None."""
+def walk_into_the_exit(game, exit_spot=EXIT):
+    """Taps toward the exit at exit_spot (the crypt's by default) until the hero stands in it:
+    the failure, or None."""
     def decide(_):
         now = Place(game.state())
-        if now.near(EXIT):
+        if now.near(exit_spot):
             return True
-        tap_toward(game, now, EXIT)
+        tap_toward(game, now, exit_spot)
         return None
 
     failure, _ = play(game, WALK_FRAMES, decide)

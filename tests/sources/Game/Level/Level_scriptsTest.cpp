@@ -1,5 +1,6 @@
-// The whole game over the sample bundle: arriving in the hub by its gate starts the hub's intro
-// cut scene from the spawn point. The intro enters cut-scene mode, which takes the HUD out of the
+// The whole game over the sample bundle: a hero's first arrival in the hub by its gate starts the
+// hub's intro cut scene from the spawn point; later arrivals, once the hero's slot records the hub
+// as visited, start without it. The intro enters cut-scene mode, which takes the HUD out of the
 // view, locks every controller, glides the level camera over the square to its chest and back to
 // the hero, then releases the hero and brings the HUD back; the menus' skip
 // ends it within one frame; it holds still while the death of every player is handled; a menu
@@ -14,8 +15,11 @@
 #include "Game/Menus/MenuManager.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/ObjectsSub/Animations/AnimController.h"
+#include "Game/SaveGames/PlayerSavegame.h"
 #include "Game/Scripts/ScriptManager.h"
+#include "support/HeroSlots.h"
 #include "support/LevelGame.h"
+#include "support/SaveFolder.h"
 
 #include "folio/Folio.h"
 #include "quire/character.h"
@@ -34,6 +38,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(StartToFirstMenu());
+        // A new hero of the first slot, as the main menu makes it.
+        ASSERT_EQ(testing_support::CreateHeroSlot("Aldric"), 0);
+        App().m_playerManager->GetLocalPlayer(0, false).m_saveSlot = 0;
         ASSERT_TRUE(StartLevel("hub_village.mlx"));
         m_camera = GSLevel::s_level->m_camera.get();
         m_hero = LocalPlayerCharacter(App().m_playerManager, true);
@@ -60,6 +67,8 @@ protected:
                map->get_visible() && HUDMinimap::GetInstance().IsShown();
     }
 
+    /// The hero's slot lives here: a level change reloads the hero from it.
+    testing_support::SaveFolder m_saves;
     CameraLevel* m_camera = nullptr;
     Character* m_hero = nullptr;
     ObjectBase* m_chest = nullptr;
@@ -158,6 +167,50 @@ TEST_F(LevelScriptsTest, AMenuCoveringTheGameViewClosesAsTheIntroBegins)
     EXPECT_TRUE(InCutScene());
     EXPECT_FALSE(sheet->IsVisible()) << "closed for the cut scene";
     EXPECT_FALSE(characterMenu->IsVisible());
+}
+
+TEST_F(LevelScriptsTest, TheIntroPlaysOnlyWhileTheHerosSaveHasNotRecordedTheVillageVisited)
+{
+    const std::int32_t village = GSLevel::s_level->m_levelIndex;
+    ASSERT_GE(village, 0);
+    EXPECT_EQ(m_hero->SG_GetLevelState(village, -1), PlayerSavegame::LEVEL_VISITED)
+        << "the arrival is recorded once the hero is placed";
+    ScriptManager::s_inst.SkipScript(-2, false);
+    Frame();
+    ASSERT_FALSE(ScriptManager::s_inst.IsScriptRunning(m_intro));
+
+    // Arrivals by the gate again, after the state the hero's save holds: as the first arrival
+    // left it, and set back to unlocked (as the console's level list does).
+    struct Arrival
+    {
+        const char* what;
+        std::int32_t state;
+        bool intro;
+    };
+    for (const Arrival& arrival :
+         {Arrival{"visited", PlayerSavegame::LEVEL_VISITED, false}, Arrival{"unlocked", 1, true}})
+    {
+        SCOPED_TRACE(arrival.what);
+        LocalPlayerCharacter(App().m_playerManager, true)
+            ->SG_SetLevelState(village, arrival.state, -1);
+        ASSERT_TRUE(StartLevel("hub_village.mlx"));
+        Character* hero = LocalPlayerCharacter(App().m_playerManager, true);
+        CameraLevel* camera = GSLevel::s_level->m_camera.get();
+        const int intro = ScriptManager::s_inst.GetIDFromName("Intro", false);
+        ASSERT_NE(hero, nullptr);
+        ASSERT_NE(camera, nullptr);
+        EXPECT_EQ(ScriptManager::s_inst.IsScriptRunning(intro), arrival.intro);
+        for (int frame = 0; frame < 10; ++frame)
+        {
+            Frame();
+            EXPECT_EQ(InCutScene(), arrival.intro) << "frame " << frame;
+            EXPECT_EQ(HUDShown(), !arrival.intro) << "frame " << frame;
+            EXPECT_EQ(camera->GetTarget() == hero, !arrival.intro) << "frame " << frame;
+        }
+        EXPECT_EQ(hero->SG_GetLevelState(village, -1), PlayerSavegame::LEVEL_VISITED);
+        ScriptManager::s_inst.SkipScript(-2, false);
+        Frame();
+    }
 }
 
 }  // namespace

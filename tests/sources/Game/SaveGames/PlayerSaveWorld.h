@@ -50,6 +50,7 @@ protected:
         for (std::int32_t d = 0; d < PlayerSavegame::DIFFICULTY_COUNT; ++d)
         {
             save.SG_SetLevelState(0, 1, d);
+            save.SG_SetLevelState(1, PlayerSavegame::LEVEL_VISITED, d);
             save.SG_SetMapLocState(0, 2, d);
             save.SG_SetFaerieState(d, 1, d);
             save.SG_SetFaerieLevel(d, 3 + d, d);

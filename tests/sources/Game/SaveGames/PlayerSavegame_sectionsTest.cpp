@@ -125,6 +125,7 @@ TEST_F(PlayerSavegame_sectionsTest, ThePythonReaderAgreesWithTheGame)
     EXPECT_EQ(read["LUSP"], nlohmann::json::array({1, 0, 1}));
     EXPECT_EQ(read["LVLS"]["levels"][2][0][0], Arrays::LevelList::m_memberNames[0]);
     EXPECT_EQ(read["LVLS"]["levels"][2][0][1], 1);
+    EXPECT_EQ(read["LVLS"]["levels"][2][1][1], PlayerSavegame::LEVEL_VISITED);
     EXPECT_EQ(read["LVLS"]["map"][0][0][1], 2);
     EXPECT_EQ(read["SKIL"]["skills"][0][1], 4);
     EXPECT_EQ(read["SKIL"]["slots"][0], nlohmann::json::array({nlohmann::json::array({2, 0})}));
