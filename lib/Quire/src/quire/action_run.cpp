@@ -148,10 +148,10 @@ action_run::action_run(const action_buffer& buffer, as_environment* env, as_valu
     : m_buffer(buffer),
       m_env(env),
       m_result(result),
-      m_with_stack(withStack),
       m_function2_registers(function2Registers),
       m_start_target(env->get_target()),
-      m_base(env->size())
+      m_base(env->size()),
+      m_with_stack(&withStack)
 {
     update_with_end();
 }
@@ -173,23 +173,34 @@ void action_run::pop_past_base(int count)
     m_env->drop(count < have ? count : (have < 0 ? 0 : have));
 }
 
+array<with_stack_entry>& action_run::own_with_stack()
+{
+    if (m_with_stack != &m_own_with_stack)
+    {
+        m_own_with_stack = *m_with_stack;
+        m_with_stack = &m_own_with_stack;
+    }
+    return m_own_with_stack;
+}
+
 void action_run::expire_with_blocks(int pc)
 {
-    while (!m_with_stack.empty() && m_with_stack.back().m_block_end <= pc)
+    while (!m_with_stack->empty() && (*m_with_stack)[m_with_stack->size() - 1].m_block_end <= pc)
     {
-        m_with_stack.pop_back();
+        own_with_stack().pop_back();
     }
     update_with_end();
 }
 
 void action_run::update_with_end()
 {
-    m_with_end = m_with_stack.empty() ? INT_MAX : m_with_stack.back().m_block_end;
+    m_with_end =
+        m_with_stack->empty() ? INT_MAX : (*m_with_stack)[m_with_stack->size() - 1].m_block_end;
 }
 
 void action_run::push_with_block(with_stack_entry entry)
 {
-    m_with_stack.push_back(std::move(entry));
+    own_with_stack().push_back(std::move(entry));
     update_with_end();
 }
 

@@ -52,7 +52,8 @@ public:
     const action_buffer& m_buffer;
     as_environment* m_env;
     as_value* m_result;
-    array<with_stack_entry> m_with_stack;
+    /// The with blocks open, innermost last.
+    const array<with_stack_entry>& with_stack() const { return *m_with_stack; }
     int m_function2_registers;  ///< -1: the global registers
     weak_ptr<as_object> m_start_target;
     int m_base;
@@ -75,6 +76,12 @@ public:
     void push_with_block(with_stack_entry entry);
 
 private:
+    /// The caller's with blocks until the run opens or closes one; then its own copy's.
+    const array<with_stack_entry>* m_with_stack;
+    array<with_stack_entry> m_own_with_stack;
+
+    /// The run's own copy of the with blocks, made on the first change.
+    array<with_stack_entry>& own_with_stack();
     void locate(int pc, int next)
     {
         m_pc = pc;

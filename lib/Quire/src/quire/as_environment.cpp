@@ -137,10 +137,32 @@ as_value as_environment::get_variable(const qu_string& path,
     return value;
 }
 
+const as_value* as_environment::find_bound_variable(const qu_string& path,
+                                                    const array<with_stack_entry>& withStack) const
+{
+    as_object* target = get_target();
+    if (!withStack.empty() || target == nullptr || !is_plain_name(path))
+    {
+        return nullptr;
+    }
+    return m_variable_cache.find(&path, target, m_locals_generation);
+}
+
 as_value as_environment::get_variable_raw(const qu_string& name,
                                           const array<with_stack_entry>& withStack,
                                           int* foundIndex) const
 {
+    as_object* target = get_target();
+    // Without with blocks, a name a loop looked up in the target's own members before is read
+    // from its slot: the cache's generations rule out a local, a child or a member added since.
+    const bool cacheable = withStack.empty() && target != nullptr;
+    if (cacheable)
+    {
+        if (const as_value* slot = m_variable_cache.find(&name, target, m_locals_generation))
+        {
+            return *slot;
+        }
+    }
     as_value value;
     const qu_stringi key(name);
     for (int i = withStack.size() - 1; i >= 0; --i)
@@ -160,9 +182,13 @@ as_value as_environment::get_variable_raw(const qu_string& name,
     {
         return m_local_frames[local].m_value;
     }
-    as_object* target = get_target();
     if (target != nullptr && target->get_member(key, &value))
     {
+        if (cacheable)
+        {
+            m_variable_cache.store(&name, target, m_locals_generation,
+                                   target->find_cacheable_slot(key));
+        }
         return value;
     }
     if (get_standard_variable(name, &value))
@@ -175,6 +201,23 @@ as_value as_environment::get_variable_raw(const qu_string& name,
         return value;
     }
     return as_value();
+}
+
+bool as_environment::get_member_cached(as_object* object, const qu_string& name,
+                                       as_value* value) const
+{
+    if (const as_value* slot = m_member_cache.find(&name, object, 0))
+    {
+        *value = *slot;
+        return true;
+    }
+    const qu_stringi key(name);
+    if (!object->get_member(key, value))
+    {
+        return false;
+    }
+    m_member_cache.store(&name, object, 0, object->find_cacheable_slot(key));
+    return true;
 }
 
 bool as_environment::get_standard_variable(const qu_string& name, as_value* value) const
@@ -287,6 +330,7 @@ void as_environment::add_local(const qu_string& name, const as_value& value)
         return;
     }
     m_local_frames.emplace_back(name, value);
+    ++m_locals_generation;
 }
 
 void as_environment::declare_local(const qu_string& name)

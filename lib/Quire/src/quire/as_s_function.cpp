@@ -34,6 +34,14 @@ bool as_s_function::get_member(const qu_stringi& name, as_value* value)
            as_function::get_member(name, value);
 }
 
+const as_value* as_s_function::find_cacheable_slot(const qu_stringi& name)
+{
+    as_value builtin;
+    return get_builtin(BUILTIN_FUNCTION_METHOD, name, &builtin)
+               ? nullptr
+               : as_function::find_cacheable_slot(name);
+}
+
 void as_s_function::add_arg(int reg, const qu_string& name)
 {
     m_args.push_back(arg_spec{reg, name});
