@@ -92,6 +92,13 @@ public:
     /// lives until the next change of a lookup (a member or local added, a child named).
     const as_value* find_bound_variable(const qu_string& path,
                                         const array<with_stack_entry>& withStack) const;
+    /// The slot of object's own member name an earlier get_member_cached found, where
+    /// object->get_member would read it; null when none is bound. Not owned; it lives until the
+    /// next change of a lookup.
+    const as_value* find_bound_member(const as_object* object, const qu_string& name) const
+    {
+        return m_member_cache.find(&name, object, 0);
+    }
     /// The value of member name of object (not null), as object->get_member finds it (an
     /// interned name through the member cache); false when none has it.
     bool get_member_cached(as_object* object, const qu_string& name, as_value* value) const;
@@ -117,9 +124,10 @@ public:
     /// Drops the newest locals (and barriers) until count remain.
     void cut_locals(int count)
     {
-        if (count >= 0)
+        if (count >= 0 && count < m_local_frames.size())
         {
             m_local_frames.pop_back(m_local_frames.size() - count);
+            ++m_locals_shape;
         }
     }
 
@@ -182,6 +190,21 @@ private:
     mutable lookup_cache m_member_cache;
     /// Counts the named locals added: a local may shadow a member the variable cache binds.
     std::uint64_t m_locals_generation = 0;
+    /// Counts the changes of the locals that may move a name's newest local: a local added,
+    /// slots cut (a barrier pushed moves none).
+    std::uint64_t m_locals_shape = 0;
+    /// What find_local of an interned name over every frame answered while the slots stayed
+    /// as they were.
+    struct local_binding
+    {
+        const qu_string* m_name = nullptr;
+        std::uint64_t m_shape = 0;
+        int m_index = -1;
+    };
+    static constexpr int LOCAL_BINDING_COUNT = 4;
+    mutable local_binding m_local_bindings[LOCAL_BINDING_COUNT];
+    /// find_local (name, true) through the bindings.
+    int find_local_bound(const qu_string& name) const;
     as_value m_global_register[GLOBAL_REGISTER_COUNT];
     array<frame_slot> m_local_frames;
     array<as_value> m_local_register;

@@ -140,7 +140,14 @@ public:
     const qu_string& to_string(qu_string* buffer) const;
     /// The non-converting text: a string value's string; the empty string for every other
     /// kind. Lives as long as the value is unchanged.
-    const qu_string& to_tu_string() const;
+    const qu_string& to_tu_string() const
+    {
+        if (m_type == STRING_POINTER)
+        {
+            return *m_string;
+        }
+        return m_type == STRING ? *m_owned : empty_text();
+    }
     const char* to_string() const { return to_tu_string().c_str(); }
     /// An object value's address as "0x..." (in a buffer shared by all values, valid until
     /// the next call), else the non-converting text.
@@ -216,6 +223,8 @@ private:
             m_prop.target = other.m_prop.target;
         }
     }
+    /// The text of every value that is not a string.
+    static const qu_string& empty_text();
     /// set_tu_string where this holds something or text is not permanent.
     void set_string_slow(const qu_string& text);
     /// The copy of every kind.

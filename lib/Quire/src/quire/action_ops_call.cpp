@@ -23,7 +23,7 @@ void finish_call(action_run& run, int consumed, as_value&& value)
 }
 
 /// The argument count on the top after `extra` slots, bounded by the values present.
-int argument_count(action_run& run, int distance)
+[[gnu::always_inline]] inline int argument_count(action_run& run, int distance)
 {
     // A count as scripts give it converts without the saturating conversion's call.
     const double count = run.top(distance).to_number();

@@ -13,6 +13,18 @@ namespace quire
 void run_get_member(action_run& run)
 {
     as_value& objectSlot = run.top(1);
+    // A member bound by an earlier read is copied from its slot: nothing runs meanwhile.
+    as_object* bound = objectSlot.to_object();
+    const as_value* slot = bound != nullptr && run.top(0).is_string()
+                               ? run.m_env->find_bound_member(bound, run.top(0).to_tu_string())
+                               : nullptr;
+    if (slot != nullptr)
+    {
+        as_value found = *slot;
+        run.pop(1);
+        run.top(0) = std::move(found);
+        return;
+    }
     const as_value name = std::move(run.top(0));
     as_value result;
     as_object* object = objectSlot.to_object();

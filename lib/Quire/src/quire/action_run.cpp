@@ -308,8 +308,8 @@ bool action_run::run(player& owner, int start, int end)
         return static_cast<int>(LOOP_ACTIONS[code]);
     };
     // The actions loops spend most turns in go straight to their code, and all but a return, a
-    // jump or a branch go on with the next action; the rest go to their group. Only those that
-    // may go elsewhere learn where they are and where the run goes on.
+    // jump or a branch go on with the next action; the rest go to their group. Only a return
+    // and the groups' actions learn where they are and where the run goes on.
     goto* ACTION_CODE[step()];
 not_action:
     run_not(*this);
@@ -368,13 +368,15 @@ push_action:
     pc = next;
     goto* ACTION_CODE[step()];
 jump_action:
-    locate(pc, next);
-    run_jump(*this);
-    goto moved;
+    next = jump_target(*this, next);
+    goto jumped;
 branch_action:
-    locate(pc, next);
-    run_branch(*this);
-    goto moved;
+    next = branch_target(*this, next);
+    if (next > end)
+    {
+        goto stopped;
+    }
+    goto jumped;
 group_action:
     locate(pc, next);
     // A short action has no data: its group sees none.
@@ -394,12 +396,14 @@ moved:
     {
         goto stopped;
     }
-    if (m_next < start)
+    next = m_next;
+jumped:
+    if (next < start)
     {
-        log_error("quire: jump to %d leaves the actions %d..%d\n", m_next, start, end);
+        log_error("quire: jump to %d leaves the actions %d..%d\n", next, start, end);
         goto stopped;
     }
-    pc = m_next;
+    pc = next;
     goto* ACTION_CODE[step()];
 stopped:
     --limits.m_depth;

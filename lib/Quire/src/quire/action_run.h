@@ -57,8 +57,8 @@ public:
     int m_function2_registers;  ///< -1: the global registers
     weak_ptr<as_object> m_start_target;
     int m_base;
-    /// Start of the action running and where the run goes on, kept for the actions that may
-    /// go elsewhere (jumps, branches, returns and the groups).
+    /// Start of the action running and where the run goes on, kept for a return and the
+    /// groups' actions.
     int m_pc = 0;
     int m_next = 0;
     int m_end = 0;

@@ -77,6 +77,24 @@ bool is_plain_name(const qu_string& path)
     return *scan == '\0';
 }
 
+/// Whether a and b hold the same bytes: names are short, so they compare here.
+bool same_text(const qu_string& a, const qu_string& b)
+{
+    const int count = a.length();
+    if (count != b.length())
+    {
+        return false;
+    }
+    const char* left = a.c_str();
+    const char* right = b.c_str();
+    int same = 0;
+    while (same < count && left[same] == right[same])
+    {
+        ++same;
+    }
+    return same == count;
+}
+
 }  // namespace
 
 bool as_environment::parse_path(const qu_string& path, qu_string* targetPath, qu_string* variable)
@@ -164,24 +182,28 @@ as_value as_environment::get_variable_raw(const qu_string& name,
         }
     }
     as_value value;
-    const qu_stringi key(name);
-    for (int i = withStack.size() - 1; i >= 0; --i)
+    if (!withStack.empty())
     {
-        as_object* object = withStack[i].m_object.get();
-        if (object != nullptr && object->get_member(key, &value))
+        const qu_stringi key(name);
+        for (int i = withStack.size() - 1; i >= 0; --i)
         {
-            if (foundIndex != nullptr)
+            as_object* object = withStack[i].m_object.get();
+            if (object != nullptr && object->get_member(key, &value))
             {
-                *foundIndex = i;
+                if (foundIndex != nullptr)
+                {
+                    *foundIndex = i;
+                }
+                return value;
             }
-            return value;
         }
     }
-    const int local = find_local(name, true);
+    const int local = find_local_bound(name);
     if (local >= 0)
     {
         return m_local_frames[local].m_value;
     }
+    const qu_stringi key(name);
     if (target != nullptr && target->get_member(key, &value))
     {
         if (cacheable)
@@ -206,7 +228,7 @@ as_value as_environment::get_variable_raw(const qu_string& name,
 bool as_environment::get_member_cached(as_object* object, const qu_string& name,
                                        as_value* value) const
 {
-    if (const as_value* slot = m_member_cache.find(&name, object, 0))
+    if (const as_value* slot = find_bound_member(object, name))
     {
         *value = *slot;
         return true;
@@ -277,18 +299,21 @@ void as_environment::set_variable(const qu_string& path, const as_value& value,
 void as_environment::set_variable_raw(const qu_string& name, const as_value& value,
                                       const array<with_stack_entry>& withStack)
 {
-    const qu_stringi key(name);
-    for (int i = withStack.size() - 1; i >= 0; --i)
+    if (!withStack.empty())
     {
-        as_object* object = withStack[i].m_object.get();
-        as_value existing;
-        if (object != nullptr && object->get_member(key, &existing))
+        const qu_stringi key(name);
+        for (int i = withStack.size() - 1; i >= 0; --i)
         {
-            object->set_member(key, value);
-            return;
+            as_object* object = withStack[i].m_object.get();
+            as_value existing;
+            if (object != nullptr && object->get_member(key, &existing))
+            {
+                object->set_member(key, value);
+                return;
+            }
         }
     }
-    const int local = find_local(name, true);
+    const int local = find_local_bound(name);
     if (local >= 0)
     {
         m_local_frames[local].m_value = value;
@@ -297,7 +322,7 @@ void as_environment::set_variable_raw(const qu_string& name, const as_value& val
     as_object* target = get_target();
     if (target != nullptr)
     {
-        target->set_member(key, value);
+        target->set_member(qu_stringi(name), value);
         return;
     }
     add_local(name, value);
@@ -314,12 +339,29 @@ int as_environment::find_local(const qu_string& name, bool searchAllFrames) cons
         {
             return -1;
         }
-        if (slotName.length() > 0 && std::strcmp(slotName.c_str(), name.c_str()) == 0)
+        if (slotName.length() > 0 && same_text(slotName, name))
         {
             return i;
         }
     }
     return -1;
+}
+
+int as_environment::find_local_bound(const qu_string& name) const
+{
+    if (!name.is_permanent())
+    {
+        return find_local(name, true);
+    }
+    // Interned strings lie apart by at least their size: the bits above pick the binding.
+    local_binding& binding = m_local_bindings[(reinterpret_cast<std::uintptr_t>(&name) >> 4) &
+                                              (LOCAL_BINDING_COUNT - 1)];
+    if (binding.m_name == &name && binding.m_shape == m_locals_shape)
+    {
+        return binding.m_index;
+    }
+    binding = local_binding{&name, m_locals_shape, find_local(name, true)};
+    return binding.m_index;
 }
 
 void as_environment::add_local(const qu_string& name, const as_value& value)
@@ -331,6 +373,7 @@ void as_environment::add_local(const qu_string& name, const as_value& value)
     }
     m_local_frames.emplace_back(name, value);
     ++m_locals_generation;
+    ++m_locals_shape;
 }
 
 void as_environment::declare_local(const qu_string& name)
@@ -354,6 +397,7 @@ void as_environment::set_local(const qu_string& name, const as_value& value)
 
 void as_environment::pop_frame()
 {
+    ++m_locals_shape;
     while (!m_local_frames.empty())
     {
         const bool barrier = m_local_frames.back().m_name.length() == 0;

@@ -48,6 +48,9 @@ bool as_object::set_member(const qu_stringi& name, const as_value& value)
         property.set_property(value);
         return true;
     }
+    // What runs before the store may add members and move the slots, which the generation
+    // tells.
+    const std::uint64_t generation = m_lookup_generation;
     if (m_watches)
     {
         const as_watch* watch = m_watches->find_value(name);
@@ -69,8 +72,10 @@ bool as_object::set_member(const qu_stringi& name, const as_value& value)
         }
     }
     notify_set_member(name, value);
-    // The watch may have changed the table: look the member up again.
-    own = m_members.find_value(name);
+    if (m_lookup_generation != generation)
+    {
+        own = m_members.find_value(name);
+    }
     if (own == nullptr)
     {
         m_members.add(name, value);

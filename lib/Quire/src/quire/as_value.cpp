@@ -359,16 +359,8 @@ const qu_string& as_value::to_string(qu_string* buffer) const
     return *buffer;
 }
 
-const qu_string& as_value::to_tu_string() const
+const qu_string& as_value::empty_text()
 {
-    if (m_type == STRING_POINTER)
-    {
-        return *m_string;
-    }
-    if (m_type == STRING)
-    {
-        return *m_owned;
-    }
     return s_empty_name;
 }
 

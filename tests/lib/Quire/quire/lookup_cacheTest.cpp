@@ -137,6 +137,27 @@ TEST(lookup_cache, ALookupAfterAChangeFindsWhatAFullLookupFinds)
              s.env->add_local(qu_string("v"), as_value("local"));
          },
          "own", "local"},
+        {"the local's frame popped", false,
+         [](Scene& s)
+         {
+             s.Set(s.clip, "v", as_value("own"));
+             s.env->push_frame_barrier();
+             s.env->add_local(qu_string("v"), as_value("local"));
+         },
+         [](Scene& s) { s.env->pop_frame(); }, "local", "own"},
+        {"the local cut and a call's barrier in its slot", false,
+         [](Scene& s)
+         {
+             s.Set(s.clip, "v", as_value("own"));
+             s.env->push_frame_barrier();
+             s.env->add_local(qu_string("v"), as_value("local"));
+         },
+         [](Scene& s)
+         {
+             s.env->cut_locals(s.env->get_local_count() - 1);
+             s.env->push_frame_barrier();
+         },
+         "local", "own"},
         {"a child clip added under the name", false,
          [](Scene& s) { s.Set(s.clip, "v", as_value("own")); },
          [](Scene& s) { ASSERT_NE(s.clip->add_empty_movieclip(qu_string("v"), 20), nullptr); },
