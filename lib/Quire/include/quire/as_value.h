@@ -2,6 +2,7 @@
 
 #include "quire/qu_string.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -125,7 +126,7 @@ public:
     bool is_object() const { return m_type == OBJECT; }
     bool is_property() const { return m_type == PROPERTY; }
     /// A number that is not NaN.
-    bool is_number() const;
+    bool is_number() const { return m_type == NUMBER && !std::isnan(m_number); }
     bool is_function() const { return to_function() != nullptr; }
 
     /// Undefined and null give NaN, booleans 0 or 1, strings the number the whole text spells
@@ -155,7 +156,7 @@ public:
     /// "undefined", "boolean", "number", "string", "null", or the object's own type name.
     const char* _typeof() const;
     /// The object of an object value, else null; not owned.
-    as_object* to_object() const;
+    as_object* to_object() const { return m_type == OBJECT ? m_object : nullptr; }
     /// The function of an object value that holds one, else null; not owned.
     as_function* to_function() const;
     /// The property of a property value, else null; not owned.

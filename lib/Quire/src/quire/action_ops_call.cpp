@@ -1,4 +1,5 @@
 // Calls, object construction, function definitions, returns, urls, trace and extends.
+#include "action_ops_common.h"
 #include "action_run.h"
 #include "quire/as_s_function.h"
 #include "quire/call_method.h"
@@ -106,16 +107,6 @@ void run_call_function(action_run& run)
         run.m_env->set_target(saved.get());
     }
     finish_call(run, nargs + 2, std::move(result));
-}
-
-void run_return(action_run& run)
-{
-    if (run.m_result != nullptr)
-    {
-        *run.m_result = std::move(run.top(0));
-    }
-    run.pop(1);
-    run.m_returned = true;
 }
 
 namespace

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace quire
 {
@@ -160,6 +161,17 @@ inline void run_branch(action_run& run)
     {
         run.m_returned = true;
     }
+}
+
+/// Return: the top into the run's result; the run ends.
+inline void run_return(action_run& run)
+{
+    if (run.m_result != nullptr)
+    {
+        *run.m_result = std::move(run.top(0));
+    }
+    run.pop(1);
+    run.m_returned = true;
 }
 
 /// Not: the top's truth inverted.

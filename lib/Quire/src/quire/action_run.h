@@ -116,8 +116,6 @@ void run_get_member(action_run& run);
 void run_set_member(action_run& run);
 /// CallFunction: arguments, count, name → the result of the function the name holds.
 void run_call_function(action_run& run);
-/// Return: the top into the run's result; the run ends.
-void run_return(action_run& run);
 /// Add2: a b → their sum, or the joined texts when either is a string.
 void run_add(action_run& run);
 /// The one group the run offers code to; null for a code no group runs.

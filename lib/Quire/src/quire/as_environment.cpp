@@ -158,12 +158,11 @@ as_value as_environment::get_variable(const qu_string& path,
 const as_value* as_environment::find_bound_variable(const qu_string& path,
                                                     const array<with_stack_entry>& withStack) const
 {
+    // Only plain names are bound.
     as_object* target = get_target();
-    if (!withStack.empty() || target == nullptr || !is_plain_name(path))
-    {
-        return nullptr;
-    }
-    return m_variable_cache.find(&path, target, m_locals_generation);
+    return withStack.empty() && target != nullptr
+               ? m_variable_cache.find(&path, target, m_locals_generation)
+               : nullptr;
 }
 
 as_value as_environment::get_variable_raw(const qu_string& name,
@@ -206,7 +205,8 @@ as_value as_environment::get_variable_raw(const qu_string& name,
     const qu_stringi key(name);
     if (target != nullptr && target->get_member(key, &value))
     {
-        if (cacheable)
+        // A path reaches here only from a delete; it is never bound.
+        if (cacheable && is_plain_name(name))
         {
             m_variable_cache.store(&name, target, m_locals_generation,
                                    target->find_cacheable_slot(key));

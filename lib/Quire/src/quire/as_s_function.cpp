@@ -140,8 +140,10 @@ void as_s_function::clear_refs(as_object_set* visited, as_object* target)
     }
 }
 
-void as_s_function::preload_function2(const fn_call& call, as_environment* env,
-                                      const as_value& thisValue)
+// Inlined into its one caller, which every call of a function of registers runs.
+[[gnu::always_inline]] inline void as_s_function::preload_function2(const fn_call& call,
+                                                                    as_environment* env,
+                                                                    const as_value& thisValue)
 {
     env->grow_registers(m_local_register_count + 1);
     // A register number past this function's own frame would reach its caller's registers.
