@@ -60,6 +60,13 @@ struct Scene
     {
         ASSERT_TRUE(holder->set_member(qu_stringi(name), value));
     }
+    /// A new object of the player whose member v holds value.
+    quire::smart_ptr<quire::as_object> Holding(const char* value) const
+    {
+        quire::smart_ptr<quire::as_object> made(new quire::as_object(movie.owner.get()));
+        Set(made.get(), "v", as_value(value));
+        return made;
+    }
     void Run(const char* hex) const { quire_test::ActionsFromHex(hex).execute(env); }
 };
 
@@ -208,11 +215,8 @@ TEST(lookup_cache, ALookupAfterAChangeFindsWhatAFullLookupFinds)
          [](Scene& s) { s.Set(s.proto.get(), "v", as_value("first")); },
          [](Scene& s)
          {
-             const quire::smart_ptr<quire::as_object> other(
-                 new quire::as_object(s.movie.owner.get()));
-             s.Set(other.get(), "v", as_value("second"));
-             s.object->set_proto(other.get());
-             s.proto = other;
+             s.proto = s.Holding("second");
+             s.object->set_proto(s.proto.get());
          },
          "first", "second"},
         {"an own member written anew", true,
@@ -237,11 +241,8 @@ TEST(lookup_cache, ALookupAfterAChangeFindsWhatAFullLookupFinds)
          [](Scene& s) { s.Set(s.object.get(), "v", as_value("first")); },
          [](Scene& s)
          {
-             const quire::smart_ptr<quire::as_object> other(
-                 new quire::as_object(s.movie.owner.get()));
-             s.Set(other.get(), "v", as_value("second"));
-             s.env->set_global_register(1, as_value(other.get()));
-             s.object = other;
+             s.object = s.Holding("second");
+             s.env->set_global_register(1, as_value(s.object.get()));
          },
          "first", "second"},
     };
