@@ -4,6 +4,7 @@
 #include "quire/as_value.h"
 #include "quire/qu_string.h"
 #include "quire/ref_counted.h"
+#include "quire/standard_method_map.h"
 
 #include <cstdint>
 
@@ -12,9 +13,9 @@ namespace quire
 
 /// Names bound to the own member slots that earlier lookups answered with, so that a loop's
 /// lookup of the same interned name on the same object reads the slot without hashing. An
-/// entry answers only while its object lives, the object's lookup generation and the scope's
-/// generation are those it was stored with, and the slot holds no property: it can never hand
-/// back a binding a full lookup would not find. Main thread only.
+/// entry answers only while its object lives, the object's lookup generation, the scope's
+/// generation and the built-in methods' are those it was stored with, and the slot holds no
+/// property: it can never hand back a binding a full lookup would not find. Main thread only.
 class lookup_cache
 {
 public:
@@ -25,7 +26,7 @@ public:
         const entry& found = m_entries[index_of(name)];
         if (found.m_name != name || found.m_holder.get() != holder ||
             found.m_generation != holder->get_lookup_generation() || found.m_scope != scope ||
-            found.m_slot->is_property())
+            found.m_builtins != get_builtin_generation() || found.m_slot->is_property())
         {
             return nullptr;
         }
@@ -44,6 +45,8 @@ private:
         weak_ptr<as_object> m_holder;
         std::uint64_t m_generation = 0;
         std::uint64_t m_scope = 0;
+        /// The built-in methods answer before the own members.
+        std::uint64_t m_builtins = 0;
         const as_value* m_slot = nullptr;
     };
 

@@ -149,7 +149,6 @@ action_run::action_run(const action_buffer& buffer, as_environment* env, as_valu
       m_env(env),
       m_result(result),
       m_function2_registers(function2Registers),
-      m_start_target(env->get_target()),
       m_base(env->size()),
       m_with_stack(&withStack)
 {
@@ -379,6 +378,13 @@ branch_action:
     goto jumped;
 group_action:
     locate(pc, next);
+    // Only a group's action may move the target for good (a nested run puts back what it
+    // moved), so the target is held from before the first one.
+    if (!m_start_held)
+    {
+        m_start_target = m_env->get_target();
+        m_start_held = true;
+    }
     // A short action has no data: its group sees none.
     if (code < FIRST_ACTION_WITH_LENGTH)
     {
@@ -408,10 +414,13 @@ jumped:
 stopped:
     --limits.m_depth;
     // Put back only when an action moved it: the same target needs no new hold.
-    as_object* startTarget = m_start_target.get();
-    if (!ended && m_env->get_target() != startTarget)
+    if (m_start_held && !ended)
     {
-        m_env->set_target(startTarget);
+        as_object* startTarget = m_start_target.get();
+        if (m_env->get_target() != startTarget)
+        {
+            m_env->set_target(startTarget);
+        }
     }
     return !ended;
 }

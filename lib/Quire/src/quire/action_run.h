@@ -55,7 +55,9 @@ public:
     /// The with blocks open, innermost last.
     const array<with_stack_entry>& with_stack() const { return *m_with_stack; }
     int m_function2_registers;  ///< -1: the global registers
+    /// The target the run started with, held from before its first group's action.
     weak_ptr<as_object> m_start_target;
+    bool m_start_held = false;
     int m_base;
     /// Start of the action running and where the run goes on, kept for a return and the
     /// groups' actions.

@@ -15,6 +15,7 @@ void lookup_cache::store(const qu_string* name, as_object* holder, std::uint64_t
     made.m_holder = holder;
     made.m_generation = holder->get_lookup_generation();
     made.m_scope = scope;
+    made.m_builtins = get_builtin_generation();
     made.m_slot = slot;
 }
 

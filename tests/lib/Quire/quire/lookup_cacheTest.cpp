@@ -8,6 +8,7 @@
 #include "quire/fn_call.h"
 #include "quire/permanent_string.h"
 #include "quire/sprite_instance.h"
+#include "quire/standard_method_map.h"
 #include "support/ActionBlocks.h"
 #include "support/ClipsMovie.h"
 
@@ -70,9 +71,14 @@ struct Scene
     void Run(const char* hex) const { quire_test::ActionsFromHex(hex).execute(env); }
 };
 
-/// A value as the cases write it: a clip by its name, a string as it stands.
+/// A value as the cases write it: a clip by its name, any function as "function", a string as
+/// it stands.
 std::string Text(const as_value& value)
 {
+    if (value.is_function())
+    {
+        return "function";
+    }
     if (auto* named = quire::cast_to<quire::character>(value.to_object()))
     {
         return "clip " + std::string(named->get_name().c_str());
@@ -245,6 +251,11 @@ TEST(lookup_cache, ALookupAfterAChangeFindsWhatAFullLookupFinds)
              s.env->set_global_register(1, as_value(s.object.get()));
          },
          "first", "second"},
+        // Last: the method stays in the tables until they are cleared below.
+        {"a built-in method registered under the name", false,
+         [](Scene& s) { s.Set(s.clip, "v", as_value("own")); },
+         [](Scene&) { quire::register_as_native_function("v", [](const quire::fn_call&) {}); },
+         "own", "function"},
     };
     for (const auto& c : cases)
     {
@@ -264,6 +275,8 @@ TEST(lookup_cache, ALookupAfterAChangeFindsWhatAFullLookupFinds)
         EXPECT_EQ(after.script, c.after);
         EXPECT_EQ(after.full, c.after);
     }
+    // The next player fills the tables again.
+    quire::clear_standard_method_map();
 }
 
 TEST(lookup_cache, AnEntryAnswersOnlyItsNameObjectAndScope)
