@@ -70,21 +70,13 @@ public:
     template <class... Arguments>
     void emplace_back(Arguments&&... arguments)
     {
-        if (m_size < m_capacity)
+        if (m_size < m_capacity) [[likely]]
         {
             new (m_buffer + m_size) T(static_cast<Arguments&&>(arguments)...);
             ++m_size;
             return;
         }
-        assert(!m_static);
-        if (m_static)
-        {
-            return;  // a full static buffer
-        }
-        T made(static_cast<Arguments&&>(arguments)...);
-        reserve((m_size + 1) + (m_size + 1) / 2);
-        new (m_buffer + m_size) T(static_cast<T&&>(made));
-        ++m_size;
+        grow_and_emplace(static_cast<Arguments&&>(arguments)...);
     }
 
     /// Removes the last element.
@@ -179,6 +171,21 @@ public:
     }
 
 private:
+    /// emplace_back of a full array, kept out of line so that the common append stays small.
+    template <class... Arguments>
+    [[gnu::noinline]] void grow_and_emplace(Arguments&&... arguments)
+    {
+        assert(!m_static);
+        if (m_static)
+        {
+            return;  // a full static buffer
+        }
+        T made(static_cast<Arguments&&>(arguments)...);
+        reserve((m_size + 1) + (m_size + 1) / 2);
+        new (m_buffer + m_size) T(static_cast<T&&>(made));
+        ++m_size;
+    }
+
     T* m_buffer = nullptr;
     int m_size = 0;
     int m_capacity = 0;

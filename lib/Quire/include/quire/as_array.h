@@ -28,6 +28,8 @@ public:
     bool set_member(const qu_stringi& name, const as_value& value) override;
     /// The Array methods, then the ordinary lookup, then an element index.
     bool get_member(const qu_stringi& name, as_value* value) override;
+    /// Answers some names before the own members: nothing is cached.
+    const as_value* find_cacheable_slot(const qu_stringi& /*name*/) override { return nullptr; }
     /// Grows the array to index + 1 when needed; a negative or too large index is refused.
     bool set_member(int index, const as_value& value) override;
     bool get_member(int index, as_value* value) override;

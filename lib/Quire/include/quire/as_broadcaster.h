@@ -20,6 +20,8 @@ public:
 
     using as_object::get_member;
     bool get_member(const qu_stringi& name, as_value* value) override;
+    /// Answers some names before the own members: nothing is cached.
+    const as_value* find_cacheable_slot(const qu_stringi& /*name*/) override { return nullptr; }
     void enumerate(as_environment* env) override;
 
     listener& get_listeners() { return m_listeners; }

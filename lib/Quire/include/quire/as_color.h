@@ -37,6 +37,8 @@ public:
     using as_object::get_member;
     using as_object::set_member;
     bool get_member(const qu_stringi& name, as_value* value) override;
+    /// Answers some names before the own members: nothing is cached.
+    const as_value* find_cacheable_slot(const qu_stringi& /*name*/) override { return nullptr; }
     bool set_member(const qu_stringi& name, const as_value& value) override;
 
     cxform m_cxform;

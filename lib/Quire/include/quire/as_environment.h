@@ -3,6 +3,7 @@
 #include "quire/array.h"
 #include "quire/as_object.h"
 #include "quire/as_value.h"
+#include "quire/lookup_cache.h"
 #include "quire/qu_string.h"
 #include "quire/ref_counted.h"
 #include "quire/with_stack_entry.h"
@@ -86,6 +87,21 @@ public:
                       const array<with_stack_entry>& withStack);
     void set_variable_raw(const qu_string& name, const as_value& value,
                           const array<with_stack_entry>& withStack);
+    /// The slot the plain name path is bound to by an earlier lookup, where get_variable would
+    /// read it; null when none is bound (get_variable then finds the value). Not owned; it
+    /// lives until the next change of a lookup (a member or local added, a child named).
+    const as_value* find_bound_variable(const qu_string& path,
+                                        const array<with_stack_entry>& withStack) const;
+    /// The slot of object's own member name an earlier get_member_cached found, where
+    /// object->get_member would read it; null when none is bound. Not owned; it lives until the
+    /// next change of a lookup.
+    const as_value* find_bound_member(const as_object* object, const qu_string& name) const
+    {
+        return m_member_cache.find(&name, object, 0);
+    }
+    /// The value of member name of object (not null), as object->get_member finds it (an
+    /// interned name through the member cache); false when none has it.
+    bool get_member_cached(as_object* object, const qu_string& name, as_value* value) const;
     /// Splits path into its target part and variable name; false (nothing set) when it has
     /// no target part.
     static bool parse_path(const qu_string& path, qu_string* targetPath, qu_string* variable);
@@ -108,9 +124,10 @@ public:
     /// Drops the newest locals (and barriers) until count remain.
     void cut_locals(int count)
     {
-        if (count >= 0)
+        if (count >= 0 && count < m_local_frames.size())
         {
             m_local_frames.pop_back(m_local_frames.size() - count);
+            ++m_locals_shape;
         }
     }
 
@@ -167,6 +184,27 @@ private:
     bool get_standard_variable(const qu_string& name, as_value* value) const;
 
     array<as_value> m_stack;
+    /// Plain names bound to the target's own members, valid while no local was added since.
+    mutable lookup_cache m_variable_cache;
+    /// Members of objects by name, as the member actions read them.
+    mutable lookup_cache m_member_cache;
+    /// Counts the named locals added: a local may shadow a member the variable cache binds.
+    std::uint64_t m_locals_generation = 0;
+    /// Counts the changes of the locals that may move a name's newest local: a local added,
+    /// slots cut (a barrier pushed moves none).
+    std::uint64_t m_locals_shape = 0;
+    /// What find_local of an interned name over every frame answered while the slots stayed
+    /// as they were.
+    struct local_binding
+    {
+        const qu_string* m_name = nullptr;
+        std::uint64_t m_shape = 0;
+        int m_index = -1;
+    };
+    static constexpr int LOCAL_BINDING_COUNT = 4;
+    mutable local_binding m_local_bindings[LOCAL_BINDING_COUNT];
+    /// find_local (name, true) through the bindings.
+    int find_local_bound(const qu_string& name) const;
     as_value m_global_register[GLOBAL_REGISTER_COUNT];
     array<frame_slot> m_local_frames;
     array<as_value> m_local_register;

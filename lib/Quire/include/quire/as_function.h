@@ -28,6 +28,7 @@ public:
     bool set_member(const qu_stringi& name, const as_value& value) override;
     /// "prototype" gives the prototype object; other names are looked up as on any object.
     bool get_member(const qu_stringi& name, as_value* value) override;
+    const as_value* find_cacheable_slot(const qu_stringi& name) override;
     void this_alive() override;
     void clear_refs(as_object_set* visited, as_object* target) override;
     /// Runs the function; its result goes to call.result when there is one.

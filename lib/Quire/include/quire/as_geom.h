@@ -18,6 +18,8 @@ public:
     using as_object::set_member;
     /// "x", "y" and "length" read from the point; other names as any object.
     bool get_member(const qu_stringi& name, as_value* value) override;
+    /// Answers some names before the own members: nothing is cached.
+    const as_value* find_cacheable_slot(const qu_stringi& /*name*/) override { return nullptr; }
     /// "x" and "y" write the point; other names (even "length") are ordinary members.
     bool set_member(const qu_stringi& name, const as_value& value) override;
 
@@ -46,6 +48,8 @@ public:
     using as_object::get_member;
     using as_object::set_member;
     bool get_member(const qu_stringi& name, as_value* value) override;
+    /// Answers some names before the own members: nothing is cached.
+    const as_value* find_cacheable_slot(const qu_stringi& /*name*/) override { return nullptr; }
     bool set_member(const qu_stringi& name, const as_value& value) override;
     /// Sets the four members to fresh copies of the target's transforms.
     void init();

@@ -6,6 +6,7 @@
 #include "quire/qu_string.h"
 #include "quire/ref_counted.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace quire
@@ -94,7 +95,11 @@ public:
     void set_ctor(const as_value& constructor) { m_ctor = constructor; }
     /// The constructor into value when it is a function; false otherwise.
     bool get_ctor(as_value* value) const;
-    void set_proto(as_object* proto) { m_proto = proto; }
+    void set_proto(as_object* proto)
+    {
+        m_proto = proto;
+        note_lookup_change();
+    }
     /// What `this` stands for when this object is passed as `this` to a script function;
     /// null when unset or gone.
     as_object* get_this_alias() const { return m_this_alias.get(); }
@@ -109,12 +114,28 @@ public:
     /// prototype count.
     bool has_own_member(const qu_stringi& name, as_value* value = nullptr) const;
 
+    /// The own member slot a lookup of name answers with, for the lookup caches: null where the
+    /// lookup answers from anything else (a built-in method, a child, a computed member, the
+    /// prototype) or finds a property. A class whose get_member answers some names before its
+    /// own members overrides this. The slot lives until get_lookup_generation() changes.
+    virtual const as_value* find_cacheable_slot(const qu_stringi& name);
+    /// Changes whenever a lookup on the object may answer from another place than before (a
+    /// member added, the members cleared, the prototype or a child's name changed); a slot's
+    /// value may change without it.
+    std::uint64_t get_lookup_generation() const { return m_lookup_generation; }
+    /// Invalidates what the lookup caches hold of this object.
+    void note_lookup_change() { ++m_lookup_generation; }
+
     /// The owning player, or null once it is gone; not owned.
     player* get_player() const { return m_player.get(); }
     /// The player's global object, or null; not owned.
     as_object* get_global() const;
     /// Removes every own member.
-    void clear_members() { m_members.clear(); }
+    void clear_members()
+    {
+        m_members.clear();
+        note_lookup_change();
+    }
     /// Replaces the flags f of own members by (f & ~clear) | set: of every one when names is
     /// null, else of those named by the string values among names' own members.
     void update_member_flags(const as_object* names, int set, int clear);
@@ -146,6 +167,7 @@ private:
     smart_ptr<as_object> m_proto;
     weak_ptr<player> m_player;
     int m_garbageStamp = 0;
+    std::uint64_t m_lookup_generation = 0;
 };
 
 /// object as T when it answers T's class id, else null (also for null).

@@ -53,6 +53,7 @@ public:
     using as_function::get_member;
     /// The Function methods ("call") first, then the lookup of any function.
     bool get_member(const qu_stringi& name, as_value* value) override;
+    const as_value* find_cacheable_slot(const qu_stringi& name) override;
     /// Runs the body in the defining timeline while it lives (else in the caller's or the this
     /// object's environment), with the parameters as locals or registers and, for
     /// DefineFunction2, the preloaded registers; the stack, locals and registers the call added

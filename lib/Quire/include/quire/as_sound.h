@@ -18,6 +18,8 @@ public:
     using as_object::get_member;
     /// "position", the play position, reads as undefined; other names as any object.
     bool get_member(const qu_stringi& name, as_value* value) override;
+    /// Answers some names before the own members: nothing is cached.
+    const as_value* find_cacheable_slot(const qu_stringi& /*name*/) override { return nullptr; }
 
     character* get_target() const { return m_target.get(); }
     int get_sound_id() const { return m_sound_id; }

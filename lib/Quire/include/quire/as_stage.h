@@ -18,6 +18,8 @@ public:
     /// "width" and "height" (letter case ignored) from the player's root movie; every other
     /// name is not found.
     bool get_member(const qu_stringi& name, as_value* value) override;
+    /// Answers some names before the own members: nothing is cached.
+    const as_value* find_cacheable_slot(const qu_stringi& /*name*/) override { return nullptr; }
 };
 
 }  // namespace quire

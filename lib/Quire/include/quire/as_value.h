@@ -2,6 +2,7 @@
 
 #include "quire/qu_string.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -125,7 +126,7 @@ public:
     bool is_object() const { return m_type == OBJECT; }
     bool is_property() const { return m_type == PROPERTY; }
     /// A number that is not NaN.
-    bool is_number() const;
+    bool is_number() const { return m_type == NUMBER && !std::isnan(m_number); }
     bool is_function() const { return to_function() != nullptr; }
 
     /// Undefined and null give NaN, booleans 0 or 1, strings the number the whole text spells
@@ -140,7 +141,14 @@ public:
     const qu_string& to_string(qu_string* buffer) const;
     /// The non-converting text: a string value's string; the empty string for every other
     /// kind. Lives as long as the value is unchanged.
-    const qu_string& to_tu_string() const;
+    const qu_string& to_tu_string() const
+    {
+        if (m_type == STRING_POINTER)
+        {
+            return *m_string;
+        }
+        return m_type == STRING ? *m_owned : empty_text();
+    }
     const char* to_string() const { return to_tu_string().c_str(); }
     /// An object value's address as "0x..." (in a buffer shared by all values, valid until
     /// the next call), else the non-converting text.
@@ -148,7 +156,7 @@ public:
     /// "undefined", "boolean", "number", "string", "null", or the object's own type name.
     const char* _typeof() const;
     /// The object of an object value, else null; not owned.
-    as_object* to_object() const;
+    as_object* to_object() const { return m_type == OBJECT ? m_object : nullptr; }
     /// The function of an object value that holds one, else null; not owned.
     as_function* to_function() const;
     /// The property of a property value, else null; not owned.
@@ -216,6 +224,8 @@ private:
             m_prop.target = other.m_prop.target;
         }
     }
+    /// The text of every value that is not a string.
+    static const qu_string& empty_text();
     /// set_tu_string where this holds something or text is not permanent.
     void set_string_slow(const qu_string& text);
     /// The copy of every kind.

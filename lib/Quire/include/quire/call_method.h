@@ -19,6 +19,9 @@ as_value call_method(const as_value& function, as_environment* env, const as_val
 /// call_method of a function already taken out of its value (not null; held for the call).
 as_value call_function(as_function* function, as_environment* env, const as_value& thisValue,
                        int nargs, int firstArgBottomIndex, const char* name);
+/// call_function with the result written into result (not null).
+void call_function(as_function* function, as_environment* env, const as_value& thisValue, int nargs,
+                   int firstArgBottomIndex, const char* name, as_value* result);
 
 /// Calls the function env's variable methodName leads to (a path allowed) with thisObject (may
 /// be null) and count values (value 0 is argument 0); the stack is as before afterwards. The

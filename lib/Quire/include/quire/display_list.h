@@ -38,7 +38,9 @@ struct display_name_key_hash
 class display_list
 {
 public:
-    display_list() = default;
+    /// A list whose changes of child names are noted on owner (may be null; not owned, and
+    /// owns the list).
+    explicit display_list(as_object* owner = nullptr) : m_owner(owner) {}
     display_list(const display_list&) = delete;
     display_list& operator=(const display_list&) = delete;
     ~display_list() { clear(); }
@@ -86,6 +88,13 @@ public:
     /// Exchanges the places of two children; their depths are the caller's to exchange.
     void swap_characters(character* a, character* b);
 
+    /// Enters child (in this list) in the index of names unless it has no name or another
+    /// child holds its name there.
+    void add_name(character* child);
+    /// Takes child out of the index of names when the index has it under its name (before the
+    /// name changes: the index hashes the text the child's name points to).
+    void forget_name(character* child);
+
     // ---- Walks ----
 
     /// Advances, in ascending depth, the children present at the start that need it; whether
@@ -110,13 +119,15 @@ public:
 private:
     void insert_at(int index, character* child);
     void erase_at(int index);
-    void add_name(character* child);
+    /// A child's name entered or left the index: lookups on the owner may answer otherwise.
+    void note_names_changed();
     /// Calls visit with each child present now, lowest depth first, over the player's work stack.
     template <class Visit>
     void walk_snapshot(Visit visit);
 
     array<display_object_info> m_characters;
     hash<display_name_key, character*, display_name_key_hash> m_names;
+    as_object* m_owner = nullptr;
 };
 
 }  // namespace quire

@@ -137,6 +137,8 @@ public:
     using character::get_member;
     using character::set_member;
     bool get_member(const qu_stringi& name, as_value* value) override;
+    /// Answers some names before the own members: nothing is cached.
+    const as_value* find_cacheable_slot(const qu_stringi& /*name*/) override { return nullptr; }
     bool set_member(const qu_stringi& name, const as_value& value) override;
     /// Sets the paragraph format, colour, size and font of the members format holds, then
     /// re-lays the text.

@@ -174,6 +174,7 @@ public:
     /// properties, and the timeline's _currentframe, _totalframes, _framesloaded, enabled, and
     /// transform (the clip's own Transform, refreshed on every read).
     bool get_member(const qu_stringi& name, as_value* value) override;
+    const as_value* find_cacheable_slot(const qu_stringi& name) override;
     /// enabled sets the enabled flag; a Transform written to transform is copied into the
     /// clip's own and applied (any other value is ignored); every other name is the
     /// character's.

@@ -4,6 +4,7 @@
 #include "quire/as_value.h"
 #include "quire/qu_string.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace quire
@@ -36,6 +37,8 @@ void set_builtin(int kind, const qu_stringi& name, const as_value& value);
 /// Makes function a built-in method of every object under name (replacing one of that name):
 /// how the game hands its native functions to scripts.
 void register_as_native_function(const char* name, as_c_function_ptr function);
+/// Changes with every change of the tables: a lookup cached before answers only while it stays.
+std::uint64_t get_builtin_generation();
 /// Fills the methods every object has (addProperty, registerClass, hasOwnProperty, watch,
 /// unwatch, addEventListener) and the Function methods (call); replaces entries of those names.
 void standard_method_map_init();

@@ -1,4 +1,5 @@
 // Calls, object construction, function definitions, returns, urls, trace and extends.
+#include "action_ops_common.h"
 #include "action_run.h"
 #include "quire/as_s_function.h"
 #include "quire/call_method.h"
@@ -23,7 +24,7 @@ void finish_call(action_run& run, int consumed, as_value&& value)
 }
 
 /// The argument count on the top after `extra` slots, bounded by the values present.
-int argument_count(action_run& run, int distance)
+[[gnu::always_inline]] inline int argument_count(action_run& run, int distance)
 {
     // A count as scripts give it converts without the saturating conversion's call.
     const double count = run.top(distance).to_number();
@@ -49,15 +50,25 @@ void run_call_function(action_run& run)
     const as_value* thisValue = &NO_THIS;
     const char* callName = "?";
     as_object* switchTo = nullptr;
-    if (name.is_string())
+    // A function the name is bound to is called from its slot: nothing runs before the call
+    // holds it.
+    const as_value* bound =
+        name.is_string() ? run.m_env->find_bound_variable(name.to_tu_string(), run.with_stack())
+                         : nullptr;
+    function = bound != nullptr ? cast_to<as_function>(bound->to_object()) : nullptr;
+    if (function != nullptr)
+    {
+        callName = name.to_tu_string().c_str();
+    }
+    else if (name.is_string())
     {
         const qu_string& text = name.to_tu_string();
         callName = text.c_str();
         int foundIndex = -1;
-        callee = run.m_env->get_variable(text, run.m_with_stack, &foundIndex);
-        if (foundIndex >= 0 && foundIndex < run.m_with_stack.size())
+        callee = run.m_env->get_variable(text, run.with_stack(), &foundIndex);
+        if (foundIndex >= 0 && foundIndex < run.with_stack().size())
         {
-            switchTo = cast_to<character>(run.m_with_stack[foundIndex].m_object.get());
+            switchTo = cast_to<character>(run.with_stack()[foundIndex].m_object.get());
         }
         as_object* object = callee.to_object();
         function = cast_to<as_function>(object);
@@ -86,7 +97,7 @@ void run_call_function(action_run& run)
     }
     else if (switchTo == nullptr)
     {
-        result = call_function(function, run.m_env, *thisValue, nargs, firstArg, callName);
+        call_function(function, run.m_env, *thisValue, nargs, firstArg, callName, &result);
     }
     else
     {
@@ -96,16 +107,6 @@ void run_call_function(action_run& run)
         run.m_env->set_target(saved.get());
     }
     finish_call(run, nargs + 2, std::move(result));
-}
-
-void run_return(action_run& run)
-{
-    if (run.m_result != nullptr)
-    {
-        *run.m_result = std::move(run.top(0));
-    }
-    run.pop(1);
-    run.m_returned = true;
 }
 
 namespace
@@ -178,7 +179,7 @@ void new_object(action_run& run)
     const int firstArg = run.index_of(2);
     qu_string buffer;
     const qu_string name = nameValue.to_string(&buffer);
-    const as_value constructor = run.m_env->get_variable(name, run.m_with_stack);
+    const as_value constructor = run.m_env->get_variable(name, run.with_stack());
     as_value made;
     as_function* function = constructor.to_function();
     if (cast_to<as_s_function>(function) != nullptr)
@@ -283,7 +284,7 @@ void define_function(action_run& run, bool function2)
     const int available = run.m_buffer.get_length() - start;
     smart_ptr<as_s_function> function(new as_s_function(
         run.m_env->get_player(), run.m_buffer, start, bodySize < available ? bodySize : available));
-    function->set_with_stack(run.m_with_stack);
+    function->set_with_stack(run.with_stack());
     function->set_target(target);
     if (function2)
     {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace quire
 {
@@ -119,30 +120,58 @@ inline void store_register(action_run& run)
     }
 }
 
-/// Jump: on by the signed 16-bit offset of the action's data.
-inline void run_jump(action_run& run)
+/// Where a jump goes from next, the action after it: on by the signed 16-bit offset of the
+/// action's data.
+inline int jump_target(const action_run& run, int next)
 {
-    if (run.m_data_length >= 2)
-    {
-        run.m_next += static_cast<std::int16_t>(run.m_data[0] | (run.m_data[1] << 8));
-    }
+    return run.m_data_length >= 2
+               ? next + static_cast<std::int16_t>(run.m_data[0] | (run.m_data[1] << 8))
+               : next;
 }
 
-/// If: pops the condition and jumps when it is true; a jump past the block ends the run.
-inline void run_branch(action_run& run)
+/// Jump: the run goes on at the jump's target.
+inline void run_jump(action_run& run)
+{
+    run.m_next = jump_target(run, run.m_next);
+}
+
+/// If: pops the condition; where the run goes on from next, the jump's target when the
+/// condition is true. A target past the block is logged, and the run ends there.
+inline int branch_target(action_run& run, int next)
 {
     const bool taken = run.top(0).to_bool();
     run.pop(1);
-    if (taken)
+    if (!taken)
     {
-        run_jump(run);
-        if (run.m_next > run.m_end)
-        {
-            log_error("branch to offset %d -- this section only runs to %d\n", run.m_next,
-                      run.m_end);
-            run.m_returned = true;
-        }
+        return next;
     }
+    const int target = jump_target(run, next);
+    if (target > run.m_end)
+    {
+        log_error("branch to offset %d -- this section only runs to %d\n", target, run.m_end);
+    }
+    return target;
+}
+
+/// If: the run goes on at the branch's target; one past the block ends the run.
+inline void run_branch(action_run& run)
+{
+    run.m_next = branch_target(run, run.m_next);
+    if (run.m_next > run.m_end)
+    {
+        run.m_returned = true;
+    }
+}
+
+/// Return: the top into the run's result; the run ends.
+inline void run_return(action_run& run)
+{
+    if (run.m_result != nullptr)
+    {
+        *run.m_result = std::move(run.top(0));
+    }
+    run.pop(1);
+    run.m_returned = true;
 }
 
 /// Not: the top's truth inverted.

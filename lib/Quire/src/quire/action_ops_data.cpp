@@ -136,7 +136,7 @@ void with_block(action_run& run)
 {
     const as_value value = std::move(run.top(0));
     run.pop(1);
-    if (run.m_data_length < 2 || run.m_with_stack.size() >= MAX_WITH_DEPTH)
+    if (run.m_data_length < 2 || run.with_stack().size() >= MAX_WITH_DEPTH)
     {
         return;
     }

@@ -166,7 +166,7 @@ bool run_timeline_action(action_run& run, std::uint8_t code)
             {
                 qu_string sourceBuffer;
                 clip = cast_to<character>(
-                    run.m_env->get_variable(source.to_string(&sourceBuffer), run.m_with_stack)
+                    run.m_env->get_variable(source.to_string(&sourceBuffer), run.with_stack())
                         .to_object());
             }
             if (clip != nullptr)

@@ -13,6 +13,18 @@ namespace quire
 void run_get_member(action_run& run)
 {
     as_value& objectSlot = run.top(1);
+    // A member bound by an earlier read is copied from its slot: nothing runs meanwhile.
+    as_object* bound = objectSlot.to_object();
+    const as_value* slot = bound != nullptr && run.top(0).is_string()
+                               ? run.m_env->find_bound_member(bound, run.top(0).to_tu_string())
+                               : nullptr;
+    if (slot != nullptr)
+    {
+        as_value found = *slot;
+        run.pop(1);
+        run.top(0) = std::move(found);
+        return;
+    }
     const as_value name = std::move(run.top(0));
     as_value result;
     as_object* object = objectSlot.to_object();
@@ -22,7 +34,7 @@ void run_get_member(action_run& run)
         bool found = false;
         if (name.is_string())
         {
-            found = object->get_member(qu_stringi(name.to_tu_string()), &result);
+            found = run.m_env->get_member_cached(object, name.to_tu_string(), &result);
         }
         else if (name.is_number())
         {
@@ -85,7 +97,7 @@ void run_set_member(action_run& run)
 void run_get_variable(action_run& run)
 {
     // A getter that runs may grow the stack: the value is written once it is read.
-    as_value value = run.m_env->get_variable(run.top(0).to_tu_string(), run.m_with_stack);
+    as_value value = run.m_env->get_variable(run.top(0).to_tu_string(), run.with_stack());
     run.top(0) = std::move(value);
 }
 
@@ -94,7 +106,7 @@ void run_set_variable(action_run& run)
     if (run.top(1).to_tu_string().length() > 0)
     {
         const as_value value = std::move(run.top(0));
-        run.m_env->set_variable(run.top(1).to_tu_string(), value, run.m_with_stack);
+        run.m_env->set_variable(run.top(1).to_tu_string(), value, run.with_stack());
     }
     run.pop(2);
 }
@@ -122,7 +134,7 @@ void delete_variable(action_run& run)
     const qu_string name = run.top(0).to_tu_string();
     as_environment* env = run.m_env;
     bool deleted = false;
-    if (name.length() > 0 && !env->get_variable_raw(name, run.m_with_stack).is_undefined())
+    if (name.length() > 0 && !env->get_variable_raw(name, run.with_stack()).is_undefined())
     {
         const int local = env->find_local(name, true);
         as_object* target = env->get_target();
@@ -215,7 +227,7 @@ bool run_variable_action(action_run& run, std::uint8_t code)
         case 0x46:
         {
             const as_value variable =
-                env->get_variable(run.top(0).to_tu_string(), run.m_with_stack);
+                env->get_variable(run.top(0).to_tu_string(), run.with_stack());
             run.pop(1);
             action_buffer::enumerate(env, variable.to_object());
             return true;

@@ -148,10 +148,9 @@ action_run::action_run(const action_buffer& buffer, as_environment* env, as_valu
     : m_buffer(buffer),
       m_env(env),
       m_result(result),
-      m_with_stack(withStack),
       m_function2_registers(function2Registers),
-      m_start_target(env->get_target()),
-      m_base(env->size())
+      m_base(env->size()),
+      m_with_stack(&withStack)
 {
     update_with_end();
 }
@@ -173,23 +172,34 @@ void action_run::pop_past_base(int count)
     m_env->drop(count < have ? count : (have < 0 ? 0 : have));
 }
 
+array<with_stack_entry>& action_run::own_with_stack()
+{
+    if (m_with_stack != &m_own_with_stack)
+    {
+        m_own_with_stack = *m_with_stack;
+        m_with_stack = &m_own_with_stack;
+    }
+    return m_own_with_stack;
+}
+
 void action_run::expire_with_blocks(int pc)
 {
-    while (!m_with_stack.empty() && m_with_stack.back().m_block_end <= pc)
+    while (!m_with_stack->empty() && (*m_with_stack)[m_with_stack->size() - 1].m_block_end <= pc)
     {
-        m_with_stack.pop_back();
+        own_with_stack().pop_back();
     }
     update_with_end();
 }
 
 void action_run::update_with_end()
 {
-    m_with_end = m_with_stack.empty() ? INT_MAX : m_with_stack.back().m_block_end;
+    m_with_end =
+        m_with_stack->empty() ? INT_MAX : (*m_with_stack)[m_with_stack->size() - 1].m_block_end;
 }
 
 void action_run::push_with_block(with_stack_entry entry)
 {
-    m_with_stack.push_back(std::move(entry));
+    own_with_stack().push_back(std::move(entry));
     update_with_end();
 }
 
@@ -297,8 +307,8 @@ bool action_run::run(player& owner, int start, int end)
         return static_cast<int>(LOOP_ACTIONS[code]);
     };
     // The actions loops spend most turns in go straight to their code, and all but a return, a
-    // jump or a branch go on with the next action; the rest go to their group. Only those that
-    // may go elsewhere learn where they are and where the run goes on.
+    // jump or a branch go on with the next action; the rest go to their group. Only a return
+    // and the groups' actions learn where they are and where the run goes on.
     goto* ACTION_CODE[step()];
 not_action:
     run_not(*this);
@@ -357,15 +367,24 @@ push_action:
     pc = next;
     goto* ACTION_CODE[step()];
 jump_action:
-    locate(pc, next);
-    run_jump(*this);
-    goto moved;
+    next = jump_target(*this, next);
+    goto jumped;
 branch_action:
-    locate(pc, next);
-    run_branch(*this);
-    goto moved;
+    next = branch_target(*this, next);
+    if (next > end)
+    {
+        goto stopped;
+    }
+    goto jumped;
 group_action:
     locate(pc, next);
+    // Only a group's action may move the target for good (a nested run puts back what it
+    // moved), so the target is held from before the first one.
+    if (!m_start_held)
+    {
+        m_start_target = m_env->get_target();
+        m_start_held = true;
+    }
     // A short action has no data: its group sees none.
     if (code < FIRST_ACTION_WITH_LENGTH)
     {
@@ -383,20 +402,25 @@ moved:
     {
         goto stopped;
     }
-    if (m_next < start)
+    next = m_next;
+jumped:
+    if (next < start)
     {
-        log_error("quire: jump to %d leaves the actions %d..%d\n", m_next, start, end);
+        log_error("quire: jump to %d leaves the actions %d..%d\n", next, start, end);
         goto stopped;
     }
-    pc = m_next;
+    pc = next;
     goto* ACTION_CODE[step()];
 stopped:
     --limits.m_depth;
     // Put back only when an action moved it: the same target needs no new hold.
-    as_object* startTarget = m_start_target.get();
-    if (!ended && m_env->get_target() != startTarget)
+    if (m_start_held && !ended)
     {
-        m_env->set_target(startTarget);
+        as_object* startTarget = m_start_target.get();
+        if (m_env->get_target() != startTarget)
+        {
+            m_env->set_target(startTarget);
+        }
     }
     return !ended;
 }

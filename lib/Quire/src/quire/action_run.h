@@ -52,12 +52,15 @@ public:
     const action_buffer& m_buffer;
     as_environment* m_env;
     as_value* m_result;
-    array<with_stack_entry> m_with_stack;
+    /// The with blocks open, innermost last.
+    const array<with_stack_entry>& with_stack() const { return *m_with_stack; }
     int m_function2_registers;  ///< -1: the global registers
+    /// The target the run started with, held from before its first group's action.
     weak_ptr<as_object> m_start_target;
+    bool m_start_held = false;
     int m_base;
-    /// Start of the action running and where the run goes on, kept for the actions that may
-    /// go elsewhere (jumps, branches, returns and the groups).
+    /// Start of the action running and where the run goes on, kept for a return and the
+    /// groups' actions.
     int m_pc = 0;
     int m_next = 0;
     int m_end = 0;
@@ -75,6 +78,12 @@ public:
     void push_with_block(with_stack_entry entry);
 
 private:
+    /// The caller's with blocks until the run opens or closes one; then its own copy's.
+    const array<with_stack_entry>* m_with_stack;
+    array<with_stack_entry> m_own_with_stack;
+
+    /// The run's own copy of the with blocks, made on the first change.
+    array<with_stack_entry>& own_with_stack();
     void locate(int pc, int next)
     {
         m_pc = pc;
@@ -109,8 +118,6 @@ void run_get_member(action_run& run);
 void run_set_member(action_run& run);
 /// CallFunction: arguments, count, name → the result of the function the name holds.
 void run_call_function(action_run& run);
-/// Return: the top into the run's result; the run ends.
-void run_return(action_run& run);
 /// Add2: a b → their sum, or the joined texts when either is a string.
 void run_add(action_run& run);
 /// The one group the run offers code to; null for a code no group runs.

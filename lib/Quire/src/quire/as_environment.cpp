@@ -77,6 +77,24 @@ bool is_plain_name(const qu_string& path)
     return *scan == '\0';
 }
 
+/// Whether a and b hold the same bytes: names are short, so they compare here.
+bool same_text(const qu_string& a, const qu_string& b)
+{
+    const int count = a.length();
+    if (count != b.length())
+    {
+        return false;
+    }
+    const char* left = a.c_str();
+    const char* right = b.c_str();
+    int same = 0;
+    while (same < count && left[same] == right[same])
+    {
+        ++same;
+    }
+    return same == count;
+}
+
 }  // namespace
 
 bool as_environment::parse_path(const qu_string& path, qu_string* targetPath, qu_string* variable)
@@ -137,32 +155,62 @@ as_value as_environment::get_variable(const qu_string& path,
     return value;
 }
 
+const as_value* as_environment::find_bound_variable(const qu_string& path,
+                                                    const array<with_stack_entry>& withStack) const
+{
+    // Only plain names are bound.
+    as_object* target = get_target();
+    return withStack.empty() && target != nullptr
+               ? m_variable_cache.find(&path, target, m_locals_generation)
+               : nullptr;
+}
+
 as_value as_environment::get_variable_raw(const qu_string& name,
                                           const array<with_stack_entry>& withStack,
                                           int* foundIndex) const
 {
-    as_value value;
-    const qu_stringi key(name);
-    for (int i = withStack.size() - 1; i >= 0; --i)
+    as_object* target = get_target();
+    // Without with blocks, a name a loop looked up in the target's own members before is read
+    // from its slot: the cache's generations rule out a local, a child or a member added since.
+    const bool cacheable = withStack.empty() && target != nullptr;
+    if (cacheable)
     {
-        as_object* object = withStack[i].m_object.get();
-        if (object != nullptr && object->get_member(key, &value))
+        if (const as_value* slot = m_variable_cache.find(&name, target, m_locals_generation))
         {
-            if (foundIndex != nullptr)
-            {
-                *foundIndex = i;
-            }
-            return value;
+            return *slot;
         }
     }
-    const int local = find_local(name, true);
+    as_value value;
+    if (!withStack.empty())
+    {
+        const qu_stringi key(name);
+        for (int i = withStack.size() - 1; i >= 0; --i)
+        {
+            as_object* object = withStack[i].m_object.get();
+            if (object != nullptr && object->get_member(key, &value))
+            {
+                if (foundIndex != nullptr)
+                {
+                    *foundIndex = i;
+                }
+                return value;
+            }
+        }
+    }
+    const int local = find_local_bound(name);
     if (local >= 0)
     {
         return m_local_frames[local].m_value;
     }
-    as_object* target = get_target();
+    const qu_stringi key(name);
     if (target != nullptr && target->get_member(key, &value))
     {
+        // A path reaches here only from a delete; it is never bound.
+        if (cacheable && is_plain_name(name))
+        {
+            m_variable_cache.store(&name, target, m_locals_generation,
+                                   target->find_cacheable_slot(key));
+        }
         return value;
     }
     if (get_standard_variable(name, &value))
@@ -175,6 +223,23 @@ as_value as_environment::get_variable_raw(const qu_string& name,
         return value;
     }
     return as_value();
+}
+
+bool as_environment::get_member_cached(as_object* object, const qu_string& name,
+                                       as_value* value) const
+{
+    if (const as_value* slot = find_bound_member(object, name))
+    {
+        *value = *slot;
+        return true;
+    }
+    const qu_stringi key(name);
+    if (!object->get_member(key, value))
+    {
+        return false;
+    }
+    m_member_cache.store(&name, object, 0, object->find_cacheable_slot(key));
+    return true;
 }
 
 bool as_environment::get_standard_variable(const qu_string& name, as_value* value) const
@@ -234,18 +299,21 @@ void as_environment::set_variable(const qu_string& path, const as_value& value,
 void as_environment::set_variable_raw(const qu_string& name, const as_value& value,
                                       const array<with_stack_entry>& withStack)
 {
-    const qu_stringi key(name);
-    for (int i = withStack.size() - 1; i >= 0; --i)
+    if (!withStack.empty())
     {
-        as_object* object = withStack[i].m_object.get();
-        as_value existing;
-        if (object != nullptr && object->get_member(key, &existing))
+        const qu_stringi key(name);
+        for (int i = withStack.size() - 1; i >= 0; --i)
         {
-            object->set_member(key, value);
-            return;
+            as_object* object = withStack[i].m_object.get();
+            as_value existing;
+            if (object != nullptr && object->get_member(key, &existing))
+            {
+                object->set_member(key, value);
+                return;
+            }
         }
     }
-    const int local = find_local(name, true);
+    const int local = find_local_bound(name);
     if (local >= 0)
     {
         m_local_frames[local].m_value = value;
@@ -254,7 +322,7 @@ void as_environment::set_variable_raw(const qu_string& name, const as_value& val
     as_object* target = get_target();
     if (target != nullptr)
     {
-        target->set_member(key, value);
+        target->set_member(qu_stringi(name), value);
         return;
     }
     add_local(name, value);
@@ -271,12 +339,29 @@ int as_environment::find_local(const qu_string& name, bool searchAllFrames) cons
         {
             return -1;
         }
-        if (slotName.length() > 0 && std::strcmp(slotName.c_str(), name.c_str()) == 0)
+        if (slotName.length() > 0 && same_text(slotName, name))
         {
             return i;
         }
     }
     return -1;
+}
+
+int as_environment::find_local_bound(const qu_string& name) const
+{
+    if (!name.is_permanent())
+    {
+        return find_local(name, true);
+    }
+    // Interned strings lie apart by at least their size: the bits above pick the binding.
+    local_binding& binding = m_local_bindings[(reinterpret_cast<std::uintptr_t>(&name) >> 4) &
+                                              (LOCAL_BINDING_COUNT - 1)];
+    if (binding.m_name == &name && binding.m_shape == m_locals_shape)
+    {
+        return binding.m_index;
+    }
+    binding = local_binding{&name, m_locals_shape, find_local(name, true)};
+    return binding.m_index;
 }
 
 void as_environment::add_local(const qu_string& name, const as_value& value)
@@ -287,6 +372,8 @@ void as_environment::add_local(const qu_string& name, const as_value& value)
         return;
     }
     m_local_frames.emplace_back(name, value);
+    ++m_locals_generation;
+    ++m_locals_shape;
 }
 
 void as_environment::declare_local(const qu_string& name)
@@ -310,6 +397,7 @@ void as_environment::set_local(const qu_string& name, const as_value& value)
 
 void as_environment::pop_frame()
 {
+    ++m_locals_shape;
     while (!m_local_frames.empty())
     {
         const bool barrier = m_local_frames.back().m_name.length() == 0;

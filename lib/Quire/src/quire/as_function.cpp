@@ -46,6 +46,11 @@ bool as_function::get_member(const qu_stringi& name, as_value* value)
     return as_object::get_member(name, value);
 }
 
+const as_value* as_function::find_cacheable_slot(const qu_stringi& name)
+{
+    return IsPrototypeName(name) ? nullptr : as_object::find_cacheable_slot(name);
+}
+
 void as_function::this_alive()
 {
     if (mark_alive())

@@ -48,6 +48,9 @@ bool as_object::set_member(const qu_stringi& name, const as_value& value)
         property.set_property(value);
         return true;
     }
+    // What runs before the store may add members and move the slots, which the generation
+    // tells.
+    const std::uint64_t generation = m_lookup_generation;
     if (m_watches)
     {
         const as_watch* watch = m_watches->find_value(name);
@@ -69,11 +72,14 @@ bool as_object::set_member(const qu_stringi& name, const as_value& value)
         }
     }
     notify_set_member(name, value);
-    // The watch may have changed the table: look the member up again.
-    own = m_members.find_value(name);
+    if (m_lookup_generation != generation)
+    {
+        own = m_members.find_value(name);
+    }
     if (own == nullptr)
     {
         m_members.add(name, value);
+        note_lookup_change();
     }
     else if ((own->get_flags() & as_value::READ_ONLY) == 0)
     {
@@ -101,6 +107,17 @@ bool as_object::get_member(const qu_stringi& name, as_value* value)
         value->set_property_target(this);
     }
     return true;
+}
+
+const as_value* as_object::find_cacheable_slot(const qu_stringi& name)
+{
+    as_value builtin;
+    if (get_builtin(BUILTIN_OBJECT_METHOD, name, &builtin))
+    {
+        return nullptr;
+    }
+    const as_value* own = m_members.find_value(name);
+    return own != nullptr && !own->is_property() ? own : nullptr;
 }
 
 bool as_object::set_member(int, const as_value&)
@@ -333,7 +350,7 @@ as_object* as_object::create_proto(const as_value& constructor)
 {
     smart_ptr<as_object> proto(new as_object(get_player()));
     proto->set_this_alias(get_this_alias());
-    m_proto = proto;
+    set_proto(proto.get());
     as_value classProto;
     as_object* source = constructor.to_object();
     if (source != nullptr && source->get_member(qu_stringi("prototype"), &classProto) &&

@@ -34,6 +34,14 @@ bool as_s_function::get_member(const qu_stringi& name, as_value* value)
            as_function::get_member(name, value);
 }
 
+const as_value* as_s_function::find_cacheable_slot(const qu_stringi& name)
+{
+    as_value builtin;
+    return get_builtin(BUILTIN_FUNCTION_METHOD, name, &builtin)
+               ? nullptr
+               : as_function::find_cacheable_slot(name);
+}
+
 void as_s_function::add_arg(int reg, const qu_string& name)
 {
     m_args.push_back(arg_spec{reg, name});
@@ -132,8 +140,10 @@ void as_s_function::clear_refs(as_object_set* visited, as_object* target)
     }
 }
 
-void as_s_function::preload_function2(const fn_call& call, as_environment* env,
-                                      const as_value& thisValue)
+// Inlined into its one caller, which every call of a function of registers runs.
+[[gnu::always_inline]] inline void as_s_function::preload_function2(const fn_call& call,
+                                                                    as_environment* env,
+                                                                    const as_value& thisValue)
 {
     env->grow_registers(m_local_register_count + 1);
     // A register number past this function's own frame would reach its caller's registers.

@@ -266,11 +266,6 @@ as_value as_value::resolved() const
     return read;
 }
 
-bool as_value::is_number() const
-{
-    return m_type == NUMBER && !std::isnan(m_number);
-}
-
 double as_value::convert_to_number() const
 {
     switch (m_type)
@@ -359,16 +354,8 @@ const qu_string& as_value::to_string(qu_string* buffer) const
     return *buffer;
 }
 
-const qu_string& as_value::to_tu_string() const
+const qu_string& as_value::empty_text()
 {
-    if (m_type == STRING_POINTER)
-    {
-        return *m_string;
-    }
-    if (m_type == STRING)
-    {
-        return *m_owned;
-    }
     return s_empty_name;
 }
 
@@ -402,11 +389,6 @@ const char* as_value::_typeof() const
             return resolved()._typeof();
     }
     return "undefined";
-}
-
-as_object* as_value::to_object() const
-{
-    return m_type == OBJECT ? m_object : nullptr;
 }
 
 as_function* as_value::to_function() const

@@ -80,10 +80,16 @@ as_value call_function(as_function* function, as_environment* env, const as_valu
                        int nargs, int firstArgBottomIndex, const char* name)
 {
     as_value result;
+    call_function(function, env, thisValue, nargs, firstArgBottomIndex, name, &result);
+    return result;
+}
+
+void call_function(as_function* function, as_environment* env, const as_value& thisValue, int nargs,
+                   int firstArgBottomIndex, const char* name, as_value* result)
+{
     // Held for the call: the function may drop the last other reference to itself.
     const smart_ptr<as_function> callee(function);
-    (*callee)(fn_call(&result, thisValue, env, nargs, firstArgBottomIndex, name));
-    return result;
+    (*callee)(fn_call(result, thisValue, env, nargs, firstArgBottomIndex, name));
 }
 
 qu_string call_method(as_environment* env, as_object* thisObject, const char* methodName,

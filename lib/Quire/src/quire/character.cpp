@@ -9,6 +9,7 @@
 #include "quire/permanent_string.h"
 #include "quire/render_handler.h"
 #include "quire/scene_node.h"
+#include "quire/sprite_instance.h"
 #include "twips.h"
 
 #include <cassert>
@@ -299,14 +300,29 @@ bool character::owns_effect() const
 
 void character::set_name(const qu_string& name)
 {
+    // A child in its parent's list leaves the index of names under its old name and enters it
+    // under the new one: the index hashes the name it points to.
+    auto* parent = cast_to<sprite_instance>(get_parent());
+    display_list* list = parent != nullptr ? &parent->get_display_list() : nullptr;
+    const bool listed = list != nullptr && list->get_character_by_ptr(this) >= 0;
+    if (listed)
+    {
+        list->forget_name(this);
+    }
     if (name.is_permanent())
     {
         m_name = &name;
-        return;
     }
-    custom* block = get_custom();
-    block->m_name = name;
-    m_name = &block->m_name;
+    else
+    {
+        custom* block = get_custom();
+        block->m_name = name;
+        m_name = &block->m_name;
+    }
+    if (listed)
+    {
+        list->add_name(this);
+    }
 }
 
 const matrix& character::get_world_matrix()

@@ -146,6 +146,25 @@ void display_list::add_name(character* child)
     if (child->get_name().length() > 0 && m_names.find_index(key) < 0)
     {
         m_names.add(key, child);
+        note_names_changed();
+    }
+}
+
+void display_list::forget_name(character* child)
+{
+    const auto named = m_names.find(display_name_key{&child->get_name()});
+    if (named != m_names.end() && named->second == child)
+    {
+        m_names.erase(named);
+        note_names_changed();
+    }
+}
+
+void display_list::note_names_changed()
+{
+    if (m_owner != nullptr)
+    {
+        m_owner->note_lookup_change();
     }
 }
 
@@ -288,10 +307,12 @@ void display_list::remove(int index)
     remove_keypress_listener(child.get());
     // Scripts run by the events may have moved the child.
     index = get_character_by_ptr(child.get());
-    auto named = m_names.find(display_name_key{&child->get_name()});
+    // By the child's name, whichever child the index has under it.
+    const auto named = m_names.find(display_name_key{&child->get_name()});
     if (named != m_names.end())
     {
         m_names.erase(named);
+        note_names_changed();
     }
     if (index >= 0)
     {

@@ -61,7 +61,10 @@ bool sprite_can_handle_mouse_event_callback(character* clip)
 
 sprite_instance::sprite_instance(player* owner, movie_definition_sub* definition, root* movieRoot,
                                  character* parent, int id)
-    : character(owner, parent, id, KIND_MOVIE_CLIP), m_def(definition), m_root(movieRoot)
+    : character(owner, parent, id, KIND_MOVIE_CLIP),
+      m_def(definition),
+      m_root(movieRoot),
+      m_display_list(this)
 {
     assert(definition != nullptr && movieRoot != nullptr);
     reset_init_actions();

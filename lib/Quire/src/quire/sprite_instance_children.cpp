@@ -340,6 +340,15 @@ bool sprite_instance::get_member(const qu_stringi& name, as_value* value)
     return false;
 }
 
+const as_value* sprite_instance::find_cacheable_slot(const qu_stringi& name)
+{
+    // A child of the name answers before the own members; the list's changes of names are
+    // noted on this clip.
+    return m_display_list.get_character_by_name_i(name) != nullptr
+               ? nullptr
+               : character::find_cacheable_slot(name);
+}
+
 bool sprite_instance::set_member(const qu_stringi& name, const as_value& value)
 {
     if (name == qu_stringi("enabled"))

@@ -13,6 +13,7 @@
 #include "quire/object_natives.h"
 #include "quire/qu_string.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace quire
@@ -25,6 +26,8 @@ using method_table = hash<qu_stringi, as_value, stringi_hash_functor>;
 
 /// The tables by kind; null until a method of that kind is stored.
 std::unique_ptr<method_table> s_standard_method_map[BUILTIN_COUNT];
+/// Counts the changes of the tables, for the lookup caches.
+std::uint64_t s_builtin_generation = 0;
 
 }  // namespace
 
@@ -63,6 +66,12 @@ void set_builtin(int kind, const qu_stringi& name, const as_value& value)
         s_standard_method_map[kind] = std::make_unique<method_table>();
     }
     (*s_standard_method_map[kind])[name] = value;
+    ++s_builtin_generation;
+}
+
+std::uint64_t get_builtin_generation()
+{
+    return s_builtin_generation;
 }
 
 void register_as_native_function(const char* name, as_c_function_ptr function)
@@ -107,6 +116,7 @@ void clear_standard_method_map()
     {
         table.reset();
     }
+    ++s_builtin_generation;
 }
 
 }  // namespace quire

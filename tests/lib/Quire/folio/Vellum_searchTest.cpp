@@ -125,8 +125,10 @@ TEST_F(SearchTest, TheIndexFindsCharactersByTheirFullPaths)
     EXPECT_NE(index.Find("btn_quit"), folio.Find("btn_quit"));
 
     // The index reflects the movie when it is asked for: a renamed clip moves.
-    folio.Find("menu_main.btn_play")->set_name(quire::qu_string("btn_start"));
-    EXPECT_EQ(index.Find("menu_main.btn_play"), folio.Find("menu_main.btn_play")) << "stale";
+    quire::character* renamed = folio.Find("menu_main.btn_play");
+    renamed->set_name(quire::qu_string("btn_start"));
+    EXPECT_EQ(index.Find("menu_main.btn_play"), renamed) << "stale";
+    EXPECT_EQ(folio.Find("menu_main.btn_play"), nullptr);
     EXPECT_EQ(folio.GetSearchIndex().Find("menu_main.btn_play"), nullptr);
     EXPECT_NE(folio.GetSearchIndex().Find("menu_main.btn_start"), nullptr);
 }
