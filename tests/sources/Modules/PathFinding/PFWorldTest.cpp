@@ -17,6 +17,18 @@ using testing_support::NavigationScene;
 class PFWorldTest : public ::testing::Test
 {
 protected:
+    /// A crypt room of a low floor (0 to 400 in x and y, at height 0), a wall east of it (to
+    /// 600, at 300) and a pool from poolX to 800 (at -50), loaded as room index.
+    PFRoom* LowWallAndPool(float poolX, int index)
+    {
+        ferrix::scene::ISceneNode* model = m_scene.Model();
+        m_scene.AddFloor(model, "floor_low", {{0, 0, 400, 400, 0, 200}});
+        m_scene.AddFloor(model, "floor_wall", {{400, 0, 600, 400, 300, 200}}, "floortypes=wall");
+        m_scene.AddFloor(model, "floor_pool", {{poolX, 0, 800, 400, -50, 200}},
+                         "x=1\nfloortypes=water hole");
+        return m_world.LoadRoom(model, index, "crypt");
+    }
+
     PFWorld& m_world = Singleton<PFWorld>::s_inst;
     NavigationScene m_scene;
 };
@@ -38,12 +50,7 @@ TEST_F(PFWorldTest, AGridFloorMakesOneNodePerInnerEdgeAndJoinsTheNodesOfEachTria
 
 TEST_F(PFWorldTest, HeightAndRayQueriesAnswerFromTheFirstFloorUnderThePoint)
 {
-    ferrix::scene::ISceneNode* model = m_scene.Model();
-    m_scene.AddFloor(model, "floor_low", {{0, 0, 400, 400, 0, 200}});
-    m_scene.AddFloor(model, "floor_wall", {{400, 0, 600, 400, 300, 200}}, "floortypes=wall");
-    m_scene.AddFloor(model, "floor_pool", {{600, 0, 800, 400, -50, 200}},
-                     "x=1\nfloortypes=water hole");
-    ASSERT_NE(m_world.LoadRoom(model, 3, "crypt"), nullptr);
+    ASSERT_NE(LowWallAndPool(600, 3), nullptr);
     struct Case
     {
         Point3D<float> at;
@@ -95,12 +102,7 @@ TEST_F(PFWorldTest, APointBesideTheFloorsFindsTheNearestFloorTheAgentMayWalkJust
 {
     Point3D<float> out;
     EXPECT_FALSE(m_world.GetNearestFloorPoint({0, 0, 0}, PFObject(), out)) << "no floors";
-    ferrix::scene::ISceneNode* model = m_scene.Model();
-    m_scene.AddFloor(model, "floor_low", {{0, 0, 400, 400, 0, 200}});
-    m_scene.AddFloor(model, "floor_wall", {{400, 0, 600, 400, 300, 200}}, "floortypes=wall");
-    m_scene.AddFloor(model, "floor_pool", {{620, 0, 800, 400, -50, 200}},
-                     "x=1\nfloortypes=water hole");
-    ASSERT_NE(m_world.LoadRoom(model, 0, "crypt"), nullptr);
+    ASSERT_NE(LowWallAndPool(620, 0), nullptr);
     PFObject walker;
     PFObject swimmer;
     swimmer.m_abilities = PFObject::ABILITY_SWIMMING | PFObject::ABILITY_FLYING;
