@@ -45,6 +45,7 @@
 #include "quire/character.h"
 #include "quire/edit_text_character.h"
 
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -184,6 +185,21 @@ const char* ClipName(std::int32_t clip)
                : "none";
 }
 
+/// How far (whole floor units) the hero stands from the target his AI holds; "" without one.
+std::string TargetSummary(const Character& hero)
+{
+    const GameObject* target = hero.AI_GetTarget();
+    if (target == nullptr)
+    {
+        return "";
+    }
+    const Point3D<float> offset = target->GetPosition() - hero.GetPosition();
+    char part[48];
+    std::snprintf(part, sizeof part, ", target %.0f away",
+                  std::sqrt(offset.x * offset.x + offset.y * offset.y));
+    return part;
+}
+
 /// The local hero's part: its health, kills and loot, where it stands on the floor (whole
 /// units), its name and class, "dead" in its death state, what it has to spend and the clip it
 /// plays; "" without a hero.
@@ -202,7 +218,7 @@ std::string HeroSummary(const Application& application)
     return LootSummary(*hero) + place + ", named \"" + (name != nullptr ? name : "") +
            "\", class row " + std::to_string(hero->SG_GetPlayerClass()) +
            (hero->SM_IsDead() ? ", dead" : "") + GrowthSummary(*hero) + ", clip " +
-           ClipName(hero->ANIM_GetPlayingClip());
+           ClipName(hero->ANIM_GetPlayingClip()) + TargetSummary(*hero);
 }
 
 /// What the HUD's enemy bar shows: a monster or a player (which it never should: friends are

@@ -288,7 +288,8 @@ void HUDControls::MoveToTarget(Character& hero) const
     }
     Point3D<float> point;
     const Point2D<float> screen(static_cast<float>(m_targetX), static_cast<float>(m_targetY));
-    if (Singleton<PFWorld>::s_inst.TranslateScreenToWorld(screen, point))
+    // A tap beside the floors (on the void around them) walks to the floors' nearest point.
+    if (Singleton<PFWorld>::s_inst.TranslateScreenToFloor(screen, hero.m_pfObject, point))
     {
         if (AnimatedFX* marker = hero.GetMoveMarker())
         {

@@ -216,6 +216,8 @@ public:
     float AI_GetMeleeRadiusSq() const;
     bool AI_IsInSight(const GameObject* other) const;
     bool AI_IsInRange(const GameObject* other) const;
+    /// An object to be attacked (a character or a breakable): nearer than the ranged weapon's
+    /// shortest range; any other object: within interaction range.
     bool AI_IsInCloseRange(const GameObject* other) const;
     bool AI_IsInMeleeRange(const GameObject* other) const;
     bool AI_IsInInteractionRange(const GameObject* other) const;

@@ -166,8 +166,11 @@ bool CharAI::AI_IsInCloseRange(const GameObject* other) const
     {
         return false;
     }
+    // Any object to be attacked, a breakable one too, is measured against the weapon's shortest
+    // range: its body keeps a hero without melee reach from ever coming within its interaction
+    // range, so that a chosen barrel would be walked at for good and never shot.
     auto* object = const_cast<GameObject*>(other);
-    if (other->IsCharacter() && object->GetInteractionType(m_owner) == INTERACTION_ATTACK)
+    if (object->GetInteractionType(m_owner) == INTERACTION_ATTACK)
     {
         int min = 0;
         int max = 0;

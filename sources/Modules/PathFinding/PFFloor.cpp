@@ -336,6 +336,79 @@ bool PFFloor::Ray(const Point3D<float>& start, const Point3D<float>& end, Point3
     return found;
 }
 
+bool PFFloor::GetNearestPoint(const Point3D<float>& p, float inset, Point3D<float>& out,
+                              float& bestSquared) const
+{
+    if (!m_selector)
+    {
+        return false;
+    }
+    std::vector<ferrix::core::triangle3df>& triangles = m_scratch;
+    triangles.resize(static_cast<std::size_t>(std::max(0, m_selector->getTriangleCount())));
+    ferrix::core::s32 count = 0;
+    m_selector->getTriangles(triangles.data(), static_cast<ferrix::core::s32>(triangles.size()),
+                             count, nullptr);
+    // Everything is measured on the ground: the triangles are flattened to z 0.
+    const ferrix::core::vector3df flat(p.x, p.y, 0.0f);
+    bool found = false;
+    ferrix::core::triangle3df nearest;
+    ferrix::core::vector3df nearestPoint;
+    float nearestHeight = 0.0f;
+    for (ferrix::core::s32 i = 0; i < count; ++i)
+    {
+        const ferrix::core::triangle3df& t = triangles[static_cast<std::size_t>(i)];
+        const ferrix::core::triangle3df ground({t.pointA.x, t.pointA.y, 0.0f},
+                                               {t.pointB.x, t.pointB.y, 0.0f},
+                                               {t.pointC.x, t.pointC.y, 0.0f});
+        ferrix::core::vector3df point = flat;
+        if (!ground.isPointInside(flat))
+        {
+            const ferrix::core::vector3df edges[3] = {
+                ferrix::core::line3df(ground.pointA, ground.pointB).getClosestPoint(flat),
+                ferrix::core::line3df(ground.pointB, ground.pointC).getClosestPoint(flat),
+                ferrix::core::line3df(ground.pointC, ground.pointA).getClosestPoint(flat)};
+            point = edges[0];
+            for (const ferrix::core::vector3df& edge : edges)
+            {
+                if (edge.getDistanceFromSQ(flat) < point.getDistanceFromSQ(flat))
+                {
+                    point = edge;
+                }
+            }
+        }
+        const float squared = point.getDistanceFromSQ(flat);
+        if (squared < bestSquared)
+        {
+            bestSquared = squared;
+            nearest = ground;
+            nearestPoint = point;
+            nearestHeight = (t.pointA.z + t.pointB.z + t.pointC.z) / 3.0f;
+            found = true;
+        }
+    }
+    if (!found)
+    {
+        return false;
+    }
+    // A point beside the floor is found on its border: it is moved toward the triangle's
+    // middle, by no more than the middle is away.
+    const ferrix::core::vector3df middle =
+        (nearest.pointA + nearest.pointB + nearest.pointC) / 3.0f;
+    const ferrix::core::vector3df inward = middle - nearestPoint;
+    const float length = inward.getLength();
+    if (bestSquared > 0.0f && length > 0.0f)
+    {
+        nearestPoint += inward * (std::min(inset, length) / length);
+    }
+    out = Point3D<float>(nearestPoint.x, nearestPoint.y, nearestHeight);
+    float height = 0.0f;
+    if (GetFloorHeightAt(out, &height, nullptr))
+    {
+        out.z = height;
+    }
+    return true;
+}
+
 bool PFFloor::GetFloorHeightAt(const Point3D<float>& p, float* height, Point3D<float>* normal) const
 {
     Point3D<float> hit;

@@ -84,6 +84,12 @@ public:
     bool GetCollisionAt(const Point3D<float>& start, const Point3D<float>& end,
                         Point3D<float>& hit) const;
 
+    /// The point of the floor nearest to p over the ground (x and y), moved inset units inside
+    /// its triangle and raised onto it; true (out and bestSquared, its squared ground distance,
+    /// replaced) only when it lies nearer than bestSquared.
+    bool GetNearestPoint(const Point3D<float>& p, float inset, Point3D<float>& out,
+                         float& bestSquared) const;
+
     bool IsUnlinked() const { return (m_linkFlags & LINK_NO_LINK) != 0; }
     /// Void and wall floors answer queries only when asked for all floors.
     bool IsSolidOrVoid() const { return (m_type & (TYPE_VOID | TYPE_WALL)) != 0; }

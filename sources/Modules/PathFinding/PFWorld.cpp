@@ -13,7 +13,9 @@
 #include "ferrix/scene/ISceneCollisionManager.h"
 #include "ferrix/scene/ISceneNode.h"
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -23,6 +25,12 @@ constexpr const char* FLOOR_MARK = "floor";
 constexpr const char* EXIT_MARK = "_exit_";
 /// A room's own picture for the maps, drawn there in place of its floors.
 constexpr const char* MINIMAP_MARK = "minimap";
+/// How far inside a floor's border (world units, beyond the agent's radius) the floor point
+/// nearest to a point beside the floors lies, so that a walk there ends with the agent on it.
+constexpr float NEAREST_FLOOR_INSET = 20.0f;
+/// A screen ray rising or falling less than this (world units over its length) never meets the
+/// ground.
+constexpr float GROUND_RAY_RISE = 0.001f;
 
 struct ExitWord
 {
@@ -285,16 +293,11 @@ PFRoom* PFWorld::GetRoomAt(const Point3D<float>& point) const
 
 bool PFWorld::TranslateScreenToWorld(const Point2D<float>& screen, Point3D<float>& out) const
 {
-    const ferrix::IDevice* device = Singleton<Application>::s_inst.m_device.get();
-    ferrix::scene::CSceneManager* scene = device != nullptr ? device->getSceneManager() : nullptr;
-    ferrix::scene::ISceneCollisionManager* collision =
-        scene != nullptr ? scene->getSceneCollisionManager() : nullptr;
-    if (collision == nullptr)
+    ferrix::core::line3df ray;
+    if (!ScreenRay(screen, ray))
     {
         return false;
     }
-    const ferrix::core::line3df ray = collision->getRayFromScreenCoordinates(
-        ferrix::core::position2di(static_cast<int>(screen.x), static_cast<int>(screen.y)), nullptr);
     for (const auto& room : m_rooms)
     {
         if (room->GetCollisionAt(Point3D<float>(ray.start), Point3D<float>(ray.end), out, false))
@@ -303,4 +306,62 @@ bool PFWorld::TranslateScreenToWorld(const Point2D<float>& screen, Point3D<float
         }
     }
     return false;
+}
+
+bool PFWorld::TranslateScreenToFloor(const Point2D<float>& screen, const PFObject& agent,
+                                     Point3D<float>& out) const
+{
+    if (TranslateScreenToWorld(screen, out))
+    {
+        return true;
+    }
+    ferrix::core::line3df ray;
+    if (!ScreenRay(screen, ray))
+    {
+        return false;
+    }
+    // The ray meets the ground at the agent's height ahead of the camera, or not at all.
+    const float rise = ray.end.z - ray.start.z;
+    const float along =
+        std::fabs(rise) > GROUND_RAY_RISE ? (agent.m_position.z - ray.start.z) / rise : -1.0f;
+    if (along < 0.0f)
+    {
+        return false;
+    }
+    const ferrix::core::vector3df ground = ray.start + ray.getVector() * along;
+    return GetNearestFloorPoint(Point3D<float>(ground), agent, out);
+}
+
+bool PFWorld::GetNearestFloorPoint(const Point3D<float>& point, const PFObject& agent,
+                                   Point3D<float>& out) const
+{
+    float best = std::numeric_limits<float>::max();
+    bool found = false;
+    for (const auto& room : m_rooms)
+    {
+        for (const auto& floor : room->m_floors)
+        {
+            if (!floor->IsSolidOrVoid() && agent.CanPathOn(floor.get()) &&
+                floor->GetNearestPoint(point, agent.m_radius + NEAREST_FLOOR_INSET, out, best))
+            {
+                found = true;
+            }
+        }
+    }
+    return found;
+}
+
+bool PFWorld::ScreenRay(const Point2D<float>& screen, ferrix::core::line3df& ray)
+{
+    const ferrix::IDevice* device = Singleton<Application>::s_inst.m_device.get();
+    ferrix::scene::CSceneManager* scene = device != nullptr ? device->getSceneManager() : nullptr;
+    ferrix::scene::ISceneCollisionManager* collision =
+        scene != nullptr ? scene->getSceneCollisionManager() : nullptr;
+    if (collision == nullptr)
+    {
+        return false;
+    }
+    ray = collision->getRayFromScreenCoordinates(
+        ferrix::core::position2di(static_cast<int>(screen.x), static_cast<int>(screen.y)), nullptr);
+    return true;
 }

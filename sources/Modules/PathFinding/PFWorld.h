@@ -7,6 +7,7 @@
 #include "Utils/Point3D.h"
 
 #include "ferrix/core/aabbox3d.h"
+#include "ferrix/core/line3d.h"
 
 #include <cstdint>
 #include <deque>
@@ -107,6 +108,16 @@ public:
     /// The first walkable floor, rooms in load order, hit by the ray of the scene's active
     /// camera through the screen pixel (coordinates truncated toward zero); false when none.
     bool TranslateScreenToWorld(const Point2D<float>& screen, Point3D<float>& out) const;
+    /// As TranslateScreenToWorld; a pixel beside every floor gives the point of the floors the
+    /// agent may walk nearest to where its ray meets the ground at the agent's height. False
+    /// when neither is found.
+    bool TranslateScreenToFloor(const Point2D<float>& screen, const PFObject& agent,
+                                Point3D<float>& out) const;
+    /// The point of a floor the agent may walk (void and wall floors aside) nearest to point
+    /// over the ground, more than the agent's radius inside the floor's border; false when there
+    /// is none.
+    bool GetNearestFloorPoint(const Point3D<float>& point, const PFObject& agent,
+                              Point3D<float>& out) const;
 
     // ---- Paths (PFWorld_path.cpp) ----
 
@@ -158,6 +169,8 @@ public:
     static constexpr std::size_t SEARCH_STATS = 32;
 
 private:
+    /// The ray of the scene's active camera through the screen pixel; false without a scene.
+    static bool ScreenRay(const Point2D<float>& screen, ferrix::core::line3df& ray);
     void _Init();
     void _AddExitPosition(ferrix::scene::ISceneNode* node, const char* name);
     void _ChangeObstacleParentList(PFObject& agent, PFFloor* floor);

@@ -57,8 +57,10 @@ CHECKPOINT_REACH = 160.0
 AWAY_FROM_STAIRS = 250.0
 WATCH_NAMES = ("skeleton_01", "skeleton_02")
 LEVEL_CHECKPOINT = "tr2_000_0_single_level.checkpoint"
-# A direction key pressed and released: the hero stops where it stands, a step toward the hall.
-STOP_KEY = 135
+# A direction key pressed and released: the hero stops where it stands, a step back from the
+# hall, and lets go of the watch's skeleton he may have selected by a tap (a selected enemy that
+# comes close he would fight).
+STOP_KEY = 136
 FADING = ", fading to black"
 ENEMY_BAR = ", enemy bar on a monster"
 MUTED = ", effects muted"

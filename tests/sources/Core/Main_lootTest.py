@@ -26,12 +26,12 @@ from MainTest import (ATTACK_KEY, POTION_KEY, Hero, LevelRun, hero, play, read_t
                       run_arguments, tap_toward, wield_second_bag_item)
 
 LEVEL = "data/scene/hub_village.mlx"
-SEED = 41
+SEED = 16
 OTHER_SEED = 2
 # What the goblin drops with SEED: (dropper, item, x, y), in the order the game announces them.
 GOLDEN_DROPS = [
-    ("goblin_scout", "Gold", -290.0, -233.0),
-    ("goblin_scout", "Sword_Notched", -104.0, 29.0),
+    ("goblin_scout", "Gold", -213.0, 68.0),
+    ("goblin_scout", "Sword_Notched", -297.0, 23.0),
 ]
 # The knight's starting sword, and what the equipment's queries answer for the found one.
 STARTING_SWORD = "Sword_Rusty"
@@ -41,8 +41,10 @@ FOUND_SWORD_ATTACK = "melee reach 40"
 LOAD_FRAMES = 600
 FIGHT_FRAMES = 3000
 WALK_FRAMES = 900
-# A tap on the floor left of and below the hero sends it toward the goblin by the gate.
-WEST_TAP = (150, 272)
+# A tap on the floor left of and a little below the hero sends it toward the goblin by the gate;
+# it lands on the square's floor all the way (a tap further down would land beyond its south
+# edge once the hero walks near it).
+WEST_TAP = (150, 200)
 # The hero walks until it is this far left (or is hit), then waits for the goblin where it stands.
 FIGHT_X = -150.0
 

@@ -12,7 +12,9 @@ and down to the right in turn, then the keypad's keys up to the left, right, up,
 the hero walks that way on the screen (the ground moves the other way beneath it) and stands
 once the stick or the keys are let go. A key let go while the character menu is open, and a
 walk to a tapped point once it is reached, leave the hero standing too. Held toward the gate
-floor's west edge, the hero stops there, on the ground. Then the hero walks north into the fields
+floor's west edge, the hero stops there, on the ground; a tap on the void beyond that edge,
+north of him, walks him along the edge to the floor's point nearest to it, where he stands on the
+ground. Then the hero walks north into the fields
 toward the skeleton brute, stands and falls to it: the screen fades to black, and the hero rises
 at the gate with full health, the level seen again.
 
@@ -97,6 +99,17 @@ EDGE_FRAMES = 600
 EDGE_STAND_FRAMES = 10
 LEAST_GROUND_SHARE = 0.1
 GROUND_TOLERANCE = 12
+# A tap on the void west of the edge and up the screen from the hero at its corner (points; clear
+# of the HUD): he walks north along the edge at least this far (floor units) within these frames,
+# and stands inside the floor with the ground around and below him (its share of the middle
+# third of the picture, and of the pixels just below his feet).
+VOID_TAP_PT = (150, 60)
+LEAST_VOID_WALK = 100.0
+VOID_WALK_FRAMES = 300
+LEAST_GROUND_BESIDE_EDGE = 0.3
+FEET_GAP_PX = 4
+FEET_ROWS_PX = 6
+LEAST_GROUND_BELOW_FEET = 0.8
 FADING = ", fading to black"
 GOLD = "Gold"
 DROP = re.compile(r'item drops of "goblin_gate": (\w+) falls at (-?\d+) (-?\d+)')
@@ -178,6 +191,22 @@ def ground_share(path, ground):
     return near / max(len(middle), 1)
 
 
+def ground_below_feet(path, body, ground):
+    """The share of the pixels just below the hero's feet (the lowest pixels of body's colour in
+    the middle third of the picture) in the colour ground; 0 when the hero is not seen."""
+    width, height, rows = read_tga(path)
+    seen = [(x, y) for y in range(height // 3, 2 * height // 3)
+            for x in range(width // 3, 2 * width // 3) if body(rows[y][x])]
+    if not seen:
+        return 0.0
+    feet = max(y for _, y in seen)
+    columns = sorted({x for x, y in seen if y >= feet - FEET_ROWS_PX})
+    below = [rows[y][x] for x in columns
+             for y in range(feet + FEET_GAP_PX, min(feet + FEET_GAP_PX + FEET_ROWS_PX, height))]
+    near = sum(1 for p in below if max(abs(a - b) for a, b in zip(p, ground)) <= GROUND_TOLERANCE)
+    return near / max(len(below), 1)
+
+
 def commonest(path):
     """The colour most of a picture shows (the ground, in a level's picture)."""
     _, _, rows = read_tga(path)
@@ -219,6 +248,7 @@ class PlayThrough:
         # at the edge, with the ground's share of the picture there.
         self.ground = None
         self.edge = None
+        self.void_tap = None
         command = program_command(args, saves, MOST_FRAMES,
                                   FIXED_STEP + ["--seed", str(seed),
                                                 "--screenshot", self.shot_path])
@@ -444,6 +474,46 @@ class PlayThrough:
         self.edge = (at.x, at.y, share)
         return None
 
+    def walk_to_void_tap(self):
+        """Taps the void beyond the gate floor's west edge, up the screen from the hero at its
+        corner: he walks north along the edge, stops inside the floor and stands on the ground:
+        the failure, or None."""
+        game = self.game
+        start = hero(game)
+        game.send("tap %d %d" % VOID_TAP_PT)
+        last = game.frame + VOID_WALK_FRAMES
+        while True:
+            before = hero(game)
+            if not game.step(STEP_FRAMES):
+                return "the game ended while the hero walked toward the tap on the void"
+            now = hero(game)
+            if now.distance((before.x, before.y)) == 0.0 and \
+                    now.distance((start.x, start.y)) >= LEAST_VOID_WALK:
+                break
+            if game.frame >= last:
+                return "a tap on the void beside the floor walked the hero from %.0f %.0f only " \
+                       "to %.0f %.0f in %d frames" % (start.x, start.y, now.x, now.y,
+                                                      VOID_WALK_FRAMES)
+        failure = self.stands("the hero reached the floor's point nearest to the tap")
+        if failure:
+            return failure
+        at = hero(game)
+        if at.x < WEST_EDGE_X or at.y <= start.y:
+            return "a tap on the void north-west of the hero walked him from %.0f %.0f to " \
+                   "%.0f %.0f, not north along the edge on the floor" % (start.x, start.y, at.x,
+                                                                        at.y)
+        path = self.shot("void_tap")
+        if path is None:
+            return "the game ended after the tap on the void"
+        share = ground_share(path, self.ground)
+        below = ground_below_feet(path, self.body, self.ground)
+        if share < LEAST_GROUND_BESIDE_EDGE or below < LEAST_GROUND_BELOW_FEET:
+            return "after a tap on the void the hero stands at %.0f %.0f with %.0f%% of the " \
+                   "middle third ground and %.0f%% ground below his feet (%s)" % (
+                       at.x, at.y, 100 * share, 100 * below, path)
+        self.void_tap = (at.x, at.y, share, below)
+        return None
+
     def walk_and_fall(self):
         """Walks toward the brute, a picture every SHOT_FRAMES frames, until the brute hurts the
         hero; then stands until the hero has fallen: (failure, the fallen hero)."""
@@ -544,7 +614,8 @@ def run(args, name):
             failure = failure or play_through.fight() or play_through.pick_up() or \
                 play_through.stands("the item was picked up") or play_through.walk_to_tap() or \
                 play_through.steer() or \
-                play_through.walk_into_menu() or play_through.walk_to_edge()
+                play_through.walk_into_menu() or play_through.walk_to_edge() or \
+                play_through.walk_to_void_tap()
             if failure is None:
                 failure, fallen = play_through.walk_and_fall()
             if failure is None:
@@ -575,11 +646,14 @@ def run(args, name):
     end = hero(game)
     print("%s: %s; killed the goblin in %d frames (at most %d projectiles of its own in flight, "
           "seen %s), bag %s; steered (pixels) %s; stood at the edge at %.0f %.0f (%.0f%% "
-          "ground around); fell at %.0f %.0f, rose at %.0f %.0f with "
+          "ground around); walked to a tap on the void as far as %.0f %.0f (%.0f%% ground "
+          "around, %.0f%% below the feet); fell at %.0f %.0f, rose at %.0f %.0f with "
           "%d/%d health; %d pictures" % (
               name, start.attack, play_through.fight_frames, play_through.most_flying,
               play_through.flights, " ".join(end.items), ", ".join(play_through.steered),
               play_through.edge[0], play_through.edge[1], 100 * play_through.edge[2],
+              play_through.void_tap[0], play_through.void_tap[1], 100 * play_through.void_tap[2],
+              100 * play_through.void_tap[3],
               fallen.x, fallen.y, risen.x, risen.y, risen.health, risen.most_health,
               play_through.shots))
     return None

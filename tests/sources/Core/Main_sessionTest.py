@@ -4,9 +4,9 @@ seeded and stepped frame by frame (--fixed-step) through --control, as a player 
   first process: "New hero" on the main menu makes a named hero of the class, who starts in the
     outskirts and walks into their exit; a tap on the exit's prompt leads to the village. There
     the hero kills the goblin scout, picks up the items it dropped and trades with the merchant:
-    a bag item sold (the gold goes up by a quarter of its value, the weapon in hand stays), a
-    ware the hero can afford bought at its price (the merchant always keeps a cheap one), the
-    wares in the picture. The shop's "Back" saves the hero, and that save fails (a folder stands
+    a ware the hero can afford bought at its price (the merchant always keeps a cheap one), a
+    bag item sold (the gold goes up by a quarter of its value, the weapon in hand stays; the
+    goblin's drop, or the ware when the goblin dropped gold alone), the wares in the picture. The shop's "Back" saves the hero, and that save fails (a folder stands
     where the slot's temporary file goes): the HUD's status line tells the player, in the
     picture, and play goes on. The folder removed, the hero talks to the elder (his quest pays
     its gold; with --elder-first the hero talks to him before the trade and then walks on to the
@@ -73,14 +73,15 @@ NEAR = 40.0
 LEAD = 80.0
 # The places of the sample world (data/levels/*.json): the outskirts' exit to the village; the
 # village's goblin scout, elder and exit to the crypt; the crypt's stairs (entry point
-# 0), the watch's post in the hall and the way into the corridor's checkpoint.
+# 0), the watch's post in the hall and the way into the corridor's checkpoint (its corner far
+# enough from the corridor's south end, y -400, that the taps leading past it land on the floor).
 OUTSKIRTS_EXIT = (-200.0, 1500.0)
 GOBLIN = (-300.0, 0.0)
 ELDER = (-300.0, 200.0)
 CRYPT_EXIT = (900.0, 700.0)
 STAIRS = (0.0, 0.0)
 WATCH = (-200.0, 600.0)
-TO_CHECKPOINT = [(0.0, -350.0), (400.0, -300.0)]
+TO_CHECKPOINT = [(0.0, -300.0), (400.0, -300.0)]
 # The elder's worry settled pays this gold (data/pydata/v2quests.json, Q_EldersWorry).
 QUEST_GOLD = 50
 # A melee hero walks toward its foe until it is this near, or hurt; a shooter shoots at once.
@@ -320,25 +321,12 @@ def first_state(game, since, condition):
 
 
 def trade(game, args, saves):
-    """A sale and a purchase in the shop; its closing save fails and is told."""
+    """A purchase and a sale in the shop; its closing save fails and is told."""
     failure = use_character(game, MERCHANT, lambda: game.state().startswith(SHOP))
     expect(failure is None, "using the merchant opens his shop (%s)" % failure)
-    before = hero(game)
-    offered = wares(game)
-    since = len(game.lines)
-    sold = lambda: len(hero(game).items) < len(before.items)  # noqa: E731
-    expect(game.tap_until(SECOND_BAG_ITEM, sold), "a tap on the bag's second item sells it (%s)"
-           % game.state())
-    after_sale, line = first_state(game, since, lambda now: len(now.items) < len(before.items))
-    paid = after_sale.gold - before.gold
-    back = [(row, price) for row, price, again in wares_of(line) if again]
-    expect(paid > 0 and after_sale.weapon == before.weapon and len(back) == 1 and
-           back[0][1] == paid and len(wares_of(line)) == len(offered) + 1,
-           "the sale pays %d gold (bag %s -> %s, in hand %s), and the merchant offers the item "
-           "back at that price (%s)" % (paid, before.items, after_sale.items, after_sale.weapon,
-                                         back))
 
-    # The first ware the hero can afford, which is not the one it sold.
+    # The first ware the hero can afford. It is bought before the sale, so that the bag holds
+    # an item besides the weapon in hand whatever the goblin dropped.
     ready = hero(game)
     offered = wares(game)
     affordable = [(at, row, price) for at, (row, price, again) in enumerate(offered)
@@ -355,6 +343,21 @@ def trade(game, args, saves):
            bought.gold == ready.gold - price,
            "the ware %s costs its price, %d, its whole value (%d): gold %d -> %d, bag %s"
            % (row, price, item_value(row), ready.gold, bought.gold, bought.items))
+
+    before = hero(game)
+    offered = wares(game)
+    since = len(game.lines)
+    sold = lambda: len(hero(game).items) < len(before.items)  # noqa: E731
+    expect(game.tap_until(SECOND_BAG_ITEM, sold), "a tap on the bag's second item sells it (%s)"
+           % game.state())
+    after_sale, line = first_state(game, since, lambda now: len(now.items) < len(before.items))
+    paid = after_sale.gold - before.gold
+    back = [(row, price) for row, price, again in wares_of(line) if again]
+    expect(paid > 0 and after_sale.weapon == before.weapon and len(back) == 1 and
+           back[0][1] == paid and len(wares_of(line)) == len(offered) + 1,
+           "the sale pays %d gold (bag %s -> %s, in hand %s), and the merchant offers the item "
+           "back at that price (%s)" % (paid, before.items, after_sale.items, after_sale.weapon,
+                                         back))
     game.step(10)
     shown = text_pixels(shot(game, args), WARES)
     expect(shown > 0, "the shop's wares are in the picture (%d bright pixels)" % shown)

@@ -3,9 +3,11 @@ and with no further input the hero fights it.
 
 - village: the knight taps the goblin scout that comes at it in the village, walks into reach and
   fights it: the run ends with the goblin killed, or with the HUD's enemy bar showing it hurt.
-- knight: in the outskirts, driven through --control, the knight taps the goblin by the gate
-  once, as soon as the level runs: it walks to it and kills it with its sword within a bound of
-  frames; then it stands where it killed.
+- knight, rogue, mage: in the outskirts, driven through --control, the hero of the class taps the
+  goblin by the gate once, as soon as the level runs: the knight walks to it and kills it with
+  its sword; the rogue's bow and the mage's staff shoot it dead where the hero stands, also once
+  it has come closer than the weapon's shortest range (no step back from it), within one bound of
+  frames for every class; then the hero stands where it killed.
 
   Main_tapFightTest.py --program CRAGFALL --data BUNDLE --case NAME
 """
@@ -64,16 +66,21 @@ TAP_FIGHT_FRAMES = 900
 # Each class: its row and whether it shoots; the knight walks at least this far to the goblin.
 CLASSES = {
     "knight": ("KnightPlayerBase", False),
+    "rogue": ("RoguePlayerBase", True),
+    "mage": ("MagePlayerBase", True),
 }
 LEAST_WALK = 50.0
 STAND_FRAMES = 60
 FLYING = re.compile(r", the hero's (\d+)")
+TARGET = re.compile(r", target (\d+) away")
+# The starting bow's and staff's shortest range (floor units): the goblin comes closer.
+SHORTEST_RANGE = 512
 
 
 def class_case(args, name):
     """The hero of class name taps the outskirts' gate goblin once: the failure, or None."""
     row, shoots = CLASSES[name]
-    seen = {"flying": 0, "far": 0.0}
+    seen = {"flying": 0, "far": 0.0, "closest": math.inf}
     with LevelRun(args, OUTSKIRTS, ["--seed", str(OUTSKIRTS_SEED), "--class", row]) as run:
         game = run.game
         failure = level_runs(game, LOAD_FRAMES)
@@ -84,6 +91,9 @@ def class_case(args, name):
             flying = FLYING.search(game.state())
             seen["flying"] = max(seen["flying"], int(flying.group(1)) if flying else 0)
             seen["far"] = max(seen["far"], math.hypot(now.x - start.x, now.y - start.y))
+            target = TARGET.search(game.state())
+            if target:
+                seen["closest"] = min(seen["closest"], int(target.group(1)))
             return True if now.kills >= 1 else None
 
         if failure is None:
@@ -102,19 +112,28 @@ def class_case(args, name):
         failure = "the game failed (%d): %s" % (code, summary)
     if failure is None and shoots and seen["flying"] == 0:
         failure = "the %s killed the tapped goblin without a projectile of its own" % name
+    if failure is None and shoots and seen["closest"] >= SHORTEST_RANGE:
+        failure = "the goblin never came within the weapon's shortest range (%s units)" % (
+            seen["closest"])
+    if failure is None and shoots and seen["far"] > 0.0:
+        failure = "the %s walked %.0f units instead of shooting where it stood" % (
+            name, seen["far"])
     if failure is None and not shoots and (seen["flying"] != 0 or seen["far"] < LEAST_WALK):
         failure = "the knight walked %.0f units to the tapped goblin, %d projectiles flew" % (
             seen["far"], seen["flying"])
     if failure:
         return "%s: %s\n%s" % (name, failure, output[-3000:])
     print("%s: the tapped goblin killed %d frames after the tap, the hero at most %.0f units from "
-          "where it stood" % (name, frames, seen["far"]))
+          "where it stood, the goblin %s units from him at the closest" % (
+              name, frames, seen["far"], seen["closest"]))
     return None
 
 
 CASES = {
     "village": village_case,
     "knight": lambda args: class_case(args, "knight"),
+    "rogue": lambda args: class_case(args, "rogue"),
+    "mage": lambda args: class_case(args, "mage"),
 }
 
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 
@@ -15,6 +17,18 @@ using testing_support::NavigationScene;
 class PFWorldTest : public ::testing::Test
 {
 protected:
+    /// A crypt room of a low floor (0 to 400 in x and y, at height 0), a wall east of it (to
+    /// 600, at 300) and a pool from poolX to 800 (at -50), loaded as room index.
+    PFRoom* LowWallAndPool(float poolX, int index)
+    {
+        ferrix::scene::ISceneNode* model = m_scene.Model();
+        m_scene.AddFloor(model, "floor_low", {{0, 0, 400, 400, 0, 200}});
+        m_scene.AddFloor(model, "floor_wall", {{400, 0, 600, 400, 300, 200}}, "floortypes=wall");
+        m_scene.AddFloor(model, "floor_pool", {{poolX, 0, 800, 400, -50, 200}},
+                         "x=1\nfloortypes=water hole");
+        return m_world.LoadRoom(model, index, "crypt");
+    }
+
     PFWorld& m_world = Singleton<PFWorld>::s_inst;
     NavigationScene m_scene;
 };
@@ -36,12 +50,7 @@ TEST_F(PFWorldTest, AGridFloorMakesOneNodePerInnerEdgeAndJoinsTheNodesOfEachTria
 
 TEST_F(PFWorldTest, HeightAndRayQueriesAnswerFromTheFirstFloorUnderThePoint)
 {
-    ferrix::scene::ISceneNode* model = m_scene.Model();
-    m_scene.AddFloor(model, "floor_low", {{0, 0, 400, 400, 0, 200}});
-    m_scene.AddFloor(model, "floor_wall", {{400, 0, 600, 400, 300, 200}}, "floortypes=wall");
-    m_scene.AddFloor(model, "floor_pool", {{600, 0, 800, 400, -50, 200}},
-                     "x=1\nfloortypes=water hole");
-    ASSERT_NE(m_world.LoadRoom(model, 3, "crypt"), nullptr);
+    ASSERT_NE(LowWallAndPool(600, 3), nullptr);
     struct Case
     {
         Point3D<float> at;
@@ -87,6 +96,49 @@ TEST_F(PFWorldTest, HeightAndRayQueriesAnswerFromTheFirstFloorUnderThePoint)
     EXPECT_EQ(hit, Point3D<float>(100, 50, 0));
     EXPECT_EQ(m_world.GetRoomAt({700, 100, 900}), m_world.GetRooms()[0].get());
     EXPECT_EQ(m_world.GetRoomAt({700, 100, 1400}), nullptr) << "above the wall's 300 + 1000";
+}
+
+TEST_F(PFWorldTest, APointBesideTheFloorsFindsTheNearestFloorTheAgentMayWalkJustInsideIt)
+{
+    Point3D<float> out;
+    EXPECT_FALSE(m_world.GetNearestFloorPoint({0, 0, 0}, PFObject(), out)) << "no floors";
+    ASSERT_NE(LowWallAndPool(620, 0), nullptr);
+    PFObject walker;
+    PFObject swimmer;
+    swimmer.m_abilities = PFObject::ABILITY_SWIMMING | PFObject::ABILITY_FLYING;
+    struct Case
+    {
+        const char* what;
+        Point3D<float> at;
+        const PFObject& agent;
+        float x;
+        float y;
+        float z;
+        /// How far the point found may lie from (x, y): the way inside its triangle.
+        float inside;
+    };
+    const Case cases[] = {
+        {"on the floor: the point itself", {100, 300, 70}, walker, 100, 300, 0, 0},
+        {"west of it: its west edge", {-300, 100, 0}, walker, 0, 100, 0, 20},
+        {"south-west: its corner", {-50, -50, 0}, walker, 0, 0, 0, 20},
+        {"on the wall: the walkable edge", {450, 300, 0}, walker, 400, 300, 0, 20},
+        {"by the pool, which it may not walk", {610, 100, 0}, walker, 400, 100, 0, 20},
+        {"by the pool, for a swimmer", {610, 100, 0}, swimmer, 620, 100, -50, 20},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(m_world.GetNearestFloorPoint(c.at, c.agent, out)) << c.what;
+        EXPECT_LE(std::hypot(out.x - c.x, out.y - c.y), c.inside + 0.01f) << c.what;
+        EXPECT_FLOAT_EQ(out.z, c.z) << c.what;
+        PFFloor* floor = nullptr;
+        EXPECT_TRUE(m_world.GetFloorHeightAt(out, nullptr, nullptr, nullptr, &floor, false) &&
+                    c.agent.CanPathOn(floor))
+            << c.what << ": " << out.x << " " << out.y << " lies on a floor it may walk";
+        if (c.inside > 0.0f)
+        {
+            EXPECT_GE(std::hypot(out.x - c.x, out.y - c.y), 1.0f) << c.what << ": not on the edge";
+        }
+    }
 }
 
 TEST_F(PFWorldTest, AModelWithoutFloorsGivesNoRoomAndLeavesTheWorldAlone)

@@ -117,3 +117,15 @@ void AISPlayer::OnKill(Character* victim)
         (void)CallReported("OnKill", arguments);
     }
 }
+
+void AISPlayerIPhone::OnTargetInCloseRange()
+{
+    // A step back from an enemy that follows never ends (or ends at the floor's edge) and never
+    // fights: the hero shoots the enemy where it stands, as within his weapon's range.
+    if (m_character->AI_IsEnemy(nullptr))
+    {
+        AISDefault::OnTargetInRangedRange();
+        return;
+    }
+    AISDefault::OnTargetInCloseRange();
+}

@@ -32,12 +32,14 @@ private:
     std::int32_t m_aggroWeight = 0;
 };
 
-/// The script players use: the ranges react as the default script does.
+/// The script players use: the ranges react as the default script does, except that a hero
+/// fights an enemy he chose that stands within his weapon's shortest range instead of stepping
+/// back from it.
 class AISPlayerIPhone : public AISPlayer
 {
 public:
     void OnTargetInMeleeRange() override { AISDefault::OnTargetInMeleeRange(); }
-    void OnTargetInCloseRange() override { AISDefault::OnTargetInCloseRange(); }
+    void OnTargetInCloseRange() override;
     void OnTargetInRangedRange() override { AISDefault::OnTargetInRangedRange(); }
     void OnTargetOutOfRange() override { AISDefault::OnTargetOutOfRange(); }
 };

@@ -5,6 +5,7 @@
 #include "Core/TrophyManager/TrophyManager.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Game/ObjectsSub/Animations/AnimController.h"
+#include "support/CharacterRows.h"
 #include "support/WorldObjectWorld.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +122,37 @@ TEST_F(DestructibleContainerTest, ThePlayersTwoHundredthBreakableUnlocksTheAchie
     Barrel("second", 300)->Interact(m_hero);
     EXPECT_EQ(m_hero->PROPS_GetInt(DestructibleContainer::PROP_BREAKABLES_DESTROYED), 200);
     EXPECT_EQ(TrophyManager::s_instance->m_unlocked, (std::set<int>{trophy}));
+}
+
+TEST_F(DestructibleContainerTest, AShooterHasABreakableNearerThanHisShortestRangeCloseAtHand)
+{
+    // A bow whose shortest range is 512 (the hero's current values 30 to 32: minimum, maximum,
+    // projectile); the barrel's box is 100 wide and the hero's AI row reaches 60 beyond him.
+    constexpr std::int32_t RANGE_MIN = 30;
+    constexpr std::int32_t RANGE_MAX = 31;
+    constexpr std::int32_t RANGE_PROJECTILE = 32;
+    DestructibleContainer* barrel = Barrel("barrel", 0);
+    const struct
+    {
+        const char* what;
+        bool shoots;
+        float distance;
+        bool close;
+    } cases[] = {
+        {"a shooter, beyond the barrel's reach", true, 200, true},
+        {"a shooter, within its reach", true, 100, true},
+        {"a shooter, beyond his shortest range", true, 600, false},
+        {"without a bow (the melee reach decides), within its reach", false, 100, false},
+    };
+    for (const auto& c : cases)
+    {
+        SetCurrentValue(*m_hero, RANGE_PROJECTILE, c.shoots ? 0 : -1);
+        SetCurrentValue(*m_hero, RANGE_MIN, 512 << 8);
+        SetCurrentValue(*m_hero, RANGE_MAX, 3840 << 8);
+        ASSERT_EQ(m_hero->CanRangeAttack(), c.shoots) << c.what;
+        m_hero->SetPosition({c.distance, 0, 0}, true);
+        EXPECT_EQ(m_hero->AI_IsInCloseRange(barrel), c.close) << c.what;
+    }
 }
 
 }  // namespace
