@@ -2,6 +2,7 @@
 
 #include "Core/Application/Application.h"
 #include "Core/Verizude/SceneManager.h"
+#include "Modules/PathFinding/PFObject.h"
 #include "Utils/Assert.h"
 #include "Utils/Singleton.h"
 #include "Utils/memory/MemoryContext.h"
