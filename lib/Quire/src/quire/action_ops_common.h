@@ -135,12 +135,10 @@ inline void run_jump(action_run& run)
     run.m_next = jump_target(run, run.m_next);
 }
 
-/// If: pops the condition; where the run goes on from next, the jump's target when the
-/// condition is true. A target past the block is logged, and the run ends there.
-inline int branch_target(action_run& run, int next)
+/// Where an If goes on from next, the action after it: the jump's target when taken. A target
+/// past the block is logged, and the run ends there.
+inline int branch_on(const action_run& run, bool taken, int next)
 {
-    const bool taken = run.top(0).to_bool();
-    run.pop(1);
     if (!taken)
     {
         return next;
@@ -151,6 +149,14 @@ inline int branch_target(action_run& run, int next)
         log_error("branch to offset %d -- this section only runs to %d\n", target, run.m_end);
     }
     return target;
+}
+
+/// If: pops the condition; where the run goes on from next.
+inline int branch_target(action_run& run, int next)
+{
+    const bool taken = run.top(0).to_bool();
+    run.pop(1);
+    return branch_on(run, taken, next);
 }
 
 /// If: the run goes on at the branch's target; one past the block ends the run.
@@ -206,23 +212,26 @@ inline void run_add_in_loop(action_run& run)
     run_add(run);
 }
 
+/// Whether a comes before (less) or after b, the two values on top, which stay there: as
+/// texts when a is a string, else as numbers.
+inline bool order_answer(action_run& run, bool less)
+{
+    const as_value& a = run.top(1);
+    const as_value& b = run.top(0);
+    if (a.is_string())
+    {
+        const int order = compare_action_text(a, b);
+        return less ? order < 0 : order > 0;
+    }
+    return less ? a.to_number() < b.to_number() : a.to_number() > b.to_number();
+}
+
 /// Less2 and Greater: a b → whether a comes before (less) or after b, as texts when a is a
 /// string, else as numbers; in a's slot.
 inline void run_order(action_run& run, bool less)
 {
-    as_value& a = run.top(1);
-    const as_value& b = run.top(0);
-    bool answer = false;
-    if (a.is_string())
-    {
-        const int order = compare_action_text(a, b);
-        answer = less ? order < 0 : order > 0;
-    }
-    else
-    {
-        answer = less ? a.to_number() < b.to_number() : a.to_number() > b.to_number();
-    }
-    a.set_bool(answer);
+    const bool answer = order_answer(run, less);
+    run.top(1).set_bool(answer);
     run.pop(1);
 }
 
