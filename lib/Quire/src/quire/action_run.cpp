@@ -25,6 +25,7 @@ constexpr std::uint8_t END_ACTION = 0x00;
 constexpr std::uint8_t FIRST_ACTION_WITH_LENGTH = 0x80;
 constexpr std::uint8_t NOT_ACTION = 0x12;
 constexpr std::uint8_t POP_ACTION = 0x17;
+constexpr std::uint8_t GET_MEMBER_ACTION = 0x4E;
 constexpr std::uint8_t IF_ACTION = 0x9D;
 
 fscommand_callback s_fscommand_callback = nullptr;
@@ -396,7 +397,19 @@ store_register_action:
     pc = next;
     goto* ACTION_CODE[step()];
 push_action:
-    run_push(*this);
+    // A GetMember after it within the bound and the budget may be done by the push.
+    if (next < stop && bytes[next] == GET_MEMBER_ACTION && limits.m_actions_left > 0)
+    {
+        if (push_items<true>(*this))
+        {
+            --limits.m_actions_left;
+            ++next;
+        }
+    }
+    else
+    {
+        run_push(*this);
+    }
     pc = next;
     goto* ACTION_CODE[step()];
 jump_action:

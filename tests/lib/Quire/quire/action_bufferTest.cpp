@@ -247,6 +247,52 @@ TEST(action_buffer, TestsAndStoresTheLoopRunsAtOnceMatchTheirActions)
     }
 }
 
+TEST(action_buffer, APushBeforeAGetMemberReadsABoundMemberAsTheTwoWould)
+{
+    // r1 = {n: 7}; then reads of r1.n: the second run's names are interned and rewritten, and
+    // its first read binds the member that the reads after it find from the push.
+    const std::string newObject =
+        "96 0D 00 00 6E 00 07 07 00 00 00 07 01 00 00 00 43 87 01 00 01 17 ";
+    const char* const readN = "96 05 00 04 01 00 6E 00 4E ";
+    const struct
+    {
+        const char* what;
+        std::string hex;
+        int budget;         ///< 0: the player's own
+        const char* stack;  ///< after two runs
+    } cases[] = {
+        {"bound member", newObject + readN + readN, 0, "n:7,n:7,n:7,n:7"},
+        {"items before the pair", newObject + readN + "96 0A 00 07 05 00 00 00 04 01 00 6E 00 4E",
+         0, "n:7,n:5,n:7,n:7,n:5,n:7"},
+        {"member written between",
+         newObject + readN + "96 0A 00 04 01 00 6E 00 07 02 00 00 00 4F " + readN, 0,
+         "n:7,n:2,n:7,n:2"},
+        {"an item after the pair", newObject + readN + "96 0A 00 04 01 00 6E 00 07 01 00 00 00 4E",
+         0, "n:7,o:obj,u:undefined,n:7,o:obj,u:undefined"},
+        {"a number in the register",
+         "96 05 00 07 03 00 00 00 87 01 00 01 17 " + std::string(readN) + readN, 0,
+         "u:undefined,u:undefined,u:undefined,u:undefined"},
+        {"register out of range", newObject + readN + "96 05 00 04 09 00 6E 00 4E", 0,
+         "n:7,u:undefined,n:7,u:undefined"},
+        {"budget to the push", newObject + readN + readN, 7, "n:7,o:obj,s:n,n:7,o:obj,s:n"},
+        {"jump onto the get member",
+         newObject + readN + "96 05 00 04 01 00 6E 00 99 02 00 00 00 4E", 0, "n:7,n:7,n:7,n:7"},
+    };
+    for (const auto& c : cases)
+    {
+        BlockRunner run;
+        if (c.budget > 0)
+        {
+            run.owner->get_action_limits().m_budget = c.budget;
+        }
+        quire_test::LogCapture log;
+        const quire::action_buffer actions = ActionsFromHex(c.hex);
+        actions.execute(&run.env);
+        actions.execute(&run.env);
+        EXPECT_EQ(StackText(run.env), c.stack) << c.what;
+    }
+}
+
 TEST(action_buffer, RunawayLoopsAndRecursionEndWithALogLine)
 {
     BlockRunner run;
