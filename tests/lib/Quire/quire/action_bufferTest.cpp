@@ -45,10 +45,18 @@ TEST(action_buffer, AnAssembledMovieCallsNativesFscommandsAndFunctionsWithRegist
     EXPECT_EQ(s_fscommands, (std::vector<std::string>{"movie Ping|pong", "movie Done|"}));
 }
 
-/// Runs blocks in an environment whose target is a plain object (where named functions go).
+/// Runs blocks in an environment whose target is a plain object (where named functions go),
+/// under the player's own action budget or, when above 0, budget.
 struct BlockRunner
 {
-    BlockRunner() { env.set_target(target.get()); }
+    explicit BlockRunner(int budget = 0)
+    {
+        env.set_target(target.get());
+        if (budget > 0)
+        {
+            owner->get_action_limits().m_budget = budget;
+        }
+    }
 
     quire::smart_ptr<quire::player> owner{new quire::player};
     quire::smart_ptr<quire::as_object> target{new quire::as_object(owner.get())};
@@ -227,11 +235,7 @@ TEST(action_buffer, TestsAndStoresTheLoopRunsAtOnceMatchTheirActions)
     };
     for (const auto& c : cases)
     {
-        BlockRunner run;
-        if (c.budget > 0)
-        {
-            run.owner->get_action_limits().m_budget = c.budget;
-        }
+        BlockRunner run(c.budget);
         quire_test::LogCapture log;
         EXPECT_EQ(run(c.hex), c.stack) << c.what;
         const std::vector<std::string> errors = log.Errors();
@@ -280,11 +284,7 @@ TEST(action_buffer, APushBeforeAGetMemberReadsABoundMemberAsTheTwoWould)
     };
     for (const auto& c : cases)
     {
-        BlockRunner run;
-        if (c.budget > 0)
-        {
-            run.owner->get_action_limits().m_budget = c.budget;
-        }
+        BlockRunner run(c.budget);
         quire_test::LogCapture log;
         const quire::action_buffer actions = ActionsFromHex(c.hex);
         actions.execute(&run.env);
