@@ -16,12 +16,17 @@ namespace quire
 /// Logs a register number the running code may not use; format names the action.
 void log_register_out_of_bounds(const char* format, int r);
 
+/// The number of registers the running code may use.
+inline int register_count(const action_run& run)
+{
+    return run.m_function2_registers < 0 ? as_environment::GLOBAL_REGISTER_COUNT
+                                         : run.m_function2_registers;
+}
+
 /// Register r as the running code sees it; false (logged) for a number it may not use.
 inline bool register_allowed(const action_run& run, int r, const char* format)
 {
-    const int count = run.m_function2_registers < 0 ? as_environment::GLOBAL_REGISTER_COUNT
-                                                    : run.m_function2_registers;
-    if (r < count)
+    if (r < register_count(run))
     {
         return true;
     }
@@ -47,15 +52,55 @@ int push_other_item(action_run& run, int offset);
 /// A push of a rewritten string the buffer does not know: logged, the push ends.
 void log_unknown_pushed_string(const action_run& run);
 
+/// A push's last two items at offset i, a register and a rewritten interned name, read by the
+/// GetMember after the push: where the register holds an object whose member of that name an
+/// earlier read bound, the member's value is pushed in their place, as the GetMember leaves
+/// it (the object is never copied onto the stack); false, with nothing pushed, otherwise.
+inline bool push_bound_member(action_run& run, int i)
+{
+    const std::uint8_t* data = run.m_data;
+    if (i + 5 > run.m_data_length || data[i] != 4 || data[i + 2] != 10 ||
+        data[i + 1] >= register_count(run))
+    {
+        return false;
+    }
+    const qu_string* name = run.m_buffer.pushed_lookup(data[i + 3] | (data[i + 4] << 8));
+    if (name == nullptr || !name->is_permanent() || i + 4 + name->length() != run.m_data_length)
+    {
+        return false;
+    }
+    const as_value& holder = run.m_function2_registers < 0
+                                 ? run.m_env->get_global_register(data[i + 1])
+                                 : run.m_env->get_register(data[i + 1]);
+    const as_object* object = holder.to_object();
+    const as_value* slot =
+        object != nullptr ? run.m_env->find_bound_member(object, *name) : nullptr;
+    if (slot == nullptr)
+    {
+        return false;
+    }
+    run.push(*slot);
+    return true;
+}
+
 /// Push: the items of the action's data, in order. A truncated item pushes nothing. Inlined
-/// into the run loop: most loops push every other action.
-[[gnu::always_inline]] inline void run_push(action_run& run)
+/// into the run loop: most loops push every other action. BEFORE_MEMBER: a GetMember follows,
+/// which the push does in its place where push_bound_member can; true then.
+template <bool BEFORE_MEMBER>
+[[gnu::always_inline]] inline bool push_items(action_run& run)
 {
     const std::uint8_t* data = run.m_data;
     const int length = run.m_data_length;
     int i = 0;
     while (i < length)
     {
+        if constexpr (BEFORE_MEMBER)
+        {
+            if (push_bound_member(run, i))
+            {
+                return true;
+            }
+        }
         const std::uint8_t type = data[i];
         const int left = length - i - 1;
         if (type == 4)
@@ -84,7 +129,7 @@ void log_unknown_pushed_string(const action_run& run);
             if (text == nullptr)
             {
                 log_unknown_pushed_string(run);
-                return;
+                return false;
             }
             run.push(as_value(*text));
             i += text->length() + 2;
@@ -94,6 +139,12 @@ void log_unknown_pushed_string(const action_run& run);
             i = push_other_item(run, i);
         }
     }
+    return false;
+}
+
+[[gnu::always_inline]] inline void run_push(action_run& run)
+{
+    (void)push_items<false>(run);
 }
 
 /// StoreRegister: the top, left on the stack, into the register of the action's data.
@@ -135,12 +186,10 @@ inline void run_jump(action_run& run)
     run.m_next = jump_target(run, run.m_next);
 }
 
-/// If: pops the condition; where the run goes on from next, the jump's target when the
-/// condition is true. A target past the block is logged, and the run ends there.
-inline int branch_target(action_run& run, int next)
+/// Where an If goes on from next, the action after it: the jump's target when taken. A target
+/// past the block is logged, and the run ends there.
+inline int branch_on(const action_run& run, bool taken, int next)
 {
-    const bool taken = run.top(0).to_bool();
-    run.pop(1);
     if (!taken)
     {
         return next;
@@ -151,6 +200,14 @@ inline int branch_target(action_run& run, int next)
         log_error("branch to offset %d -- this section only runs to %d\n", target, run.m_end);
     }
     return target;
+}
+
+/// If: pops the condition; where the run goes on from next.
+inline int branch_target(action_run& run, int next)
+{
+    const bool taken = run.top(0).to_bool();
+    run.pop(1);
+    return branch_on(run, taken, next);
 }
 
 /// If: the run goes on at the branch's target; one past the block ends the run.
@@ -206,23 +263,26 @@ inline void run_add_in_loop(action_run& run)
     run_add(run);
 }
 
+/// Whether a comes before (less) or after b, the two values on top, which stay there: as
+/// texts when a is a string, else as numbers.
+inline bool order_answer(action_run& run, bool less)
+{
+    const as_value& a = run.top(1);
+    const as_value& b = run.top(0);
+    if (a.is_string())
+    {
+        const int order = compare_action_text(a, b);
+        return less ? order < 0 : order > 0;
+    }
+    return less ? a.to_number() < b.to_number() : a.to_number() > b.to_number();
+}
+
 /// Less2 and Greater: a b → whether a comes before (less) or after b, as texts when a is a
 /// string, else as numbers; in a's slot.
 inline void run_order(action_run& run, bool less)
 {
-    as_value& a = run.top(1);
-    const as_value& b = run.top(0);
-    bool answer = false;
-    if (a.is_string())
-    {
-        const int order = compare_action_text(a, b);
-        answer = less ? order < 0 : order > 0;
-    }
-    else
-    {
-        answer = less ? a.to_number() < b.to_number() : a.to_number() > b.to_number();
-    }
-    a.set_bool(answer);
+    const bool answer = order_answer(run, less);
+    run.top(1).set_bool(answer);
     run.pop(1);
 }
 

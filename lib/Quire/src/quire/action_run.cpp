@@ -23,6 +23,10 @@ namespace
 
 constexpr std::uint8_t END_ACTION = 0x00;
 constexpr std::uint8_t FIRST_ACTION_WITH_LENGTH = 0x80;
+constexpr std::uint8_t NOT_ACTION = 0x12;
+constexpr std::uint8_t POP_ACTION = 0x17;
+constexpr std::uint8_t GET_MEMBER_ACTION = 0x4E;
+constexpr std::uint8_t IF_ACTION = 0x9D;
 
 fscommand_callback s_fscommand_callback = nullptr;
 
@@ -339,9 +343,32 @@ add_action:
     pc = next;
     goto* ACTION_CODE[step()];
 less_action:
-    run_order(*this, true);
+{
+    // Less2, Not, If: the loops' test. When the Not and the If follow within the bound with
+    // the If's data whole and the budget holds both, the answer branches straight, as the
+    // three would; otherwise the Not and the If run as they stand (a jump may reach either).
+    const bool answer = order_answer(*this, true);
+    if (next + 4 <= stop && bytes[next] == NOT_ACTION && bytes[next + 1] == IF_ACTION &&
+        limits.m_actions_left >= 2)
+    {
+        const int ifLength = read_length(bytes + next + 2);
+        const int afterIf = next + 4 + ifLength;
+        if (afterIf <= end)
+        {
+            limits.m_actions_left -= 2;
+            pop(2);
+            m_data = bytes + next + 4;
+            m_data_length = ifLength;
+            // A target past the end stops the run at its next step.
+            next = branch_on(*this, !answer, afterIf);
+            goto jumped;
+        }
+    }
+    top(1).set_bool(answer);
+    pop(1);
     pc = next;
     goto* ACTION_CODE[step()];
+}
 get_member_action:
     run_get_member(*this);
     pc = next;
@@ -360,10 +387,29 @@ decrement_action:
     goto* ACTION_CODE[step()];
 store_register_action:
     store_register(*this);
+    // A Pop after it within the bound and the budget is run here.
+    if (next < stop && bytes[next] == POP_ACTION && limits.m_actions_left > 0)
+    {
+        --limits.m_actions_left;
+        pop(1);
+        ++next;
+    }
     pc = next;
     goto* ACTION_CODE[step()];
 push_action:
-    run_push(*this);
+    // A GetMember after it within the bound and the budget may be done by the push.
+    if (next < stop && bytes[next] == GET_MEMBER_ACTION && limits.m_actions_left > 0)
+    {
+        if (push_items<true>(*this))
+        {
+            --limits.m_actions_left;
+            ++next;
+        }
+    }
+    else
+    {
+        run_push(*this);
+    }
     pc = next;
     goto* ACTION_CODE[step()];
 jump_action:

@@ -45,10 +45,18 @@ TEST(action_buffer, AnAssembledMovieCallsNativesFscommandsAndFunctionsWithRegist
     EXPECT_EQ(s_fscommands, (std::vector<std::string>{"movie Ping|pong", "movie Done|"}));
 }
 
-/// Runs blocks in an environment whose target is a plain object (where named functions go).
+/// Runs blocks in an environment whose target is a plain object (where named functions go),
+/// under the player's own action budget or, when above 0, budget.
 struct BlockRunner
 {
-    BlockRunner() { env.set_target(target.get()); }
+    explicit BlockRunner(int budget = 0)
+    {
+        env.set_target(target.get());
+        if (budget > 0)
+        {
+            owner->get_action_limits().m_budget = budget;
+        }
+    }
 
     quire::smart_ptr<quire::player> owner{new quire::player};
     quire::smart_ptr<quire::as_object> target{new quire::as_object(owner.get())};
@@ -171,6 +179,118 @@ TEST(action_buffer, RepeatedStringPushesAreInternedOnceAndRewritten)
     actions.execute(&run.env);
     ASSERT_EQ(StackText(run.env), "s:abc,s:abc");
     EXPECT_EQ(&run.env.bottom(0).to_tu_string(), &run.env.bottom(1).to_tu_string());
+}
+
+TEST(action_buffer, TestsAndStoresTheLoopRunsAtOnceMatchTheirActions)
+{
+    // Less2, Not, If and StoreRegister, Pop run as one step where they follow each other: the
+    // stack, the branch, the budget and the log lines stay those of the actions one by one.
+    const char* const push12 = "96 0A 00 07 01 00 00 00 07 02 00 00 00 ";
+    const char* const push21 = "96 0A 00 07 02 00 00 00 07 01 00 00 00 ";
+    const char* const testOverPush5 = "48 12 9D 02 00 08 00 ";
+    const char* const push5Push6 = "96 05 00 07 05 00 00 00 96 05 00 07 06 00 00 00";
+    const char* const push9 = "96 05 00 07 09 00 00 00 ";
+    const struct
+    {
+        const char* what;
+        std::string hex;
+        int budget;  ///< 0: the player's own
+        const char* stack;
+        const char* logged;  ///< a part of the one error line, or "" for none
+    } cases[] = {
+        {"less: on", std::string(push12) + testOverPush5 + push5Push6, 0, "n:5,n:6", ""},
+        {"not less: branches", std::string(push21) + testOverPush5 + push5Push6, 0, "n:6", ""},
+        {"texts compare", std::string("96 06 00 00 62 00 00 61 00 ") + testOverPush5 + push5Push6,
+         0, "n:6", ""},
+        {"budget to the less", std::string(push12) + testOverPush5 + push5Push6, 2, "b:true",
+         "budget of 2"},
+        {"budget to the not", std::string(push12) + testOverPush5 + push5Push6, 3, "b:false",
+         "budget of 3"},
+        {"budget to the if", std::string(push12) + testOverPush5 + push5Push6, 4, "",
+         "budget of 4"},
+        {"empty stack", std::string(testOverPush5) + push5Push6, 0, "n:6", ""},
+        {"one value", std::string("96 05 00 07 01 00 00 00 ") + testOverPush5 + push5Push6, 0,
+         "n:6", ""},
+        {"if without its length", std::string(push12) + "48 12 9D 02", 0, "b:false",
+         "no room for its length"},
+        {"if past the block", std::string(push12) + "48 12 9D 05 00 00 00", 0, "b:false",
+         "bytes past its block"},
+        {"branch past the end", std::string(push21) + "48 12 9D 02 00 20 00 " + push5Push6, 0, "",
+         "branch to offset"},
+        {"jump onto the not",
+         std::string("96 05 00 07 01 00 00 00 99 02 00 01 00 ") + testOverPush5 + push5Push6, 0,
+         "n:5,n:6", ""},
+        {"jump onto the if",
+         std::string("96 05 00 07 01 00 00 00 99 02 00 02 00 ") + testOverPush5 + push5Push6, 0,
+         "n:6", ""},
+        {"not without an if", std::string(push12) + "48 12", 0, "b:false", ""},
+        {"store and pop", std::string(push9) + "87 01 00 01 17 96 02 00 04 01", 0, "n:9", ""},
+        {"budget to the store", std::string(push9) + "87 01 00 01 17", 2, "n:9", "budget of 2"},
+        {"budget to the pop", std::string(push9) + "87 01 00 01 17 96 02 00 04 01", 3, "",
+         "budget of 3"},
+        {"store refused, then pop", std::string(push9) + "87 01 00 09 17", 0, "",
+         "store_register[9]"},
+        {"store without a register, then pop", std::string(push9) + "87 00 00 17", 0, "", ""},
+        {"pop past the block's values", "87 01 00 01 17 17 96 02 00 04 01", 0, "u:undefined", ""},
+    };
+    for (const auto& c : cases)
+    {
+        BlockRunner run(c.budget);
+        quire_test::LogCapture log;
+        EXPECT_EQ(run(c.hex), c.stack) << c.what;
+        const std::vector<std::string> errors = log.Errors();
+        if (*c.logged == '\0')
+        {
+            EXPECT_TRUE(errors.empty()) << c.what << ": " << errors[0];
+        }
+        else
+        {
+            ASSERT_EQ(errors.size(), 1u) << c.what;
+            EXPECT_NE(errors[0].find(c.logged), std::string::npos) << c.what << ": " << errors[0];
+        }
+    }
+}
+
+TEST(action_buffer, APushBeforeAGetMemberReadsABoundMemberAsTheTwoWould)
+{
+    // r1 = {n: 7}; then reads of r1.n: the second run's names are interned and rewritten, and
+    // its first read binds the member that the reads after it find from the push.
+    const std::string newObject =
+        "96 0D 00 00 6E 00 07 07 00 00 00 07 01 00 00 00 43 87 01 00 01 17 ";
+    const char* const readN = "96 05 00 04 01 00 6E 00 4E ";
+    const struct
+    {
+        const char* what;
+        std::string hex;
+        int budget;         ///< 0: the player's own
+        const char* stack;  ///< after two runs
+    } cases[] = {
+        {"bound member", newObject + readN + readN, 0, "n:7,n:7,n:7,n:7"},
+        {"items before the pair", newObject + readN + "96 0A 00 07 05 00 00 00 04 01 00 6E 00 4E",
+         0, "n:7,n:5,n:7,n:7,n:5,n:7"},
+        {"member written between",
+         newObject + readN + "96 0A 00 04 01 00 6E 00 07 02 00 00 00 4F " + readN, 0,
+         "n:7,n:2,n:7,n:2"},
+        {"an item after the pair", newObject + readN + "96 0A 00 04 01 00 6E 00 07 01 00 00 00 4E",
+         0, "n:7,o:obj,u:undefined,n:7,o:obj,u:undefined"},
+        {"a number in the register",
+         "96 05 00 07 03 00 00 00 87 01 00 01 17 " + std::string(readN) + readN, 0,
+         "u:undefined,u:undefined,u:undefined,u:undefined"},
+        {"register out of range", newObject + readN + "96 05 00 04 09 00 6E 00 4E", 0,
+         "n:7,u:undefined,n:7,u:undefined"},
+        {"budget to the push", newObject + readN + readN, 7, "n:7,o:obj,s:n,n:7,o:obj,s:n"},
+        {"jump onto the get member",
+         newObject + readN + "96 05 00 04 01 00 6E 00 99 02 00 00 00 4E", 0, "n:7,n:7,n:7,n:7"},
+    };
+    for (const auto& c : cases)
+    {
+        BlockRunner run(c.budget);
+        quire_test::LogCapture log;
+        const quire::action_buffer actions = ActionsFromHex(c.hex);
+        actions.execute(&run.env);
+        actions.execute(&run.env);
+        EXPECT_EQ(StackText(run.env), c.stack) << c.what;
+    }
 }
 
 TEST(action_buffer, RunawayLoopsAndRecursionEndWithALogLine)
