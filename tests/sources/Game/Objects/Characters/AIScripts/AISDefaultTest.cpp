@@ -191,7 +191,7 @@ TEST_F(AISDefaultTest, ASlingerShootsThroughTheProjectilePools)
 
 TEST_F(AISDefaultTest, AnIdleMonsterBeyondItsLeashWalksHome)
 {
-    Character* goblin = Placed("goblin", "Goblin", {0, 0, 0});
+    Character* goblin = Placed("goblin", "Goblin", {0, 3000, 0});
     goblin->m_initialPosition = {0, 0, 0};
     const float leash = goblin->GetCharAI()->LeashDistance;
     for (const float factor : {0.5f, 1.5f})
@@ -206,7 +206,7 @@ TEST_F(AISDefaultTest, AnIdleMonsterBeyondItsLeashWalksHome)
 
 TEST_F(AISDefaultTest, PushingIntoACharacterFor200MsStopsAndPausesTheAI)
 {
-    Character* goblin = Placed("goblin", "Goblin", {0, 0, 0});
+    Character* goblin = Placed("goblin", "Goblin", {0, 3000, 0});
     Character* other = Placed("other", "Goblin", {60, 0, 0});
     goblin->Ctrl_HeadTowards(Point3D<float>(1, 0, 0));
     ASSERT_TRUE(goblin->SM_IsMoving(false));
@@ -292,7 +292,7 @@ TEST(v2ControllerTest, TheGateLetsDeathsMenusAndForcedCommandsThrough)
 
 TEST_F(AISDefaultTest, AnObjectAnimationEventNamesAtMost63Characters)
 {
-    Character* goblin = Placed("goblin", "Goblin", {0, 0, 0});
+    Character* goblin = Placed("goblin", "Goblin", {0, 3000, 0});
     Character* dancer = Placed(std::string(63, 'd').c_str(), "Goblin", {300, 0, 0});
     (void)dancer;
     Character* longer = Placed(std::string(64, 'e').c_str(), "Goblin", {300, 300, 0});
@@ -494,6 +494,21 @@ TEST_F(AISDefaultTest, ATappedChestIsWalkedToAndOpenedWhateverTheWeapon)
         }
         EXPECT_TRUE(chest->IsDead()) << c.row << ": the chest is opened";
     }
+}
+
+TEST_F(AISDefaultTest, ATappedGoblinIsWalkedAtAfterATargetLetGo)
+{
+    Character* goblin = Placed("goblin", "Goblin", {0, 3000, 0});
+    Character* hero = Placed("PlayerCharacter_0", "KnightPlayerBase", {600, 3000, 0});
+    m_players.GetLocalPlayer(0, false).m_character = hero;
+    hero->m_targetSeeking = false;
+    hero->Ctrl_Click(goblin->GetPosition(), true);
+    Frame();
+    ASSERT_EQ(hero->AI_GetTarget(), goblin);
+    ASSERT_TRUE(hero->m_pfObject.HasPath()) << "no walk to the goblin";
+    const Point3D<float> goal = hero->m_pfObject.GetGoal();
+    EXPECT_LT(std::hypot(goal.x - goblin->GetPosition().x, goal.y - goblin->GetPosition().y),
+              100.0f);
 }
 
 TEST_F(AISDefaultTest, BenchmarkTheThinkingAndCommandsOfFiftyCharactersFighting)
