@@ -21,8 +21,8 @@ import re
 import sys
 import tempfile
 
-from MainTest import (HERO_PT, PT_PER_UNIT, LevelRun, hero, level_runs, play, read_tga,
-                      run_case, tap_toward, tapped_level_run)
+from MainTest import (HERO_PT, PT_PER_UNIT, LevelRun, gate_goblin_items, hero, level_runs,
+                      play, read_tga, run_case, tap_toward, tapped_level_run)
 
 LEVEL = "data/scene/hub_village.mlx"
 SEED = 21
@@ -135,10 +135,6 @@ def class_case(args, name, then=None):
     return None
 
 
-# What the gate goblin drops: the item and where it falls (floor units); the gold goes straight
-# to the hero.
-DROP = re.compile(r'item drops of "goblin_gate": (\w+) falls at (-?\d+) (-?\d+)')
-GOLD = "Gold"
 # Frames for the drop to land and the camera to settle, and frames after the one tap on the
 # item within which the hero has walked to it and picked it up.
 SETTLE_FRAMES = 30
@@ -167,8 +163,8 @@ def screen_point(now, spot):
 
 
 def drop_box(path, point):
-    """The drop box seen nearest point (points) in the picture, within SEARCH_PX of it: (its
-    colour, the middle of its pixels in points), or None."""
+    """The drop box seen in the picture within SEARCH_PX of point (points), the colour with the
+    most pixels there: (its colour, the middle of its pixels in points), or None."""
     width, height, rows = read_tga(path)
     cx, cy = point[0] * width // SCREEN_PT[0], point[1] * height // SCREEN_PT[1]
     seen = {}
@@ -207,11 +203,10 @@ def tap_dropped_item(game, folder):
     None."""
     if not game.step(SETTLE_FRAMES):
         return "the game ended before the drop landed"
-    with game._changed:
-        drops = [m for m in map(DROP.search, game.lines) if m and m.group(1) != GOLD]
-    if not drops:
+    items = gate_goblin_items(game)
+    if not items:
         return "the goblin dropped no item"
-    item, spot = drops[0].group(1), (float(drops[0].group(2)), float(drops[0].group(3)))
+    item, spot = items[0]
     failure = walk_beside(game, spot)
     if failure:
         return failure
