@@ -91,6 +91,10 @@ RUNNING = "GSLevel, step 38,"
 HERO_PT = (240, 168)
 PT_PER_UNIT = 0.5
 REACH_PT = 50.0
+# The outskirts' gate goblin's drops as the game announces them; its gold goes straight to the
+# hero.
+GATE_DROP = re.compile(r'item drops of "goblin_gate": (\w+) falls at (-?\d+) (-?\d+)')
+GOLD = "Gold"
 HERO = re.compile(r"health (\d+)/(\d+), kills (\d+), drops picked up (\d+), gold (\d+), "
                   r"potions (\d+), items ([\w ]+), main hand (\w+), ([\w -]+), "
                   r"hero at (-?\d+) (-?\d+), named \"(.*?)\", class row (-?\d+)(, dead)?")
@@ -435,6 +439,15 @@ def tap_toward(game, now, spot):
     dx, dy = (spot[0] - now.x) * PT_PER_UNIT, (spot[1] - now.y) * PT_PER_UNIT
     scale = min(1.0, REACH_PT / max(math.hypot(dx, dy), 1.0))
     game.send("tap %d %d" % (round(HERO_PT[0] + dx * scale), round(HERO_PT[1] - dy * scale)))
+
+
+def gate_goblin_items(game):
+    """The items other than gold the gate goblin dropped, as (item, (x, y) floor units) in the
+    order the game announced them."""
+    with game._changed:
+        lines = list(game.lines)
+    return [(m.group(1), (float(m.group(2)), float(m.group(3))))
+            for m in map(GATE_DROP.search, lines) if m and m.group(1) != GOLD]
 
 
 def shown_class(game):

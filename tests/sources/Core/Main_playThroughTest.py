@@ -37,9 +37,9 @@ import tempfile
 
 from controlled_game import ControlledGame
 from MainTest import (BACK_BUTTON, BAG_SHEET, CHARACTER_MENU_BUTTON, FIXED_STEP, HERO_PT,
-                      MOST_FRAMES, STEP_FRAMES, ground_shift, hero, in_level, new_hero_failure,
-                      play, program_command, program_environment, read_tga, run_arguments,
-                      tap_toward)
+                      MOST_FRAMES, STEP_FRAMES, gate_goblin_items, ground_shift, hero, in_level,
+                      new_hero_failure, play, program_command, program_environment, read_tga,
+                      run_arguments, tap_toward)
 from menu_movie import tap_point
 
 NAME = "Tess"
@@ -111,8 +111,6 @@ FEET_GAP_PX = 4
 FEET_ROWS_PX = 6
 LEAST_GROUND_BELOW_FEET = 0.8
 FADING = ", fading to black"
-GOLD = "Gold"
-DROP = re.compile(r'item drops of "goblin_gate": (\w+) falls at (-?\d+) (-?\d+)')
 FLYING = re.compile(r", the hero's (\d+)")
 # A picture is dark when few of its pixels are brighter than DARK; the level is seen when many
 # are.
@@ -327,12 +325,9 @@ class PlayThrough:
 
     def pick_up(self):
         """Walks onto the goblin's item until it is in the bag: the failure, or None."""
-        with self.game._changed:
-            drops = [m for m in map(DROP.search, self.game.lines) if m]
-        items = [(m.group(1), (float(m.group(2)), float(m.group(3)))) for m in drops
-                 if m.group(1) != GOLD]
+        items = gate_goblin_items(self.game)
         if not items:
-            return "the goblin dropped no item: %s" % [m.group(0) for m in drops]
+            return "the goblin dropped no item"
         item, spot = items[0]
         carried = hero(self.game).items.count(item)
 

@@ -8,6 +8,9 @@ and with no further input the hero fights it.
   its sword; the rogue's bow and the mage's staff shoot it dead where the hero stands, also once
   it has come closer than the weapon's shortest range (no step back from it), within one bound of
   frames for every class; then the hero stands where it killed.
+- rogue_item: the rogue kills the gate goblin so, walks beside the item it dropped (beyond his
+  reach of it), uses his first skill, and then one tap on the item's box seen in the picture, and
+  no more input: he walks to it and picks it up (his bag holds it, its box is no longer drawn).
 
   Main_tapFightTest.py --program CRAGFALL --data BUNDLE --case NAME
 """
@@ -18,8 +21,8 @@ import re
 import sys
 import tempfile
 
-from MainTest import (LevelRun, hero, level_runs, play, read_tga, run_case,
-                      tapped_level_run)
+from MainTest import (HERO_PT, PT_PER_UNIT, LevelRun, gate_goblin_items, hero, level_runs,
+                      play, read_tga, run_case, tap_toward, tapped_level_run)
 
 LEVEL = "data/scene/hub_village.mlx"
 SEED = 21
@@ -77,8 +80,9 @@ TARGET = re.compile(r", target (\d+) away")
 SHORTEST_RANGE = 512
 
 
-def class_case(args, name):
-    """The hero of class name taps the outskirts' gate goblin once: the failure, or None."""
+def class_case(args, name, then=None):
+    """The hero of class name taps the outskirts' gate goblin once, and then(game) plays on
+    from where the hero stands after the kill: the failure, or None."""
     row, shoots = CLASSES[name]
     seen = {"flying": 0, "far": 0.0, "closest": math.inf}
     with LevelRun(args, OUTSKIRTS, ["--seed", str(OUTSKIRTS_SEED), "--class", row]) as run:
@@ -107,6 +111,8 @@ def class_case(args, name):
         if failure is None and hero(game).distance((killed.x, killed.y)) > 0.0:
             failure = "once the goblin is dead the hero walks on by himself from %.0f %.0f (%s)" % (
                 killed.x, killed.y, game.state())
+        if failure is None and then is not None:
+            failure = then(game)
         code, output, summary = run.finish()
     if failure is None and code != 0:
         failure = "the game failed (%d): %s" % (code, summary)
@@ -129,11 +135,129 @@ def class_case(args, name):
     return None
 
 
+# Frames for the drop to land and the camera to settle, and frames after the one tap on the
+# item within which the hero has walked to it and picked it up.
+SETTLE_FRAMES = 30
+PICK_UP_FRAMES = 300
+# The hero first walks this far right of the drop (beyond his reach of it, and where the drop
+# lies clear of the HUD on the screen), within the frames, and stands within NEAR_UNITS of there;
+# after the skill key he walks at least LEAST_ITEM_WALK to the tapped drop.
+BESIDE_UNITS = 340.0
+NEAR_UNITS = 30.0
+WALK_FRAMES = 600
+SKILL_KEY = 95
+SKILL_FRAMES = 90
+LEAST_ITEM_WALK = 50.0
+# The colours of the drops' box tops in the picture (tools/write_gltf_itemdrops.py), looked for
+# within this many pixels of where the drop lies by the hero's place on the screen (the camera's
+# tilt moves it from there); the screen in points.
+DROP_BOXES = {(140, 102, 64), (153, 115, 64), (242, 204, 51), (204, 38, 51), (178, 178, 191)}
+SEARCH_PX = 120
+SCREEN_PT = (480, 320)
+
+
+def screen_point(now, spot):
+    """Where spot (floor units) lies on the screen (points), with the hero now in its middle."""
+    return (round(HERO_PT[0] + (spot[0] - now.x) * PT_PER_UNIT),
+            round(HERO_PT[1] - (spot[1] - now.y) * PT_PER_UNIT))
+
+
+def drop_box(path, point):
+    """The drop box seen in the picture within SEARCH_PX of point (points), the colour with the
+    most pixels there: (its colour, the middle of its pixels in points), or None."""
+    width, height, rows = read_tga(path)
+    cx, cy = point[0] * width // SCREEN_PT[0], point[1] * height // SCREEN_PT[1]
+    seen = {}
+    for y in range(max(0, cy - SEARCH_PX), min(height, cy + SEARCH_PX)):
+        for x in range(max(0, cx - SEARCH_PX), min(width, cx + SEARCH_PX)):
+            if rows[y][x] in DROP_BOXES:
+                seen.setdefault(rows[y][x], []).append((x, y))
+    if not seen:
+        return None
+    colour, pixels = max(seen.items(), key=lambda entry: len(entry[1]))
+    return colour, (round(sum(x for x, _ in pixels) / len(pixels) * SCREEN_PT[0] / width),
+                    round(sum(y for _, y in pixels) / len(pixels) * SCREEN_PT[1] / height))
+
+
+def colour_pixels(path, colour):
+    """The pixels of colour in the whole picture."""
+    _, _, rows = read_tga(path)
+    return sum(row.count(colour) for row in rows)
+
+
+def walk_beside(game, spot):
+    """Taps toward the point BESIDE_UNITS right of spot until the hero stands near it, then lets
+    him stand: the failure, or None."""
+    goal = (spot[0] + BESIDE_UNITS, spot[1])
+    failure, _ = play(game, WALK_FRAMES, lambda now: (
+        now.distance(goal) <= NEAR_UNITS) or tap_toward(game, now, goal))
+    if failure is None and not game.step(SETTLE_FRAMES):
+        failure = "the game ended"
+    return failure and "the hero does not walk beside the drop: " + failure
+
+
+def tap_dropped_item(game, folder):
+    """The hero walks beside the item the goblin dropped, beyond his reach of it, uses his first
+    skill (which lets his seeking of a target go), and then one tap on the item, and no more
+    input: he walks to it and picks it up (his bag and the picture tell). The failure, or
+    None."""
+    if not game.step(SETTLE_FRAMES):
+        return "the game ended before the drop landed"
+    items = gate_goblin_items(game)
+    if not items:
+        return "the goblin dropped no item"
+    item, spot = items[0]
+    failure = walk_beside(game, spot)
+    if failure:
+        return failure
+    game.send("key %d" % SKILL_KEY)
+    if not game.step(SKILL_FRAMES):
+        return "the game ended during the skill"
+    start = hero(game)
+    before = os.path.join(folder, "item_before.tga")
+    if not game.shot(before):
+        return "the game ended before the picture of the drop"
+    box = drop_box(before, screen_point(start, spot))
+    if box is None:
+        return "the %s's box is not seen in the picture near %s" % (
+            item, screen_point(start, spot))
+    colour, point = box
+    carried = start.items.count(item)
+    game.send("tap %d %d" % point)
+    failure, _ = play(game, PICK_UP_FRAMES,
+                      lambda now: True if now.items.count(item) > carried else None)
+    if failure:
+        return "one tap on the %s at %.0f %.0f (%d %d on the screen) from %.0f %.0f did not " \
+               "pick it up: %s" % (item, spot[0], spot[1], point[0], point[1], start.x, start.y,
+                                   failure)
+    walked = hero(game).distance((start.x, start.y))
+    after = os.path.join(folder, "item_after.tga")
+    if not game.shot(after):
+        return "the game ended before the picture of the taken drop"
+    lying, left = colour_pixels(before, colour), colour_pixels(after, colour)
+    print("the %s tapped at %d %d picked up after a walk of %.0f units from %.0f %.0f; its box "
+          "%d pixels before, %d after" % (item, point[0], point[1], walked, start.x, start.y,
+                                          lying, left))
+    if left != 0:
+        return "the picked up %s's box is still drawn (%d pixels)" % (item, left)
+    if walked < LEAST_ITEM_WALK:
+        return "the %s was picked up from %.0f units away" % (item, walked)
+    return None
+
+
+def item_case(args):
+    """The rogue kills the gate goblin with one tap, then taps the item it dropped once."""
+    with tempfile.TemporaryDirectory() as folder:
+        args.screenshot = args.screenshot or os.path.join(folder, "shot.tga")
+        return class_case(args, "rogue", lambda game: tap_dropped_item(game, folder))
+
+
 CASES = {
     "village": village_case,
     "knight": lambda args: class_case(args, "knight"),
     "rogue": lambda args: class_case(args, "rogue"),
     "mage": lambda args: class_case(args, "mage"),
+    "rogue_item": item_case,
 }
 
 

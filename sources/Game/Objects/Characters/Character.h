@@ -956,6 +956,10 @@ private:
     static constexpr std::int32_t PROP_FX_SCALE = 17;
     static constexpr float OBSTACLE_STRENGTH = 20.0f;
 
+    /// Makes what a tap picked the AI's target and has the AI seek it: walk into reach, then
+    /// fight it or use it.
+    void SeekPickedTarget(GameObject* picked);
+
     /// A looping effect of row (null when the row or the effects give none), attached to owner
     /// or, without one, placed at the origin; shown or hidden.
     static AnimatedFX* TakeLoopingFX(std::int32_t row, const GameObject* owner, bool visible);

@@ -240,10 +240,8 @@ void Character::Ctrl_Click(const Point3D<float>& point, bool flag)
         }
         if (picked != nullptr)
         {
-            // The AI walks into reach of the picked character (a target-seeking walk).
             m_stickyTarget = true;
-            m_targetSeeking = true;
-            AI_SetTarget(picked, false);
+            SeekPickedTarget(picked);
             return;
         }
     }
@@ -284,12 +282,20 @@ void Character::Ctrl_Click(const Point3D<float>& point, bool flag)
     }
     if (picked != nullptr)
     {
-        AI_SetTarget(picked, false);
+        SeekPickedTarget(picked);
         return;
     }
     AI_SetTarget(nullptr, false);
     AI_SyncLastTarget();
     Ctrl_MoveTo(point);
+}
+
+void Character::SeekPickedTarget(GameObject* picked)
+{
+    // The AI walks into reach of what was tapped and fights or uses it (a target-seeking
+    // walk), whatever let the flag go before: a target dropped, a skill or a spell.
+    m_targetSeeking = true;
+    AI_SetTarget(picked, false);
 }
 
 // ---- Actions ----

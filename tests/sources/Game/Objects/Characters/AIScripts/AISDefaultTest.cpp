@@ -13,7 +13,9 @@
 #include "Game/Controllers/v2Controller.h"
 #include "Game/Helpers/VisualFXManager.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/Objects/Containers/Container.h"
 #include "Game/Objects/Projectiles/ProjectileManager.h"
+#include "support/CharacterRows.h"
 #include "support/CharacterWorld.h"
 #include "support/ItemDrops.h"
 #include "support/NavigationScene.h"
@@ -36,6 +38,9 @@ constexpr std::int32_t HP = 36;
 constexpr int ANIM_EVENT = 40;
 constexpr int ATTACK_DELAY_OVER = 42;
 constexpr std::uint32_t FRAME_MS = 33;
+constexpr std::int32_t RANGE_MIN = 30;
+constexpr std::int32_t RANGE_MAX = 31;
+constexpr std::int32_t RANGE_PROJECTILE = 32;
 
 class AISDefaultTest : public CharacterWorld
 {
@@ -186,7 +191,7 @@ TEST_F(AISDefaultTest, ASlingerShootsThroughTheProjectilePools)
 
 TEST_F(AISDefaultTest, AnIdleMonsterBeyondItsLeashWalksHome)
 {
-    Character* goblin = Placed("goblin", "Goblin", {0, 0, 0});
+    Character* goblin = Placed("goblin", "Goblin", {0, 3000, 0});
     goblin->m_initialPosition = {0, 0, 0};
     const float leash = goblin->GetCharAI()->LeashDistance;
     for (const float factor : {0.5f, 1.5f})
@@ -201,7 +206,7 @@ TEST_F(AISDefaultTest, AnIdleMonsterBeyondItsLeashWalksHome)
 
 TEST_F(AISDefaultTest, PushingIntoACharacterFor200MsStopsAndPausesTheAI)
 {
-    Character* goblin = Placed("goblin", "Goblin", {0, 0, 0});
+    Character* goblin = Placed("goblin", "Goblin", {0, 3000, 0});
     Character* other = Placed("other", "Goblin", {60, 0, 0});
     goblin->Ctrl_HeadTowards(Point3D<float>(1, 0, 0));
     ASSERT_TRUE(goblin->SM_IsMoving(false));
@@ -287,7 +292,7 @@ TEST(v2ControllerTest, TheGateLetsDeathsMenusAndForcedCommandsThrough)
 
 TEST_F(AISDefaultTest, AnObjectAnimationEventNamesAtMost63Characters)
 {
-    Character* goblin = Placed("goblin", "Goblin", {0, 0, 0});
+    Character* goblin = Placed("goblin", "Goblin", {0, 3000, 0});
     Character* dancer = Placed(std::string(63, 'd').c_str(), "Goblin", {300, 0, 0});
     (void)dancer;
     Character* longer = Placed(std::string(64, 'e').c_str(), "Goblin", {300, 300, 0});
@@ -433,6 +438,77 @@ TEST_F(AISDefaultTest, TheGoblinsBlowsWoundTheLocalHero)
         goblin->RaiseEvent(ATTACK_DELAY_OVER, nullptr);
     }
     EXPECT_LT(hero->PROPS_Get(HP), hp);
+}
+
+TEST_F(AISDefaultTest, ATappedChestIsWalkedToAndOpenedWhateverTheWeapon)
+{
+    // A knight's sword and a rogue's bow.
+    const struct
+    {
+        const char* row;
+        bool bow;
+    } cases[] = {
+        {"KnightPlayerBase", false},
+        {"RoguePlayerBase", true},
+    };
+    float y = 0;
+    for (const auto& c : cases)
+    {
+        y += 3000;
+        auto* chest = static_cast<Container*>(
+            m_manager
+                .Spawn("OpenableContainer", (std::string("chest of ") + c.row).c_str(), true, false)
+                .GetObject());
+        ASSERT_NE(chest, nullptr) << c.row;
+        chest->SetProperty("data_desc", "Chest_Common");
+        chest->SetRelativeAABB(ferrix::core::aabbox3d<float>(-50, -50, 0, 50, 50, 100), false);
+        chest->SetPosition({0, y, 0}, true);
+        chest->InitPost();
+        chest->InitFinal();
+        Character* hero = Placed("PlayerCharacter_0", c.row, {600, y, 0});
+        m_players.GetLocalPlayer(0, false).m_character = hero;
+        // The starting bow's values: shortest and longest range (fixed point), projectile.
+        SetCurrentValue(*hero, RANGE_PROJECTILE, c.bow ? 0 : -1);
+        SetCurrentValue(*hero, RANGE_MIN, 512 << 8);
+        SetCurrentValue(*hero, RANGE_MAX, 3840 << 8);
+        ASSERT_EQ(hero->CanRangeAttack(), c.bow) << c.row;
+        ASSERT_FALSE(hero->AI_IsInInteractionRange(chest)) << c.row;
+
+        // A target let go (out of reach, a skill or a spell) leaves the hero seeking none; the
+        // tap on the chest out of reach has him walk to it.
+        hero->m_targetSeeking = false;
+        hero->Ctrl_Click(chest->GetPosition(), true);
+        Frame();
+        ASSERT_EQ(hero->AI_GetTarget(), chest) << c.row;
+        ASSERT_TRUE(hero->m_pfObject.HasPath()) << c.row << ": no walk to the chest";
+        const Point3D<float> goal = hero->m_pfObject.GetGoal();
+        EXPECT_LT(std::hypot(goal.x - chest->GetPosition().x, goal.y - chest->GetPosition().y),
+                  100.0f)
+            << c.row;
+
+        // Within reach of it, he opens it.
+        Stand(hero, chest->GetPosition() + Point3D<float>(100.0f, 0.0f, 0.0f), 0.0f);
+        for (int frame = 0; frame < 300 && !chest->IsDead(); ++frame)
+        {
+            Frame();
+        }
+        EXPECT_TRUE(chest->IsDead()) << c.row << ": the chest is opened";
+    }
+}
+
+TEST_F(AISDefaultTest, ATappedGoblinIsWalkedAtAfterATargetLetGo)
+{
+    Character* goblin = Placed("goblin", "Goblin", {0, 3000, 0});
+    Character* hero = Placed("PlayerCharacter_0", "KnightPlayerBase", {600, 3000, 0});
+    m_players.GetLocalPlayer(0, false).m_character = hero;
+    hero->m_targetSeeking = false;
+    hero->Ctrl_Click(goblin->GetPosition(), true);
+    Frame();
+    ASSERT_EQ(hero->AI_GetTarget(), goblin);
+    ASSERT_TRUE(hero->m_pfObject.HasPath()) << "no walk to the goblin";
+    const Point3D<float> goal = hero->m_pfObject.GetGoal();
+    EXPECT_LT(std::hypot(goal.x - goblin->GetPosition().x, goal.y - goblin->GetPosition().y),
+              100.0f);
 }
 
 TEST_F(AISDefaultTest, BenchmarkTheThinkingAndCommandsOfFiftyCharactersFighting)
