@@ -18,7 +18,8 @@ players in the session and the match still named, and each game shows the other 
 an ally's green bar over its head, never in its enemy bar, as over the local network. The
 guest's player then taps the floor beside its hero, which walks off, and the host, standing
 still, shows the guest's hero and its bar moved: the guest's moves reach the host through the
-game server. The run goes on in a network namespace of its own (unshare), with its loopback and
+game server; the monsters stand in the same places on both state lines, each driven by one game,
+and neither game refuses an attack result of a monster the other drives. The run goes on in a network namespace of its own (unshare), with its loopback and
 a Wi-Fi link, so that the library's well-known broadcast port and every other port it binds are
 its own whatever else runs on the machine: while the test holds the broadcast port on the
 machine's network, the run's game server takes it in the run's. Exit 77 when namespaces cannot
