@@ -9,6 +9,7 @@
 #include "support/MemoryLimitedChild.h"
 #include "support/OnlineDevices.h"
 
+#include "Netlink/CNetPlayerManager.h"
 #include "Netlink/CTransportManager.h"
 #include "Netlink/NetBitStream.h"
 
@@ -141,6 +142,33 @@ TEST_F(CharacterApplyResultTest, AThirdPlayersResultRelayedByTheHostAppliesFromT
         EXPECT_EQ(Character::ApplyNetworkResult(&message, c.sender), c.applied) << c.sender;
         EXPECT_EQ(m_player->PROPS_Get(HP), c.applied ? 40 * 256 - HIT : 40 * 256) << c.sender;
     }
+}
+
+TEST_F(CharacterApplyResultTest, AGameServerRelaysTheHostingPlayersMonsters)
+{
+    // The room's server (HOST here) plays no level: the hosting player is BYSTANDER's, whose
+    // goblin reaches the client through the server's relay.
+    Use(HOST);
+    ASSERT_EQ(CNetPlayerManager::Initialize(4), 0);
+    CNetPlayerManager* players = GetNetPlayerMgr();
+    ASSERT_EQ(players->AddPlayer(BYSTANDER, 0), 0);
+    ASSERT_TRUE(players->GetPlayer(0, true)->state.SetValue(NETPLAYER_STATE_ACTIVE));
+    ASSERT_TRUE(players->SetHostPlayerId(0) || players->GetHostPlayerId() == 0);
+    Use(CLIENT);
+    Build(CLIENT);
+    const struct
+    {
+        int sender;
+        bool applied;
+    } cases[] = {{BYSTANDER, true}, {HOST, true}, {CLIENT, false}, {BYSTANDER + 1, false}};
+    for (const auto& c : cases)
+    {
+        m_player->PROPS_Set(HP, 40 * 256);
+        CMsgAttackResult message(false);
+        Fill(message, Hit());
+        EXPECT_EQ(Character::ApplyNetworkResult(&message, c.sender), c.applied) << c.sender;
+    }
+    CNetPlayerManager::Terminate();
 }
 
 TEST_F(CharacterApplyResultTest, DamagedRecordsAreReadAsShort)
