@@ -17,7 +17,6 @@
 #include "Netlink/CConnectionManager.h"
 #include "Netlink/CMemberDirectory.h"
 #include "Netlink/CMessaging.h"
-#include "Netlink/CNetPlayerManager.h"
 #include "Netlink/COnline.h"
 #include "Netlink/CPacketManager.h"
 #include "Netlink/NetBitStream.h"
@@ -28,7 +27,6 @@
 #include <charconv>
 #include <cstring>
 #include <iterator>
-#include <map>
 #include <string_view>
 
 namespace
@@ -72,27 +70,6 @@ bool IsDeathUnknownTo(ObjectBase* object, int memberId)
     NetStruct* record = object->GetOutgoingNetStruct();
     return static_cast<Character*>(object)->IsDead() && record != nullptr &&
            !record->AreChangesAcknowledgedBy(memberId);
-}
-
-/// The member of the hosting player's game; -1 while no active player hosts.
-int HostingMember()
-{
-    if (!CNetPlayerManager::IsInitialized())
-    {
-        return -1;
-    }
-    CNetPlayerManager* players = GetNetPlayerMgr();
-    CNetPlayerInfo* host = players->GetPlayer(players->GetHostPlayerId());
-    return host != nullptr && host->IsActive() ? host->memberId.GetValue() : -1;
-}
-
-/// The peer is a room's server that plays no level of its own (the online lobby's game
-/// server): it passes on what the players' games send it.
-bool IsRelayingServer(int peer)
-{
-    CMemberDirectory* directory = CMemberDirectory::Get();
-    return directory != nullptr && peer != -1 && peer == directory->GetServerMemberId() &&
-           peer != HostingMember();
 }
 
 }  // namespace
@@ -295,72 +272,6 @@ bool ObjectManager::AcceptsUpdate(ObjectBase* object, int memberId) const
         return object->m_senderPeer == memberId;
     }
     return !CanSendUpdate(object);
-}
-
-// ---- Who drives an object ----
-
-bool ObjectManager::IsDrivenBy(const ObjectBase* object, int memberId) const
-{
-    if (object == nullptr || memberId < 0)
-    {
-        return false;
-    }
-    const bool player = object->IsCharacter() && object->IsPlayer();
-    if (player && static_cast<const Character*>(object)->m_playerMemberId == memberId)
-    {
-        return true;
-    }
-    if (object->m_senderPeer == memberId)
-    {
-        return true;
-    }
-    return !player && IsRelayingServer(object->m_senderPeer) && memberId == HostingMember();
-}
-
-void ObjectManager::CountSenderSilence(int memberId, const std::set<ObjectBase*>& carried)
-{
-    for (ObjectBase* object : m_replicatedObjects)
-    {
-        if (object->m_senderPeer != memberId || carried.count(object) != 0)
-        {
-            continue;
-        }
-        object->m_senderTimer += 1.0f;
-        if (object->m_senderTimer >= SENDER_TIMEOUT_PACKETS)
-        {
-            object->m_senderPeer = -1;
-            object->m_senderTimer = 0.0f;
-        }
-    }
-}
-
-void ObjectManager::ForgetDepartedSenders()
-{
-    CConnectionManager* connections = GetConnectionMgr();
-    if (connections == nullptr)
-    {
-        return;
-    }
-    // One question per peer: the answer takes the connections' lock.
-    std::map<int, bool> connected;
-    for (ObjectBase* object : m_replicatedObjects)
-    {
-        const int peer = object->m_senderPeer;
-        if (peer == -1)
-        {
-            continue;
-        }
-        const auto known = connected.try_emplace(peer, false);
-        if (known.second)
-        {
-            known.first->second = connections->IsConnected(peer);
-        }
-        if (!known.first->second)
-        {
-            object->m_senderPeer = -1;
-            object->m_senderTimer = 0.0f;
-        }
-    }
 }
 
 bool ObjectManager::IsPacketValid(int memberId, int packetId)
