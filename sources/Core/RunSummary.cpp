@@ -254,21 +254,28 @@ std::string ProjectileSummary(const Application& application)
 }
 
 /// The level's monsters that stand (alive), by their object names in the object manager's order
-/// ("none" when every one is down): a monster killed comes back only by respawning.
+/// ("none" when every one is down): a monster killed comes back only by respawning. Then where
+/// each stands on the floor (whole units), so that two games' screens can be held side by side.
 std::string MonsterSummary(const Application& application)
 {
     std::string names;
+    std::string places;
     if (application.m_objectManager != nullptr)
     {
         for (const Character* character : application.m_objectManager->GetCharacters())
         {
             if (character->IsMonster() && !character->IsDead())
             {
+                char place[48];
+                std::snprintf(place, sizeof place, " %.0f %.0f", character->GetPosition().x,
+                              character->GetPosition().y);
                 names += " " + character->GetName();
+                places += " " + character->GetName() + place;
             }
         }
     }
-    return ", monsters standing" + (names.empty() ? std::string(" none") : names);
+    return ", monsters standing" + (names.empty() ? std::string(" none") : names) +
+           (places.empty() ? std::string() : ", monsters at" + places);
 }
 
 /// The minimap's part: how many of the level's floors it shows, those of the rooms the hero has

@@ -112,7 +112,8 @@ public:
     /// test of each object, then the update, room and condition lists. False while work remains.
     bool InitPost();
     /// The per-update pass: rooms, one zone entry, pending objects, deletions, conditions, then
-    /// each object that is updating and enabled. step is the level's update step (1).
+    /// each object that is updating and enabled. step is the level's update step (1); no time
+    /// of this device's runs out a sender peer (its own packets do, CountSenderSilence).
     void Update(float step);
     /// Queues object for the next deletion pass unless it is already queued.
     void MarkForDeletion(ObjectBase* object);
@@ -150,8 +151,10 @@ public:
     static constexpr int OBJECTS_PACKET_SLOT = 3;
     /// Slot data one packet carries at most, in bytes.
     static constexpr int NET_SLOT_BUDGET_BYTES = 1392;
-    /// Updates without a word from the sender peer after which it is forgotten.
-    static constexpr float SENDER_TIMEOUT_UPDATES = 50.0f;
+    /// Packets of the sender peer in a row that do not carry the object, after which the peer
+    /// is forgotten: it no longer drives the object. The peer's own packets count, never this
+    /// device's frames, so a peer starved of the processor keeps what it drives.
+    static constexpr float SENDER_TIMEOUT_PACKETS = 50.0f;
 
     /// Online, registers the objects' packet slot; sets the registered flag in every case. While
     /// a level loads.
@@ -169,6 +172,10 @@ public:
     /// Whether memberId (the member a packet or message came from, never a payload's word)
     /// drives object here, so that its records and its player's replayed commands are taken.
     bool AcceptsUpdate(ObjectBase* object, int memberId) const;
+    /// Whether memberId's game drives object as this device sees it: the member whose updates
+    /// move it here or, where a game server relays them, the member the server takes them from
+    /// (a player's character from its player, anything else from the hosting player).
+    bool IsDrivenBy(const ObjectBase* object, int memberId) const;
     /// Whether the object goes into the next packet to memberId.
     bool IsObjectSerializable(ObjectBase* object, int memberId);
     /// True, and recorded, when packetId is newer than the last packet applied from memberId.
@@ -300,6 +307,11 @@ private:
     /// Reads the slot's object list; false when the rest of the packet cannot be read.
     bool LoadObjects(int memberId, int packetId, bool apply, bool fullUpdate, NetBitStream& stream);
     ObjectBase* FindReplicated(int networkId) const;
+    /// After an applied packet of memberId: each object it drives that the packet did not
+    /// carry (those carried are in carried) counts the packet, and is let go at the limit.
+    void CountSenderSilence(int memberId, const std::set<ObjectBase*>& carried);
+    /// Lets go of the objects whose sender peer has no connection any more.
+    void ForgetDepartedSenders();
     /// Takes object out of the replicated and pending lists.
     void ForgetReplicated(ObjectBase* object);
 

@@ -239,6 +239,7 @@ bool ObjectManager::LoadObjects(int memberId, int packetId, bool apply, bool ful
     std::set<std::int16_t>& explicitRequests = m_explicitRequests[memberId];
     std::set<std::int16_t> collected;
     std::set<std::int16_t> completed;
+    std::set<ObjectBase*> carried;
     int previousId = 0;
     for (std::uint32_t i = 0; i < count; ++i)
     {
@@ -290,6 +291,7 @@ bool ObjectManager::LoadObjects(int memberId, int packetId, bool apply, bool ful
             object->InterpretIncomingNetStruct(fullUpdate);
             object->m_senderTimer = 0.0f;
             object->m_senderPeer = memberId;
+            carried.insert(object);
         }
         if (loaded == NetStruct::ALL)
         {
@@ -302,6 +304,7 @@ bool ObjectManager::LoadObjects(int memberId, int packetId, bool apply, bool ful
     }
     if (apply)
     {
+        CountSenderSilence(memberId, carried);
         // An object this device has stays asked for until its whole state came, whether or not
         // this packet named it; so do explicit requests.
         for (const std::int16_t id : alreadyAsked)

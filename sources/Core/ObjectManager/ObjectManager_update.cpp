@@ -113,7 +113,7 @@ bool ObjectManager::InitPost()
 
 // ---- Update pass ----
 
-void ObjectManager::Update(float step)
+void ObjectManager::Update(float /*step*/)
 {
     const ProfilingScope scope("ObjectManager::Update");
     const bool online = GetOnline()->m_isOnlineGame;
@@ -127,22 +127,7 @@ void ObjectManager::Update(float step)
         return;
     }
     UpdateRooms();
-    for (ObjectBase* object : m_replicatedObjects)
-    {
-        if (!object->IsRemotelyUpdated())
-        {
-            continue;
-        }
-        if (object->m_senderTimer < SENDER_TIMEOUT_UPDATES)
-        {
-            object->m_senderTimer += step;
-        }
-        else
-        {
-            object->m_senderPeer = -1;
-            object->m_senderTimer = 0.0f;
-        }
-    }
+    ForgetDepartedSenders();
     if (!m_zoneEnteredQueue.empty())
     {
         GameObject* object = m_zoneEnteredQueue.front();

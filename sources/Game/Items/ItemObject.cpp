@@ -137,7 +137,8 @@ void ItemObject::UpdateLocalization()
 
 void ItemObject::OnCollisionBegins(Character* character)
 {
-    if (character != nullptr && GetNumItems() > 0 && character->IsMoving())
+    if (character != nullptr && GetNumItems() > 0 && character->IsMoving() &&
+        MayBeTakenBy(*character))
     {
         QueueInteraction(character);
     }

@@ -83,7 +83,10 @@ public:
     /// Renames the held item in the current language.
     void UpdateLocalization();
 
-    /// A character's body began or stopped touching the drop (from its sensor).
+    /// A character's body began or stopped touching the drop (from its sensor). Only a moving
+    /// character that may take the drop is queued to pick it up, so that one that may not (a
+    /// monster, another player) touching it in the same frame never takes the turn of one that
+    /// may.
     virtual void OnCollisionBegins(Character* character);
     virtual void OnCollisionEnds(Character* character) { (void)character; }
 
@@ -96,6 +99,9 @@ public:
     int m_pickUpDelayMs = -1;
 
 private:
+    /// Whether the pick-up rules let character take the drop at all: a player, its owner when
+    /// it has one, and not its dropper while the dropper's delay runs.
+    bool MayBeTakenBy(const Character& character) const;
     /// Picking up: whether the rules let picker take the first item; may transmute it.
     bool TakeFirstItem(Character& picker);
     /// After the drop was emptied: network, sound, focus, effect, pool and statistic.

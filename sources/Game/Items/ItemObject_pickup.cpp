@@ -82,6 +82,17 @@ bool IsOnline()
 
 }  // namespace
 
+bool ItemObject::MayBeTakenBy(const Character& character) const
+{
+    const Character* owner = GetOwner();
+    if ((owner != nullptr && owner != &character) || !character.IsPlayer())
+    {
+        return false;
+    }
+    return m_droppingPlayer == -1 || m_droppingPlayer != PlayerIndexOf(character) ||
+           m_pickUpDelayMs <= 0;
+}
+
 void ItemObject::Interact(GameObject* picker)
 {
     if (GetNumItems() == 0 || picker == nullptr || !picker->IsCharacter())
@@ -89,13 +100,7 @@ void ItemObject::Interact(GameObject* picker)
         return;
     }
     auto* character = static_cast<Character*>(picker);
-    const Character* owner = GetOwner();
-    if ((owner != nullptr && owner != character) || !character->IsPlayer())
-    {
-        return;
-    }
-    if (m_droppingPlayer != -1 && m_droppingPlayer == PlayerIndexOf(*character) &&
-        m_pickUpDelayMs > 0)
+    if (!MayBeTakenBy(*character))
     {
         return;
     }

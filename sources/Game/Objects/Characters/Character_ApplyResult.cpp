@@ -609,11 +609,7 @@ bool Character::ApplyNetworkResult(const void* received, int sender)
     {
         return Refuse(sender, "unknown attacker or defender");
     }
-    // The attacker's driver: the member whose updates move it here, or, for a player's
-    // character whose updates the server relays, that player's own member.
-    const bool playerOfSender = attacker->IsCharacter() && sender >= 0 &&
-                                static_cast<const Character*>(attacker)->m_playerMemberId == sender;
-    if (attacker->m_senderPeer != sender && !playerOfSender)
+    if (!manager->IsDrivenBy(attacker, sender))
     {
         return Refuse(sender, "the sender does not drive the attacker");
     }

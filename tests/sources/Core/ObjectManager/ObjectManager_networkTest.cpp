@@ -1,6 +1,6 @@
 // Object replication between two object managers in one process: network ids, full updates over
 // several packets with their loss, unknown ids and their requests, stale packets, who may drive
-// an object, and damaged packets in a child of limited memory.
+// an object and when its driver is let go, and damaged packets in a child of limited memory.
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
@@ -227,6 +227,56 @@ TEST_F(ObjectManagerNetworkTest, AMonsterThatWillRespawnDiesOnTheClientAndIsHeld
     EXPECT_FALSE(m_manager.CanSendUpdate(onHost)) << "in limbus until it respawns";
     onHost->m_needsSending = true;
     EXPECT_TRUE(m_manager.IsObjectSerializable(onHost, CLIENT)) << "its death is not acknowledged";
+}
+
+TEST_F(ObjectManagerNetworkTest, AMonsterStaysItsDriversUntilTheDriversOwnPacketsLetItGo)
+{
+    Character* onHost =
+        Place<Character>(HOST, "Character", "goblin", {{"charpropsname", "Goblin"}}, 0);
+    Character* onClient =
+        Place<Character>(CLIENT, "Character", "goblin", {{"charpropsname", "Goblin"}}, 0);
+    int packet = 0;
+    // One packet of the host, carrying the goblin it drives or not, acknowledged by the client.
+    const auto hostSends = [&](bool carrying)
+    {
+        Use(HOST);
+        onHost->m_needsSending = carrying;
+        ++packet;
+        EXPECT_TRUE(Deliver(HOST, CLIENT, packet));
+        Use(HOST);
+        m_manager.ProcessAcknowledgedPacket(CLIENT, packet);
+    };
+    Use(HOST);
+    onHost->SetPosition({300.0f, 0.0f, 0.0f}, true);
+    hostSends(true);
+    ASSERT_EQ(onClient->m_senderPeer, HOST);
+
+    // The host starved of the processor: the client plays on without a word from it.
+    Use(CLIENT);
+    for (int frame = 0; frame < 200; ++frame)
+    {
+        m_client.Update(1.0f);
+    }
+    EXPECT_EQ(onClient->m_senderPeer, HOST) << "the client's own frames never let it go";
+    EXPECT_FALSE(m_client.CanSendUpdate(onClient)) << "so the client does not drive it too";
+
+    // The host's packets that no longer carry it let it go, at the limit.
+    const int limit = static_cast<int>(ObjectManager::SENDER_TIMEOUT_PACKETS);
+    for (int silent = 1; silent < limit; ++silent)
+    {
+        hostSends(false);
+    }
+    EXPECT_EQ(onClient->m_senderPeer, HOST);
+    hostSends(false);
+    EXPECT_EQ(onClient->m_senderPeer, -1);
+
+    // Driven here meanwhile, the copy stands elsewhere; the host's record, sent again, carries
+    // all of the goblin and puts it back where the host has it.
+    Use(CLIENT);
+    onClient->SetPosition({-500.0f, 0.0f, 0.0f}, true);
+    hostSends(true);
+    EXPECT_EQ(onClient->m_senderPeer, HOST);
+    EXPECT_NEAR(onClient->GetPosition().x, 300.0f, 1.6f);
 }
 
 TEST_F(ObjectManagerNetworkTest, TheSampleVaultNumbersItsTenObjectsAlikeAndReplicatesThem)

@@ -287,6 +287,31 @@ TEST_F(ItemObjectTest, WalkingOverADropPicksItUp)
     EXPECT_FALSE(drop->IsVisible());
 }
 
+TEST_F(ItemObjectTest, ACharacterThatMayNotTakeADropNeverCrowdsOutOneThatMay)
+{
+    // The hero, and in the same frame a monster or another player, walk onto the hero's drop:
+    // whoever touched it last, the hero takes it.
+    for (Character* other : {m_goblin, m_ally})
+    {
+        ItemObject* drop = Drop("Sword_Rusty", 1, 0, 40, m_hero, m_goblin);
+        ASSERT_NE(drop, nullptr);
+        m_hero->RemoveAllItems();
+        for (Character* walker : {m_hero, other})
+        {
+            walker->SM_SetIdleState(false);
+            walker->SetDestination(walker->GetPosition() + Point3D<float>(0.0f, 400.0f, 0.0f));
+            walker->UpdatePath();
+            ASSERT_TRUE(walker->IsMoving()) << walker->GetName();
+        }
+        drop->OnCollisionBegins(m_hero);
+        drop->OnCollisionBegins(other);
+        drop->Update();
+        EXPECT_EQ(drop->GetNumItems(), 0) << other->GetName();
+        EXPECT_EQ(m_hero->GetNumItems(), 1) << other->GetName();
+        m_pool.Pool().DeSpawn(drop);
+    }
+}
+
 TEST_F(ItemObjectTest, AKillDropsLootOnlyForPlayersAndBosses)
 {
     const int loot = Arrays::GetMemberIDByString<Arrays::LootTable>("Quest_Reward");

@@ -18,7 +18,8 @@ players in the session and the match still named, and each game shows the other 
 an ally's green bar over its head, never in its enemy bar, as over the local network. The
 guest's player then taps the floor beside its hero, which walks off, and the host, standing
 still, shows the guest's hero and its bar moved: the guest's moves reach the host through the
-game server. The run goes on in a network namespace of its own (unshare), with its loopback and
+game server; the monsters stand in the same places on both state lines, each driven by one game,
+and neither game refuses an attack result of a monster the other drives. The run goes on in a network namespace of its own (unshare), with its loopback and
 a Wi-Fi link, so that the library's well-known broadcast port and every other port it binds are
 its own whatever else runs on the machine: while the test holds the broadcast port on the
 machine's network, the run's game server takes it in the run's. Exit 77 when namespaces cannot
@@ -78,6 +79,14 @@ LEAST_BAR_MOVE = 15
 # green); the goblin's green is far narrower and stands on the floor, not on the back.
 BAR_RUN = 60
 ALLY_BAR_BACK = (40, 40, 48)
+# The state line's places of the monsters standing ("monsters at NAME X Y ..."), how far apart
+# in world units a monster may stand on two screens (what it walks in the frames a packet takes
+# to come), and a game's refusal of an attack result from a game that does not drive its
+# attacker.
+MONSTERS_AT = re.compile(r"monsters at ((?:\S+ -?\d+ -?\d+ ?)+)")
+MONSTER_APART = 40.0
+NOT_THE_DRIVER = re.compile(r"CMsgAttackResult from member \d+ refused: the sender does not "
+                            r"drive the attacker")
 # The port where the library's devices receive the local network's broadcasts: held on the
 # machine's network while a run goes on in its own, whose game server, the first of its programs
 # to start, takes it all the same.
@@ -182,7 +191,44 @@ def together_failures(host, guest):
     failures += start_failures(host, guest)
     failures += allies_failures(host, guest, play_both)
     failures += walk_failures(guest, host, ("guest", "host"), BELOW, play_both)
-    return failures + walk_failures(host, guest, ("host", "guest"), BELOW, play_both)
+    failures += walk_failures(host, guest, ("host", "guest"), BELOW, play_both)
+    return failures + monsters_failures(host, guest, play_both)
+
+
+def monsters_at(game):
+    """{name: (x, y)} of the monsters standing in the game's level, as its state line places
+    them."""
+    found = MONSTERS_AT.search(game.state())
+    words = found.group(1).split() if found else []
+    return {words[i]: (float(words[i + 1]), float(words[i + 2]))
+            for i in range(0, len(words) - 2, 3)}
+
+
+def monsters_failures(host, guest, play_both):
+    """One game drives each monster and the other shows it where the driver puts it: the
+    monsters both games show stand in the same places on both (looked at again while one moves
+    between the looks), and neither game refused the attack results of a monster the other
+    drives. The failures seen."""
+    for _ in range(LOOKS):
+        places = [monsters_at(game) for game in (host, guest)]
+        apart = {name: math.dist(places[0][name], places[1][name])
+                 for name in places[0].keys() & places[1].keys()}
+        if apart and max(apart.values()) <= MONSTER_APART:
+            break
+        if not play_both():
+            break
+    print("the monsters stand at %s (host) and %s (guest)" % tuple(places))
+    failures = ["%s stands %.0f apart on the two screens (host %s, guest %s)" %
+                (name, distance, places[0][name], places[1][name])
+                for name, distance in sorted(apart.items()) if distance > MONSTER_APART]
+    if not apart:
+        failures.append("no monster stands in both games' levels")
+    for name, game in (("host", host), ("guest", guest)):
+        refused = game.times_logged(NOT_THE_DRIVER)
+        if refused:
+            failures.append("the %s refused %d attack results of a monster the other game "
+                            "drives" % (name, refused))
+    return failures
 
 
 def start_failures(host, guest):

@@ -16,7 +16,9 @@ starts its level once the guest is there too, and both play it: each state line
 shows the same level row running in the in-game state with both players in the session and
 nothing of the menus over it, each game shows the other player under an ally's green bar, and
 each hero in turn, walked off by a tap on the floor, is seen moving on the other game's screen:
-its moves reach the other game through the game server.
+its moves reach the other game through the game server. One game drives each monster: the
+outskirts' monsters stand in the same places on both state lines, and neither game refuses the
+attack results the other sends of a monster it drives.
 
   OnlineRoom_runTest.py --game-server GAME_SERVER --webservice WEBSERVICE_PY --lobby LOBBY_PY
                         -- CRAGFALL ARGS...

@@ -9,8 +9,9 @@
 // both stand again. While the host's hero fights, each device's link counts the
 // bytes it sends (the benchmark of bytes per second per member). In a second run the guest joins
 // while the host already plays the crypt, arrives beside the host's hero, and plays on as its
-// own host when the host leaves for the main menu. A device ends at its first failed check, and
-// the test then hangs up on the other one, so that one failure ends the run with its reason.
+// own host when the host leaves for the main menu, driving what the host drove. A device ends at
+// its first failed check, and the test then hangs up on the other one, so that one failure ends the
+// run with its reason.
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Game/Controllers/v2Controller.h"
@@ -45,6 +46,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <list>
 #include <poll.h>
 #include <string>
 #include <unistd.h>
@@ -299,11 +301,13 @@ bool WalkTo(DungeonDevice& game, Character* hero, const Character& monster)
     else
     {
         std::fprintf(stderr,
-                     "the hero stays at %.0f %.0f in state %d, short of %s's place %.0f %.0f "
-                     "(now at %.0f %.0f, state %d, dead %d)\n",
+                     "the hero stays at %.0f %.0f in state %d (driven by member %d, remote %d), "
+                     "short of %s's place %.0f %.0f (now at %.0f %.0f, state %d, dead %d, "
+                     "driven by member %d)\n",
                      hero->GetPosition().x, hero->GetPosition().y, hero->SM_GetState(),
-                     monster.GetName().c_str(), point.x, point.y, monster.GetPosition().x,
-                     monster.GetPosition().y, monster.SM_GetState(), monster.IsDead());
+                     hero->m_senderPeer, hero->IsRemotelyUpdated(), monster.GetName().c_str(),
+                     point.x, point.y, monster.GetPosition().x, monster.GetPosition().y,
+                     monster.SM_GetState(), monster.IsDead(), monster.m_senderPeer);
     }
     return came;
 }
@@ -696,6 +700,17 @@ int RunLateGuest(int toParent, int fromParent)
           "the guest's game hosts itself");
     check(DungeonDevice::InCrypt() && players.GetHostingPlayer().m_character == hero,
           "its hero plays on in the crypt");
+    check(game.RunUntil(
+              [&]
+              {
+                  Unhurt(hero);
+                  const std::list<Character*>& characters =
+                      ObjectManager::GetInstance()->GetCharacters();
+                  return std::none_of(characters.begin(), characters.end(),
+                                      [](const Character* character)
+                                      { return character->m_senderPeer != -1; });
+              }),
+          "what the host drove, the guest's game drives now");
     check(App().GetGoToMainMenuEvent(false) == 0, "nothing sent it to the main menu");
     SendLine(toParent, "hosting");
     PlayOnUntilEnd(game, fromParent);

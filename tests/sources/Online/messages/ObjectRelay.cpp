@@ -204,6 +204,14 @@ bool ObjectRelay::ReadObjects(int memberId, int packetId, bool apply, NetBitStre
             {
                 m_requestsTo[memberId].erase(id);
             }
+            std::set<int>& owed = m_objects[id].owed;
+            for (const auto& [member, level] : m_memberLevels)
+            {
+                if (member != memberId)
+                {
+                    owed.insert(member);
+                }
+            }
         }
         else if (const std::unique_ptr<NetStruct> scratch = MakeRecord(kind))
         {
@@ -304,7 +312,8 @@ std::list<int> ObjectRelay::SendList(int memberId)
         {
             entry.record->Resend();
         }
-        if (listing || entry.record->HasDataToSend(memberId) || asked.count(id) != 0)
+        if (listing || entry.record->HasDataToSend(memberId) || asked.count(id) != 0 ||
+            entry.owed.count(memberId) != 0)
         {
             list.push_back(id);
         }
@@ -367,6 +376,7 @@ bool ObjectRelay::Write(int memberId, int packetId, NetBitStream& stream)
             objects.Revert();
             break;
         }
+        found->second.owed.erase(memberId);
         previousId = *next;
         ++written;
     }

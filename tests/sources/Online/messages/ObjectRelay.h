@@ -14,7 +14,9 @@ class NetStruct;
 /// that drives the object, and passes it on to every other member as the devices' own object
 /// managers write it, full updates included. A member drives only its own players' characters;
 /// every other object is driven by the member of the hosting player (RoomSenderRules). Records
-/// from anyone else are read past and dropped. Game thread.
+/// from anyone else are read past and dropped. An object its driver's last section carried goes
+/// into every member's next section, so that it stays driven there as long as its driver drives
+/// it. Game thread.
 class ObjectRelay
 {
 public:
@@ -42,6 +44,10 @@ private:
     {
         std::uint32_t kind = 0;
         std::unique_ptr<NetStruct> record;
+        /// The members whose next section carries the object, changed or not: its driver's
+        /// last section did, and a member counts the sections that do not to tell when the
+        /// driver let it go.
+        std::set<int> owed;
     };
     /// The relay's full update to one member: its number, the objects still to write, the
     /// packets that carried it and their count.
