@@ -38,29 +38,29 @@ from Main_menuUseTest import NOTICE, NOTICE_LINE, ink  # noqa: E402
 from controlled_game import MAIN_MENU, ControlledGame  # noqa: E402
 from game_runs import game_command, read_text, test_server  # noqa: E402
 from own_network import WIFI, in_own_network  # noqa: E402
+from multiplayer_menus import (  # noqa: E402
+    CREATE_ROOM,
+    FIND_ROOM,
+    FIRST_ROOM,
+    GAME_TYPE_SCREEN,
+    LOBBY_SCREEN,
+    MULTIPLAYER,
+    ROOM_LIST_SCREEN,
+    ROOM_MENU_SCREEN,
+    START,
+)
 from menu_movie import tap_point  # noqa: E402
 
 # Only a bound for a run gone wrong: the steps end the games long before.
 MAX_FRAMES = 20000
 USER = "hero"
 JOINING_USER = "ann"
-GAME_TYPE_SCREEN = "menu_Multiplayer"
 SIGN_IN_SCREEN = "menu_MultiLogin"
 VERIFYING_SCREEN = "menu_VerificationLoading"
-ROOM_MENU_SCREEN = "menu_Multiplayer_Game_Type"
-LOBBY_SCREEN = "menu_MultiplayerLobby"
-ROOM_LIST_SCREEN = "menu_MultiplayerJoin"
 LOADING_SCREEN = "menu_Loading"
-# Tap points (the view's points) of the main menu's "Multiplayer", the connections' "Online",
-# the sign-in's button, the room menu's "Create" and "Join", the room list's first room and the
-# lobby's "Start".
-MULTIPLAYER = tap_point("cfmenus", "menu_MainMenu", "btn_multiplayer")
+# Tap points (the view's points) of the connections' "Online" and the sign-in's button.
 ONLINE = tap_point("cfmenus", GAME_TYPE_SCREEN, "btn_online")
 SIGN_IN = tap_point("cfmenus", SIGN_IN_SCREEN, "btn_signin")
-CREATE_ROOM = tap_point("cfmenus", ROOM_MENU_SCREEN, "btn_create")
-FIND_ROOM = tap_point("cfmenus", ROOM_MENU_SCREEN, "btn_join")
-FIRST_ROOM = tap_point("cfmenus", ROOM_LIST_SCREEN, "btn_room_0")
-START = tap_point("cfmenus", LOBBY_SCREEN, "btn_start")
 # The games' line when the game server the lobby named does not answer.
 UNREACHABLE = "online lobby: the game server %s named by the lobby cannot be reached"
 # The main menu's notice of an unreachable game server (42 characters) leaves about 600 pixels

@@ -47,24 +47,25 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "online"))
 from MainTest import IN_GAME_MENU, PAUSE_BUTTON, in_game_button, read_tga  # noqa: E402
 from controlled_game import MAIN_MENU, ControlledGame  # noqa: E402
 from own_network import SKIP, in_own_network  # noqa: E402
+from multiplayer_menus import (  # noqa: E402
+    CREATE_ROOM,
+    FIND_ROOM,
+    FIRST_ROOM,
+    GAME_TYPE_SCREEN,
+    LOBBY_SCREEN,
+    MULTIPLAYER,
+    ROOM_LIST_SCREEN,
+    ROOM_MENU_SCREEN,
+    START,
+)
 from menu_movie import box, on_face, scaled, tap_point  # noqa: E402
 
 # Only a bound for a run gone wrong: the steps end the games long before.
 MAX_FRAMES = 20000
-GAME_TYPE_SCREEN = "menu_Multiplayer"
-ROOM_MENU_SCREEN = "menu_Multiplayer_Game_Type"
-LOBBY_SCREEN = "menu_MultiplayerLobby"
-ROOM_LIST_SCREEN = "menu_MultiplayerJoin"
-# Tap points of the menus (the view's points, 480 x 320): the main menu's "Multiplayer", the
-# connections, the room menu's "Create" and "Join", the room list's first room, the lobby's
-# "Start" and the kick of its second player.
-MULTIPLAYER = tap_point("cfmenus", "menu_MainMenu", "btn_multiplayer")
+# Tap points of the menus (the view's points, 480 x 320): the connections and the lobby's kick of
+# its second player.
 LOCAL_NETWORK = tap_point("cfmenus", GAME_TYPE_SCREEN, "btn_wireless")
 BLUETOOTH = tap_point("cfmenus", GAME_TYPE_SCREEN, "btn_bluetooth")
-CREATE_ROOM = tap_point("cfmenus", ROOM_MENU_SCREEN, "btn_create")
-FIND_ROOM = tap_point("cfmenus", ROOM_MENU_SCREEN, "btn_join")
-FIRST_ROOM = tap_point("cfmenus", ROOM_LIST_SCREEN, "btn_room_0")
-START = tap_point("cfmenus", LOBBY_SCREEN, "btn_start")
 KICK = tap_point("cfmenus", LOBBY_SCREEN, "btn_kick_1")
 # The in-game menu's "Main menu".
 PAUSE_MAIN_MENU = in_game_button("btn_mainmenu")
