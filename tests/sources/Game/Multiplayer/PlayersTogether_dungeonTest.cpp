@@ -584,6 +584,7 @@ int RunGuest(int toParent, int fromParent)
     const int carried = hero->GetNumItems() + static_cast<int>(hero->GetGold());
     for (ItemObject* drop : ownLoot())
     {
+        const Point3D<float> start = hero->GetPosition();
         check(testing_support::WalkOver(
                   *hero, drop->GetPosition(),
                   [&]
@@ -596,9 +597,10 @@ int RunGuest(int toParent, int fromParent)
         if (drop->GetNumItems() > 0)
         {
             std::fprintf(stderr,
-                         "guest: a drop at %.0f %.0f (landed %d) stays; hero at %.0f %.0f\n",
+                         "guest: a drop at %.0f %.0f (landed %d) stays; hero at %.0f %.0f, walked "
+                         "from %.0f %.0f\n",
                          drop->GetPosition().x, drop->GetPosition().y, drop->IsAtDestination(),
-                         hero->GetPosition().x, hero->GetPosition().y);
+                         hero->GetPosition().x, hero->GetPosition().y, start.x, start.y);
         }
     }
     check(hero->GetNumItems() + static_cast<int>(hero->GetGold()) > carried,
