@@ -92,6 +92,12 @@ protected:
     {
         c->RaiseEvent(ANIM_EVENT, const_cast<char*>(name));
     }
+    /// Where c walks: the goal of its path, or, where it walks straight (within one floor
+    /// triangle, or with no path found), its destination.
+    static Point3D<float> WalkGoal(const Character& c)
+    {
+        return c.m_pfObject.HasPath() ? c.m_pfObject.GetGoal() : c.GetDestination();
+    }
     /// A point at distance from origin, angleRad from the facing of yaw 0 ((0, -1, 0)).
     static Point3D<float> Around(float distance, float angleRad)
     {
@@ -191,7 +197,7 @@ TEST_F(AISDefaultTest, ASlingerShootsThroughTheProjectilePools)
 
 TEST_F(AISDefaultTest, AnIdleMonsterBeyondItsLeashWalksHome)
 {
-    Character* goblin = Placed("goblin", "Goblin", {0, 3000, 0});
+    Character* goblin = Placed("goblin", "Goblin", {0, 0, 0});
     goblin->m_initialPosition = {0, 0, 0};
     const float leash = goblin->GetCharAI()->LeashDistance;
     for (const float factor : {0.5f, 1.5f})
@@ -206,7 +212,7 @@ TEST_F(AISDefaultTest, AnIdleMonsterBeyondItsLeashWalksHome)
 
 TEST_F(AISDefaultTest, PushingIntoACharacterFor200MsStopsAndPausesTheAI)
 {
-    Character* goblin = Placed("goblin", "Goblin", {0, 3000, 0});
+    Character* goblin = Placed("goblin", "Goblin", {0, 0, 0});
     Character* other = Placed("other", "Goblin", {60, 0, 0});
     goblin->Ctrl_HeadTowards(Point3D<float>(1, 0, 0));
     ASSERT_TRUE(goblin->SM_IsMoving(false));
@@ -292,7 +298,7 @@ TEST(v2ControllerTest, TheGateLetsDeathsMenusAndForcedCommandsThrough)
 
 TEST_F(AISDefaultTest, AnObjectAnimationEventNamesAtMost63Characters)
 {
-    Character* goblin = Placed("goblin", "Goblin", {0, 3000, 0});
+    Character* goblin = Placed("goblin", "Goblin", {0, 0, 0});
     Character* dancer = Placed(std::string(63, 'd').c_str(), "Goblin", {300, 0, 0});
     (void)dancer;
     Character* longer = Placed(std::string(64, 'e').c_str(), "Goblin", {300, 300, 0});
@@ -480,8 +486,8 @@ TEST_F(AISDefaultTest, ATappedChestIsWalkedToAndOpenedWhateverTheWeapon)
         hero->Ctrl_Click(chest->GetPosition(), true);
         Frame();
         ASSERT_EQ(hero->AI_GetTarget(), chest) << c.row;
-        ASSERT_TRUE(hero->m_pfObject.HasPath()) << c.row << ": no walk to the chest";
-        const Point3D<float> goal = hero->m_pfObject.GetGoal();
+        ASSERT_TRUE(hero->IsMoving()) << c.row << ": no walk to the chest";
+        const Point3D<float> goal = WalkGoal(*hero);
         EXPECT_LT(std::hypot(goal.x - chest->GetPosition().x, goal.y - chest->GetPosition().y),
                   100.0f)
             << c.row;
@@ -498,15 +504,15 @@ TEST_F(AISDefaultTest, ATappedChestIsWalkedToAndOpenedWhateverTheWeapon)
 
 TEST_F(AISDefaultTest, ATappedGoblinIsWalkedAtAfterATargetLetGo)
 {
-    Character* goblin = Placed("goblin", "Goblin", {0, 3000, 0});
-    Character* hero = Placed("PlayerCharacter_0", "KnightPlayerBase", {600, 3000, 0});
+    Character* goblin = Placed("goblin", "Goblin", {0, 0, 0});
+    Character* hero = Placed("PlayerCharacter_0", "KnightPlayerBase", {600, 0, 0});
     m_players.GetLocalPlayer(0, false).m_character = hero;
     hero->m_targetSeeking = false;
     hero->Ctrl_Click(goblin->GetPosition(), true);
     Frame();
     ASSERT_EQ(hero->AI_GetTarget(), goblin);
-    ASSERT_TRUE(hero->m_pfObject.HasPath()) << "no walk to the goblin";
-    const Point3D<float> goal = hero->m_pfObject.GetGoal();
+    ASSERT_TRUE(hero->IsMoving()) << "no walk to the goblin";
+    const Point3D<float> goal = WalkGoal(*hero);
     EXPECT_LT(std::hypot(goal.x - goblin->GetPosition().x, goal.y - goblin->GetPosition().y),
               100.0f);
 }
