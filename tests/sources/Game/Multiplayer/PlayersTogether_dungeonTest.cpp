@@ -301,13 +301,14 @@ bool WalkTo(DungeonDevice& game, Character* hero, const Character& monster)
     else
     {
         std::fprintf(stderr,
-                     "the hero stays at %.0f %.0f in state %d (driven by member %d, remote %d), "
-                     "short of %s's place %.0f %.0f (now at %.0f %.0f, state %d, dead %d, "
-                     "driven by member %d)\n",
+                     "the hero stays at %.0f %.0f in state %d (driven by member %d, remote %d, "
+                     "controller blocked %d, commands pass %d), short of %s's place %.0f %.0f "
+                     "(now at %.0f %.0f, state %d, dead %d, driven by member %d)\n",
                      hero->GetPosition().x, hero->GetPosition().y, hero->SM_GetState(),
-                     hero->m_senderPeer, hero->IsRemotelyUpdated(), monster.GetName().c_str(),
-                     point.x, point.y, monster.GetPosition().x, monster.GetPosition().y,
-                     monster.SM_GetState(), monster.IsDead(), monster.m_senderPeer);
+                     hero->m_senderPeer, hero->IsRemotelyUpdated(), controller->IsBlocked(),
+                     controller->PassesCommandGate(), monster.GetName().c_str(), point.x, point.y,
+                     monster.GetPosition().x, monster.GetPosition().y, monster.SM_GetState(),
+                     monster.IsDead(), monster.m_senderPeer);
     }
     return came;
 }
