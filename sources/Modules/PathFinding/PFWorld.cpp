@@ -295,10 +295,11 @@ PFRoom* PFWorld::GetRoomAt(const Point3D<float>& point) const
 bool PFWorld::TranslateScreenToWorld(const Point2D<float>& screen, Point3D<float>& out) const
 {
     ferrix::core::line3df ray;
-    if (!ScreenRay(screen, ray))
-    {
-        return false;
-    }
+    return ScreenRay(screen, ray) && FirstFloorOnRay(ray, out);
+}
+
+bool PFWorld::FirstFloorOnRay(const ferrix::core::line3df& ray, Point3D<float>& out) const
+{
     for (const auto& room : m_rooms)
     {
         if (room->GetCollisionAt(Point3D<float>(ray.start), Point3D<float>(ray.end), out, false))
@@ -312,14 +313,14 @@ bool PFWorld::TranslateScreenToWorld(const Point2D<float>& screen, Point3D<float
 bool PFWorld::TranslateScreenToFloor(const Point2D<float>& screen, const PFObject& agent,
                                      Point3D<float>& out) const
 {
-    if (TranslateScreenToWorld(screen, out))
-    {
-        return true;
-    }
     ferrix::core::line3df ray;
     if (!ScreenRay(screen, ray))
     {
         return false;
+    }
+    if (FirstFloorOnRay(ray, out))
+    {
+        return true;
     }
     // The ray meets the ground at the agent's height ahead of the camera, or not at all.
     const float rise = ray.end.z - ray.start.z;

@@ -171,6 +171,8 @@ public:
 private:
     /// The ray of the scene's active camera through the screen pixel; false without a scene.
     static bool ScreenRay(const Point2D<float>& screen, ferrix::core::line3df& ray);
+    /// The first walkable floor, rooms in load order, the ray meets; false when none.
+    bool FirstFloorOnRay(const ferrix::core::line3df& ray, Point3D<float>& out) const;
     void _Init();
     void _AddExitPosition(ferrix::scene::ISceneNode* node, const char* name);
     void _ChangeObstacleParentList(PFObject& agent, PFFloor* floor);
