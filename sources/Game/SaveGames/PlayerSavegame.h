@@ -32,6 +32,7 @@ public:
     static constexpr std::uint32_t MAX_SKILLS = 256;
     /// Level states (the design data's LevelState constants): 0 locked, 1 unlocked, and
     /// visited: an unlocked level the hero has entered at least once.
+    static constexpr std::int32_t LEVEL_UNLOCKED = 1;
     static constexpr std::int32_t LEVEL_VISITED = 2;
     static constexpr std::int32_t LEVEL_STATE_COUNT = 3;
 

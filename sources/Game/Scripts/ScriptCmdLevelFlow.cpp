@@ -12,6 +12,7 @@
 #include "Game/Objects/Containers/OpenableContainer.h"
 #include "Game/Quests/Quest.h"
 #include "Game/Quests/QuestSupport.h"
+#include "Game/SaveGames/PlayerSavegame.h"
 #include "Game/Scripts/ScriptCmdTargets.h"
 #include "Game/States/GSEndGame.h"
 #include "Utils/Singleton.h"
@@ -220,7 +221,13 @@ void Script_LevelFlowCmd::Execute(bool skip, int module)
         case Structs::SetLevelState::kCommandId:
             if (const auto* record = Data<Structs::SetLevelState>(); record && local)
             {
-                local->SG_SetLevelState(record->Level, record->State, -1);
+                // A visited level is unlocked already: unlocking it keeps the hero's visit.
+                const bool visited =
+                    local->SG_GetLevelState(record->Level, -1) == PlayerSavegame::LEVEL_VISITED;
+                if (!(visited && record->State == PlayerSavegame::LEVEL_UNLOCKED))
+                {
+                    local->SG_SetLevelState(record->Level, record->State, -1);
+                }
             }
             break;
         case Structs::SetWorldMapLocationState::kCommandId:

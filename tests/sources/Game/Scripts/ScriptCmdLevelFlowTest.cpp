@@ -77,6 +77,27 @@ TEST_F(ScriptCmdLevelFlowTest, StatesGoIntoTheSaveOfTheCurrentDifficultyInEveryM
     EXPECT_EQ(m_hero->SG_GetLevelState(46, 2), untouched) << "another difficulty's states stay";
 }
 
+TEST_F(ScriptCmdLevelFlowTest, UnlockingAVisitedLevelKeepsTheVisit)
+{
+    const struct
+    {
+        std::int32_t before;
+        const char* script;
+        std::int32_t after;
+    } cases[] = {
+        {0, "UnlockLevel", PlayerSavegame::LEVEL_UNLOCKED},
+        {PlayerSavegame::LEVEL_VISITED, "UnlockLevel", PlayerSavegame::LEVEL_VISITED},
+        {PlayerSavegame::LEVEL_VISITED, "LockLevel", 0},
+        {PlayerSavegame::LEVEL_UNLOCKED, "LockLevel", 0},
+    };
+    for (const auto& c : cases)
+    {
+        m_hero->SG_SetLevelState(46, c.before, -1);
+        EXPECT_FALSE(RunCase(c.script, false));
+        EXPECT_EQ(m_hero->SG_GetLevelState(46, -1), c.after) << c.script << " from " << c.before;
+    }
+}
+
 TEST_F(ScriptCmdLevelFlowTest, ChangeLevelSavesTheLevelAndLoadsItUnlessAnotherDeviceHosts)
 {
     const std::int32_t crypt = Arrays::GetMemberIDByString<Arrays::LevelList>("dungeon_crypt");
