@@ -63,8 +63,9 @@ void as_listener::deliver(as_environment* env, const std::vector<as_value>& mess
     {
         env->push(message[static_cast<std::size_t>(i)]);
     }
-    const fn_call frame(nullptr, as_value(static_cast<as_object*>(nullptr)), env, count,
-                        env->get_top_index(), name.c_str());
+    // The call keeps a reference to its this value, which must outlive it.
+    const as_value noThis(static_cast<as_object*>(nullptr));
+    const fn_call frame(nullptr, noThis, env, count, env->get_top_index(), name.c_str());
     m_listeners.notify(name, frame);
     env->drop(count);
 }
