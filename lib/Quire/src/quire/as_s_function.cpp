@@ -54,14 +54,23 @@ void as_s_function::set_function2(std::uint8_t registerCount, std::uint16_t flag
     m_function2_flags = flags;
 }
 
+void as_s_function::set_target(as_object* target)
+{
+    m_target = cast_to<character>(target);
+}
+
 void as_s_function::operator()(const fn_call& call)
 {
-    // Held for the call: the body may drop the last other reference to the function.
-    const smart_ptr<as_s_function> self(this);
+    // Every caller holds the function for the call (call_function and the few callers of the
+    // operator itself), so the body may drop the last other reference to it.
     as_environment* env = call.env;
+    // The character whose environment runs the body is held for the call: the body may
+    // remove it from its timeline.
+    smart_ptr<as_object> envOwner;
     if (call.this_ptr != nullptr && call.this_ptr->get_environment() != nullptr)
     {
         env = call.this_ptr->get_environment();
+        envOwner = call.this_ptr;
     }
     // A function of registers that neither loads nor names `this` never reads it.
     const bool readsThis =
@@ -76,17 +85,17 @@ void as_s_function::operator()(const fn_call& call)
     {
         thisValue.set_as_object(env->get_target());
     }
-    auto* home = cast_to<character>(m_target.get());
+    character* home = m_target.get();
     if (home != nullptr && home->is_alive() && home->get_environment() != nullptr)
     {
         env = home->get_environment();
+        envOwner = home;
     }
     if (env == nullptr)
     {
         return;
     }
-    const int localCount = env->get_local_count();
-    env->push_frame_barrier();
+    const int previousFrame = env->begin_frame();
     if (m_is_function2)
     {
         preload_function2(call, env, thisValue);
@@ -99,7 +108,7 @@ void as_s_function::operator()(const fn_call& call)
     m_body.execute(env, m_start, m_length, call.result, m_with_stack,
                    m_is_function2 ? m_local_register_count : -1);
     env->drop(env->size() - stackSize);
-    env->cut_locals(localCount);
+    env->end_frame(previousFrame);
     if (m_is_function2)
     {
         env->shrink_registers(m_local_register_count + 1);
@@ -167,6 +176,15 @@ void as_s_function::clear_refs(as_object_set* visited, as_object* target)
         }
     }
     const std::uint16_t flags = m_function2_flags;
+    // Most functions of registers name none of this, arguments and super and preload nothing.
+    constexpr std::uint16_t SUPPRESS_ALL = SUPPRESS_THIS | SUPPRESS_ARGUMENTS | SUPPRESS_SUPER;
+    constexpr std::uint16_t ALL_FLAGS = SUPPRESS_ALL | PRELOAD_THIS | PRELOAD_ARGUMENTS |
+                                        PRELOAD_SUPER | PRELOAD_ROOT | PRELOAD_PARENT |
+                                        PRELOAD_GLOBAL;
+    if ((flags & ALL_FLAGS) == SUPPRESS_ALL)
+    {
+        return;
+    }
     int reg = 1;
     if ((flags & PRELOAD_THIS) != 0)
     {
