@@ -18,7 +18,7 @@ namespace
 
 /// Replaces the consumed values (count under the name, arguments and extra slots) with value,
 /// which takes the deepest one's slot.
-void finish_call(action_run& run, int consumed, as_value&& value)
+[[gnu::always_inline]] inline void finish_call(action_run& run, int consumed, as_value&& value)
 {
     run.top(consumed - 1) = std::move(value);
     run.pop(consumed - 1);
@@ -106,24 +106,26 @@ void call_looked_up(action_run& run, const as_value& name, int nargs, int firstA
 
 void run_call_function(action_run& run)
 {
-    const as_value name = run.top(0);
     const int nargs = argument_count(run, 1);
     const int firstArg = run.index_of(2);
+    // The count made room for the name: its slot stays where it is until the call.
+    const as_value& nameSlot = run.top(0);
     as_value result;
     // A function the name is bound to is called from its slot: nothing runs before the call
-    // holds it.
+    // holds it. Only an interned name is ever bound, so its text outlives the name's slot.
+    const qu_string* name = nameSlot.is_string() ? &nameSlot.to_tu_string() : nullptr;
     const as_value* bound =
-        name.is_string() ? run.m_env->find_bound_variable(name.to_tu_string(), run.with_stack())
-                         : nullptr;
+        name != nullptr ? run.m_env->find_bound_variable(*name, run.with_stack()) : nullptr;
     as_function* function = bound != nullptr ? cast_to<as_function>(bound->to_object()) : nullptr;
     if (function != nullptr)
     {
-        call_function(function, run.m_env, no_this(), nargs, firstArg, name.to_tu_string().c_str(),
-                      &result);
+        call_function(function, run.m_env, no_this(), nargs, firstArg, name->c_str(), &result);
     }
     else
     {
-        call_looked_up(run, name, nargs, firstArg, &result);
+        // The lookup may run code that moves the stack: the name is copied first.
+        const as_value copied = nameSlot;
+        call_looked_up(run, copied, nargs, firstArg, &result);
     }
     finish_call(run, nargs + 2, std::move(result));
 }

@@ -64,13 +64,9 @@ void as_s_function::operator()(const fn_call& call)
     // Every caller holds the function for the call (call_function and the few callers of the
     // operator itself), so the body may drop the last other reference to it.
     as_environment* env = call.env;
-    // The character whose environment runs the body is held for the call: the body may
-    // remove it from its timeline.
-    smart_ptr<as_object> envOwner;
     if (call.this_ptr != nullptr && call.this_ptr->get_environment() != nullptr)
     {
         env = call.this_ptr->get_environment();
-        envOwner = call.this_ptr;
     }
     // A function of registers that neither loads nor names `this` never reads it.
     const bool readsThis =
@@ -89,7 +85,6 @@ void as_s_function::operator()(const fn_call& call)
     if (home != nullptr && home->is_alive() && home->get_environment() != nullptr)
     {
         env = home->get_environment();
-        envOwner = home;
     }
     if (env == nullptr)
     {
