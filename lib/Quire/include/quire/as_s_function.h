@@ -83,6 +83,11 @@ public:
 private:
     /// Sets up the DefineFunction2 registers and locals of a call in env.
     void preload_function2(const fn_call& call, as_environment* env, const as_value& thisValue);
+    /// The DefineFunction2 preloads and the locals this, arguments and super, in their order.
+    void preload_named(const fn_call& call, as_environment* env, const as_value& thisValue);
+    /// Writes register r of the call in env; a number past the function's own registers would
+    /// reach the caller's, so it writes nothing.
+    void preload(as_environment* env, int r, const as_value& value) const;
     /// Sets up the locals of a DefineFunction call in env.
     void declare_function1(const fn_call& call, as_environment* env, const as_value& thisValue);
 
