@@ -499,6 +499,16 @@ TEST(action_buffer, CallsLeaveTheCallersFrameAsTheyFoundIt)
         {"a with block inside a function ends with its block",
          Function2Record("w", 1, SUPPRESS_ALL, {}, withBody) + CallRecord("w", {}),
          "s:7timeline x"},
+        {"this and arguments preloaded into registers 1 and 2",
+         Function2Record("p", 3, 0x01 | 0x04 | SUPPRESS_ALL, {},
+                         PushRecord({"r:1", "name"}) + Record(0x4E) +
+                             PushRecord({"r:2", "length"}) + Record(0x4E) + Record(0x47) + ret) +
+             CallRecord("p", {"7:1", "7:2"}),
+         "s:timeline2"},
+        {"a throw inside a function is logged and the body goes on",
+         Function2Record("q", 1, SUPPRESS_ALL, {}, Record(0x2A) + PushRecord({"7:1"}) + ret) +
+             CallRecord("q", {}),
+         "n:1"},
         {"a call whose action runs past its body ends it and the caller goes on",
          Function2Record("b", 2, SUPPRESS_ALL, {"1:a"}, "9605000700") + CallRecord("b", {"7:1"}) +
              PushRecord({"after"}),
