@@ -25,8 +25,14 @@ public:
 
     ~array()
     {
-        resize(0);
-        reserve(0);
+        for (int i = 0; i < m_size; ++i)
+        {
+            m_buffer[i].~T();
+        }
+        if (!m_static && m_buffer != nullptr)
+        {
+            free_internal(m_buffer);
+        }
     }
 
     array& operator=(const array& other)

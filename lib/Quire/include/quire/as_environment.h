@@ -21,8 +21,8 @@ class player;
 class as_environment
 {
 public:
-    /// A local variable; a slot with an empty name is the barrier a function call pushes, above
-    /// which the running function's locals sit.
+    /// A local variable; a slot with an empty name is a barrier, above which the running
+    /// function's locals sit (a call marks where its locals start instead, begin_frame).
     struct frame_slot
     {
         qu_string m_name;
@@ -130,6 +130,21 @@ public:
             ++m_locals_shape;
         }
     }
+    /// Starts the locals of a function about to run: set_local and declare_local see only the
+    /// locals added from here on, as past a barrier. The earlier start, for end_frame.
+    int begin_frame()
+    {
+        const int previous = m_frame_start;
+        m_frame_start = m_local_frames.size();
+        return previous;
+    }
+    /// Ends the running function's locals: they are cut away and previous (from begin_frame)
+    /// starts the locals again.
+    void end_frame(int previous)
+    {
+        cut_locals(m_frame_start);
+        m_frame_start = previous;
+    }
 
     // ---- Registers ----
 
@@ -142,24 +157,39 @@ public:
     /// running function is the topmost.
     void grow_registers(int count)
     {
-        if (count > 0)
+        if (count <= 0)
         {
-            m_local_register.resize(m_local_register.size() + count);
+            return;
+        }
+        // The slots of calls that returned stay made and undefined: a call takes them again.
+        m_register_count += count;
+        if (m_register_count > m_local_register.size())
+        {
+            m_local_register.resize(m_register_count);
         }
     }
-    /// Removes the count topmost registers (at most all).
-    void shrink_registers(int count) { m_local_register.pop_back(count); }
-    int get_register_count() const { return m_local_register.size(); }
+    /// Removes the count topmost registers (at most all); what they held is let go at once.
+    void shrink_registers(int count)
+    {
+        const int keep = count < m_register_count ? m_register_count - (count < 0 ? 0 : count) : 0;
+        as_value* registers = m_local_register.data();
+        for (int i = m_register_count - 1; i >= keep; --i)
+        {
+            registers[i].set_undefined();
+        }
+        m_register_count = keep;
+    }
+    int get_register_count() const { return m_register_count; }
     /// Register r of the running function; undefined outside the registers.
     const as_value& get_register(int r) const
     {
-        const int index = m_local_register.size() - r - 1;
+        const int index = m_register_count - r - 1;
         return r >= 0 && index >= 0 ? m_local_register[index] : as_value::s_undefined;
     }
     /// Writes register r of the running function; an index outside the registers is ignored.
     void set_register(int r, const as_value& value)
     {
-        const int index = m_local_register.size() - r - 1;
+        const int index = m_register_count - r - 1;
         if (r >= 0 && index >= 0)
         {
             m_local_register[index] = value;
@@ -207,7 +237,12 @@ private:
     int find_local_bound(const qu_string& name) const;
     as_value m_global_register[GLOBAL_REGISTER_COUNT];
     array<frame_slot> m_local_frames;
+    /// The slot the running function's locals start at (0 outside functions).
+    int m_frame_start = 0;
+    /// The registers of the running calls are the first m_register_count; the slots above
+    /// them are undefined.
     array<as_value> m_local_register;
+    int m_register_count = 0;
     weak_ptr<player> m_player;
     weak_ptr<as_object> m_target;
 };

@@ -12,6 +12,7 @@ namespace quire
 {
 
 class as_environment;
+class character;
 class player;
 struct fn_call;
 
@@ -70,8 +71,9 @@ public:
     void set_function2(std::uint8_t registerCount, std::uint16_t flags);
     /// The with blocks open where the function was defined.
     void set_with_stack(const array<with_stack_entry>& withStack) { m_with_stack = withStack; }
-    /// The timeline the function was defined in (not held).
-    void set_target(as_object* target) { m_target = target; }
+    /// The timeline the function was defined in (not held); only a character is kept, as
+    /// only a character's environment runs the body.
+    void set_target(as_object* target);
     /// Whether the function runs the records of body from start.
     bool runs(const action_buffer& body, int start) const
     {
@@ -81,6 +83,11 @@ public:
 private:
     /// Sets up the DefineFunction2 registers and locals of a call in env.
     void preload_function2(const fn_call& call, as_environment* env, const as_value& thisValue);
+    /// The DefineFunction2 preloads and the locals this, arguments and super, in their order.
+    void preload_named(const fn_call& call, as_environment* env, const as_value& thisValue);
+    /// Writes register r of the call in env; a number past the function's own registers would
+    /// reach the caller's, so it writes nothing.
+    void preload(as_environment* env, int r, const as_value& value) const;
     /// Sets up the locals of a DefineFunction call in env.
     void declare_function1(const fn_call& call, as_environment* env, const as_value& thisValue);
 
@@ -92,7 +99,7 @@ private:
     bool m_is_function2 = false;
     std::uint8_t m_local_register_count = 0;
     std::uint16_t m_function2_flags = 0;
-    weak_ptr<as_object> m_target;
+    weak_ptr<character> m_target;
 };
 
 /// The arguments of call as an Array.

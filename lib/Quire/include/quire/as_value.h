@@ -116,7 +116,15 @@ public:
     void set_as_object(as_object* object);
     /// Holds a new native function of no player calling entry.
     void set_as_c_function(void (*entry)(const fn_call& call));
-    void set_undefined();
+    void set_undefined()
+    {
+        if (holds_refs())
+        {
+            drop_refs();
+        }
+        m_type = UNDEFINED;
+        m_flags = 0;
+    }
 
     type get_type() const { return m_type; }
     std::uint8_t get_flags() const { return m_flags; }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "quire/as_function.h"
 #include "quire/as_value.h"
+#include "quire/fn_call.h"
 
 #include <cstdarg>
 
@@ -8,7 +10,6 @@ namespace quire
 {
 
 class as_environment;
-class as_function;
 class as_object;
 
 /// Calls function with this as `this` and nargs arguments already on env's stack, argument 0
@@ -19,9 +20,15 @@ as_value call_method(const as_value& function, as_environment* env, const as_val
 /// call_method of a function already taken out of its value (not null; held for the call).
 as_value call_function(as_function* function, as_environment* env, const as_value& thisValue,
                        int nargs, int firstArgBottomIndex, const char* name);
-/// call_function with the result written into result (not null).
-void call_function(as_function* function, as_environment* env, const as_value& thisValue, int nargs,
-                   int firstArgBottomIndex, const char* name, as_value* result);
+/// call_function with the result written into result (null: the result is not wanted). Inline,
+/// as every script call goes through it.
+inline void call_function(as_function* function, as_environment* env, const as_value& thisValue,
+                          int nargs, int firstArgBottomIndex, const char* name, as_value* result)
+{
+    // Held for the call: the function may drop the last other reference to itself.
+    const smart_ptr<as_function> callee(function);
+    (*callee)(fn_call(result, thisValue, env, nargs, firstArgBottomIndex, name));
+}
 
 /// Calls the function env's variable methodName leads to (a path allowed) with thisObject (may
 /// be null) and count values (value 0 is argument 0); the stack is as before afterwards. The

@@ -16,11 +16,12 @@ namespace quire
 namespace
 {
 
-/// Replaces the consumed values (count under the name, arguments and extra slots) with value.
-void finish_call(action_run& run, int consumed, as_value&& value)
+/// Replaces the consumed values (count under the name, arguments and extra slots) with value,
+/// which takes the deepest one's slot.
+[[gnu::always_inline]] inline void finish_call(action_run& run, int consumed, as_value&& value)
 {
-    run.pop(consumed);
-    run.push(std::move(value));
+    run.top(consumed - 1) = std::move(value);
+    run.pop(consumed - 1);
 }
 
 /// The argument count on the top after `extra` slots, bounded by the values present.
@@ -34,33 +35,27 @@ void finish_call(action_run& run, int consumed, as_value&& value)
     return wanted < 0 ? 0 : (wanted < available ? wanted : available);
 }
 
-}  // namespace
-
-void run_call_function(action_run& run)
+/// A call by name has no `this`: a null object.
+const as_value& no_this()
 {
-    const as_value name = run.top(0);
-    const int nargs = argument_count(run, 1);
-    const int firstArg = run.index_of(2);
+    static const as_value NO_THIS(static_cast<as_object*>(nullptr));
+    return NO_THIS;
+}
+
+/// The call of a name no earlier lookup bound to a function: the function the variable holds,
+/// or the constructor of the object it holds (a call of super runs it on that object), in the
+/// with block's clip that answered; the result goes to result.
+void call_looked_up(action_run& run, const as_value& name, int nargs, int firstArg,
+                    as_value* result)
+{
     as_value callee;
     // The function callee holds, found once for the check and the call.
     as_function* function = nullptr;
-    // A call by name has no `this` (a null object), a call of super the object named.
-    static const as_value NO_THIS(static_cast<as_object*>(nullptr));
     as_value superThis;
-    const as_value* thisValue = &NO_THIS;
+    const as_value* thisValue = &no_this();
     const char* callName = "?";
     as_object* switchTo = nullptr;
-    // A function the name is bound to is called from its slot: nothing runs before the call
-    // holds it.
-    const as_value* bound =
-        name.is_string() ? run.m_env->find_bound_variable(name.to_tu_string(), run.with_stack())
-                         : nullptr;
-    function = bound != nullptr ? cast_to<as_function>(bound->to_object()) : nullptr;
-    if (function != nullptr)
-    {
-        callName = name.to_tu_string().c_str();
-    }
-    else if (name.is_string())
+    if (name.is_string())
     {
         const qu_string& text = name.to_tu_string();
         callName = text.c_str();
@@ -90,21 +85,47 @@ void run_call_function(action_run& run)
         callee = name;
         function = callee.to_function();
     }
-    as_value result;
     if (function == nullptr)
     {
         log_error("error in call_function: '%s' is not a function\n", callName);
     }
     else if (switchTo == nullptr)
     {
-        call_function(function, run.m_env, *thisValue, nargs, firstArg, callName, &result);
+        call_function(function, run.m_env, *thisValue, nargs, firstArg, callName, result);
     }
     else
     {
         const weak_ptr<as_object> saved(run.m_env->get_target());
         run.m_env->set_target(switchTo);
-        result = call_function(function, run.m_env, *thisValue, nargs, firstArg, callName);
+        *result = call_function(function, run.m_env, *thisValue, nargs, firstArg, callName);
         run.m_env->set_target(saved.get());
+    }
+}
+
+}  // namespace
+
+void run_call_function(action_run& run)
+{
+    const int nargs = argument_count(run, 1);
+    const int firstArg = run.index_of(2);
+    // The count made room for the name: its slot stays where it is until the call.
+    const as_value& nameSlot = run.top(0);
+    as_value result;
+    // A function the name is bound to is called from its slot: nothing runs before the call
+    // holds it. Only an interned name is ever bound, so its text outlives the name's slot.
+    const qu_string* name = nameSlot.is_string() ? &nameSlot.to_tu_string() : nullptr;
+    const as_value* bound =
+        name != nullptr ? run.m_env->find_bound_variable(*name, run.with_stack()) : nullptr;
+    as_function* function = bound != nullptr ? cast_to<as_function>(bound->to_object()) : nullptr;
+    if (function != nullptr)
+    {
+        call_function(function, run.m_env, no_this(), nargs, firstArg, name->c_str(), &result);
+    }
+    else
+    {
+        // The lookup may run code that moves the stack: the name is copied first.
+        const as_value copied = nameSlot;
+        call_looked_up(run, copied, nargs, firstArg, &result);
     }
     finish_call(run, nargs + 2, std::move(result));
 }

@@ -198,7 +198,7 @@ bool run_variable_action(action_run& run, std::uint8_t code)
             run_set_variable(run);
             return true;
         case 0x3C:
-            // A local needs a name: an empty one would read as a call's barrier.
+            // A local needs a name: an empty one would read as a barrier.
             if (run.top(1).to_tu_string().length() > 0)
             {
                 env->set_local(run.top(1).to_tu_string(), run.top(0));

@@ -332,7 +332,8 @@ void as_environment::set_variable_raw(const qu_string& name, const as_value& val
 
 int as_environment::find_local(const qu_string& name, bool searchAllFrames) const
 {
-    for (int i = m_local_frames.size() - 1; i >= 0; --i)
+    const int first = searchAllFrames ? 0 : m_frame_start;
+    for (int i = m_local_frames.size() - 1; i >= first; --i)
     {
         const qu_string& slotName = m_local_frames[i].m_name;
         if (slotName.length() == 0 && !searchAllFrames)
@@ -427,7 +428,7 @@ void as_environment::this_alive() const
             object->this_alive();
         }
     }
-    for (int i = 0; i < m_local_register.size(); ++i)
+    for (int i = 0; i < m_register_count; ++i)
     {
         if (as_object* object = m_local_register[i].to_object())
         {

@@ -3,7 +3,7 @@
 #include "quire/as_environment.h"
 #include "quire/as_function.h"
 #include "quire/as_value.h"
-#include "quire/fn_call.h"
+#include "quire/call_method.h"
 
 namespace quire
 {
@@ -23,14 +23,14 @@ void as_property::get(as_object* target, as_value* out) const
     }
     as_environment env(target != nullptr ? target->get_player() : nullptr);
     const as_value thisValue(target);
-    (*m_getter)(fn_call(out, thisValue, &env, 0, 0, "get"));
+    call_function(m_getter.get(), &env, thisValue, 0, 0, "get", out);
 }
 
 void as_property::get(const as_value& thisValue, as_value* out) const
 {
     if (m_getter)
     {
-        (*m_getter)(fn_call(out, thisValue, nullptr, 0, 0, "get"));
+        call_function(m_getter.get(), nullptr, thisValue, 0, 0, "get", out);
     }
 }
 
@@ -43,7 +43,7 @@ void as_property::set(as_object* target, const as_value& value) const
     as_environment env(target != nullptr ? target->get_player() : nullptr);
     env.push(value);
     const as_value thisValue(target);
-    (*m_setter)(fn_call(nullptr, thisValue, &env, 1, env.get_top_index(), "set"));
+    call_function(m_setter.get(), &env, thisValue, 1, env.get_top_index(), "set", nullptr);
 }
 
 }  // namespace quire

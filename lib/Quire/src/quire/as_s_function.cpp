@@ -54,10 +54,15 @@ void as_s_function::set_function2(std::uint8_t registerCount, std::uint16_t flag
     m_function2_flags = flags;
 }
 
+void as_s_function::set_target(as_object* target)
+{
+    m_target = cast_to<character>(target);
+}
+
 void as_s_function::operator()(const fn_call& call)
 {
-    // Held for the call: the body may drop the last other reference to the function.
-    const smart_ptr<as_s_function> self(this);
+    // Every caller holds the function for the call (call_function and the few callers of the
+    // operator itself), so the body may drop the last other reference to it.
     as_environment* env = call.env;
     if (call.this_ptr != nullptr && call.this_ptr->get_environment() != nullptr)
     {
@@ -76,7 +81,7 @@ void as_s_function::operator()(const fn_call& call)
     {
         thisValue.set_as_object(env->get_target());
     }
-    auto* home = cast_to<character>(m_target.get());
+    character* home = m_target.get();
     if (home != nullptr && home->is_alive() && home->get_environment() != nullptr)
     {
         env = home->get_environment();
@@ -85,8 +90,7 @@ void as_s_function::operator()(const fn_call& call)
     {
         return;
     }
-    const int localCount = env->get_local_count();
-    env->push_frame_barrier();
+    const int previousFrame = env->begin_frame();
     if (m_is_function2)
     {
         preload_function2(call, env, thisValue);
@@ -99,7 +103,7 @@ void as_s_function::operator()(const fn_call& call)
     m_body.execute(env, m_start, m_length, call.result, m_with_stack,
                    m_is_function2 ? m_local_register_count : -1);
     env->drop(env->size() - stackSize);
-    env->cut_locals(localCount);
+    env->end_frame(previousFrame);
     if (m_is_function2)
     {
         env->shrink_registers(m_local_register_count + 1);
@@ -140,37 +144,52 @@ void as_s_function::clear_refs(as_object_set* visited, as_object* target)
     }
 }
 
+inline void as_s_function::preload(as_environment* env, int r, const as_value& value) const
+{
+    if (r <= static_cast<int>(m_local_register_count))
+    {
+        env->set_register(r, value);
+    }
+}
+
 // Inlined into its one caller, which every call of a function of registers runs.
 [[gnu::always_inline]] inline void as_s_function::preload_function2(const fn_call& call,
                                                                     as_environment* env,
                                                                     const as_value& thisValue)
 {
     env->grow_registers(m_local_register_count + 1);
-    // A register number past this function's own frame would reach its caller's registers.
-    const auto preload = [&](int r, const as_value& value)
-    {
-        if (r <= static_cast<int>(m_local_register_count))
-        {
-            env->set_register(r, value);
-        }
-    };
     const int given = call.nargs < m_args.size() ? call.nargs : m_args.size();
     for (int i = 0; i < given; ++i)
     {
-        if (m_args[i].m_register != 0)
+        const arg_spec& parameter = m_args[i];
+        if (parameter.m_register != 0)
         {
-            preload(m_args[i].m_register, call.arg(i));
+            preload(env, parameter.m_register, call.arg(i));
         }
-        else if (m_args[i].m_name.length() > 0)
+        else if (parameter.m_name.length() > 0)
         {
-            env->add_local(m_args[i].m_name, call.arg(i));
+            env->add_local(parameter.m_name, call.arg(i));
         }
     }
+    // Most functions of registers name none of this, arguments and super and preload nothing.
+    constexpr std::uint16_t SUPPRESS_ALL = SUPPRESS_THIS | SUPPRESS_ARGUMENTS | SUPPRESS_SUPER;
+    constexpr std::uint16_t ALL_FLAGS = SUPPRESS_ALL | PRELOAD_THIS | PRELOAD_ARGUMENTS |
+                                        PRELOAD_SUPER | PRELOAD_ROOT | PRELOAD_PARENT |
+                                        PRELOAD_GLOBAL;
+    if ((m_function2_flags & ALL_FLAGS) != SUPPRESS_ALL)
+    {
+        preload_named(call, env, thisValue);
+    }
+}
+
+void as_s_function::preload_named(const fn_call& call, as_environment* env,
+                                  const as_value& thisValue)
+{
     const std::uint16_t flags = m_function2_flags;
     int reg = 1;
     if ((flags & PRELOAD_THIS) != 0)
     {
-        preload(reg++, thisValue);
+        preload(env, reg++, thisValue);
     }
     if ((flags & SUPPRESS_THIS) == 0)
     {
@@ -185,7 +204,7 @@ void as_s_function::clear_refs(as_object_set* visited, as_object* target)
     }
     if ((flags & PRELOAD_ARGUMENTS) != 0)
     {
-        preload(reg++, as_value(arguments.get()));
+        preload(env, reg++, as_value(arguments.get()));
     }
     if ((flags & SUPPRESS_ARGUMENTS) == 0)
     {
@@ -197,7 +216,7 @@ void as_s_function::clear_refs(as_object_set* visited, as_object* target)
         as_object* super = call.this_ptr != nullptr ? call.this_ptr->get_proto() : nullptr;
         if ((flags & PRELOAD_SUPER) != 0)
         {
-            preload(reg++, as_value(super));
+            preload(env, reg++, as_value(super));
         }
         if ((flags & SUPPRESS_SUPER) == 0)
         {
@@ -211,15 +230,15 @@ void as_s_function::clear_refs(as_object_set* visited, as_object* target)
     player* owner = env->get_player();
     if ((flags & PRELOAD_ROOT) != 0)
     {
-        preload(reg++, as_value(owner != nullptr ? owner->get_root_movie() : nullptr));
+        preload(env, reg++, as_value(owner != nullptr ? owner->get_root_movie() : nullptr));
     }
     if ((flags & PRELOAD_PARENT) != 0)
     {
-        preload(reg++, env->get_variable(qu_string("_parent"), m_with_stack));
+        preload(env, reg++, env->get_variable(qu_string("_parent"), m_with_stack));
     }
     if ((flags & PRELOAD_GLOBAL) != 0)
     {
-        preload(reg++, as_value(owner != nullptr ? owner->get_global() : nullptr));
+        preload(env, reg++, as_value(owner != nullptr ? owner->get_global() : nullptr));
     }
 }
 

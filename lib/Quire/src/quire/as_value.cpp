@@ -198,12 +198,6 @@ void as_value::drop_refs()
     m_type = UNDEFINED;
 }
 
-void as_value::set_undefined()
-{
-    drop_refs();
-    m_flags = 0;
-}
-
 void as_value::set_string_slow(const qu_string& text)
 {
     if (m_type == STRING && m_owned == &text)

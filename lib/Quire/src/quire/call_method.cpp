@@ -84,14 +84,6 @@ as_value call_function(as_function* function, as_environment* env, const as_valu
     return result;
 }
 
-void call_function(as_function* function, as_environment* env, const as_value& thisValue, int nargs,
-                   int firstArgBottomIndex, const char* name, as_value* result)
-{
-    // Held for the call: the function may drop the last other reference to itself.
-    const smart_ptr<as_function> callee(function);
-    (*callee)(fn_call(result, thisValue, env, nargs, firstArgBottomIndex, name));
-}
-
 qu_string call_method(as_environment* env, as_object* thisObject, const char* methodName,
                       const as_value* values, int count)
 {

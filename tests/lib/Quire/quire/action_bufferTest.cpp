@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -338,6 +340,199 @@ TEST(action_buffer, Function2RegistersBeyondTheCountAreRefused)
     run("8E 09 00 66 00 00 00 02 00 00 1C 00 " + body + " 96 08 00 07 00 00 00 00 00 66 00 3D");
     EXPECT_EQ(StackText(run.env), "n:5");
     EXPECT_EQ(log.Errors().size(), 2u) << "one store and one push refused";
+}
+
+// ---- A few records assembled by name, for the calls below ----
+
+/// The hex of a 16-bit value, low byte first.
+std::string Le16Hex(int value)
+{
+    char text[8];
+    std::snprintf(text, sizeof(text), "%02X%02X", value & 0xFF, (value >> 8) & 0xFF);
+    return text;
+}
+
+/// The number of bytes hex (two digits a byte, no blanks) holds.
+int HexByteCount(const std::string& hex)
+{
+    return static_cast<int>(hex.size() / 2);
+}
+
+/// text, zero-terminated, as hex.
+std::string TextHex(const std::string& text)
+{
+    std::string hex;
+    for (const unsigned char c : text)
+    {
+        char digits[4];
+        std::snprintf(digits, sizeof(digits), "%02X", c);
+        hex += digits;
+    }
+    return hex + "00";
+}
+
+/// One record: a short action is its code alone, a long one takes data.
+std::string Record(int code, const std::string& data = "")
+{
+    char digits[4];
+    std::snprintf(digits, sizeof(digits), "%02X", code);
+    return code < 0x80 ? digits : digits + Le16Hex(HexByteCount(data)) + data;
+}
+
+/// PushRecord items: "7:5" an integer, "r:1" a register, anything else a string.
+std::string PushRecord(const std::vector<std::string>& items)
+{
+    std::string data;
+    for (const std::string& item : items)
+    {
+        if (item.rfind("7:", 0) == 0)
+        {
+            const long number = std::strtol(item.c_str() + 2, nullptr, 10);
+            data += "07" + Le16Hex(static_cast<int>(number & 0xFFFF)) +
+                    Le16Hex(static_cast<int>((number >> 16) & 0xFFFF));
+        }
+        else if (item.rfind("r:", 0) == 0)
+        {
+            char digits[4];
+            std::snprintf(digits, sizeof(digits), "%02X", std::atoi(item.c_str() + 2));
+            data += std::string("04") + digits;
+        }
+        else
+        {
+            data += "00" + TextHex(item);
+        }
+    }
+    return Record(0x96, data);
+}
+
+/// DefineFunction2 name(parameters) with registers and flags; a parameter "3:n" lives in
+/// register 3, "0:n" in a local.
+std::string Function2Record(const std::string& name, int registers, int flags,
+                            const std::vector<std::string>& parameters, const std::string& body)
+{
+    char head[8];
+    std::snprintf(head, sizeof(head), "%02X", registers);
+    std::string data =
+        TextHex(name) + Le16Hex(static_cast<int>(parameters.size())) + head + Le16Hex(flags);
+    for (const std::string& parameter : parameters)
+    {
+        char reg[4];
+        std::snprintf(reg, sizeof(reg), "%02X", std::atoi(parameter.c_str()));
+        data += reg + TextHex(parameter.substr(parameter.find(':') + 1));
+    }
+    return Record(0x8E, data + Le16Hex(HexByteCount(body))) + body;
+}
+
+/// name(arguments...): the arguments pushed last first, the count, the name, CallFunction.
+std::string CallRecord(const std::string& name, const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> items(arguments.rbegin(), arguments.rend());
+    items.push_back("7:" + std::to_string(arguments.size()));
+    items.push_back(name);
+    return PushRecord(items) + Record(0x3D);
+}
+
+constexpr int SUPPRESS_ALL = 0x02 | 0x08 | 0x20;
+
+TEST(action_buffer, CallsLeaveTheCallersFrameAsTheyFoundIt)
+{
+    const std::string ret = Record(0x3E);
+    // fact(n) in registers: n < 2 ? 1 : n * fact(n - 1), the call's one argument the
+    // difference below its count.
+    const std::string recurse = PushRecord({"r:1", "r:1", "7:1"}) + Record(0x0B) +
+                                PushRecord({"7:1", "fact"}) + Record(0x3D) + Record(0x0C) + ret;
+    const std::string factBody = PushRecord({"r:1", "7:2"}) + Record(0x48) +
+                                 Record(0x9D, Le16Hex(HexByteCount(recurse))) + recurse +
+                                 PushRecord({"7:1"}) + ret;
+    // with ({x: 7}) { x } + x, in a function of registers.
+    const std::string withBlock = PushRecord({"x"}) + Record(0x1C);
+    const std::string withBody = PushRecord({"x", "7:7", "7:1"}) + Record(0x43) +
+                                 Record(0x94, Le16Hex(HexByteCount(withBlock))) + withBlock +
+                                 PushRecord({"x"}) + Record(0x1C) + Record(0x47) + ret;
+    const struct
+    {
+        const char* what;
+        std::string script;
+        const char* stack;
+    } cases[] = {
+        {"a recursion keeps each level's registers",
+         Function2Record("fact", 2, SUPPRESS_ALL, {"1:n"}, factBody) + CallRecord("fact", {"7:5"}),
+         "n:120"},
+        {"surplus arguments reach only the arguments object",
+         Function2Record("h", 1, 0, {"0:a"},
+                         PushRecord({"a"}) + Record(0x1C) + PushRecord({"arguments"}) +
+                             Record(0x1C) + PushRecord({"length"}) + Record(0x4E) + Record(0x47) +
+                             ret) +
+             CallRecord("h", {"7:1", "7:2", "7:3"}),
+         "n:4"},
+        {"this is the timeline of a call by name",
+         Function2Record(
+             "t", 1, 0, {},
+             PushRecord({"this"}) + Record(0x1C) + PushRecord({"name"}) + Record(0x4E) + ret) +
+             CallRecord("t", {}),
+         "s:timeline"},
+        {"a missing register argument reads undefined, a missing local one the timeline's",
+         Function2Record("k", 3, SUPPRESS_ALL, {"1:a", "2:b"},
+                         PushRecord({"r:2"}) + Record(0x44) + ret) +
+             CallRecord("k", {"7:1"}) +
+             Function2Record("m", 1, 0, {"0:a", "0:b"}, PushRecord({"b"}) + Record(0x1C) + ret) +
+             CallRecord("m", {"7:1"}),
+         "s:undefined,s:timeline b"},
+        {"registers a call stored in start undefined for the next",
+         Function2Record("s", 3, SUPPRESS_ALL, {},
+                         PushRecord({"r:2"}) + Record(0x44) + PushRecord({"kept"}) +
+                             Record(0x87, "02") + Record(0x17) + ret) +
+             CallRecord("s", {}) + CallRecord("s", {}),
+         "s:undefined,s:undefined"},
+        {"a local the function defines leaves the caller's of that name",
+         PushRecord({"v", "outer"}) + Record(0x3C) +
+             Function2Record("d", 1, SUPPRESS_ALL, {},
+                             PushRecord({"v", "inner"}) + Record(0x3C) + PushRecord({"v"}) +
+                                 Record(0x1C) + ret) +
+             CallRecord("d", {}) + PushRecord({"v"}) + Record(0x1C),
+         "s:inner,s:outer"},
+        {"a delete in the function leaves the caller's local",
+         PushRecord({"v", "outer"}) + Record(0x3C) +
+             Function2Record("e", 1, SUPPRESS_ALL, {}, PushRecord({"v"}) + Record(0x3B) + ret) +
+             CallRecord("e", {}) + PushRecord({"v"}) + Record(0x1C),
+         "b:true,s:outer"},
+        {"a with block inside a function ends with its block",
+         Function2Record("w", 1, SUPPRESS_ALL, {}, withBody) + CallRecord("w", {}),
+         "s:7timeline x"},
+        {"this and arguments preloaded into registers 1 and 2",
+         Function2Record("p", 3, 0x01 | 0x04 | SUPPRESS_ALL, {},
+                         PushRecord({"r:1", "name"}) + Record(0x4E) +
+                             PushRecord({"r:2", "length"}) + Record(0x4E) + Record(0x47) + ret) +
+             CallRecord("p", {"7:1", "7:2"}),
+         "s:timeline2"},
+        {"a throw inside a function is logged and the body goes on",
+         Function2Record("q", 1, SUPPRESS_ALL, {}, Record(0x2A) + PushRecord({"7:1"}) + ret) +
+             CallRecord("q", {}),
+         "n:1"},
+        {"a call whose action runs past its body ends it and the caller goes on",
+         Function2Record("b", 2, SUPPRESS_ALL, {"1:a"}, "9605000700") + CallRecord("b", {"7:1"}) +
+             PushRecord({"after"}),
+         "u:undefined,s:after"},
+        {"a recursion past the nesting cap unwinds every frame",
+         Function2Record("r", 4, SUPPRESS_ALL, {"1:a"}, CallRecord("r", {"r:1"}) + ret) +
+             CallRecord("r", {"7:1"}) + PushRecord({"after"}),
+         "u:undefined,s:after"},
+    };
+    for (const auto& c : cases)
+    {
+        BlockRunner run;
+        (void)run.target->set_member(quire::qu_stringi("name"), quire::as_value("timeline"));
+        (void)run.target->set_member(quire::qu_stringi("b"), quire::as_value("timeline b"));
+        (void)run.target->set_member(quire::qu_stringi("x"), quire::as_value("timeline x"));
+        quire_test::LogCapture log;
+        EXPECT_EQ(run(c.script), c.stack) << c.what;
+        EXPECT_EQ(run.env.get_register_count(), 0) << c.what;
+        EXPECT_EQ(run.owner->get_action_limits().m_depth, 0) << c.what;
+        // Only the caller's own locals stay, every one of them in its frame.
+        const quire::qu_string v("v");
+        EXPECT_EQ(run.env.get_local_count(), run.env.find_local(v, true) + 1) << c.what;
+        EXPECT_EQ(run.env.find_local(v, false), run.env.find_local(v, true)) << c.what;
+    }
 }
 
 TEST(action_buffer, EachOpcodeIsOfferedToTheOneGroupThatRunsIt)

@@ -121,6 +121,10 @@ TEST_F(FunctionFixture, RegisterPreloadsFollowTheFlagsInTheirOrder)
         {F::SUPPRESS_ARGUMENTS, {}, {"this", "super"}},
         {F::PRELOAD_SUPER | F::SUPPRESS_SUPER, {"proto"}, {"this", "arguments"}},
         {F::PRELOAD_GLOBAL | F::PRELOAD_THIS, {"self", "global"}, {"this", "arguments", "super"}},
+        {F::SUPPRESS_THIS | F::SUPPRESS_ARGUMENTS | F::SUPPRESS_SUPER, {}, {}},
+        {F::SUPPRESS_THIS | F::SUPPRESS_ARGUMENTS | F::SUPPRESS_SUPER | F::PRELOAD_GLOBAL,
+         {"global"},
+         {}},
         {F::PRELOAD_THIS | F::PRELOAD_ARGUMENTS | F::PRELOAD_SUPER | F::PRELOAD_ROOT |
              F::PRELOAD_PARENT | F::PRELOAD_GLOBAL | F::SUPPRESS_THIS | F::SUPPRESS_ARGUMENTS |
              F::SUPPRESS_SUPER,
