@@ -186,20 +186,22 @@ inline void run_jump(action_run& run)
     run.m_next = jump_target(run, run.m_next);
 }
 
-/// Where an If goes on from next, the action after it: the jump's target when taken. A target
-/// past the block is logged, and the run ends there.
-inline int branch_on(const action_run& run, bool taken, int next)
+/// Where a taken If of offset goes from next, the action after it. A target past the block is
+/// logged, and the run ends there.
+inline int branch_by(const action_run& run, int next, int offset)
 {
-    if (!taken)
-    {
-        return next;
-    }
-    const int target = jump_target(run, next);
+    const int target = next + offset;
     if (target > run.m_end)
     {
         log_error("branch to offset %d -- this section only runs to %d\n", target, run.m_end);
     }
     return target;
+}
+
+/// Where an If goes on from next, the action after it: the jump's target when taken.
+inline int branch_on(const action_run& run, bool taken, int next)
+{
+    return taken ? branch_by(run, next, jump_target(run, next) - next) : next;
 }
 
 /// If: pops the condition; where the run goes on from next.
