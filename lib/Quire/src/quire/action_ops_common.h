@@ -147,6 +147,28 @@ template <bool BEFORE_MEMBER>
     (void)push_items<false>(run);
 }
 
+/// Push of the action's data, whole register and integer items only (as recorded).
+inline void push_registers_and_integers(action_run& run)
+{
+    const std::uint8_t* data = run.m_data;
+    const std::uint8_t* const end = data + run.m_data_length;
+    do
+    {
+        if (*data == 4)
+        {
+            run.push(read_register(run, data[1]));
+            data += 2;
+        }
+        else
+        {
+            std::int32_t number = 0;
+            std::memcpy(&number, data + 1, 4);
+            run.push_number(number);
+            data += 5;
+        }
+    } while (data < end);
+}
+
 /// StoreRegister: the top, left on the stack, into the register of the action's data.
 inline void store_register(action_run& run)
 {

@@ -163,7 +163,9 @@ qu_string read_data_string(const action_run& run, int offset, int* used)
     return qu_string(reinterpret_cast<const char*>(run.m_data + offset), length);
 }
 
-bool action_run::run(player& owner, int start, int end)
+// Each action's code keeps its own copy of the step, so that its jump learns which action tends
+// to follow its own.
+[[gnu::optimize("no-crossjumping")]] bool action_run::run(player& owner, int start, int end)
 {
     player::action_limits& limits = owner.get_action_limits();
     if (limits.m_depth >= player::action_limits::MAX_DEPTH)
@@ -177,7 +179,8 @@ bool action_run::run(player& owner, int start, int end)
         limits.m_actions_left = limits.m_budget;
     }
     ++limits.m_depth;
-    // The code of each loop action, in their order, and last the plain step.
+    // The code of each loop action, in their order, then the plain step and the plain step of
+    // an action the budget does not hold as recorded.
     static void* const ACTION_CODE[] = {&&group_action,
                                         &&end_action,
                                         &&not_action,
@@ -199,8 +202,10 @@ bool action_run::run(player& owner, int start, int end)
                                         &&less_not_if_action,
                                         &&store_pop_action,
                                         &&push_get_member_action,
-                                        &&plain_step};
-    static_assert(sizeof(ACTION_CODE) / sizeof(ACTION_CODE[0]) == LOOP_ACTION_COUNT + 1);
+                                        &&push_registers_and_integers_action,
+                                        &&plain_step,
+                                        &&budget_short};
+    static_assert(sizeof(ACTION_CODE) / sizeof(ACTION_CODE[0]) == LOOP_ACTION_COUNT + 2);
     const std::uint8_t* bytes = m_buffer.data();
     action_table& table = m_buffer.decoded_actions();
     const decoded_action* const records = table.records();
@@ -224,24 +229,30 @@ bool action_run::run(player& owner, int start, int end)
     // only open or close in a group's action, after which the bound is taken again.
     int stop = end < m_with_end ? end : m_with_end;
     // The record at pc; the loop action that runs it, its spending taken off the budget, or
-    // the plain step where it does not fit the bound or the budget. Every action's code ends
-    // with this and its own jump, so each jump learns which action tends to follow its own.
-    // pc never passes end: a jump past it ends the run.
+    // one of the plain steps where it does not fit the bound or the budget. Every action's code
+    // ends with this and its own jump, so each jump learns which action tends to follow its own. pc
+    // never passes end: a jump past it ends the run.
     const auto step = [&]() __attribute__((always_inline))->int
     {
         record = records + pc;
         next = record->m_next;
-        if (next > stop || left < record->m_cost)
+        if (next > stop)
         {
             return LOOP_ACTION_COUNT;
         }
         left -= record->m_cost;
+        if (left < 0)
+        {
+            return LOOP_ACTION_COUNT + 1;
+        }
         return static_cast<int>(record->m_action);
     };
     // The actions loops spend most turns in go straight to their code, and all but a return, a
     // jump or a branch go on with the next action; the rest go to their group. Only a return
     // and the groups' actions learn where they are and where the run goes on.
     goto* ACTION_CODE[step()];
+budget_short:
+    left += record->m_cost;
 plain_step:
     if (pc >= stop)
     {
@@ -412,6 +423,12 @@ push_get_member_action:
         run_get_member(*this);
         take_back();
     }
+    pc = next;
+    goto* ACTION_CODE[step()];
+push_registers_and_integers_action:
+    m_data = bytes + pc + 3;
+    m_data_length = record->m_operand;
+    push_registers_and_integers(*this);
     pc = next;
     goto* ACTION_CODE[step()];
 jump_action:

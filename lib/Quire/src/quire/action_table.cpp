@@ -11,6 +11,8 @@ constexpr std::uint8_t LESS_ACTION = 0x48;
 constexpr std::uint8_t POP_ACTION = 0x17;
 constexpr std::uint8_t GET_MEMBER_ACTION = 0x4E;
 constexpr std::uint8_t IF_ACTION = 0x9D;
+constexpr std::uint8_t REGISTER_ITEM = 4;
+constexpr std::uint8_t INTEGER_ITEM = 7;
 
 constexpr decoded_action UNDECODED = {UNDECODED_NEXT, 0, loop_action::GROUP, 0};
 
@@ -18,6 +20,23 @@ constexpr decoded_action UNDECODED = {UNDECODED_NEXT, 0, loop_action::GROUP, 0};
 std::uint16_t jump_operand(const std::uint8_t* data, int length)
 {
     return length >= 2 ? static_cast<std::uint16_t>(data[0] | (data[1] << 8)) : 0;
+}
+
+/// Whether the length bytes of push data at data are whole register and integer items only, at
+/// least one.
+bool holds_registers_and_integers(const std::uint8_t* data, int length)
+{
+    int i = 0;
+    while (i < length)
+    {
+        const int itemLength = data[i] == REGISTER_ITEM ? 2 : data[i] == INTEGER_ITEM ? 5 : 0;
+        if (itemLength == 0 || i + itemLength > length)
+        {
+            return false;
+        }
+        i += itemLength;
+    }
+    return length > 0;
 }
 
 }  // namespace
@@ -70,17 +89,24 @@ void action_table::decode(const std::uint8_t* bytes, int pc)
         record.m_operand = jump_operand(bytes + pc + 3, length);
         return;
     }
-    if (next >= m_length || length > MAX_PAIRED_DATA)
+    if (length > MAX_PAIRED_DATA)
     {
         return;
     }
-    if (record.m_action == loop_action::STORE_REGISTER && bytes[next] == POP_ACTION)
+    const bool beforeAction = next < m_length;
+    if (record.m_action == loop_action::STORE_REGISTER && beforeAction && bytes[next] == POP_ACTION)
     {
         record = {next + 1, record.m_operand, loop_action::STORE_POP, 2};
     }
-    else if (record.m_action == loop_action::PUSH && bytes[next] == GET_MEMBER_ACTION)
+    else if (record.m_action == loop_action::PUSH && beforeAction &&
+             bytes[next] == GET_MEMBER_ACTION)
     {
         record = {next + 1, record.m_operand, loop_action::PUSH_GET_MEMBER, 2};
+    }
+    else if (record.m_action == loop_action::PUSH &&
+             holds_registers_and_integers(bytes + pc + 3, length))
+    {
+        record.m_action = loop_action::PUSH_REGISTERS_AND_INTEGERS;
     }
 }
 

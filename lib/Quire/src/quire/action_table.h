@@ -60,8 +60,10 @@ enum class loop_action : std::uint8_t
     STORE_POP,
     /// A Push of at most MAX_PAIRED_DATA bytes, GetMember.
     PUSH_GET_MEMBER,
+    /// A Push of at most MAX_PAIRED_DATA bytes of whole register and integer items only.
+    PUSH_REGISTERS_AND_INTEGERS,
 };
-constexpr int LOOP_ACTION_COUNT = static_cast<int>(loop_action::PUSH_GET_MEMBER) + 1;
+constexpr int LOOP_ACTION_COUNT = static_cast<int>(loop_action::PUSH_REGISTERS_AND_INTEGERS) + 1;
 
 /// The loop action of each opcode run on its own.
 constexpr std::array<loop_action, 256> SINGLE_LOOP_ACTIONS = []
@@ -111,8 +113,9 @@ constexpr int UNDECODED_NEXT = INT_MAX;
 class action_table
 {
 public:
-    /// A push before a GetMember is paired only up to this data length, which bounds how far
-    /// past its offset a record reads the bytes.
+    /// A push before a GetMember or of registers and integers, or a store before a Pop, is
+    /// recorded as such only up to this data length, which bounds how far past its offset a
+    /// record reads the bytes.
     static constexpr int MAX_PAIRED_DATA = 64;
     /// The farthest byte past its offset a record is decoded from.
     static constexpr int MAX_REACH = 3 + MAX_PAIRED_DATA;
