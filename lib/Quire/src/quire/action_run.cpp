@@ -228,6 +228,7 @@ qu_string read_data_string(const action_run& run, int offset, int* used)
     // One bound for the end of the actions and of the innermost with block: a with block can
     // only open or close in a group's action, after which the bound is taken again.
     int stop = end < m_with_end ? end : m_with_end;
+    const int registerCount = register_count(*this);
     // The record at pc; the loop action that runs it, its spending taken off the budget, or
     // one of the plain steps where it does not fit the bound or the budget. Every action's code
     // ends with this and its own jump, so each jump learns which action tends to follow its own. pc
@@ -357,9 +358,13 @@ less_not_if_action:
 {
     // Less2, Not, If: the If branches when the Less answers false.
     const int offset = static_cast<std::int16_t>(record->m_operand);
-    hand_on();
-    const bool answer = order_answer(*this, true);
-    take_back();
+    bool answer = false;
+    if (!order_numbers(*this, &answer))
+    {
+        hand_on();
+        answer = order_answer(*this, true);
+        take_back();
+    }
     pop(2);
     if (!answer)
     {
@@ -383,15 +388,22 @@ set_member_action:
     pc = next;
     goto* ACTION_CODE[step()];
 increment_action:
-    hand_on();
-    run_step(*this, 1.0);
-    take_back();
+    // A number runs nothing else: only other values hand the budget on.
+    if (!step_number(*this, 1.0))
+    {
+        hand_on();
+        run_step(*this, 1.0);
+        take_back();
+    }
     pc = next;
     goto* ACTION_CODE[step()];
 decrement_action:
-    hand_on();
-    run_step(*this, -1.0);
-    take_back();
+    if (!step_number(*this, -1.0))
+    {
+        hand_on();
+        run_step(*this, -1.0);
+        take_back();
+    }
     pc = next;
     goto* ACTION_CODE[step()];
 store_register_action:
@@ -428,7 +440,7 @@ push_get_member_action:
 push_registers_and_integers_action:
     m_data = bytes + pc + 3;
     m_data_length = record->m_operand;
-    push_registers_and_integers(*this);
+    push_registers_and_integers(*this, registerCount);
     pc = next;
     goto* ACTION_CODE[step()];
 jump_action:
@@ -479,14 +491,13 @@ moved:
     }
     next = m_next;
 jumped:
-    if (next < start)
-    {
-        log_error("quire: jump to %d leaves the actions %d..%d\n", next, start, end);
-        goto stopped;
-    }
     // Past the end, the run ends as a step there would end it.
-    if (next > end)
+    if (static_cast<unsigned>(next - start) > static_cast<unsigned>(end - start))
     {
+        if (next < start)
+        {
+            log_error("quire: jump to %d leaves the actions %d..%d\n", next, start, end);
+        }
         goto stopped;
     }
     pc = next;

@@ -201,6 +201,9 @@ TEST(action_buffer, TestsAndStoresTheLoopRunsAtOnceMatchTheirActions)
     } cases[] = {
         {"less: on", std::string(push12) + testOverPush5 + push5Push6, 0, "n:5,n:6", ""},
         {"not less: branches", std::string(push21) + testOverPush5 + push5Push6, 0, "n:6", ""},
+        {"equal numbers: branches",
+         std::string("96 0A 00 07 02 00 00 00 07 02 00 00 00 ") + testOverPush5 + push5Push6, 0,
+         "n:6", ""},
         {"texts compare", std::string("96 06 00 00 62 00 00 61 00 ") + testOverPush5 + push5Push6,
          0, "n:6", ""},
         {"budget to the less", std::string(push12) + testOverPush5 + push5Push6, 2, "b:true",
