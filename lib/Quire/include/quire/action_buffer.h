@@ -79,6 +79,8 @@ public:
         const array<const qu_string*>& pushed = m_shared->m_pushed;
         return index >= 0 && index < pushed.size() ? pushed[index] : nullptr;
     }
+    /// The strings of the rewritten pushes, by index.
+    const array<const qu_string*>& pushed_strings() const { return m_shared->m_pushed; }
     /// Appends the string of a push about to be rewritten; its index, or -1 when full.
     int add_pushed(const qu_string* str) const;
     /// Rewrites the string item of a push at offset (its type byte) to rewritten push index,

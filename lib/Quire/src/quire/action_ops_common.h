@@ -149,9 +149,9 @@ template <bool BEFORE_MEMBER>
     (void)push_items<false>(run);
 }
 
-/// Push of the action's data, whole register and integer items only (as recorded), by code
-/// that may use registerCount registers.
-inline void push_registers_and_integers(action_run& run, int registerCount)
+/// Push of the action's data, whole register, integer and rewritten string items only (as
+/// recorded), by code that may use registerCount registers.
+inline void push_plain_items(action_run& run, int registerCount)
 {
     const std::uint8_t* data = run.m_data;
     const std::uint8_t* const end = data + run.m_data_length;
@@ -162,12 +162,20 @@ inline void push_registers_and_integers(action_run& run, int registerCount)
             run.push(read_register(run, data[1], registerCount));
             data += 2;
         }
-        else
+        else if (*data == 7)
         {
             std::int32_t number = 0;
             std::memcpy(&number, data + 1, 4);
             run.push_number(number);
             data += 5;
+        }
+        else
+        {
+            // A rewritten string, recorded only with its string known; the strings pushed only
+            // grow.
+            const qu_string& text = *run.m_buffer.pushed_lookup(data[1] | (data[2] << 8));
+            run.push(as_value(text));
+            data += text.length() + 2;
         }
     } while (data < end);
 }

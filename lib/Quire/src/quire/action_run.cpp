@@ -202,7 +202,7 @@ qu_string read_data_string(const action_run& run, int offset, int* used)
                                         &&less_not_if_action,
                                         &&store_pop_action,
                                         &&push_get_member_action,
-                                        &&push_registers_and_integers_action,
+                                        &&push_plain_items_action,
                                         &&plain_step,
                                         &&budget_short};
     static_assert(sizeof(ACTION_CODE) / sizeof(ACTION_CODE[0]) == LOOP_ACTION_COUNT + 2);
@@ -266,7 +266,7 @@ plain_step:
     }
     if (record->m_cost == 0)
     {
-        table.decode(bytes, pc);
+        table.decode(bytes, pc, m_buffer.pushed_strings());
     }
     next = record->m_next;
     if (next <= stop && left >= record->m_cost)
@@ -437,10 +437,10 @@ push_get_member_action:
     }
     pc = next;
     goto* ACTION_CODE[step()];
-push_registers_and_integers_action:
+push_plain_items_action:
     m_data = bytes + pc + 3;
     m_data_length = record->m_operand;
-    push_registers_and_integers(*this, registerCount);
+    push_plain_items(*this, registerCount);
     pc = next;
     goto* ACTION_CODE[step()];
 jump_action:

@@ -13,6 +13,7 @@ constexpr std::uint8_t GET_MEMBER_ACTION = 0x4E;
 constexpr std::uint8_t IF_ACTION = 0x9D;
 constexpr std::uint8_t REGISTER_ITEM = 4;
 constexpr std::uint8_t INTEGER_ITEM = 7;
+constexpr std::uint8_t REWRITTEN_STRING_ITEM = 10;
 
 constexpr decoded_action UNDECODED = {UNDECODED_NEXT, 0, loop_action::GROUP, 0};
 
@@ -22,15 +23,33 @@ std::uint16_t jump_operand(const std::uint8_t* data, int length)
     return length >= 2 ? static_cast<std::uint16_t>(data[0] | (data[1] << 8)) : 0;
 }
 
-/// Whether the length bytes of push data at data are whole register and integer items only, at
-/// least one.
-bool holds_registers_and_integers(const std::uint8_t* data, int length)
+/// The length of the push item at data, a whole register, integer or rewritten string of those
+/// pushed within left bytes; 0 for any other.
+int plain_item_length(const std::uint8_t* data, int left, const array<const qu_string*>& pushed)
+{
+    if (data[0] == REGISTER_ITEM || data[0] == INTEGER_ITEM)
+    {
+        const int length = data[0] == REGISTER_ITEM ? 2 : 5;
+        return length <= left ? length : 0;
+    }
+    if (data[0] != REWRITTEN_STRING_ITEM || left < 3)
+    {
+        return 0;
+    }
+    // A rewritten item keeps its string's length: the index and filler.
+    const int index = data[1] | (data[2] << 8);
+    const int length = index < pushed.size() ? pushed[index]->length() + 2 : 0;
+    return length >= 3 && length <= left ? length : 0;
+}
+
+/// Whether the length bytes of push data at data are plain items only, at least one.
+bool holds_plain_items(const std::uint8_t* data, int length, const array<const qu_string*>& pushed)
 {
     int i = 0;
     while (i < length)
     {
-        const int itemLength = data[i] == REGISTER_ITEM ? 2 : data[i] == INTEGER_ITEM ? 5 : 0;
-        if (itemLength == 0 || i + itemLength > length)
+        const int itemLength = plain_item_length(data + i, length - i, pushed);
+        if (itemLength == 0)
         {
             return false;
         }
@@ -50,7 +69,7 @@ action_table::action_table(int length) : m_length(length)
     }
 }
 
-void action_table::decode(const std::uint8_t* bytes, int pc)
+void action_table::decode(const std::uint8_t* bytes, int pc, const array<const qu_string*>& pushed)
 {
     decoded_action& record = m_records[pc];
     const std::uint8_t code = bytes[pc];
@@ -104,9 +123,9 @@ void action_table::decode(const std::uint8_t* bytes, int pc)
         record = {next + 1, record.m_operand, loop_action::PUSH_GET_MEMBER, 2};
     }
     else if (record.m_action == loop_action::PUSH &&
-             holds_registers_and_integers(bytes + pc + 3, length))
+             holds_plain_items(bytes + pc + 3, length, pushed))
     {
-        record.m_action = loop_action::PUSH_REGISTERS_AND_INTEGERS;
+        record.m_action = loop_action::PUSH_PLAIN_ITEMS;
     }
 }
 

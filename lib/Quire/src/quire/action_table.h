@@ -5,6 +5,7 @@
 // the first visit so that a step reads one record instead of the code and the length.
 
 #include "quire/array.h"
+#include "quire/qu_string.h"
 
 #include <array>
 #include <bit>
@@ -60,10 +61,11 @@ enum class loop_action : std::uint8_t
     STORE_POP,
     /// A Push of at most MAX_PAIRED_DATA bytes, GetMember.
     PUSH_GET_MEMBER,
-    /// A Push of at most MAX_PAIRED_DATA bytes of whole register and integer items only.
-    PUSH_REGISTERS_AND_INTEGERS,
+    /// A Push of at most MAX_PAIRED_DATA bytes of whole register, integer and rewritten string
+    /// items only.
+    PUSH_PLAIN_ITEMS,
 };
-constexpr int LOOP_ACTION_COUNT = static_cast<int>(loop_action::PUSH_REGISTERS_AND_INTEGERS) + 1;
+constexpr int LOOP_ACTION_COUNT = static_cast<int>(loop_action::PUSH_PLAIN_ITEMS) + 1;
 
 /// The loop action of each opcode run on its own.
 constexpr std::array<loop_action, 256> SINGLE_LOOP_ACTIONS = []
@@ -113,7 +115,7 @@ constexpr int UNDECODED_NEXT = INT_MAX;
 class action_table
 {
 public:
-    /// A push before a GetMember or of registers and integers, or a store before a Pop, is
+    /// A push before a GetMember or of plain items, or a store before a Pop, is
     /// recorded as such only up to this data length, which bounds how far past its offset a
     /// record reads the bytes.
     static constexpr int MAX_PAIRED_DATA = 64;
@@ -127,8 +129,9 @@ public:
     /// The bytes the records are for.
     int length() const { return m_length; }
 
-    /// Decodes the action at pc (0 <= pc < length()) of bytes, the buffer's records.
-    void decode(const std::uint8_t* bytes, int pc);
+    /// Decodes the action at pc (0 <= pc < length()) of bytes, the buffer's records, whose
+    /// rewritten pushes have the strings pushed (which only grow).
+    void decode(const std::uint8_t* bytes, int pc, const array<const qu_string*>& pushed);
     /// Forgets the records decoded from any of count bytes at offset, which have changed.
     void forget(int offset, int count);
 

@@ -403,6 +403,12 @@ TEST(action_buffer, AnOffsetRunsAsItsBytesStandHoweverTheRunReachesIt)
          "n:2,b:false,n:-1660944384,s:\x01"
          "AA,n:1",
          ""},
+        {"a string among registers and integers, pushed again after its rewrite",
+         "96 11 00 07 05 00 00 00 00 61 62 63 00 04 01 07 06 00 00 00",
+         {{0, WHOLE}, {0, WHOLE}},
+         0,
+         "n:5,s:abc,u:undefined,n:6,n:5,s:abc,u:undefined,n:6",
+         ""},
         {"a block ending between a store and its pop",
          "96 05 00 07 05 00 00 00 87 01 00 01 17",
          {{0, WHOLE}, {0, 12}},
