@@ -225,6 +225,12 @@ qu_string read_data_string(const action_run& run, int offset, int* used)
     {
         left = limits.m_actions_left;
     };
+    // The data of the action at pc, for the actions that read it.
+    const auto take_data = [&]() __attribute__((always_inline))
+    {
+        m_data = bytes + pc + 3;
+        m_data_length = record->m_operand;
+    };
     // One bound for the end of the actions and of the innermost with block: a with block can
     // only open or close in a group's action, after which the bound is taken again.
     int stop = end < m_with_end ? end : m_with_end;
@@ -407,28 +413,24 @@ decrement_action:
     pc = next;
     goto* ACTION_CODE[step()];
 store_register_action:
-    m_data = bytes + pc + 3;
-    m_data_length = record->m_operand;
+    take_data();
     store_register(*this);
     pc = next;
     goto* ACTION_CODE[step()];
 store_pop_action:
-    m_data = bytes + pc + 3;
-    m_data_length = record->m_operand;
+    take_data();
     store_register(*this);
     pop(1);
     pc = next;
     goto* ACTION_CODE[step()];
 push_action:
-    m_data = bytes + pc + 3;
-    m_data_length = record->m_operand;
+    take_data();
     run_push(*this);
     pc = next;
     goto* ACTION_CODE[step()];
 push_get_member_action:
     // The push reads a member an earlier read bound in the GetMember's place where it can.
-    m_data = bytes + pc + 3;
-    m_data_length = record->m_operand;
+    take_data();
     if (!push_items<true>(*this))
     {
         hand_on();
@@ -438,8 +440,7 @@ push_get_member_action:
     pc = next;
     goto* ACTION_CODE[step()];
 push_plain_items_action:
-    m_data = bytes + pc + 3;
-    m_data_length = record->m_operand;
+    take_data();
     push_plain_items(*this, registerCount);
     pc = next;
     goto* ACTION_CODE[step()];

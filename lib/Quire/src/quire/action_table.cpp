@@ -62,6 +62,8 @@ bool holds_plain_items(const std::uint8_t* data, int length, const array<const q
 
 action_table::action_table(int length) : m_length(length)
 {
+    // Exactly the records needed: the table never grows.
+    m_records.reserve(length + 1);
     m_records.resize(length + 1);
     for (int i = 0; i <= length; ++i)
     {

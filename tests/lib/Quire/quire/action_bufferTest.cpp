@@ -71,6 +71,19 @@ struct BlockRunner
     }
 };
 
+/// No error line where logged is empty, else one holding logged; what names the case.
+void ExpectLogged(const quire_test::LogCapture& log, const char* logged, const char* what)
+{
+    const std::vector<std::string>& errors = log.Errors();
+    if (*logged == '\0')
+    {
+        EXPECT_TRUE(errors.empty()) << what << ": " << errors[0];
+        return;
+    }
+    ASSERT_EQ(errors.size(), 1u) << what;
+    EXPECT_NE(errors[0].find(logged), std::string::npos) << what << ": " << errors[0];
+}
+
 TEST(action_buffer, BlocksLeaveTheStacksTheirActionsMake)
 {
     const struct
@@ -242,16 +255,7 @@ TEST(action_buffer, TestsAndStoresTheLoopRunsAtOnceMatchTheirActions)
         BlockRunner run(c.budget);
         quire_test::LogCapture log;
         EXPECT_EQ(run(c.hex), c.stack) << c.what;
-        const std::vector<std::string> errors = log.Errors();
-        if (*c.logged == '\0')
-        {
-            EXPECT_TRUE(errors.empty()) << c.what << ": " << errors[0];
-        }
-        else
-        {
-            ASSERT_EQ(errors.size(), 1u) << c.what;
-            EXPECT_NE(errors[0].find(c.logged), std::string::npos) << c.what << ": " << errors[0];
-        }
+        ExpectLogged(log, c.logged, c.what);
     }
 }
 
@@ -470,16 +474,7 @@ TEST(action_buffer, AnOffsetRunsAsItsBytesStandHoweverTheRunReachesIt)
                             nullptr, quire::array<quire::with_stack_entry>(), -1);
         }
         EXPECT_EQ(StackText(run.env), c.stack) << c.what;
-        const std::vector<std::string> errors = log.Errors();
-        if (*c.logged == '\0')
-        {
-            EXPECT_TRUE(errors.empty()) << c.what << ": " << errors[0];
-        }
-        else
-        {
-            ASSERT_EQ(errors.size(), 1u) << c.what;
-            EXPECT_NE(errors[0].find(c.logged), std::string::npos) << c.what << ": " << errors[0];
-        }
+        ExpectLogged(log, c.logged, c.what);
     }
 }
 
