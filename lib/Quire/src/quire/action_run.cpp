@@ -237,8 +237,7 @@ qu_string read_data_string(const action_run& run, int offset, int* used)
     const int registerCount = register_count(*this);
     // The record at pc; the loop action that runs it, its spending taken off the budget, or
     // one of the plain steps where it does not fit the bound or the budget. Every action's code
-    // ends with this and its own jump, so each jump learns which action tends to follow its own. pc
-    // never passes end: a jump past it ends the run.
+    // ends with this and its own jump. pc never passes end: a jump past it ends the run.
     const auto step = [&]() __attribute__((always_inline))->int
     {
         record = records + pc;

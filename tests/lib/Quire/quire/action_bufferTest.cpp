@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -301,13 +300,86 @@ TEST(action_buffer, APushBeforeAGetMemberReadsABoundMemberAsTheTwoWould)
     }
 }
 
+TEST(action_buffer, RunawayLoopsAndRecursionEndWithALogLine)
+{
+    BlockRunner run;
+    run.owner->get_action_limits().m_budget = 5000;
+    quire_test::LogCapture log;
+    // A Jump to itself.
+    run("99 02 00 FB FF");
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_NE(log.Errors()[0].find("budget of 5000 actions"), std::string::npos);
+
+    // function f() { for (;;); }  f(); push 1: the call spends the budget and logs it, the
+    // caller then ends without a line of its own and pushes nothing.
+    BlockRunner spent;
+    spent.owner->get_action_limits().m_budget = 5000;
+    quire_test::LogCapture spentLog;
+    EXPECT_EQ(spent("9B 06 00 66 00 00 00 05 00 99 02 00 FB FF "
+                    "96 08 00 07 00 00 00 00 00 66 00 3D 96 05 00 07 01 00 00 00"),
+              "u:undefined");
+    ASSERT_EQ(spentLog.Errors().size(), 1u);
+    EXPECT_NE(spentLog.Errors()[0].find("budget of 5000 actions"), std::string::npos);
+
+    // function f() { f(); }  f();
+    BlockRunner deep;
+    quire_test::LogCapture depthLog;
+    deep(
+        "9B 06 00 66 00 00 00 0C 00 "           // DefineFunction f, body 12 bytes
+        "96 08 00 07 00 00 00 00 00 66 00 3D "  // f()  (push 0, "f"; CallFunction) -- 12
+        "96 08 00 07 00 00 00 00 00 66 00 3D");
+    ASSERT_FALSE(depthLog.Errors().empty());
+    EXPECT_NE(depthLog.Errors()[0].find("nest deeper"), std::string::npos);
+    EXPECT_EQ(deep.owner->get_action_limits().m_depth, 0);
+}
+
+TEST(action_buffer, Function2RegistersBeyondTheCountAreRefused)
+{
+    BlockRunner run;
+    quire_test::LogCapture log;
+    // function2 f() regs=2 { push 5; storeregister 1; storeregister 7; push r:7; pop;
+    // push r:1; return }  then push 0, "f"; CallFunction
+    const std::string body =
+        "96 05 00 07 05 00 00 00 87 01 00 01 87 01 00 07 "
+        "96 02 00 04 07 17 96 02 00 04 01 3E";  // 28 bytes
+    run("8E 09 00 66 00 00 00 02 00 00 1C 00 " + body + " 96 08 00 07 00 00 00 00 00 66 00 3D");
+    EXPECT_EQ(StackText(run.env), "n:5");
+    EXPECT_EQ(log.Errors().size(), 2u) << "one store and one push refused";
+}
+
+TEST(action_buffer, EachOpcodeIsOfferedToTheOneGroupThatRunsIt)
+{
+    // Every group other than the one the table names answers false for the code, so the one
+    // look-up runs what offering the record to every group in turn ran.
+    const quire::action_group groups[] = {quire::run_arithmetic_action, quire::run_string_action,
+                                          quire::run_timeline_action,   quire::run_variable_action,
+                                          quire::run_call_action,       quire::run_data_action,
+                                          quire::run_control_action};
+    BlockRunner runner;
+    const quire::action_buffer actions = ActionsFromHex("00");
+    const quire::array<quire::with_stack_entry> withStack;
+    quire::action_run run(actions, &runner.env, nullptr, withStack, -1);
+    for (int code = 0; code < 256; ++code)
+    {
+        const auto opcode = static_cast<std::uint8_t>(code);
+        for (const quire::action_group group : groups)
+        {
+            if (group != quire::action_group_of(opcode))
+            {
+                EXPECT_FALSE(group(run, opcode)) << "opcode " << code;
+            }
+        }
+    }
+}
+
 /// Toggles register 0 (undefined reads as false), then branches skip bytes into body when it
 /// holds true: the first and third runs of the block enter body there, the second runs it whole.
 std::string EnteredAt(const std::string& body, int skip)
 {
-    char branch[32];
-    std::snprintf(branch, sizeof(branch), "9D 02 00 %02X %02X ", skip & 0xFF, (skip >> 8) & 0xFF);
-    return "96 02 00 04 00 12 87 01 00 00 17 96 02 00 04 00 " + std::string(branch) + body;
+    const char* const digits = "0123456789ABCDEF";
+    const std::string offset = {digits[(skip >> 4) & 15],  digits[skip & 15],        ' ',
+                                digits[(skip >> 12) & 15], digits[(skip >> 8) & 15], ' '};
+    return "96 02 00 04 00 12 87 01 00 00 17 96 02 00 04 00 9D 02 00 " + offset + body;
 }
 
 TEST(action_buffer, AnOffsetRunsAsItsBytesStandHoweverTheRunReachesIt)
@@ -475,78 +547,6 @@ TEST(action_buffer, AnOffsetRunsAsItsBytesStandHoweverTheRunReachesIt)
         }
         EXPECT_EQ(StackText(run.env), c.stack) << c.what;
         ExpectLogged(log, c.logged, c.what);
-    }
-}
-
-TEST(action_buffer, RunawayLoopsAndRecursionEndWithALogLine)
-{
-    BlockRunner run;
-    run.owner->get_action_limits().m_budget = 5000;
-    quire_test::LogCapture log;
-    // A Jump to itself.
-    run("99 02 00 FB FF");
-    ASSERT_EQ(log.Errors().size(), 1u);
-    EXPECT_NE(log.Errors()[0].find("budget of 5000 actions"), std::string::npos);
-
-    // function f() { for (;;); }  f(); push 1: the call spends the budget and logs it, the
-    // caller then ends without a line of its own and pushes nothing.
-    BlockRunner spent;
-    spent.owner->get_action_limits().m_budget = 5000;
-    quire_test::LogCapture spentLog;
-    EXPECT_EQ(spent("9B 06 00 66 00 00 00 05 00 99 02 00 FB FF "
-                    "96 08 00 07 00 00 00 00 00 66 00 3D 96 05 00 07 01 00 00 00"),
-              "u:undefined");
-    ASSERT_EQ(spentLog.Errors().size(), 1u);
-    EXPECT_NE(spentLog.Errors()[0].find("budget of 5000 actions"), std::string::npos);
-
-    // function f() { f(); }  f();
-    BlockRunner deep;
-    quire_test::LogCapture depthLog;
-    deep(
-        "9B 06 00 66 00 00 00 0C 00 "           // DefineFunction f, body 12 bytes
-        "96 08 00 07 00 00 00 00 00 66 00 3D "  // f()  (push 0, "f"; CallFunction) -- 12
-        "96 08 00 07 00 00 00 00 00 66 00 3D");
-    ASSERT_FALSE(depthLog.Errors().empty());
-    EXPECT_NE(depthLog.Errors()[0].find("nest deeper"), std::string::npos);
-    EXPECT_EQ(deep.owner->get_action_limits().m_depth, 0);
-}
-
-TEST(action_buffer, Function2RegistersBeyondTheCountAreRefused)
-{
-    BlockRunner run;
-    quire_test::LogCapture log;
-    // function2 f() regs=2 { push 5; storeregister 1; storeregister 7; push r:7; pop;
-    // push r:1; return }  then push 0, "f"; CallFunction
-    const std::string body =
-        "96 05 00 07 05 00 00 00 87 01 00 01 87 01 00 07 "
-        "96 02 00 04 07 17 96 02 00 04 01 3E";  // 28 bytes
-    run("8E 09 00 66 00 00 00 02 00 00 1C 00 " + body + " 96 08 00 07 00 00 00 00 00 66 00 3D");
-    EXPECT_EQ(StackText(run.env), "n:5");
-    EXPECT_EQ(log.Errors().size(), 2u) << "one store and one push refused";
-}
-
-TEST(action_buffer, EachOpcodeIsOfferedToTheOneGroupThatRunsIt)
-{
-    // Every group other than the one the table names answers false for the code, so the one
-    // look-up runs what offering the record to every group in turn ran.
-    const quire::action_group groups[] = {quire::run_arithmetic_action, quire::run_string_action,
-                                          quire::run_timeline_action,   quire::run_variable_action,
-                                          quire::run_call_action,       quire::run_data_action,
-                                          quire::run_control_action};
-    BlockRunner runner;
-    const quire::action_buffer actions = ActionsFromHex("00");
-    const quire::array<quire::with_stack_entry> withStack;
-    quire::action_run run(actions, &runner.env, nullptr, withStack, -1);
-    for (int code = 0; code < 256; ++code)
-    {
-        const auto opcode = static_cast<std::uint8_t>(code);
-        for (const quire::action_group group : groups)
-        {
-            if (group != quire::action_group_of(opcode))
-            {
-                EXPECT_FALSE(group(run, opcode)) << "opcode " << code;
-            }
-        }
     }
 }
 
