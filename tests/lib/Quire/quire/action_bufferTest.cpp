@@ -9,6 +9,7 @@
 #include "support/ActionBlocks.h"
 #include "support/ClipsMovie.h"
 #include "support/QuireTestSupport.h"
+#include "support/TagBody.h"
 
 #include <gtest/gtest.h>
 
@@ -548,6 +549,25 @@ TEST(action_buffer, AnOffsetRunsAsItsBytesStandHoweverTheRunReachesIt)
         EXPECT_EQ(StackText(run.env), c.stack) << c.what;
         ExpectLogged(log, c.logged, c.what);
     }
+}
+
+TEST(action_buffer, ABufferReadAgainAfterItRanRunsTheActionsItRead)
+{
+    // The actions read again follow the first ones: their offsets were never decoded.
+    BlockRunner run;
+    quire::action_buffer actions;
+    const auto readActions = [&actions](int number)
+    {
+        quire_test::ReadTag(12, quire_test::Body().u8(0x96).u16(5).u8(7).u32(number).u8(0),
+                            [&actions](quire::stream* in) { EXPECT_TRUE(actions.read(in)); });
+    };
+    readActions(1);
+    actions.execute(&run.env);
+    const int first = actions.get_length();
+    readActions(2);
+    actions.execute(&run.env, first, actions.get_length() - first, nullptr,
+                    quire::array<quire::with_stack_entry>(), -1);
+    EXPECT_EQ(StackText(run.env), "n:1,n:2");
 }
 
 }  // namespace
