@@ -6,10 +6,12 @@
 #include "quire/with_stack_entry.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace quire
 {
 
+class action_table;
 class as_environment;
 class as_object;
 class as_value;
@@ -26,11 +28,16 @@ public:
     /// so a constant pool that runs after some pushes never renumbers them).
     struct shared_bytes : ref_counted
     {
+        shared_bytes();
+        ~shared_bytes() override;
         array<std::uint8_t> m_bytes;
         array<const qu_string*> m_dictionary;
         array<const qu_string*> m_pushed;
         /// Where the constant pool that filled the dictionary starts; -1 before one ran.
         int m_constant_pool_position = -1;
+        /// The records decoded for the run loop; made on the first run, dropped when the bytes
+        /// are read again.
+        std::unique_ptr<action_table> m_table;
     };
 
     action_buffer();
@@ -72,9 +79,15 @@ public:
         const array<const qu_string*>& pushed = m_shared->m_pushed;
         return index >= 0 && index < pushed.size() ? pushed[index] : nullptr;
     }
+    /// The strings of the rewritten pushes, by index.
+    const array<const qu_string*>& pushed_strings() const { return m_shared->m_pushed; }
     /// Appends the string of a push about to be rewritten; its index, or -1 when full.
     int add_pushed(const qu_string* str) const;
-    std::uint8_t* mutable_bytes() const { return m_shared->m_bytes.data(); }
+    /// Rewrites the string item of a push at offset (its type byte) to rewritten push index,
+    /// in the item's own first three bytes.
+    void rewrite_pushed_item(int offset, int index) const;
+    /// The run loop's records of the bytes, made on first use; they last while the bytes do.
+    action_table& decoded_actions() const;
 
     /// Pushes null (the end of a for-in list) and then the names object enumerates.
     static void enumerate(as_environment* env, as_object* object);

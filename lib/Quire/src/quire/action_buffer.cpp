@@ -1,6 +1,7 @@
 #include "quire/action_buffer.h"
 
 #include "action_run.h"
+#include "action_table.h"
 #include "quire/action_executor.h"
 #include "quire/as_environment.h"
 #include "quire/log.h"
@@ -15,17 +16,21 @@ namespace
 {
 
 constexpr std::uint8_t END_ACTION = 0x00;
-constexpr std::uint8_t FIRST_ACTION_WITH_LENGTH = 0x80;
 /// Indexes of rewritten pushes are 16 bits in the records.
 constexpr int MAX_DICTIONARY = 0x10000;
 
 }  // namespace
+
+action_buffer::shared_bytes::shared_bytes() = default;
+
+action_buffer::shared_bytes::~shared_bytes() = default;
 
 action_buffer::action_buffer() : m_shared(new shared_bytes) {}
 
 bool action_buffer::read(stream* in)
 {
     m_actionOffset = in->get_position();
+    m_shared->m_table.reset();
     const int end = in->get_tag_end_position();
     array<std::uint8_t>& bytes = m_shared->m_bytes;
     for (;;)
@@ -70,6 +75,28 @@ void action_buffer::assign(const std::uint8_t* bytes, int count)
 {
     m_shared = new shared_bytes;
     m_shared->m_bytes.append(bytes, count);
+}
+
+void action_buffer::rewrite_pushed_item(int offset, int index) const
+{
+    std::uint8_t* item = m_shared->m_bytes.data() + offset;
+    item[0] = 10;
+    item[1] = static_cast<std::uint8_t>(index);
+    item[2] = static_cast<std::uint8_t>(index >> 8);
+    if (m_shared->m_table)
+    {
+        m_shared->m_table->forget(offset, 3);
+    }
+}
+
+action_table& action_buffer::decoded_actions() const
+{
+    std::unique_ptr<action_table>& table = m_shared->m_table;
+    if (!table)
+    {
+        table = std::make_unique<action_table>(get_length());
+    }
+    return *table;
 }
 
 void action_buffer::execute(as_environment* env) const

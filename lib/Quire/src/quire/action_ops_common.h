@@ -34,11 +34,13 @@ inline bool register_allowed(const action_run& run, int r, const char* format)
     return false;
 }
 
-/// The register r as a push reads it: undefined (logged) for a number the code may not use.
-inline const as_value& read_register(const action_run& run, int r)
+/// The register r as a push reads it, of the count the running code may use: undefined
+/// (logged) for a number it may not use.
+inline const as_value& read_register(const action_run& run, int r, int count)
 {
-    if (!register_allowed(run, r, "push register[%d] -- register out of bounds!\n"))
+    if (r >= count)
     {
+        log_register_out_of_bounds("push register[%d] -- register out of bounds!\n", r);
         return as_value::s_undefined;
     }
     return run.m_function2_registers < 0 ? run.m_env->get_global_register(r)
@@ -107,7 +109,7 @@ template <bool BEFORE_MEMBER>
         {
             if (left >= 1)
             {
-                run.push(read_register(run, data[i + 1]));
+                run.push(read_register(run, data[i + 1], register_count(run)));
             }
             i += 2;
         }
@@ -145,6 +147,37 @@ template <bool BEFORE_MEMBER>
 [[gnu::always_inline]] inline void run_push(action_run& run)
 {
     (void)push_items<false>(run);
+}
+
+/// Push of the action's data, whole register, integer and rewritten string items only (as
+/// recorded), by code that may use registerCount registers.
+inline void push_plain_items(action_run& run, int registerCount)
+{
+    const std::uint8_t* data = run.m_data;
+    const std::uint8_t* const end = data + run.m_data_length;
+    do
+    {
+        if (*data == 4)
+        {
+            run.push(read_register(run, data[1], registerCount));
+            data += 2;
+        }
+        else if (*data == 7)
+        {
+            std::int32_t number = 0;
+            std::memcpy(&number, data + 1, 4);
+            run.push_number(number);
+            data += 5;
+        }
+        else
+        {
+            // A rewritten string, recorded only with its string known; the strings pushed only
+            // grow.
+            const qu_string& text = *run.m_buffer.pushed_lookup(data[1] | (data[2] << 8));
+            run.push(as_value(text));
+            data += text.length() + 2;
+        }
+    } while (data < end);
 }
 
 /// StoreRegister: the top, left on the stack, into the register of the action's data.
@@ -186,20 +219,22 @@ inline void run_jump(action_run& run)
     run.m_next = jump_target(run, run.m_next);
 }
 
-/// Where an If goes on from next, the action after it: the jump's target when taken. A target
-/// past the block is logged, and the run ends there.
-inline int branch_on(const action_run& run, bool taken, int next)
+/// Where a taken If of offset goes from next, the action after it. A target past the block is
+/// logged, and the run ends there.
+inline int branch_by(const action_run& run, int next, int offset)
 {
-    if (!taken)
-    {
-        return next;
-    }
-    const int target = jump_target(run, next);
+    const int target = next + offset;
     if (target > run.m_end)
     {
         log_error("branch to offset %d -- this section only runs to %d\n", target, run.m_end);
     }
     return target;
+}
+
+/// Where an If goes on from next, the action after it: the jump's target when taken.
+inline int branch_on(const action_run& run, bool taken, int next)
+{
+    return taken ? branch_by(run, next, jump_target(run, next) - next) : next;
 }
 
 /// If: pops the condition; where the run goes on from next.
@@ -243,6 +278,33 @@ inline void run_step(action_run& run, double step)
 {
     as_value& a = run.top(0);
     a.set_double(a.to_number() + step);
+}
+
+/// Increment and decrement of a number on top, which runs no other code; false, with nothing
+/// done, for any other value.
+inline bool step_number(action_run& run, double step)
+{
+    as_value& a = run.top(0);
+    if (a.get_type() != as_value::NUMBER)
+    {
+        return false;
+    }
+    a.set_double(a.to_number() + step);
+    return true;
+}
+
+/// Less2 of two numbers on top, which runs no other code: whether the first is less into
+/// answer; false, with nothing done, for any other values.
+inline bool order_numbers(action_run& run, bool* answer)
+{
+    const as_value& a = run.top(1);
+    const as_value& b = run.top(0);
+    if (a.get_type() != as_value::NUMBER || b.get_type() != as_value::NUMBER)
+    {
+        return false;
+    }
+    *answer = a.to_number() < b.to_number();
+    return true;
 }
 
 /// Add2 in the run loop: two numbers add in place; any other pair goes to run_add.

@@ -28,11 +28,8 @@ int push_string(action_run& run, int offset)
         const int index = run.m_buffer.add_pushed(interned);
         if (index >= 0)
         {
-            std::uint8_t* item =
-                run.m_buffer.mutable_bytes() + (run.m_data - run.m_buffer.data()) + offset - 1;
-            item[0] = 10;
-            item[1] = static_cast<std::uint8_t>(index);
-            item[2] = static_cast<std::uint8_t>(index >> 8);
+            run.m_buffer.rewrite_pushed_item(
+                static_cast<int>(run.m_data - run.m_buffer.data()) + offset - 1, index);
         }
     }
     return used;

@@ -1,17 +1,24 @@
 // The loop that runs action records: the with blocks that expire, the action budget and the
-// nesting cap, and one dispatch by opcode: the actions loops spend most turns in run their own
-// code straight from the switch, every other opcode goes to its group by one table look-up.
+// nesting cap, and one dispatch by the record decoded for each offset: the actions loops spend
+// most turns in run their own code straight from the jump, every other opcode goes to its group
+// by one table look-up.
+//
+// A step reads the record of its offset (action_table.h): one comparison of where the action
+// ends against the bound sends every case that needs a closer look to the plain step, which
+// decodes an offset seen for the first time, drops the with blocks that end there and runs an
+// action that cannot run as recorded (a pair the bound or the budget cuts, an action past the
+// block) on its own, with the checks and log lines of the bytes as they stand. The budget is a
+// local between the actions that may run other code, which hand it to the player's limits.
 #include "action_run.h"
 
 #include "action_ops_common.h"
+#include "action_table.h"
 #include "quire/fscommand.h"
 #include "quire/log.h"
 #include "quire/player.h"
 
 #include <array>
-#include <bit>
 #include <climits>
-#include <cstring>
 #include <initializer_list>
 #include <utility>
 
@@ -20,13 +27,6 @@ namespace quire
 
 namespace
 {
-
-constexpr std::uint8_t END_ACTION = 0x00;
-constexpr std::uint8_t FIRST_ACTION_WITH_LENGTH = 0x80;
-constexpr std::uint8_t NOT_ACTION = 0x12;
-constexpr std::uint8_t POP_ACTION = 0x17;
-constexpr std::uint8_t GET_MEMBER_ACTION = 0x4E;
-constexpr std::uint8_t IF_ACTION = 0x9D;
 
 fscommand_callback s_fscommand_callback = nullptr;
 
@@ -68,66 +68,6 @@ constexpr std::array<action_group, 256> ACTION_GROUPS = []
     assign(groups, run_control_action, {0x99, 0x9D});
     assign(groups, run_todo_action, {0x08, 0x2A, 0x2C, 0x31, 0x35, 0x37, 0x45});
     return groups;
-}();
-
-/// The little-endian 16-bit data length at bytes, in one load where the machine is
-/// little-endian.
-int read_length(const std::uint8_t* bytes)
-{
-    if constexpr (std::endian::native == std::endian::little)
-    {
-        std::uint16_t length = 0;
-        std::memcpy(&length, bytes, sizeof(length));
-        return length;
-    }
-    return bytes[0] | (bytes[1] << 8);
-}
-
-/// The actions the run loop runs itself, numbered densely so that each is one jump through the
-/// loop's table of their code; GROUP: the opcode's group runs it.
-enum class loop_action : std::uint8_t
-{
-    GROUP,
-    NOT,
-    POP,
-    GET_VARIABLE,
-    SET_VARIABLE,
-    CALL_FUNCTION,
-    RETURN,
-    ADD,
-    LESS,
-    GET_MEMBER,
-    SET_MEMBER,
-    INCREMENT,
-    DECREMENT,
-    STORE_REGISTER,
-    PUSH,
-    JUMP,
-    BRANCH,
-};
-constexpr int LOOP_ACTION_COUNT = static_cast<int>(loop_action::BRANCH) + 1;
-
-/// The loop action of each opcode.
-constexpr std::array<loop_action, 256> LOOP_ACTIONS = []
-{
-    std::array<loop_action, 256> actions{};
-    actions[0x12] = loop_action::NOT;
-    actions[0x17] = loop_action::POP;
-    actions[0x1C] = loop_action::GET_VARIABLE;
-    actions[0x1D] = loop_action::SET_VARIABLE;
-    actions[0x3D] = loop_action::CALL_FUNCTION;
-    actions[0x3E] = loop_action::RETURN;
-    actions[0x47] = loop_action::ADD;
-    actions[0x48] = loop_action::LESS;
-    actions[0x4E] = loop_action::GET_MEMBER;
-    actions[0x4F] = loop_action::SET_MEMBER;
-    actions[0x50] = loop_action::INCREMENT;
-    actions[0x51] = loop_action::DECREMENT;
-    actions[0x87] = loop_action::STORE_REGISTER;
-    actions[0x96] = loop_action::PUSH;
-    actions[0x99] = loop_action::JUMP;
-    actions[0x9D] = loop_action::BRANCH;
-    return actions;
 }();
 
 }  // namespace
@@ -223,7 +163,9 @@ qu_string read_data_string(const action_run& run, int offset, int* used)
     return qu_string(reinterpret_cast<const char*>(run.m_data + offset), length);
 }
 
-bool action_run::run(player& owner, int start, int end)
+// Each action's code keeps its own copy of the step, so that its jump learns which action tends
+// to follow its own.
+[[gnu::optimize("no-crossjumping")]] bool action_run::run(player& owner, int start, int end)
 {
     player::action_limits& limits = owner.get_action_limits();
     if (limits.m_depth >= player::action_limits::MAX_DEPTH)
@@ -237,85 +179,146 @@ bool action_run::run(player& owner, int start, int end)
         limits.m_actions_left = limits.m_budget;
     }
     ++limits.m_depth;
-    // The code of each loop action, in their order, and last where the run stops: an action
-    // jumps straight to its code.
-    static void* const ACTION_CODE[] = {&&group_action,        &&not_action,
-                                        &&pop_action,          &&get_variable_action,
-                                        &&set_variable_action, &&call_function_action,
-                                        &&return_action,       &&add_action,
-                                        &&less_action,         &&get_member_action,
-                                        &&set_member_action,   &&increment_action,
-                                        &&decrement_action,    &&store_register_action,
-                                        &&push_action,         &&jump_action,
-                                        &&branch_action,       &&stopped};
-    static_assert(sizeof(ACTION_CODE) / sizeof(ACTION_CODE[0]) == LOOP_ACTION_COUNT + 1);
+    // The code of each loop action, in their order, then the plain step and the plain step of
+    // an action the budget does not hold as recorded.
+    static void* const ACTION_CODE[] = {&&group_action,
+                                        &&end_action,
+                                        &&not_action,
+                                        &&pop_action,
+                                        &&get_variable_action,
+                                        &&set_variable_action,
+                                        &&call_function_action,
+                                        &&return_action,
+                                        &&add_action,
+                                        &&less_action,
+                                        &&get_member_action,
+                                        &&set_member_action,
+                                        &&increment_action,
+                                        &&decrement_action,
+                                        &&store_register_action,
+                                        &&push_action,
+                                        &&jump_action,
+                                        &&branch_action,
+                                        &&less_not_if_action,
+                                        &&store_pop_action,
+                                        &&push_get_member_action,
+                                        &&push_plain_items_action,
+                                        &&plain_step,
+                                        &&budget_short};
+    static_assert(sizeof(ACTION_CODE) / sizeof(ACTION_CODE[0]) == LOOP_ACTION_COUNT + 2);
     const std::uint8_t* bytes = m_buffer.data();
+    action_table& table = m_buffer.decoded_actions();
+    const decoded_action* const records = table.records();
     bool ended = false;
     m_end = end;
     int pc = start;
     int next = start;
-    std::uint8_t code = END_ACTION;
+    const decoded_action* record = records + start;
+    // The budget left: the player's limits hold it only while an action that may run other
+    // code runs.
+    std::int64_t left = limits.m_actions_left;
+    const auto hand_on = [&]() __attribute__((always_inline))
+    {
+        limits.m_actions_left = left;
+    };
+    const auto take_back = [&]() __attribute__((always_inline))
+    {
+        left = limits.m_actions_left;
+    };
+    // The data of the action at pc, for the actions that read it.
+    const auto take_data = [&]() __attribute__((always_inline))
+    {
+        m_data = bytes + pc + 3;
+        m_data_length = record->m_operand;
+    };
     // One bound for the end of the actions and of the innermost with block: a with block can
     // only open or close in a group's action, after which the bound is taken again.
     int stop = end < m_with_end ? end : m_with_end;
-    // The action at pc taken off the budget, its code read and its data located; the loop
-    // action that runs it, or LOOP_ACTION_COUNT where the run stops. Every action's code ends
-    // with this and its own jump, so each jump learns which action tends to follow its own.
+    const int registerCount = register_count(*this);
+    // The record at pc; the loop action that runs it, its spending taken off the budget, or
+    // one of the plain steps where it does not fit the bound or the budget. Every action's code
+    // ends with this and its own jump. pc never passes end: a jump past it ends the run.
     const auto step = [&]() __attribute__((always_inline))->int
     {
-        if (pc >= stop)
+        record = records + pc;
+        next = record->m_next;
+        if (next > stop)
         {
-            if (pc >= end)
-            {
-                return LOOP_ACTION_COUNT;
-            }
-            expire_with_blocks(pc);
-            stop = end < m_with_end ? end : m_with_end;
-        }
-        // One action off the budget; a run past it ends, logged by the first to get there.
-        if (--limits.m_actions_left < 0)
-        {
-            // -1 now: this run spent the last action; less: an earlier one did and logged.
-            if (limits.m_actions_left == -1)
-            {
-                log_error("quire: the script spent its budget of %lld actions; it ends at %d\n",
-                          static_cast<long long>(limits.m_budget), pc);
-            }
-            limits.m_actions_left = -1;
             return LOOP_ACTION_COUNT;
         }
-        code = bytes[pc];
+        left -= record->m_cost;
+        if (left < 0)
+        {
+            return LOOP_ACTION_COUNT + 1;
+        }
+        return static_cast<int>(record->m_action);
+    };
+    // The actions loops spend most turns in go straight to their code, and all but a return, a
+    // jump or a branch go on with the next action; the rest go to their group. Only a return
+    // and the groups' actions learn where they are and where the run goes on.
+    goto* ACTION_CODE[step()];
+budget_short:
+    left += record->m_cost;
+plain_step:
+    if (pc >= stop)
+    {
+        if (pc >= end)
+        {
+            goto stopped;
+        }
+        expire_with_blocks(pc);
+        stop = end < m_with_end ? end : m_with_end;
+    }
+    if (record->m_cost == 0)
+    {
+        table.decode(bytes, pc, m_buffer.pushed_strings());
+    }
+    next = record->m_next;
+    if (next <= stop && left >= record->m_cost)
+    {
+        left -= record->m_cost;
+        goto* ACTION_CODE[static_cast<int>(record->m_action)];
+    }
+    // One action on its own; a run past the budget ends, logged by the first to get there.
+    if (--left < 0)
+    {
+        // -1 now: this run spent the last action; less: an earlier one did and logged.
+        if (left == -1)
+        {
+            log_error("quire: the script spent its budget of %lld actions; it ends at %d\n",
+                      static_cast<long long>(limits.m_budget), pc);
+        }
+        left = -1;
+        goto stopped;
+    }
+    {
+        const std::uint8_t code = bytes[pc];
         next = pc + 1;
         if (code >= FIRST_ACTION_WITH_LENGTH)
         {
             if (pc + 3 > end)
             {
                 log_error("quire: action 0x%02X at %d has no room for its length\n", code, pc);
-                return LOOP_ACTION_COUNT;
+                goto stopped;
             }
-            m_data_length = read_length(bytes + pc + 1);
-            m_data = bytes + pc + 3;
-            next = pc + 3 + m_data_length;
+            next = pc + 3 + read_action_length(bytes + pc + 1);
             if (next > end)
             {
                 log_error("quire: action 0x%02X at %d runs %d bytes past its block\n", code, pc,
                           next - end);
-                return LOOP_ACTION_COUNT;
+                goto stopped;
             }
         }
-        else if (code == END_ACTION)
-        {
-            ended = true;
-            return LOOP_ACTION_COUNT;
-        }
-        return static_cast<int>(LOOP_ACTIONS[code]);
-    };
-    // The actions loops spend most turns in go straight to their code, and all but a return, a
-    // jump or a branch go on with the next action; the rest go to their group. Only a return
-    // and the groups' actions learn where they are and where the run goes on.
-    goto* ACTION_CODE[step()];
+        // The record, decoded from these bytes, holds the action's operand.
+        goto* ACTION_CODE[static_cast<int>(SINGLE_LOOP_ACTIONS[code])];
+    }
+end_action:
+    ended = true;
+    goto stopped;
 not_action:
+    hand_on();
     run_not(*this);
+    take_back();
     pc = next;
     goto* ACTION_CODE[step()];
 pop_action:
@@ -323,15 +326,21 @@ pop_action:
     pc = next;
     goto* ACTION_CODE[step()];
 get_variable_action:
+    hand_on();
     run_get_variable(*this);
+    take_back();
     pc = next;
     goto* ACTION_CODE[step()];
 set_variable_action:
+    hand_on();
     run_set_variable(*this);
+    take_back();
     pc = next;
     goto* ACTION_CODE[step()];
 call_function_action:
+    hand_on();
     run_call_function(*this);
+    take_back();
     pc = next;
     goto* ACTION_CODE[step()];
 return_action:
@@ -339,90 +348,122 @@ return_action:
     run_return(*this);
     goto moved;
 add_action:
+    hand_on();
     run_add_in_loop(*this);
+    take_back();
     pc = next;
     goto* ACTION_CODE[step()];
 less_action:
+    hand_on();
+    run_order(*this, true);
+    take_back();
+    pc = next;
+    goto* ACTION_CODE[step()];
+less_not_if_action:
 {
-    // Less2, Not, If: the loops' test. When the Not and the If follow within the bound with
-    // the If's data whole and the budget holds both, the answer branches straight, as the
-    // three would; otherwise the Not and the If run as they stand (a jump may reach either).
-    const bool answer = order_answer(*this, true);
-    if (next + 4 <= stop && bytes[next] == NOT_ACTION && bytes[next + 1] == IF_ACTION &&
-        limits.m_actions_left >= 2)
+    // Less2, Not, If: the If branches when the Less answers false.
+    const int offset = static_cast<std::int16_t>(record->m_operand);
+    bool answer = false;
+    if (!order_numbers(*this, &answer))
     {
-        const int ifLength = read_length(bytes + next + 2);
-        const int afterIf = next + 4 + ifLength;
-        if (afterIf <= end)
-        {
-            limits.m_actions_left -= 2;
-            pop(2);
-            m_data = bytes + next + 4;
-            m_data_length = ifLength;
-            // A target past the end stops the run at its next step.
-            next = branch_on(*this, !answer, afterIf);
-            goto jumped;
-        }
+        hand_on();
+        answer = order_answer(*this, true);
+        take_back();
     }
-    top(1).set_bool(answer);
-    pop(1);
+    pop(2);
+    if (!answer)
+    {
+        // A target past the end is logged and ends the run.
+        next = branch_by(*this, next, offset);
+        goto jumped;
+    }
     pc = next;
     goto* ACTION_CODE[step()];
 }
 get_member_action:
+    hand_on();
     run_get_member(*this);
+    take_back();
     pc = next;
     goto* ACTION_CODE[step()];
 set_member_action:
+    hand_on();
     run_set_member(*this);
+    take_back();
     pc = next;
     goto* ACTION_CODE[step()];
 increment_action:
-    run_step(*this, 1.0);
+    // A number runs nothing else: only other values hand the budget on.
+    if (!step_number(*this, 1.0))
+    {
+        hand_on();
+        run_step(*this, 1.0);
+        take_back();
+    }
     pc = next;
     goto* ACTION_CODE[step()];
 decrement_action:
-    run_step(*this, -1.0);
+    if (!step_number(*this, -1.0))
+    {
+        hand_on();
+        run_step(*this, -1.0);
+        take_back();
+    }
     pc = next;
     goto* ACTION_CODE[step()];
 store_register_action:
+    take_data();
     store_register(*this);
-    // A Pop after it within the bound and the budget is run here.
-    if (next < stop && bytes[next] == POP_ACTION && limits.m_actions_left > 0)
-    {
-        --limits.m_actions_left;
-        pop(1);
-        ++next;
-    }
+    pc = next;
+    goto* ACTION_CODE[step()];
+store_pop_action:
+    take_data();
+    store_register(*this);
+    pop(1);
     pc = next;
     goto* ACTION_CODE[step()];
 push_action:
-    // A GetMember after it within the bound and the budget may be done by the push.
-    if (next < stop && bytes[next] == GET_MEMBER_ACTION && limits.m_actions_left > 0)
+    take_data();
+    run_push(*this);
+    pc = next;
+    goto* ACTION_CODE[step()];
+push_get_member_action:
+    // The push reads a member an earlier read bound in the GetMember's place where it can.
+    take_data();
+    if (!push_items<true>(*this))
     {
-        if (push_items<true>(*this))
-        {
-            --limits.m_actions_left;
-            ++next;
-        }
-    }
-    else
-    {
-        run_push(*this);
+        hand_on();
+        run_get_member(*this);
+        take_back();
     }
     pc = next;
     goto* ACTION_CODE[step()];
+push_plain_items_action:
+    take_data();
+    push_plain_items(*this, registerCount);
+    pc = next;
+    goto* ACTION_CODE[step()];
 jump_action:
-    next = jump_target(*this, next);
+    next += static_cast<std::int16_t>(record->m_operand);
     goto jumped;
 branch_action:
-    next = branch_target(*this, next);
-    if (next > end)
+{
+    const int offset = static_cast<std::int16_t>(record->m_operand);
+    hand_on();
+    const bool taken = top(0).to_bool();
+    take_back();
+    pop(1);
+    if (!taken)
     {
-        goto stopped;
+        pc = next;
+        goto* ACTION_CODE[step()];
     }
+    next = branch_by(*this, next, offset);
     goto jumped;
+}
 group_action:
+{
+    const std::uint8_t code = bytes[pc];
     locate(pc, next);
     // Only a group's action may move the target for good (a nested run puts back what it
     // moved), so the target is held from before the first one.
@@ -432,17 +473,17 @@ group_action:
         m_start_held = true;
     }
     // A short action has no data: its group sees none.
-    if (code < FIRST_ACTION_WITH_LENGTH)
-    {
-        m_data = nullptr;
-        m_data_length = 0;
-    }
+    m_data = code < FIRST_ACTION_WITH_LENGTH ? nullptr : bytes + pc + 3;
+    m_data_length = code < FIRST_ACTION_WITH_LENGTH ? 0 : record->m_operand;
     if (const action_group group = ACTION_GROUPS[code])
     {
+        hand_on();
         (void)group(*this, code);
+        take_back();
     }
     // A group's action may open a with block.
     stop = end < m_with_end ? end : m_with_end;
+}
 moved:
     if (m_returned)
     {
@@ -450,14 +491,19 @@ moved:
     }
     next = m_next;
 jumped:
-    if (next < start)
+    // Past the end, the run ends as a step there would end it.
+    if (static_cast<unsigned>(next - start) > static_cast<unsigned>(end - start))
     {
-        log_error("quire: jump to %d leaves the actions %d..%d\n", next, start, end);
+        if (next < start)
+        {
+            log_error("quire: jump to %d leaves the actions %d..%d\n", next, start, end);
+        }
         goto stopped;
     }
     pc = next;
     goto* ACTION_CODE[step()];
 stopped:
+    limits.m_actions_left = left;
     --limits.m_depth;
     // Put back only when an action moved it: the same target needs no new hold.
     if (m_start_held && !ended)

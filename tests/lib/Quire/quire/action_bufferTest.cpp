@@ -9,6 +9,7 @@
 #include "support/ActionBlocks.h"
 #include "support/ClipsMovie.h"
 #include "support/QuireTestSupport.h"
+#include "support/TagBody.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,19 @@ struct BlockRunner
         return StackText(env);
     }
 };
+
+/// No error line where logged is empty, else one holding logged; what names the case.
+void ExpectLogged(const quire_test::LogCapture& log, const char* logged, const char* what)
+{
+    const std::vector<std::string>& errors = log.Errors();
+    if (*logged == '\0')
+    {
+        EXPECT_TRUE(errors.empty()) << what << ": " << errors[0];
+        return;
+    }
+    ASSERT_EQ(errors.size(), 1u) << what;
+    EXPECT_NE(errors[0].find(logged), std::string::npos) << what << ": " << errors[0];
+}
 
 TEST(action_buffer, BlocksLeaveTheStacksTheirActionsMake)
 {
@@ -202,6 +216,9 @@ TEST(action_buffer, TestsAndStoresTheLoopRunsAtOnceMatchTheirActions)
     } cases[] = {
         {"less: on", std::string(push12) + testOverPush5 + push5Push6, 0, "n:5,n:6", ""},
         {"not less: branches", std::string(push21) + testOverPush5 + push5Push6, 0, "n:6", ""},
+        {"equal numbers: branches",
+         std::string("96 0A 00 07 02 00 00 00 07 02 00 00 00 ") + testOverPush5 + push5Push6, 0,
+         "n:6", ""},
         {"texts compare", std::string("96 06 00 00 62 00 00 61 00 ") + testOverPush5 + push5Push6,
          0, "n:6", ""},
         {"budget to the less", std::string(push12) + testOverPush5 + push5Push6, 2, "b:true",
@@ -240,16 +257,7 @@ TEST(action_buffer, TestsAndStoresTheLoopRunsAtOnceMatchTheirActions)
         BlockRunner run(c.budget);
         quire_test::LogCapture log;
         EXPECT_EQ(run(c.hex), c.stack) << c.what;
-        const std::vector<std::string> errors = log.Errors();
-        if (*c.logged == '\0')
-        {
-            EXPECT_TRUE(errors.empty()) << c.what << ": " << errors[0];
-        }
-        else
-        {
-            ASSERT_EQ(errors.size(), 1u) << c.what;
-            EXPECT_NE(errors[0].find(c.logged), std::string::npos) << c.what << ": " << errors[0];
-        }
+        ExpectLogged(log, c.logged, c.what);
     }
 }
 
@@ -558,6 +566,200 @@ TEST(action_buffer, EachOpcodeIsOfferedToTheOneGroupThatRunsIt)
             }
         }
     }
+}
+
+/// Toggles register 0 (undefined reads as false), then branches skip bytes into body when it
+/// holds true: the first and third runs of the block enter body there, the second runs it whole.
+std::string EnteredAt(const std::string& body, int skip)
+{
+    return "96 02 00 04 00 12 87 01 00 00 17 96 02 00 04 00 9D 02 00 " + Le16Hex(skip) + " " + body;
+}
+
+TEST(action_buffer, AnOffsetRunsAsItsBytesStandHoweverTheRunReachesIt)
+{
+    // Each offset's action is decoded once, the pairs run as one step with it: a run entering an
+    // action or a pair in its middle, a block ending inside one, a budget spent before a call and
+    // bytes rewritten after they were decoded run as the bytes stand.
+    const std::string newObject =
+        "96 0D 00 00 6E 00 07 07 00 00 00 07 01 00 00 00 43 87 01 00 01 17 ";
+    const std::string push12 = "96 0A 00 07 01 00 00 00 07 02 00 00 00 ";
+    const std::string testOverPush5 = "48 12 9D 02 00 08 00 96 05 00 07 05 00 00 00 ";
+    const std::string push6 = "96 05 00 07 06 00 00 00";
+    std::string thirtyPushesAndPops;
+    for (int i = 0; i < 30; ++i)
+    {
+        thirtyPushesAndPops += "96 05 00 07 01 00 00 00 17 ";
+    }
+    std::string increments;
+    for (int i = 0; i < 40; ++i)
+    {
+        increments += "50 ";
+    }
+    // function f() { push 1; 40 increments; return }
+    const std::string countingFunction =
+        "9B 06 00 66 00 00 00 31 00 96 05 00 07 01 00 00 00 " + increments + "3E ";
+    const std::string callF = "96 08 00 07 00 00 00 00 00 66 00 3D";
+    // A push of the integer 0x9D000000 and the string "\x01AA", then an End: entered at the
+    // integer's last byte, an If whose length is the string's type byte and first character,
+    // 256 and after the string's rewrite 10, and whose data runs to a push of 2 or of 1.
+    std::string ifOverString = "96 0A 00 07 00 00 00 9D 00 01 41 41 00 00 ";
+    for (int i = 14; i < 20; ++i)
+    {
+        ifOverString += "00 ";
+    }
+    ifOverString += "96 05 00 07 01 00 00 00 00 ";
+    for (int i = 29; i < 266; ++i)
+    {
+        ifOverString += "00 ";
+    }
+    ifOverString += "96 05 00 07 02 00 00 00";
+    constexpr int WHOLE = -1;
+    struct range
+    {
+        int start;
+        int length;  ///< WHOLE: to the block's end
+    };
+    const struct
+    {
+        const char* what;
+        std::string hex;
+        std::vector<range> runs;
+        int budget;  ///< 0: the player's own
+        const char* stack;
+        const char* logged;  ///< a part of the one error line, or "" for none
+    } cases[] = {
+        {"into a push's data: its integer's bytes are increments",
+         "96 05 00 07 05 00 00 00 " + EnteredAt("96 05 00 07 50 50 50 50", 4),
+         {{0, WHOLE}, {0, WHOLE}, {0, WHOLE}},
+         0,
+         "n:9,n:5,n:1347440720,n:9",
+         ""},
+        {"onto the pop after a store",
+         "96 0A 00 07 09 00 00 00 07 08 00 00 00 " + EnteredAt("87 01 00 01 17 96 02 00 04 01", 4),
+         {{0, WHOLE}, {0, WHOLE}, {0, WHOLE}},
+         0,
+         "n:9,u:undefined,n:9,n:8,n:9,n:8",
+         ""},
+        {"onto the not of a test",
+         push12 + EnteredAt(testOverPush5 + push6, 1),
+         {{0, WHOLE}, {0, WHOLE}, {0, WHOLE}},
+         0,
+         "n:1,n:5,n:6,n:5,n:6,n:1,n:5,n:6",
+         ""},
+        {"onto the if of a test",
+         push12 + EnteredAt(testOverPush5 + push6, 2),
+         {{0, WHOLE}, {0, WHOLE}, {0, WHOLE}},
+         0,
+         "n:1,n:6,n:5,n:6,n:1,n:6",
+         ""},
+        {"onto the get member after a push",
+         newObject + EnteredAt("96 05 00 04 01 00 6E 00 4E", 8),
+         {{0, WHOLE}, {0, WHOLE}, {0, WHOLE}},
+         0,
+         "u:undefined,n:7,u:undefined",
+         ""},
+        // The second run rewrites the string's first bytes to its index, 0: an End.
+        {"into a string the push rewrote",
+         EnteredAt("96 05 00 00 50 50 50 00", 4),
+         {{0, WHOLE}, {0, WHOLE}, {0, WHOLE}},
+         0,
+         "n:NaN,s:PPP",
+         ""},
+        {"into an if whose length a push rewrote",
+         "96 02 00 05 00 " + EnteredAt(ifOverString, 7),
+         {{0, WHOLE}, {0, WHOLE}, {0, WHOLE}},
+         0,
+         "n:2,b:false,n:-1660944384,s:\x01"
+         "AA,n:1",
+         ""},
+        {"a string among registers and integers, pushed again after its rewrite",
+         "96 11 00 07 05 00 00 00 00 61 62 63 00 04 01 07 06 00 00 00",
+         {{0, WHOLE}, {0, WHOLE}},
+         0,
+         "n:5,s:abc,u:undefined,n:6,n:5,s:abc,u:undefined,n:6",
+         ""},
+        {"a block ending between a store and its pop",
+         "96 05 00 07 05 00 00 00 87 01 00 01 17",
+         {{0, WHOLE}, {0, 12}},
+         0,
+         "n:5",
+         ""},
+        {"a block ending between a push and its get member",
+         newObject + "96 05 00 04 01 00 6E 00 4E",
+         {{0, WHOLE}, {0, WHOLE}, {0, 30}},
+         0,
+         "n:7,n:7,o:obj,s:n",
+         ""},
+        {"a block ending after the less of a test",
+         push12 + testOverPush5 + push6,
+         {{0, WHOLE}, {0, 14}},
+         0,
+         "n:5,n:6,b:true",
+         ""},
+        {"a block ending inside the if of a test",
+         push12 + testOverPush5 + push6,
+         {{0, WHOLE}, {0, 17}},
+         0,
+         "n:5,n:6,b:false",
+         "no room for its length"},
+        {"a block ending inside a push's data",
+         "96 05 00 07 05 00 00 00",
+         {{0, WHOLE}, {0, 5}},
+         0,
+         "n:5",
+         "runs 3 bytes past its block"},
+        {"a block starting at a test's not",
+         push12 + testOverPush5 + push6,
+         {{0, WHOLE}, {14, WHOLE}},
+         0,
+         "n:5,n:6,n:6",
+         ""},
+        // 63 actions before the call leave f 37: its push and 36 increments.
+        {"the budget spent before a call",
+         countingFunction + thirtyPushesAndPops + callF,
+         {{0, WHOLE}},
+         100,
+         "u:undefined",
+         "budget of 100"},
+        {"the budget a call leaves",
+         countingFunction + thirtyPushesAndPops + callF,
+         {{0, WHOLE}},
+         105,
+         "n:41",
+         ""},
+    };
+    for (const auto& c : cases)
+    {
+        BlockRunner run(c.budget);
+        quire_test::LogCapture log;
+        const quire::action_buffer actions = ActionsFromHex(c.hex);
+        for (const range& r : c.runs)
+        {
+            actions.execute(&run.env, r.start, r.length == WHOLE ? actions.get_length() : r.length,
+                            nullptr, quire::array<quire::with_stack_entry>(), -1);
+        }
+        EXPECT_EQ(StackText(run.env), c.stack) << c.what;
+        ExpectLogged(log, c.logged, c.what);
+    }
+}
+
+TEST(action_buffer, ABufferReadAgainAfterItRanRunsTheActionsItRead)
+{
+    // The actions read again follow the first ones: their offsets were never decoded.
+    BlockRunner run;
+    quire::action_buffer actions;
+    const auto readActions = [&actions](int number)
+    {
+        quire_test::ReadTag(12, quire_test::Body().u8(0x96).u16(5).u8(7).u32(number).u8(0),
+                            [&actions](quire::stream* in) { EXPECT_TRUE(actions.read(in)); });
+    };
+    readActions(1);
+    actions.execute(&run.env);
+    const int first = actions.get_length();
+    readActions(2);
+    actions.execute(&run.env, first, actions.get_length() - first, nullptr,
+                    quire::array<quire::with_stack_entry>(), -1);
+    EXPECT_EQ(StackText(run.env), "n:1,n:2");
 }
 
 }  // namespace
