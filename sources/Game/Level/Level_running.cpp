@@ -24,6 +24,7 @@
 #include "Utils/Assert.h"
 #include "Utils/Singleton.h"
 
+#include "Netlink/COnline.h"
 #include "ferrix/IDevice.h"
 #include "ferrix/scene/ICameraSceneNode.h"
 #include "ferrix/scene/SViewVolume.h"
@@ -87,11 +88,12 @@ const Structs::DesignSettings* CoopSettings()
     return valid ? settings : nullptr;
 }
 
-/// Whether several players share this device (offline: every player of the game is local).
+/// Whether several players share this device's screen: more than one player, offline. Online
+/// each device's camera follows its own hero, and the other heroes hold neither it nor him.
 bool IsLocalCoop()
 {
     const PlayerManager* players = App().m_playerManager;
-    return players != nullptr && players->GetNumPlayers() > 1;
+    return !GetOnline()->m_isOnlineGame && players != nullptr && players->GetNumPlayers() > 1;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "support/LevelGame.h"
 #include "support/ScopedAnimTable.h"
 
+#include "Netlink/COnline.h"
 #include "ferrix/scene/ICameraSceneNode.h"
 
 #include <gtest/gtest.h>
@@ -235,6 +236,34 @@ TEST_F(LevelRunningTest, TwoLocalHeroesAreHeldOnOneScreenByTheCoopLimits)
     m_level->m_hudOpen[1] = false;
     Frames(2);
     EXPECT_NEAR(OnScreen(m_hero->GetCameraAnchorPosition()).x, 0.0f, 0.02f);
+    App().m_playerManager->RemoveAllPlayers();
+    AddLocalPlayer(*App().m_playerManager, m_hero);
+}
+
+TEST_F(LevelRunningTest, OnlineAnotherHeroFarAwayHoldsNeitherTheCameraNorTheHero)
+{
+    auto* second = static_cast<Character*>(
+        static_cast<GameObject*>(App().m_objectManager->GetObjectByName("merchant", -1, false)));
+    ASSERT_NE(second, nullptr);
+    AddLocalPlayer(*App().m_playerManager, second);
+    // The second hero far up the corridor, past the top of the co-op box.
+    second->SetPosition(m_hero->GetPosition() + Point3D<float>(0, 1200, 0), true);
+    Frame();
+    const Point3D<float> secondAt = second->GetPosition();
+    const Point3D<float> away =
+        secondAt - Point3D<float>(m_camera->GetPivot()->getAbsolutePosition());
+    for (const bool online : {false, true})
+    {
+        SCOPED_TRACE(online ? "online" : "offline");
+        GetOnline()->m_isOnlineGame = online;
+        const float before = m_camera->m_zoomLimit;
+        m_level->UpdateCameraZoom();
+        const bool moves = m_level->CanMoveTowards(secondAt, away);
+        const float after = m_camera->m_zoomLimit;
+        GetOnline()->m_isOnlineGame = false;
+        EXPECT_EQ(moves, online) << "a move away from the camera's focus";
+        EXPECT_EQ(after == before, online) << "the co-op zoom";
+    }
     App().m_playerManager->RemoveAllPlayers();
     AddLocalPlayer(*App().m_playerManager, m_hero);
 }

@@ -14,6 +14,7 @@
 // run with its reason.
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
+#include "Game/Cameras/CameraLevel.h"
 #include "Game/Controllers/v2Controller.h"
 #include "Game/Items/ItemObject.h"
 #include "Game/Multiplayer/OnlineGameState.h"
@@ -300,15 +301,23 @@ bool WalkTo(DungeonDevice& game, Character* hero, const Character& monster)
     }
     else
     {
-        std::fprintf(stderr,
-                     "the hero stays at %.0f %.0f in state %d (driven by member %d, remote %d, "
-                     "controller blocked %d, commands pass %d), short of %s's place %.0f %.0f "
-                     "(now at %.0f %.0f, state %d, dead %d, driven by member %d)\n",
-                     hero->GetPosition().x, hero->GetPosition().y, hero->SM_GetState(),
-                     hero->m_senderPeer, hero->IsRemotelyUpdated(), controller->IsBlocked(),
-                     controller->PassesCommandGate(), monster.GetName().c_str(), point.x, point.y,
-                     monster.GetPosition().x, monster.GetPosition().y, monster.SM_GetState(),
-                     monster.IsDead(), monster.m_senderPeer);
+        const Level* level = App().GetCurrentLevel();
+        const GameObject* followed =
+            level != nullptr && level->m_camera != nullptr ? level->m_camera->GetTarget() : nullptr;
+        std::fprintf(
+            stderr,
+            "the hero stays at %.0f %.0f in state %d for %d ms (driven by member %d, "
+            "remote %d, controller blocked %d, commands pass %d, path %d to %.0f %.0f, heading %d, "
+            "moving %d, updating %d, enabled %d, camera on it %d), short of %s's place "
+            "%.0f %.0f (now at %.0f %.0f, state %d for %d ms, dead %d, driven by member %d)\n",
+            hero->GetPosition().x, hero->GetPosition().y, hero->SM_GetState(),
+            hero->SM_GetTimeInState(), hero->m_senderPeer, hero->IsRemotelyUpdated(),
+            controller->IsBlocked(), controller->PassesCommandGate(), hero->m_pfObject.HasPath(),
+            hero->m_pfObject.GetGoal().x, hero->m_pfObject.GetGoal().y, hero->IsHeadingValid(),
+            hero->IsMoving(), hero->IsUpdating(), hero->IsEnabled(), followed == hero,
+            monster.GetName().c_str(), point.x, point.y, monster.GetPosition().x,
+            monster.GetPosition().y, monster.SM_GetState(), monster.SM_GetTimeInState(),
+            monster.IsDead(), monster.m_senderPeer);
     }
     return came;
 }

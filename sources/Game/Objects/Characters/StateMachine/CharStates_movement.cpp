@@ -9,6 +9,8 @@
 #include "Game/Objects/Complex/LiftableObject.h"
 #include "Utils/Singleton.h"
 
+#include "Netlink/COnline.h"
+
 #include <cmath>
 
 // The movement states: standing and walking, empty-handed or carrying an object. A heading
@@ -100,11 +102,16 @@ void MoveTo(Character* c, const Point3D<float>& point)
     }
 }
 
-/// A player standing still next to another standing player: both walk apart.
+/// A player standing still, with nowhere to go, next to another such player: both walk
+/// apart. Only players who share a screen make room. A walk it has been sent on and not yet
+/// begun (its path or destination is set, its heading comes with the next movement update)
+/// is the player's own and is not replaced: otherwise a pair standing just within reach, whose
+/// step apart is too short to walk, would swallow every walk either is sent on.
 void MoveApart(Character* c)
 {
     PlayerManager* players = Singleton<Application>::s_inst.m_playerManager;
-    if (players == nullptr || !c->IsPlayer() || c->SM_GetTimeInState() < CROWD_WAIT_MS)
+    if (players == nullptr || GetOnline()->m_isOnlineGame || !c->IsPlayer() ||
+        c->SM_GetTimeInState() < CROWD_WAIT_MS || !c->IsAtDestination())
     {
         return;
     }
@@ -112,7 +119,7 @@ void MoveApart(Character* c)
     {
         Character* other = players->GetPlayer(i, false).m_character;
         if (other == nullptr || other == c || other->SM_GetState() != SM::STATE_IDLE ||
-            other->SM_GetTimeInState() < CROWD_WAIT_MS)
+            other->SM_GetTimeInState() < CROWD_WAIT_MS || !other->IsAtDestination())
         {
             continue;
         }

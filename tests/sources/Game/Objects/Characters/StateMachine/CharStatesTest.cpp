@@ -236,6 +236,52 @@ TEST_F(CharStatesTest, TwoPlayersStandingCloseWalkApartByThreeQuartersOfTheOverl
     EXPECT_FALSE(goblin->m_pfObject.HasPath()) << "only players make room";
 }
 
+TEST_F(CharStatesTest, AStandingPlayerSentOnWalksThoughAnotherStandsCloseAndOnlineNoneMakesRoom)
+{
+    struct Case
+    {
+        const char* name;
+        bool online;
+        /// How far the mage stands beside the knight.
+        float apart;
+        /// Whether the knight first walks off to make room.
+        bool makesRoom;
+    };
+    const Case cases[] = {
+        {"offline, well within reach", false, 100.0f, true},
+        // Room a hair's breadth short: the step to make it is too short to walk.
+        {"offline, a hair within reach", false, 149.9f, false},
+        {"online, well within reach", true, 100.0f, false},
+    };
+    float x = 0.0f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Each pair stands far from the others.
+        x += 5000.0f;
+        Character* knight = MakeCharacter("knight", "KnightPlayerBase");
+        Character* mage = MakeCharacter("mage", "MagePlayerBase");
+        knight->SetPosition({x, 0, 0}, true);
+        mage->SetPosition({x + c.apart, 0, 0}, true);
+        m_players.AddPlayer(knight);
+        m_players.AddPlayer(mage);
+        knight->SM_SetIdleState(false);
+        mage->SM_SetIdleState(false);
+        GetOnline()->m_isOnlineGame = c.online;
+        Updates(15);
+        EXPECT_EQ(knight->m_pfObject.HasPath() && knight->m_pfObject.GetGoal().x < x - 1.0f,
+                  c.makesRoom);
+        // Sent on while it stands (a tap on the floor): the walk is the player's, not the
+        // room making's.
+        const Point3D<float> goal(x, 1000, 0);
+        knight->GetController()->Cmd_MoveTo(goal);
+        Updates(2);
+        GetOnline()->m_isOnlineGame = false;
+        EXPECT_EQ(StateName(knight), "CSMove") << "the knight walks where it was sent";
+        EXPECT_EQ(knight->GetDestination().y, goal.y);
+    }
+}
+
 TEST_F(CharStatesTest, AHeroAndAMonsterOfALevelWalkAttackAreHitDieAndRevive)
 {
     TiXmlDocument document(
