@@ -7,6 +7,8 @@
 #include "Game/Items/ItemObject.h"
 #include "Game/Menus/MenuMessageManager.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Modules/PathFinding/PFObject.h"
+#include "Modules/PathFinding/PFWorld.h"
 #include "Utils/Singleton.h"
 
 #include <memory>
@@ -82,23 +84,60 @@ public:
     }
 };
 
-/// Walks character across target as its controller would move it, stepUnits a step: the
-/// position moves and the destination lies 300 units past target, so it is moving when it gets
-/// there. frame() runs after each step, until done() holds or the far point is reached; whether
-/// done() held.
+/// Walks character over target as a player's walk order takes it: along the navigation world's
+/// path over the floors, straight at target where the search finds none (as the game walks then),
+/// stepUnits a step, aiming again from where it stands each step, so that a body in the way that
+/// pushes it aside does not carry it past; from target it keeps on 300 units. The destination lies
+/// 300 units ahead, so it is moving there. frame() runs after each step, until done() holds or the
+/// far point is reached; whether done() held.
 template <class Frame, class Done>
 bool WalkOver(Character& character, const Point3D<float>& target, Frame frame, Done done,
               float stepUnits = 20.0f)
 {
-    Point3D<float> direction = target - character.GetPosition();
-    direction.z = 0.0f;
-    const float length = direction.length();
-    direction = length > 0.0f ? direction * (1.0f / length) : Point3D<float>(1.0f, 0.0f, 0.0f);
-    const Point3D<float> beyond = target + direction * 300.0f;
-    for (float walked = 0.0f; walked < length + 300.0f && !done(); walked += stepUnits)
+    constexpr float BEYOND_UNITS = 300.0f;
+    const auto ground = [](Point3D<float> v)
     {
-        character.SetPosition(character.GetPosition() + direction * stepUnits, false);
-        character.SetDestination(beyond);
+        v.z = 0.0f;
+        return v;
+    };
+    PFWorld& world = Singleton<PFWorld>::s_inst;
+    // The character's own agent keeps no path, so that the destination set here stays its own.
+    PFObject guide;
+    const int limit = character.m_pfObject.m_pathLengthLimit != 0
+                          ? character.m_pfObject.m_pathLengthLimit
+                          : PFObject::DEFAULT_PATH_LIMIT;
+    // A way around the floors is longer than the straight line, but not threefold.
+    const float budget = 3.0f * ground(target - character.GetPosition()).length() + BEYOND_UNITS;
+    Point3D<float> direction(1.0f, 0.0f, 0.0f);
+    float past = -1.0f;
+    for (float walked = 0.0f; walked < budget && past < BEYOND_UNITS && !done();
+         walked += stepUnits)
+    {
+        const Point3D<float> at = character.GetPosition();
+        if (past < 0.0f && ground(target - at).length() <= stepUnits)
+        {
+            past = 0.0f;
+        }
+        if (past < 0.0f)
+        {
+            Point3D<float> aim = target;
+            world.InitObject(guide, false, at, character.m_pfObject.m_size, &character);
+            if (world.FindPath(guide, target, static_cast<unsigned long>(limit)))
+            {
+                (void)world.MovePath(guide, aim);
+            }
+            const Point3D<float> toward = ground(aim - at);
+            if (toward.length() > 0.0f)
+            {
+                direction = toward * (1.0f / toward.length());
+            }
+        }
+        else
+        {
+            past += stepUnits;
+        }
+        character.SetPosition(at + direction * stepUnits, false);
+        character.SetDestination(character.GetPosition() + direction * BEYOND_UNITS);
         frame();
     }
     return done();
