@@ -5,12 +5,15 @@
 #include "Game/Items/ItemObject.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
+#include "Modules/PathFinding/PFObject.h"
+#include "Modules/PathFinding/PFWorld.h"
 #include "Utils/Assert.h"
 #include "Utils/Random.h"
 #include "Utils/Singleton.h"
 
 #include "ferrix/os/Printer.h"
 
+#include <algorithm>
 #include <cmath>
 
 // Turning loot and inventories into drops around a dropper. Every stack needs a pooled drop of
@@ -37,14 +40,35 @@ float Spread(std::uint32_t draw, std::uint32_t spread)
     return static_cast<float>(draw % spread) - static_cast<float>(spread / 2);
 }
 
+/// Where a drop flying toward spot comes to lie, within a walker's reach: spot itself when it
+/// lies on a floor a walker may walk, else the nearest point of such a floor far enough inside
+/// it for the drop's whole box; spot when there is no such floor (no navigation world).
+Point3D<float> OnAWalkableFloor(const ItemObject& drop, const Point3D<float>& spot)
+{
+    const PFWorld& world = Singleton<PFWorld>::s_inst;
+    PFObject walker;
+    PFFloor* floor = nullptr;
+    if (world.GetFloorHeightAt(spot, nullptr, nullptr, nullptr, &floor, false) &&
+        walker.CanPathOn(floor))
+    {
+        return spot;
+    }
+    // The farthest corner of the box from the drop's position, on the ground.
+    const ferrix::core::aabbox3d<float>& box = drop.GetRelativeAABB();
+    walker.m_radius = std::hypot(std::max(std::fabs(box.minEdge.x), std::fabs(box.maxEdge.x)),
+                                 std::max(std::fabs(box.minEdge.y), std::fabs(box.maxEdge.y)));
+    Point3D<float> nearest;
+    return world.GetNearestFloorPoint(spot, walker, nearest) ? nearest : spot;
+}
+
 /// Spawns the first stack of inventory from dropper toward a drawn spot; null after a log line
 /// when it cannot be.
 ItemObject* SpawnFirst(ItemInventory& inventory, GameObject& dropper, const GameObject* toward,
                        Character* owner)
 {
-    const Point3D<float> spot = ItemObject::_GetRandomDropPos(dropper, toward);
+    const Point3D<float> drawn = ItemObject::_GetRandomDropPos(dropper, toward);
     ItemObject* drop = Singleton<ItemManager>::s_inst.Spawn(inventory, 0, &dropper,
-                                                            dropper.GetPosition(), spot, owner);
+                                                            dropper.GetPosition(), drawn, owner);
     if (drop == nullptr)
     {
         ferrix::os::Printer::logf(
@@ -52,6 +76,9 @@ ItemObject* SpawnFirst(ItemInventory& inventory, GameObject& dropper, const Game
             dropper.GetName().c_str(), inventory.GetItem(0)->GetItemId(), inventory.GetNumItems());
         return nullptr;
     }
+    // A spot drawn beside the floors would leave the drop out of every player's reach.
+    const Point3D<float> spot = OnAWalkableFloor(*drop, drawn);
+    drop->SetDestination(spot);
     // Where each drop falls, for a program that drives the game to pick it up.
     ferrix::os::Printer::logf(
         ferrix::ELL_INFORMATION, "item drops of \"%s\": %s falls at %.0f %.0f",

@@ -26,9 +26,6 @@ constexpr const char* FLOOR_MARK = "floor";
 constexpr const char* EXIT_MARK = "_exit_";
 /// A room's own picture for the maps, drawn there in place of its floors.
 constexpr const char* MINIMAP_MARK = "minimap";
-/// How far inside a floor's border (world units, beyond the agent's radius) the floor point
-/// nearest to a point beside the floors lies, so that a walk there ends with the agent on it.
-constexpr float NEAREST_FLOOR_INSET = 20.0f;
 /// A screen ray rising or falling less than this (world units over its length) never meets the
 /// ground.
 constexpr float GROUND_RAY_RISE = 0.001f;

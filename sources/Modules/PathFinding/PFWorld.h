@@ -29,6 +29,9 @@ class PFObject;
 class PFWorld
 {
 public:
+    /// How far inside a floor's border (world units, beyond the agent's radius) the floor point
+    /// nearest to a point beside the floors lies, so that a walk there ends with the agent on it.
+    static constexpr float NEAREST_FLOOR_INSET = 20.0f;
     enum State
     {
         RS_NONE = 0,

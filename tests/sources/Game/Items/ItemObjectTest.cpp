@@ -13,6 +13,7 @@
 #include "Utils/Random.h"
 #include "support/CharacterRows.h"
 #include "support/ItemDrops.h"
+#include "support/NavigationScene.h"
 #include "support/SampleBundle.h"
 #include "support/ZoneWorld.h"
 
@@ -22,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -366,6 +369,105 @@ TEST_F(ItemObjectTest, DroppingAnInventoryEndsAtAStackWithoutADrop)
     m_pool.Pool().Flush();
     ItemObject::DropInventory(bag, m_hero, nullptr, nullptr);
     EXPECT_EQ(bag.GetNumItems(), 2) << "no pool: nothing dropped, the loop ends";
+}
+
+/// The first seed from 1 on whose drawn drop spot of dropper (toward toward) lies on the floor
+/// rectangle 0..400 x 0..400 when onFloor, off it otherwise; 0 when none of the first 1000.
+std::uint32_t SeedDrawing(const GameObject& dropper, const GameObject* toward, bool onFloor)
+{
+    for (std::uint32_t seed = 1; seed <= 1000; ++seed)
+    {
+        Random::s_seed = seed;
+        const Point3D<float> spot = ItemObject::_GetRandomDropPos(dropper, toward);
+        const bool inside = spot.x >= 0 && spot.x <= 400 && spot.y >= 0 && spot.y <= 400;
+        if (inside == onFloor)
+        {
+            return seed;
+        }
+    }
+    return 0;
+}
+
+TEST_F(ItemObjectTest, ADropDrawnBesideTheFloorsLandsJustInsideTheNearestOne)
+{
+    // A floor a little above the droppers, as a floor's mesh often lies.
+    testing_support::NavigationScene scene;
+    ASSERT_NE(scene.Room("hall", {{"floor_hall", {{0, 0, 400, 400, 10, 200}}}}), nullptr);
+    const PFWorld& world = Singleton<PFWorld>::s_inst;
+    struct Case
+    {
+        const char* what;
+        float x, y;
+        bool toward;
+        bool onFloor;
+    };
+    const Case cases[] = {
+        {"around a dropper at the east edge, off it", 390, 200, false, false},
+        {"ahead of a dropper at the north edge, off it", 200, 390, true, false},
+        {"around a dropper at the south-west corner, off it", 10, 10, false, false},
+        {"around a dropper in the middle, on the floor", 200, 200, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        Move(m_goblin, c.x, c.y);
+        Move(m_ally, c.x, c.y + 500);
+        const GameObject* toward = c.toward ? m_ally : nullptr;
+        const std::uint32_t seed = SeedDrawing(*m_goblin, toward, c.onFloor);
+        ASSERT_NE(seed, 0u) << c.what;
+        Random::s_seed = seed;
+        const Point3D<float> drawn = ItemObject::_GetRandomDropPos(*m_goblin, toward);
+        const std::uint32_t after = Random::s_seed;
+        ItemInventory bag;
+        (void)AddStack(bag, "Sword_Rusty");
+        Random::s_seed = seed;
+        ItemObject::DropInventory(bag, m_goblin, c.toward ? m_ally : nullptr, nullptr);
+        EXPECT_EQ(Random::s_seed, after) << c.what << ": the same two draws";
+        ASSERT_EQ(ScopedDropPool::Active().size(), 1u) << c.what;
+        ItemObject* drop = ScopedDropPool::Active().front();
+        const Point3D<float> spot = drop->GetDestination();
+        if (c.onFloor)
+        {
+            EXPECT_EQ(spot, drawn) << c.what << ": kept as drawn";
+        }
+        else
+        {
+            // Inside the floor, no farther from its point nearest to the drawn spot than the
+            // inset for the drop's box.
+            const ferrix::core::aabbox3d<float>& box = drop->GetRelativeAABB();
+            const float inset = std::hypot(std::max(-box.minEdge.x, box.maxEdge.x),
+                                           std::max(-box.minEdge.y, box.maxEdge.y)) +
+                                PFWorld::NEAREST_FLOOR_INSET;
+            const float nearestX = std::clamp(drawn.x, 0.0f, 400.0f);
+            const float nearestY = std::clamp(drawn.y, 0.0f, 400.0f);
+            const float moved = std::hypot(spot.x - nearestX, spot.y - nearestY);
+            EXPECT_LE(moved, inset + 0.01f) << c.what << ": drawn " << drawn.x << " " << drawn.y;
+            EXPECT_GE(moved, 1.0f) << c.what << ": not on the edge";
+            EXPECT_TRUE(world.GetFloorHeightAt(spot, nullptr, nullptr, nullptr, nullptr, false))
+                << c.what << ": " << spot.x << " " << spot.y;
+        }
+        for (int frame = 0; frame < 120 && !drop->IsAtDestination(); ++frame)
+        {
+            m_level.UpdateRunning();
+        }
+        ASSERT_TRUE(drop->IsAtDestination()) << c.what;
+        const Point3D<float> landed = drop->GetPosition();
+        EXPECT_TRUE(world.GetFloorHeightAt(landed, nullptr, nullptr, nullptr, nullptr, false))
+            << c.what << ": landed at " << landed.x << " " << landed.y;
+        m_pool.Pool().DeSpawn(drop);
+    }
+
+    // Without a navigation world the drawn spot stands.
+    Singleton<PFWorld>::s_inst.Flush();
+    Move(m_goblin, 390, 200);
+    const std::uint32_t seed = SeedDrawing(*m_goblin, nullptr, false);
+    Random::s_seed = seed;
+    const Point3D<float> drawn = ItemObject::_GetRandomDropPos(*m_goblin, nullptr);
+    ItemInventory bag;
+    (void)AddStack(bag, "Sword_Rusty");
+    Random::s_seed = seed;
+    ItemObject::DropInventory(bag, m_goblin, nullptr, nullptr);
+    ASSERT_EQ(ScopedDropPool::Active().size(), 1u);
+    EXPECT_EQ(ScopedDropPool::Active().front()->GetDestination(), drawn);
 }
 
 }  // namespace
