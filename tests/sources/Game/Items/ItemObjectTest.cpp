@@ -371,16 +371,32 @@ TEST_F(ItemObjectTest, DroppingAnInventoryEndsAtAStackWithoutADrop)
     EXPECT_EQ(bag.GetNumItems(), 2) << "no pool: nothing dropped, the loop ends";
 }
 
-/// The first seed from 1 on whose drawn drop spot of dropper (toward toward) lies on the floor
-/// rectangle 0..400 x 0..400 when onFloor, off it otherwise; 0 when none of the first 1000.
-std::uint32_t SeedDrawing(const GameObject& dropper, const GameObject* toward, bool onFloor)
+/// Where a drawn drop spot lies: on the hall's floor (0..400 x 0..400), on the pool west of it
+/// (-300..0 x 0..400), or beside both.
+enum class Lies
+{
+    IN_THE_HALL,
+    IN_THE_POOL,
+    BESIDE
+};
+
+Lies Where(const Point3D<float>& spot)
+{
+    if (spot.y < 0 || spot.y > 400 || spot.x < -300 || spot.x > 400)
+    {
+        return Lies::BESIDE;
+    }
+    return spot.x >= 0 ? Lies::IN_THE_HALL : Lies::IN_THE_POOL;
+}
+
+/// The first seed from 1 on whose drawn drop spot of dropper (toward toward) lies where; 0 when
+/// none of the first 1000.
+std::uint32_t SeedDrawing(const GameObject& dropper, const GameObject* toward, Lies where)
 {
     for (std::uint32_t seed = 1; seed <= 1000; ++seed)
     {
         Random::s_seed = seed;
-        const Point3D<float> spot = ItemObject::_GetRandomDropPos(dropper, toward);
-        const bool inside = spot.x >= 0 && spot.x <= 400 && spot.y >= 0 && spot.y <= 400;
-        if (inside == onFloor)
+        if (Where(ItemObject::_GetRandomDropPos(dropper, toward)) == where)
         {
             return seed;
         }
@@ -392,27 +408,32 @@ TEST_F(ItemObjectTest, ADropDrawnBesideTheFloorsLandsJustInsideTheNearestOne)
 {
     // A floor a little above the droppers, as a floor's mesh often lies.
     testing_support::NavigationScene scene;
-    ASSERT_NE(scene.Room("hall", {{"floor_hall", {{0, 0, 400, 400, 10, 200}}}}), nullptr);
-    const PFWorld& world = Singleton<PFWorld>::s_inst;
+    ferrix::scene::ISceneNode* model = scene.Model();
+    scene.AddFloor(model, "floor_hall", {{0, 0, 400, 400, 10, 200}});
+    scene.AddFloor(model, "floor_pool", {{-300, 0, 0, 400, 10, 200}}, "floortypes=water hole");
+    ASSERT_NE(Singleton<PFWorld>::s_inst.LoadRoom(model, 0, "hall"), nullptr);
     struct Case
     {
         const char* what;
         float x, y;
         bool toward;
-        bool onFloor;
+        Lies drawn;
     };
     const Case cases[] = {
-        {"around a dropper at the east edge, off it", 390, 200, false, false},
-        {"ahead of a dropper at the north edge, off it", 200, 390, true, false},
-        {"around a dropper at the south-west corner, off it", 10, 10, false, false},
-        {"around a dropper in the middle, on the floor", 200, 200, false, true},
+        {"around a dropper at the east edge, beside the floors", 390, 200, false, Lies::BESIDE},
+        {"ahead of a dropper at the north edge, beside the floors", 200, 390, true, Lies::BESIDE},
+        {"around a dropper at the south-east corner, beside the floors", 390, 10, false,
+         Lies::BESIDE},
+        {"around a dropper at the west edge, in the pool it may not walk", 10, 200, false,
+         Lies::IN_THE_POOL},
+        {"around a dropper in the middle, in the hall", 200, 200, false, Lies::IN_THE_HALL},
     };
     for (const Case& c : cases)
     {
         Move(m_goblin, c.x, c.y);
         Move(m_ally, c.x, c.y + 500);
         const GameObject* toward = c.toward ? m_ally : nullptr;
-        const std::uint32_t seed = SeedDrawing(*m_goblin, toward, c.onFloor);
+        const std::uint32_t seed = SeedDrawing(*m_goblin, toward, c.drawn);
         ASSERT_NE(seed, 0u) << c.what;
         Random::s_seed = seed;
         const Point3D<float> drawn = ItemObject::_GetRandomDropPos(*m_goblin, toward);
@@ -425,7 +446,7 @@ TEST_F(ItemObjectTest, ADropDrawnBesideTheFloorsLandsJustInsideTheNearestOne)
         ASSERT_EQ(ScopedDropPool::Active().size(), 1u) << c.what;
         ItemObject* drop = ScopedDropPool::Active().front();
         const Point3D<float> spot = drop->GetDestination();
-        if (c.onFloor)
+        if (c.drawn == Lies::IN_THE_HALL)
         {
             EXPECT_EQ(spot, drawn) << c.what << ": kept as drawn";
         }
@@ -442,8 +463,7 @@ TEST_F(ItemObjectTest, ADropDrawnBesideTheFloorsLandsJustInsideTheNearestOne)
             const float moved = std::hypot(spot.x - nearestX, spot.y - nearestY);
             EXPECT_LE(moved, inset + 0.01f) << c.what << ": drawn " << drawn.x << " " << drawn.y;
             EXPECT_GE(moved, 1.0f) << c.what << ": not on the edge";
-            EXPECT_TRUE(world.GetFloorHeightAt(spot, nullptr, nullptr, nullptr, nullptr, false))
-                << c.what << ": " << spot.x << " " << spot.y;
+            EXPECT_EQ(Where(spot), Lies::IN_THE_HALL) << c.what << ": " << spot.x << " " << spot.y;
         }
         for (int frame = 0; frame < 120 && !drop->IsAtDestination(); ++frame)
         {
@@ -451,7 +471,7 @@ TEST_F(ItemObjectTest, ADropDrawnBesideTheFloorsLandsJustInsideTheNearestOne)
         }
         ASSERT_TRUE(drop->IsAtDestination()) << c.what;
         const Point3D<float> landed = drop->GetPosition();
-        EXPECT_TRUE(world.GetFloorHeightAt(landed, nullptr, nullptr, nullptr, nullptr, false))
+        EXPECT_EQ(Where(landed), Lies::IN_THE_HALL)
             << c.what << ": landed at " << landed.x << " " << landed.y;
         m_pool.Pool().DeSpawn(drop);
     }
@@ -459,7 +479,7 @@ TEST_F(ItemObjectTest, ADropDrawnBesideTheFloorsLandsJustInsideTheNearestOne)
     // Without a navigation world the drawn spot stands.
     Singleton<PFWorld>::s_inst.Flush();
     Move(m_goblin, 390, 200);
-    const std::uint32_t seed = SeedDrawing(*m_goblin, nullptr, false);
+    const std::uint32_t seed = SeedDrawing(*m_goblin, nullptr, Lies::BESIDE);
     Random::s_seed = seed;
     const Point3D<float> drawn = ItemObject::_GetRandomDropPos(*m_goblin, nullptr);
     ItemInventory bag;
