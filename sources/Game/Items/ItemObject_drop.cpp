@@ -41,8 +41,9 @@ float Spread(std::uint32_t draw, std::uint32_t spread)
 }
 
 /// Where a drop flying toward spot comes to lie, within a walker's reach: spot itself when it
-/// lies on a floor a walker may walk, else the nearest point of such a floor far enough inside
-/// it for the drop's whole box; spot when there is no such floor (no navigation world).
+/// lies on a floor a walker may walk, else the nearest point of such a floor, moved inside it by
+/// the drop's box (as far as the floor's triangle there reaches); spot when there is no such
+/// floor (no navigation world).
 Point3D<float> OnAWalkableFloor(const ItemObject& drop, const Point3D<float>& spot)
 {
     const PFWorld& world = Singleton<PFWorld>::s_inst;
