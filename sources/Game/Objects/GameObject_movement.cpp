@@ -136,9 +136,6 @@ void GameObject::PathTo(const Point3D<float>& point)
             return;
         }
     }
-    // The agent learns where the object stands only in its next update: one placed since (a
-    // revival, a loaded save, a network snap) would be sent off from where it stood before.
-    m_pfObject.m_position = m_position;
     const int limit = m_pfObject.m_pathLengthLimit != 0 ? m_pfObject.m_pathLengthLimit
                                                         : PFObject::DEFAULT_PATH_LIMIT;
     (void)Singleton<PFWorld>::s_inst.FindPath(m_pfObject, point, static_cast<unsigned long>(limit));

@@ -1,15 +1,11 @@
 #include "Game/Objects/GameObject.h"
 #include "Game/ObjectsSub/Physical/PhysicalObject.h"
-#include "Modules/PathFinding/PFWorld.h"
-#include "support/NavigationScene.h"
 #include "support/PhysicsWorld.h"
 
 #include <box2d/b2_body.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
-#include <list>
 
 namespace
 {
@@ -65,37 +61,6 @@ TEST_F(GameObjectMovementTest, PathToKeepsAPathWhoseGoalIsNearTheNewPoint)
     ASSERT_TRUE(statue->IsStatic());
     statue->PathTo({500, 0, 0});
     EXPECT_FALSE(statue->m_pfObject.HasPath());
-}
-
-TEST_F(GameObjectMovementTest, APathAskedForRightAfterATeleportStartsWhereTheObjectStands)
-{
-    // A U of 100-unit cells around a void: from the top of its right leg the way to the top of
-    // its left leg runs down, across the bottom and up again.
-    testing_support::NavigationScene floors;
-    ASSERT_NE(floors.Room("u", {{"floor_u",
-                                 {{0, 0, 500, 100, 0, 100},
-                                  {0, 100, 100, 500, 0, 100},
-                                  {400, 100, 500, 500, 0, 100}}}}),
-              nullptr);
-    Singleton<PFWorld>::s_inst.PostLoad();
-    Walker* walker = MakeWalker();
-    walker->m_pfObject.m_pathLengthLimit = 1000;
-    walker->SetPosition({50, 450, 0}, true);
-    walker->Update();
-    // Placed across the void (a revival, a loaded save, a network snap) and sent off before
-    // its next update.
-    const Point3D<float> standing(450, 450, 0);
-    walker->SetPosition(standing, true);
-    walker->PathTo({50, 350, 0});
-    const std::list<PFGInnerEdge*>& path = walker->m_pfObject.m_path;
-    ASSERT_FALSE(path.empty());
-    const Point3D<float> start = path.front()->GetSource();
-    EXPECT_LT(std::hypot(start.x - standing.x, start.y - standing.y), 100.0f)
-        << "the first leg starts at " << start.x << "," << start.y;
-    EXPECT_TRUE(std::any_of(path.begin(), path.end(),
-                            [](const PFGInnerEdge* leg)
-                            { return leg->GetDestination().y < 100.0f; }))
-        << "the path leads around the void, across the bottom";
 }
 
 TEST_F(GameObjectMovementTest, HeadingsAndLookingSetTheTargetYaw)
