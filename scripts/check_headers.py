@@ -17,17 +17,22 @@ import subprocess
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parents[1]
-# The folders of public headers, each with the build folder whose sources set their flags.
-HEADER_ROOTS = {
-    "lib/ferrix/include": "lib/ferrix/",
-    "lib/Netlink/include": "lib/Netlink/",
-    "lib/Orbnet/include": "lib/Orbnet/",
-    "lib/Quire/include": "lib/Quire/",
-    "lib/Tavlink/include": "lib/Tavlink/",
-    "lib/ZELL/include": "lib/ZELL/",
-    "platform/include": "platform/",
-    "tools/fxdbg/include": "tools/fxdbg/",
-}
+# Where public headers live: every library's and tool's include folder, each checked with the
+# flags of the sources compiled in its own folder of the build.
+HEADER_GLOBS = ("lib/*/include", "platform/include", "tools/*/include")
+
+
+def header_roots():
+    """Each include folder of the tree with the build folder whose sources set its flags."""
+    roots = {}
+    for pattern in HEADER_GLOBS:
+        for folder in sorted(ROOT.glob(pattern)):
+            if folder.is_dir():
+                roots[folder.relative_to(ROOT).as_posix()] = (
+                    folder.parent.relative_to(ROOT).as_posix() + "/")
+    return roots
+
+
 KEPT_PREFIXES = ("-I", "-isystem", "-D", "-std=", "-W", "-f")
 DROPPED_PREFIXES = ("-fsanitize", "-fno-sanitize", "-fpch", "-fdiagnostics-color")
 
@@ -81,7 +86,7 @@ def main():
               file=sys.stderr)
         return 1
     jobs = []
-    for header_root, build_prefix in HEADER_ROOTS.items():
+    for header_root, build_prefix in header_roots().items():
         flags = flags_of(commands, build_prefix)
         if not flags:
             print("check_headers: no sources compiled under %s" % build_prefix, file=sys.stderr)

@@ -10,6 +10,9 @@ symbol must be in the symbol pack, and the text at its index must be in every la
 sheet and not empty. A field named after a symbol that carries a text of its own must carry
 the symbol's English text, which it shows until the menus fill it.
 
+A placement of a new character at a depth its timeline already holds (not removed, not a move)
+is refused too: the player keeps the first, so a text placed so never shows.
+
 The text folder holds the readable packs of tools/write_text_sheet.py: "symbols.json", the
 symbol names, and one file per language keyed by symbol ("en.json" is English); a movie is the readable
 description of tools/write_swf.py, its "actions_file" read beside it.
@@ -85,17 +88,36 @@ class Texts:
                 if not self.text(language, symbol)]
 
 
-def walk_tags(tags, fields, names, actions, where="tags"):
-    """Collects the movie's fields ({id: authored text}), placed names as (name, id) and
-    assembly texts, sprites included; a ValueError naming where a tag list or a character id
-    is not of its type."""
+def placed_over(tag, taken):
+    """The problem of a placement at a depth of its timeline that is taken ({depth: what}), or
+    None; records what the timeline holds after it."""
+    depth = tag.get("depth")
+    what = tag.get("name") or f"character {tag.get('id')}"
+    if tag.get("tag") in ("RemoveObject", "RemoveObject2"):
+        taken.pop(depth, None)
+    elif tag.get("tag", "").startswith("PlaceObject") and "id" in tag and not tag.get("move"):
+        held = taken.get(depth)
+        taken[depth] = held or what
+        if held is not None:
+            return f"{what} is placed at depth {depth}, which {held} holds: it never shows"
+    return None
+
+
+def walk_tags(tags, fields, names, actions, clashes, where="tags"):
+    """Collects the movie's fields ({id: authored text}), placed names as (name, id), assembly
+    texts and placements at taken depths, sprites included; a ValueError naming where a tag list
+    or a character id is not of its type."""
     if not isinstance(tags, list):
         raise ValueError(f"{where} {tags!r:.40} is not a list")
+    taken = {}
     for index, tag in enumerate(tags):
         if not isinstance(tag, dict):
             continue
         kind = tag.get("tag")
         character = tag.get("id")
+        clash = placed_over(tag, taken)
+        if clash is not None:
+            clashes.append(f"{where} item {index}: {clash}")
         if character is not None and (isinstance(character, bool)
                                       or not isinstance(character, int)):
             raise ValueError(f"{where} item {index}: id {character!r:.40} is not a number")
@@ -104,7 +126,8 @@ def walk_tags(tags, fields, names, actions, where="tags"):
         elif kind == "PlaceObject2" and isinstance(tag.get("name"), str):
             names.append((tag["name"], character))
         elif kind == "DefineSprite":
-            walk_tags(tag.get("tags", []), fields, names, actions, f"{where} item {index}: tags")
+            walk_tags(tag.get("tags", []), fields, names, actions, clashes,
+                      f"{where} item {index}: tags")
         if isinstance(tag.get("actions"), str):
             actions.append(tag["actions"])
         if isinstance(tag.get("actions_file"), str):
@@ -115,13 +138,12 @@ def check_movie(path, texts):
     """The problems of one movie, each naming it."""
     path = pathlib.Path(path)
     movie = read_json(path)
-    fields, names, actions = {}, [], []
+    fields, names, actions, problems = {}, [], [], []
     try:
         walk_tags(movie.get("tags", []) if isinstance(movie, dict) else [], fields, names,
-                  actions)
+                  actions, problems)
     except ValueError as error:
         raise ValueError(f"{path}: {error}") from None
-    problems = []
     for name, character in names:
         symbol = texts.names_text(name)
         if symbol is None:

@@ -21,9 +21,12 @@ def family_files(main_path):
 
 
 def read_json(path):
-    """The parsed JSON of a schema file; SchemaFileError naming it when it is not JSON."""
+    """The parsed JSON of a schema file; SchemaFileError naming it when it cannot be read or is
+    not JSON."""
     try:
         return json.loads(path.read_text(encoding="utf-8"))
+    except OSError as error:
+        raise SchemaFileError("%s: %s" % (path, error.strerror)) from None
     except ValueError as error:
         raise SchemaFileError("%s: %s" % (path.name, error)) from None
 

@@ -1,6 +1,7 @@
 #include "Shell/SceneViewer.h"
 
 #include "Core/Application/Application.h"
+#include "Core/Verizude/FileSystemBase.h"
 #include "Core/Verizude/SceneManager.h"
 
 #include "ferrix/IDevice.h"
@@ -95,6 +96,15 @@ bool SceneViewer::Open(const char* bundleDir, const char* sceneFile)
     driver->setOrientation(VIEWER_ORIENTATION);
     // Small draws are batched as in the game, so that the viewer shows the game's picture.
     driver->setOption(ferrix::video::EDO_DYNAMIC_BATCHING, true);
+    // A missing file is named once here: the file system and the scene file reader below would
+    // each log it again on the way to the same failure.
+    const auto* files = dynamic_cast<const FileSystemBase*>(m_device->getFileSystem());
+    if (files != nullptr && !files->canOpenFile(sceneFile))
+    {
+        ferrix::os::Printer::log("scene viewer: no such scene file in the bundle", sceneFile,
+                                 ferrix::ELL_ERROR);
+        return false;
+    }
     const boost::intrusive_ptr<ferrix::collada::CRootSceneNode> scene =
         ferrix::collada::CColladaDatabase::constructScene(driver, sceneFile, true);
     if (!scene)

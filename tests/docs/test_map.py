@@ -10,8 +10,11 @@ MAP = ROOT / "docs" / "map.md"
 SOURCE_ROOTS = ("sources", "lib", "platform", "tools")
 SOURCE_SUFFIXES = {".cpp", ".h", ".c", ".py", ".lua"}
 # Folders too wide to stand for what they hold: naming one covers nothing below it.
+# The engine's sources and the game's core hold files of their own beside the folders of several
+# subsystems, so a new folder under them must be named too.
 TOO_WIDE = {"sources", "sources/Game", "sources/Data", "sources/Modules", "lib", "tools",
-            "platform", "lib/ferrix", "lib/Quire", "lib/ferrix/include/ferrix"}
+            "platform", "lib/ferrix", "lib/Quire", "lib/ferrix/include/ferrix", "lib/ferrix/src",
+            "lib/ferrix/src/collada", "sources/Core"}
 
 
 def named_paths(text):
@@ -78,7 +81,11 @@ class MapTest(unittest.TestCase):
         self.assertEqual(rows, [str(n) for n in range(1, 31)])
 
     def test_a_wide_folder_covers_nothing(self):
-        self.assertFalse(covered("sources/Game/NewFolder", {"sources/Game"}))
+        for folder, wide in (("sources/Game/NewFolder", "sources/Game"),
+                             ("lib/ferrix/src/newpart", "lib/ferrix/src"),
+                             ("sources/Core/NewManager", "sources/Core")):
+            self.assertFalse(covered(folder, {wide}), folder)
+            self.assertTrue(covered(wide, {wide}), wide)
         self.assertTrue(covered("sources/Game/Objects/Characters/AI", {"sources/Game/Objects"}))
 
 

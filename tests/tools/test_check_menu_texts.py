@@ -22,8 +22,8 @@ def field(ident, text=""):
     return {"tag": "DefineEditText", "id": ident, "bounds": [0, 100, 0, 100], "text": text}
 
 
-def placed(ident, name):
-    return {"tag": "PlaceObject2", "id": ident, "depth": 1, "name": name}
+def placed(ident, name, depth=1):
+    return {"tag": "PlaceObject2", "id": ident, "depth": depth, "name": name}
 
 
 class CheckMenuTextsTest(ToolCase):
@@ -58,6 +58,13 @@ class CheckMenuTextsTest(ToolCase):
             ("no such symbol", [placed(2, "MENUS_QUTI")], None, ["MENUS_QUTI is no text symbol"]),
             ("a symbol of the assembly", [], 'fscommand "GetString2", "MENUS_NONE"',
              ["MENUS_NONE is no text symbol"]),
+            ("a text at a depth taken", [field(1, "Quit"), placed(2, "title"),
+                                         placed(1, "MENUS_QUIT")], None,
+             ["tags item 2: MENUS_QUIT is placed at depth 1, which title holds: it never shows"]),
+            ("a depth freed or moved to", [placed(2, "title"), {"tag": "RemoveObject2", "depth": 1},
+                                           placed(1, "MENUS_QUIT", 1),
+                                           {"tag": "PlaceObject2", "depth": 1, "move": True,
+                                            "id": 3}, placed(4, "other", 2)], None, []),
             ("a field showing another text", [field(1, "Loading..."), placed(1, "MENUS_QUIT")],
              None, ['field MENUS_QUIT shows "Loading..." before it is filled, not its English '
                     'text "Quit"']),

@@ -94,6 +94,17 @@ class ReadLevelScriptsTest(ToolCase):
                 self.assertIn(message, errors)
                 self.assertEqual(len(errors.splitlines()), 1)
 
+    def test_a_missing_input_is_named_in_one_line(self):
+        scripts, names = write_level_scripts.assemble(self.assembler, "script A\n", "s")
+        present = self.write_set(scripts, names)
+        for what, schema, base in (("no schema", self.root / "none.json", present),
+                                   ("no set", SCHEMA, self.root / "none")):
+            with self.subTest(what):
+                status, errors = self.run_main(read_level_scripts.main, schema, base)
+                self.assertEqual(status, 1)
+                self.assertIn("none", errors)
+                self.assertEqual(len(errors.splitlines()), 1, errors)
+
 
 if __name__ == "__main__":
     unittest.main()

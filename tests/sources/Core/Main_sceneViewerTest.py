@@ -1,7 +1,8 @@
 """The scene-viewing mode on the bundle's particle-only effects, run from a folder of the test's
 own with a relative --screenshot: the picture is written there (not inside the bundle), and
 each effect's particles are framed: in view, clear of the picture's edges, neither missing nor
-filling the screen.
+filling the screen. A scene file the bundle lacks ends the viewer with a failure and one line
+naming it.
 
   Main_sceneViewerTest.py --program CRAGFALL --data BUNDLE
 """
@@ -49,6 +50,20 @@ def framing_problems(name, path):
     return []
 
 
+def missing_scene_problems(program, bundle):
+    """Messages for how the viewer fails to name a scene file the bundle lacks once."""
+    missing = "data/3d/no_such_scene.bdae"
+    with tempfile.TemporaryDirectory() as saves:
+        run = subprocess.run([str(pathlib.Path(program).resolve()), "--headless", "--frames", "5",
+                              "--data", str(bundle), "--save-dir", saves, "--scene", missing],
+                             capture_output=True, text=True, errors="replace", timeout=SECONDS)
+    naming = [line for line in run.stderr.splitlines() if missing in line]
+    if run.returncode == 0 or len(naming) != 1:
+        return ["a missing scene file: exit status %d, %d lines name it:\n%s"
+                % (run.returncode, len(naming), run.stderr)]
+    return []
+
+
 def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--program", required=True)
@@ -78,6 +93,7 @@ def main(argv=None):
                 problems.append("%s: no picture in the folder the run started in" % name)
             else:
                 problems += framing_problems(name, here / shot)
+    problems += missing_scene_problems(args.program, bundle)
     for problem in problems:
         print(problem, file=sys.stderr)
     if not problems:
