@@ -1,4 +1,4 @@
-#include "Orbnet/OrbnetBase64.h"
+#include "base/OrbnetBase64.h"
 
 #include <gtest/gtest.h>
 
