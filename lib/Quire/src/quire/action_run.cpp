@@ -163,81 +163,173 @@ qu_string read_data_string(const action_run& run, int offset, int* used)
     return qu_string(reinterpret_cast<const char*>(run.m_data + offset), length);
 }
 
-// Each action's code keeps its own copy of the step, so that its jump learns which action tends
-// to follow its own.
-[[gnu::optimize("no-crossjumping")]] bool action_run::run(player& owner, int start, int end)
+bool action_run::enter(player::action_limits& limits, int start)
 {
-    player::action_limits& limits = owner.get_action_limits();
     if (limits.m_depth >= player::action_limits::MAX_DEPTH)
     {
         log_error("quire: actions nest deeper than %d calls; the call at %d is not run\n",
                   player::action_limits::MAX_DEPTH, start);
-        return true;
+        return false;
     }
     if (limits.m_depth == 0)
     {
         limits.m_actions_left = limits.m_budget;
     }
     ++limits.m_depth;
-    // The code of each loop action, in their order, then the plain step and the plain step of
-    // an action the budget does not hold as recorded.
-    static void* const ACTION_CODE[] = {&&group_action,
-                                        &&end_action,
-                                        &&not_action,
-                                        &&pop_action,
-                                        &&get_variable_action,
-                                        &&set_variable_action,
-                                        &&call_function_action,
-                                        &&return_action,
-                                        &&add_action,
-                                        &&less_action,
-                                        &&get_member_action,
-                                        &&set_member_action,
-                                        &&increment_action,
-                                        &&decrement_action,
-                                        &&store_register_action,
-                                        &&push_action,
-                                        &&jump_action,
-                                        &&branch_action,
-                                        &&less_not_if_action,
-                                        &&store_pop_action,
-                                        &&push_get_member_action,
-                                        &&push_plain_items_action,
-                                        &&plain_step,
-                                        &&budget_short};
-    static_assert(sizeof(ACTION_CODE) / sizeof(ACTION_CODE[0]) == LOOP_ACTION_COUNT + 2);
+    return true;
+}
+
+bool action_run::leave(player::action_limits& limits, std::int64_t left, bool ended)
+{
+    limits.m_actions_left = left;
+    --limits.m_depth;
+    // Put back only when an action moved it: the same target needs no new hold.
+    if (m_start_held && !ended)
+    {
+        as_object* startTarget = m_start_target.get();
+        if (m_env->get_target() != startTarget)
+        {
+            m_env->set_target(startTarget);
+        }
+    }
+    return !ended;
+}
+
+int action_run::plain_step(int pc, int& stop, int& next, std::int64_t& left, std::int64_t budget)
+{
     const std::uint8_t* bytes = m_buffer.data();
     action_table& table = m_buffer.decoded_actions();
-    const decoded_action* const records = table.records();
+    const decoded_action* record = table.records() + pc;
+    if (pc >= stop)
+    {
+        if (pc >= m_end)
+        {
+            return STOP_RUN;
+        }
+        expire_with_blocks(pc);
+        stop = m_end < m_with_end ? m_end : m_with_end;
+    }
+    if (record->m_cost == 0)
+    {
+        table.decode(bytes, pc, m_buffer.pushed_strings());
+    }
+    next = record->m_next;
+    if (next <= stop && left >= record->m_cost)
+    {
+        left -= record->m_cost;
+        return static_cast<int>(record->m_action);
+    }
+    // One action on its own; a run past the budget ends, logged by the first to get there.
+    if (--left < 0)
+    {
+        // -1 now: this run spent the last action; less: an earlier one did and logged.
+        if (left == -1)
+        {
+            log_error("quire: the script spent its budget of %lld actions; it ends at %d\n",
+                      static_cast<long long>(budget), pc);
+        }
+        left = -1;
+        return STOP_RUN;
+    }
+    const std::uint8_t code = bytes[pc];
+    next = pc + 1;
+    if (code >= FIRST_ACTION_WITH_LENGTH)
+    {
+        if (pc + 3 > m_end)
+        {
+            log_error("quire: action 0x%02X at %d has no room for its length\n", code, pc);
+            return STOP_RUN;
+        }
+        next = pc + 3 + read_action_length(bytes + pc + 1);
+        if (next > m_end)
+        {
+            log_error("quire: action 0x%02X at %d runs %d bytes past its block\n", code, pc,
+                      next - m_end);
+            return STOP_RUN;
+        }
+    }
+    // The record, decoded from these bytes, holds the action's operand.
+    return static_cast<int>(SINGLE_LOOP_ACTIONS[code]);
+}
+
+void action_run::run_group(int pc, int next, int operand)
+{
+    const std::uint8_t code = m_buffer.data()[pc];
+    locate(pc, next);
+    // Only a group's action may move the target for good (a nested run puts back what it
+    // moved), so the target is held from before the first one.
+    if (!m_start_held)
+    {
+        m_start_target = m_env->get_target();
+        m_start_held = true;
+    }
+    // A short action has no data: its group sees none.
+    m_data = code < FIRST_ACTION_WITH_LENGTH ? nullptr : m_buffer.data() + pc + 3;
+    m_data_length = code < FIRST_ACTION_WITH_LENGTH ? 0 : operand;
+    if (const action_group group = ACTION_GROUPS[code])
+    {
+        (void)group(*this, code);
+    }
+}
+
+/// Whether a jump to next leaves the actions start..end, where the run ends as a step past the
+/// end would end it; a jump before the start is logged.
+[[gnu::always_inline]] inline bool jumps_out(int next, int start, int end)
+{
+    if (static_cast<unsigned>(next - start) <= static_cast<unsigned>(end - start))
+    {
+        return false;
+    }
+    if (next < start)
+    {
+        log_error("quire: jump to %d leaves the actions %d..%d\n", next, start, end);
+    }
+    return true;
+}
+
+// The loop itself. Its labels, in the order of ACTION_CODE: the loop actions (loop_action in
+// action_table.h) from group_action to push_plain_items_action, then plain_step_label and
+// budget_short; after them the shared tails moved (a return or a group's action), jumped (a
+// jump's target checked) and stopped. Each action's code keeps its own copy of the step, so
+// that its jump learns which action tends to follow its own.
+[[gnu::optimize("no-crossjumping")]] bool action_run::run(player& owner, int start, int end)
+{
+    player::action_limits& limits = owner.get_action_limits();
+    if (!enter(limits, start))
+    {
+        return true;
+    }
+    // clang-format off
+    static void* const ACTION_CODE[] = {
+        &&group_action, &&end_action, &&not_action, &&pop_action, &&get_variable_action,
+        &&set_variable_action, &&call_function_action, &&return_action, &&add_action,
+        &&less_action, &&get_member_action, &&set_member_action, &&increment_action,
+        &&decrement_action, &&store_register_action, &&push_action, &&jump_action,
+        &&branch_action, &&less_not_if_action, &&store_pop_action, &&push_get_member_action,
+        &&push_plain_items_action, &&plain_step_label, &&budget_short};
+    // clang-format on
+    static_assert(sizeof(ACTION_CODE) / sizeof(ACTION_CODE[0]) == LOOP_ACTION_COUNT + 2);
+    const decoded_action* const records = m_buffer.decoded_actions().records();
     bool ended = false;
     m_end = end;
     int pc = start;
     int next = start;
     const decoded_action* record = records + start;
-    // The budget left: the player's limits hold it only while an action that may run other
-    // code runs.
+    // The budget left: the player's limits hold it only while handed runs an action that may
+    // run other code.
     std::int64_t left = limits.m_actions_left;
-    const auto hand_on = [&]() __attribute__((always_inline))
+    const auto handed = [&](auto&& action) __attribute__((always_inline))
     {
         limits.m_actions_left = left;
-    };
-    const auto take_back = [&]() __attribute__((always_inline))
-    {
+        action();
         left = limits.m_actions_left;
     };
-    // The data of the action at pc, for the actions that read it.
-    const auto take_data = [&]() __attribute__((always_inline))
-    {
-        m_data = bytes + pc + 3;
-        m_data_length = record->m_operand;
-    };
-    // One bound for the end of the actions and of the innermost with block: a with block can
-    // only open or close in a group's action, after which the bound is taken again.
+    // One bound for the end of the actions and of the innermost with block, taken again after a
+    // group's action (only those open or close a with block).
     int stop = end < m_with_end ? end : m_with_end;
     const int registerCount = register_count(*this);
-    // The record at pc; the loop action that runs it, its spending taken off the budget, or
-    // one of the plain steps where it does not fit the bound or the budget. Every action's code
-    // ends with this and its own jump. pc never passes end: a jump past it ends the run.
+    // The loop action that runs the record at pc, its spending taken off the budget, or a plain
+    // step where it does not fit the bound or the budget. pc never passes end.
     const auto step = [&]() __attribute__((always_inline))->int
     {
         record = records + pc;
@@ -253,112 +345,54 @@ qu_string read_data_string(const action_run& run, int offset, int* used)
         }
         return static_cast<int>(record->m_action);
     };
-    // The actions loops spend most turns in go straight to their code, and all but a return, a
-    // jump or a branch go on with the next action; the rest go to their group. Only a return
-    // and the groups' actions learn where they are and where the run goes on.
+    // The step of the action after the one that ran.
+    const auto advance = [&]() __attribute__((always_inline))->int
+    {
+        pc = next;
+        return step();
+    };
+    // Only a return and the groups' actions learn where they are and where the run goes on.
     goto* ACTION_CODE[step()];
 budget_short:
     left += record->m_cost;
-plain_step:
-    if (pc >= stop)
+plain_step_label:
+{
+    const int action = plain_step(pc, stop, next, left, limits.m_budget);
+    record = records + pc;
+    if (action == STOP_RUN)
     {
-        if (pc >= end)
-        {
-            goto stopped;
-        }
-        expire_with_blocks(pc);
-        stop = end < m_with_end ? end : m_with_end;
-    }
-    if (record->m_cost == 0)
-    {
-        table.decode(bytes, pc, m_buffer.pushed_strings());
-    }
-    next = record->m_next;
-    if (next <= stop && left >= record->m_cost)
-    {
-        left -= record->m_cost;
-        goto* ACTION_CODE[static_cast<int>(record->m_action)];
-    }
-    // One action on its own; a run past the budget ends, logged by the first to get there.
-    if (--left < 0)
-    {
-        // -1 now: this run spent the last action; less: an earlier one did and logged.
-        if (left == -1)
-        {
-            log_error("quire: the script spent its budget of %lld actions; it ends at %d\n",
-                      static_cast<long long>(limits.m_budget), pc);
-        }
-        left = -1;
         goto stopped;
     }
-    {
-        const std::uint8_t code = bytes[pc];
-        next = pc + 1;
-        if (code >= FIRST_ACTION_WITH_LENGTH)
-        {
-            if (pc + 3 > end)
-            {
-                log_error("quire: action 0x%02X at %d has no room for its length\n", code, pc);
-                goto stopped;
-            }
-            next = pc + 3 + read_action_length(bytes + pc + 1);
-            if (next > end)
-            {
-                log_error("quire: action 0x%02X at %d runs %d bytes past its block\n", code, pc,
-                          next - end);
-                goto stopped;
-            }
-        }
-        // The record, decoded from these bytes, holds the action's operand.
-        goto* ACTION_CODE[static_cast<int>(SINGLE_LOOP_ACTIONS[code])];
-    }
+    goto* ACTION_CODE[action];
+}
 end_action:
     ended = true;
     goto stopped;
 not_action:
-    hand_on();
-    run_not(*this);
-    take_back();
-    pc = next;
-    goto* ACTION_CODE[step()];
+    handed([&] { run_not(*this); });
+    goto* ACTION_CODE[advance()];
 pop_action:
     pop(1);
-    pc = next;
-    goto* ACTION_CODE[step()];
+    goto* ACTION_CODE[advance()];
 get_variable_action:
-    hand_on();
-    run_get_variable(*this);
-    take_back();
-    pc = next;
-    goto* ACTION_CODE[step()];
+    handed([&] { run_get_variable(*this); });
+    goto* ACTION_CODE[advance()];
 set_variable_action:
-    hand_on();
-    run_set_variable(*this);
-    take_back();
-    pc = next;
-    goto* ACTION_CODE[step()];
+    handed([&] { run_set_variable(*this); });
+    goto* ACTION_CODE[advance()];
 call_function_action:
-    hand_on();
-    run_call_function(*this);
-    take_back();
-    pc = next;
-    goto* ACTION_CODE[step()];
+    handed([&] { run_call_function(*this); });
+    goto* ACTION_CODE[advance()];
 return_action:
     locate(pc, next);
     run_return(*this);
     goto moved;
 add_action:
-    hand_on();
-    run_add_in_loop(*this);
-    take_back();
-    pc = next;
-    goto* ACTION_CODE[step()];
+    handed([&] { run_add_in_loop(*this); });
+    goto* ACTION_CODE[advance()];
 less_action:
-    hand_on();
-    run_order(*this, true);
-    take_back();
-    pc = next;
-    goto* ACTION_CODE[step()];
+    handed([&] { run_order(*this, true); });
+    goto* ACTION_CODE[advance()];
 less_not_if_action:
 {
     // Less2, Not, If: the If branches when the Less answers false.
@@ -366,124 +400,81 @@ less_not_if_action:
     bool answer = false;
     if (!order_numbers(*this, &answer))
     {
-        hand_on();
-        answer = order_answer(*this, true);
-        take_back();
+        handed([&] { answer = order_answer(*this, true); });
     }
     pop(2);
-    if (!answer)
+    if (answer)
     {
-        // A target past the end is logged and ends the run.
-        next = branch_by(*this, next, offset);
-        goto jumped;
+        goto* ACTION_CODE[advance()];
     }
-    pc = next;
-    goto* ACTION_CODE[step()];
+    // A target past the end is logged and ends the run.
+    next = branch_by(*this, next, offset);
+    goto jumped;
 }
 get_member_action:
-    hand_on();
-    run_get_member(*this);
-    take_back();
-    pc = next;
-    goto* ACTION_CODE[step()];
+    handed([&] { run_get_member(*this); });
+    goto* ACTION_CODE[advance()];
 set_member_action:
-    hand_on();
-    run_set_member(*this);
-    take_back();
-    pc = next;
-    goto* ACTION_CODE[step()];
+    handed([&] { run_set_member(*this); });
+    goto* ACTION_CODE[advance()];
 increment_action:
     // A number runs nothing else: only other values hand the budget on.
     if (!step_number(*this, 1.0))
     {
-        hand_on();
-        run_step(*this, 1.0);
-        take_back();
+        handed([&] { run_step(*this, 1.0); });
     }
-    pc = next;
-    goto* ACTION_CODE[step()];
+    goto* ACTION_CODE[advance()];
 decrement_action:
     if (!step_number(*this, -1.0))
     {
-        hand_on();
-        run_step(*this, -1.0);
-        take_back();
+        handed([&] { run_step(*this, -1.0); });
     }
-    pc = next;
-    goto* ACTION_CODE[step()];
+    goto* ACTION_CODE[advance()];
 store_register_action:
-    take_data();
+    take_data(pc, record->m_operand);
     store_register(*this);
-    pc = next;
-    goto* ACTION_CODE[step()];
+    goto* ACTION_CODE[advance()];
 store_pop_action:
-    take_data();
+    take_data(pc, record->m_operand);
     store_register(*this);
     pop(1);
-    pc = next;
-    goto* ACTION_CODE[step()];
+    goto* ACTION_CODE[advance()];
 push_action:
-    take_data();
+    take_data(pc, record->m_operand);
     run_push(*this);
-    pc = next;
-    goto* ACTION_CODE[step()];
+    goto* ACTION_CODE[advance()];
 push_get_member_action:
     // The push reads a member an earlier read bound in the GetMember's place where it can.
-    take_data();
+    take_data(pc, record->m_operand);
     if (!push_items<true>(*this))
     {
-        hand_on();
-        run_get_member(*this);
-        take_back();
+        handed([&] { run_get_member(*this); });
     }
-    pc = next;
-    goto* ACTION_CODE[step()];
+    goto* ACTION_CODE[advance()];
 push_plain_items_action:
-    take_data();
+    take_data(pc, record->m_operand);
     push_plain_items(*this, registerCount);
-    pc = next;
-    goto* ACTION_CODE[step()];
+    goto* ACTION_CODE[advance()];
 jump_action:
     next += static_cast<std::int16_t>(record->m_operand);
     goto jumped;
 branch_action:
 {
     const int offset = static_cast<std::int16_t>(record->m_operand);
-    hand_on();
-    const bool taken = top(0).to_bool();
-    take_back();
+    bool taken = false;
+    handed([&] { taken = top(0).to_bool(); });
     pop(1);
     if (!taken)
     {
-        pc = next;
-        goto* ACTION_CODE[step()];
+        goto* ACTION_CODE[advance()];
     }
     next = branch_by(*this, next, offset);
     goto jumped;
 }
 group_action:
-{
-    const std::uint8_t code = bytes[pc];
-    locate(pc, next);
-    // Only a group's action may move the target for good (a nested run puts back what it
-    // moved), so the target is held from before the first one.
-    if (!m_start_held)
-    {
-        m_start_target = m_env->get_target();
-        m_start_held = true;
-    }
-    // A short action has no data: its group sees none.
-    m_data = code < FIRST_ACTION_WITH_LENGTH ? nullptr : bytes + pc + 3;
-    m_data_length = code < FIRST_ACTION_WITH_LENGTH ? 0 : record->m_operand;
-    if (const action_group group = ACTION_GROUPS[code])
-    {
-        hand_on();
-        (void)group(*this, code);
-        take_back();
-    }
+    handed([&] { run_group(pc, next, record->m_operand); });
     // A group's action may open a with block.
     stop = end < m_with_end ? end : m_with_end;
-}
 moved:
     if (m_returned)
     {
@@ -491,30 +482,13 @@ moved:
     }
     next = m_next;
 jumped:
-    // Past the end, the run ends as a step there would end it.
-    if (static_cast<unsigned>(next - start) > static_cast<unsigned>(end - start))
+    if (jumps_out(next, start, end))
     {
-        if (next < start)
-        {
-            log_error("quire: jump to %d leaves the actions %d..%d\n", next, start, end);
-        }
         goto stopped;
     }
-    pc = next;
-    goto* ACTION_CODE[step()];
+    goto* ACTION_CODE[advance()];
 stopped:
-    limits.m_actions_left = left;
-    --limits.m_depth;
-    // Put back only when an action moved it: the same target needs no new hold.
-    if (m_start_held && !ended)
-    {
-        as_object* startTarget = m_start_target.get();
-        if (m_env->get_target() != startTarget)
-        {
-            m_env->set_target(startTarget);
-        }
-    }
-    return !ended;
+    return leave(limits, left, ended);
 }
 
 }  // namespace quire

@@ -6,6 +6,7 @@
 #include "quire/as_environment.h"
 #include "quire/as_value.h"
 #include "quire/character.h"
+#include "quire/player.h"
 
 #include <cstdint>
 
@@ -71,6 +72,13 @@ public:
     const std::uint8_t* m_data = nullptr;
     int m_data_length = 0;
 
+    /// Makes the data of the action at pc, operand bytes long, the running action's.
+    void take_data(int pc, int operand)
+    {
+        m_data = m_buffer.data() + pc + 3;
+        m_data_length = operand;
+    }
+
     /// The current target as a display character, or null.
     character* target_character() const;
 
@@ -82,6 +90,23 @@ private:
     const array<with_stack_entry>* m_with_stack;
     array<with_stack_entry> m_own_with_stack;
 
+    /// What plain_step answers when the run must end.
+    static constexpr int STOP_RUN = -1;
+
+    /// Starts a run under limits (the budget taken anew by the outermost); false, logged, when
+    /// the runs nest too deep to start another.
+    bool enter(player::action_limits& limits, int start);
+    /// Ends a run begun by enter with left actions of the budget: the target it started with is
+    /// put back unless it ended at an End action; the answer run gives.
+    bool leave(player::action_limits& limits, std::int64_t left, bool ended);
+    /// The step of an offset the record does not serve as it stands (not decoded yet, past the
+    /// bound stop, short of the budget left): the with blocks ending there dropped (stop taken
+    /// again), the record decoded, and the loop action to run with next set, or the action run
+    /// on its own from its bytes; STOP_RUN, logged where the bytes are at fault, when the run
+    /// ends.
+    int plain_step(int pc, int& stop, int& next, std::int64_t& left, std::int64_t budget);
+    /// The action at pc, whose record's operand is given, run by its group.
+    void run_group(int pc, int next, int operand);
     /// The run's own copy of the with blocks, made on the first change.
     array<with_stack_entry>& own_with_stack();
     void locate(int pc, int next)
