@@ -18,6 +18,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 namespace
 {
@@ -301,33 +303,55 @@ void BM_PvrTexture(benchmark::State& state)
 }
 BENCHMARK(BM_PvrTexture)->Unit(benchmark::kMillisecond);
 
-/// A 2048x2048 conversion through pixel_format::convert against the best plain loop for the
-/// pair: each pixel in is read as one 16- or 32-bit word where it is one, and each pixel out
-/// stored as one (pixel sizes of the two formats); both outputs are compared once before timing.
-template <class Pixel>
-void BM_Convert(benchmark::State& state, E_PIXEL_FORMAT from, E_PIXEL_FORMAT to, Pixel pixel)
+using core::u8;
+
+/// Three bytes of a pixel, read and stored as one value so the plain loop moves whole pixels.
+struct Bytes3
 {
-    std::string pixels = pixelsBGR();
-    const std::size_t inBytes = pixel_format::getBytesPerPixel(from);
-    const std::size_t outBytes = pixel_format::getBytesPerPixel(to);
+    u8 b[3];
+};
+
+/// The type a plain loop reads a pixel in as.
+template <class In>
+constexpr std::type_identity<In> FROM{};
+
+/// A 2048x2048 conversion through pixel_format::convert against the simplest fast loop for the
+/// pair: each pixel read as one value of its own type (16 or 32 bits, three or two bytes) from
+/// an array of that type and stored as one into an array of the output's, through unaliased
+/// pointers; both outputs are compared once before timing.
+template <class In, class Pixel>
+void BM_Convert(benchmark::State& state, E_PIXEL_FORMAT from, E_PIXEL_FORMAT to,
+                std::type_identity<In> /*in*/, Pixel pixel)
+{
+    using Out = std::invoke_result_t<Pixel, In>;
     const std::size_t count = static_cast<std::size_t>(SIDE) * SIDE;
-    pixels.resize(count * inBytes, '\x5a');
-    std::string ours(count * outBytes, '\0');
-    std::string theirs(count * outBytes, '\1');
+    if (pixel_format::getBytesPerPixel(from) != sizeof(In) ||
+        pixel_format::getBytesPerPixel(to) != sizeof(Out))
+    {
+        state.SkipWithError("the plain loop's pixel sizes are not the formats'");
+        return;
+    }
+    std::string bytes = pixelsBGR();
+    bytes.resize(count * sizeof(In), '\x5a');
+    std::vector<In> pixels(count);
+    std::memcpy(pixels.data(), bytes.data(), bytes.size());
+    std::string ours(count * sizeof(Out), '\0');
+    std::vector<Out> theirs(count);
     const auto convertOurs = [&] {
         return pixel_format::convert(from, pixels.data(), 0, to, ours.data(), 0, SIDE, SIDE, false);
     };
     const auto convertPlain = [&]
     {
-        const auto* in = reinterpret_cast<const core::u8*>(pixels.data());
-        auto* out = reinterpret_cast<core::u8*>(theirs.data());
-        for (std::size_t i = 0; i < count; ++i, in += inBytes, out += outBytes)
+        const In* __restrict in = pixels.data();
+        Out* __restrict out = theirs.data();
+        for (std::size_t i = 0; i < count; ++i)
         {
-            pixel(in, out);
+            out[i] = pixel(in[i]);
         }
         return true;
     };
-    if (!convertOurs() || !convertPlain() || ours != theirs)
+    if (!convertOurs() || !convertPlain() ||
+        std::memcmp(ours.data(), theirs.data(), ours.size()) != 0)
     {
         state.SkipWithError("the plain loop does not give the same pixels");
         return;
@@ -337,32 +361,9 @@ void BM_Convert(benchmark::State& state, E_PIXEL_FORMAT from, E_PIXEL_FORMAT to,
     compareWith(state, what.c_str(), convertOurs, "plain loop", convertPlain);
 }
 
-using core::u8;
-
-// Whole pixel words, in the machine's byte order (little-endian, as the formats store them).
-unsigned load16(const u8* in)
+core::u16 word16(unsigned value)
 {
-    core::u16 word = 0;
-    std::memcpy(&word, in, 2);
-    return word;
-}
-
-core::u32 load32(const u8* in)
-{
-    core::u32 word = 0;
-    std::memcpy(&word, in, 4);
-    return word;
-}
-
-void store16(u8* out, unsigned value)
-{
-    const auto word = static_cast<core::u16>(value);
-    std::memcpy(out, &word, 2);
-}
-
-void store32(u8* out, core::u32 value)
-{
-    std::memcpy(out, &value, 4);
+    return static_cast<core::u16>(value);
 }
 
 /// Byte i of a 32-bit word.
@@ -372,103 +373,85 @@ unsigned byteOf(core::u32 word, unsigned i)
 }
 
 // The conversions of image loading, texture creation and image writing.
-BENCHMARK_CAPTURE(BM_Convert, BGRToR5G6B5, EPF_B8G8R8, EPF_R5G6B5,
-                  [](const u8* in, u8* out)
-                  { store16(out, (in[2] >> 3) << 11 | (in[1] >> 2) << 5 | in[0] >> 3); })
+BENCHMARK_CAPTURE(BM_Convert, BGRToR5G6B5, EPF_B8G8R8, EPF_R5G6B5, FROM<Bytes3>,
+                  [](Bytes3 p) -> core::u16
+                  { return word16((p.b[2] >> 3) << 11 | (p.b[1] >> 2) << 5 | p.b[0] >> 3); })
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Convert, RGBToR5G6B5, EPF_R8G8B8, EPF_R5G6B5,
-                  [](const u8* in, u8* out)
-                  { store16(out, (in[0] >> 3) << 11 | (in[1] >> 2) << 5 | in[2] >> 3); })
+BENCHMARK_CAPTURE(BM_Convert, RGBToR5G6B5, EPF_R8G8B8, EPF_R5G6B5, FROM<Bytes3>,
+                  [](Bytes3 p) -> core::u16
+                  { return word16((p.b[0] >> 3) << 11 | (p.b[1] >> 2) << 5 | p.b[2] >> 3); })
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Convert, RGBAToR4G4B4A4, EPF_R8G8B8A8, EPF_R4G4B4A4,
-                  [](const u8* in, u8* out)
+BENCHMARK_CAPTURE(BM_Convert, RGBAToR4G4B4A4, EPF_R8G8B8A8, EPF_R4G4B4A4, FROM<core::u32>,
+                  [](core::u32 w) -> core::u16
                   {
-                      const core::u32 w = load32(in);
-                      store16(out, (byteOf(w, 0) >> 4) << 12 | (byteOf(w, 1) >> 4) << 8 |
-                                       (byteOf(w, 2) >> 4) << 4 | byteOf(w, 3) >> 4);
+                      return word16((byteOf(w, 0) >> 4) << 12 | (byteOf(w, 1) >> 4) << 8 |
+                                    (byteOf(w, 2) >> 4) << 4 | byteOf(w, 3) >> 4);
                   })
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Convert, RGBAToR5G5B5A1, EPF_R8G8B8A8, EPF_R5G5B5A1,
-                  [](const u8* in, u8* out)
+BENCHMARK_CAPTURE(BM_Convert, RGBAToR5G5B5A1, EPF_R8G8B8A8, EPF_R5G5B5A1, FROM<core::u32>,
+                  [](core::u32 w) -> core::u16
                   {
-                      const core::u32 w = load32(in);
-                      store16(out, (byteOf(w, 0) >> 3) << 11 | (byteOf(w, 1) >> 3) << 6 |
-                                       (byteOf(w, 2) >> 3) << 1 | byteOf(w, 3) >> 7);
+                      return word16((byteOf(w, 0) >> 3) << 11 | (byteOf(w, 1) >> 3) << 6 |
+                                    (byteOf(w, 2) >> 3) << 1 | byteOf(w, 3) >> 7);
                   })
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Convert, BGRAToR5G5B5A1, EPF_B8G8R8A8, EPF_R5G5B5A1,
-                  [](const u8* in, u8* out)
+BENCHMARK_CAPTURE(BM_Convert, BGRAToR5G5B5A1, EPF_B8G8R8A8, EPF_R5G5B5A1, FROM<core::u32>,
+                  [](core::u32 w) -> core::u16
                   {
-                      const core::u32 w = load32(in);
-                      store16(out, (byteOf(w, 2) >> 3) << 11 | (byteOf(w, 1) >> 3) << 6 |
-                                       (byteOf(w, 0) >> 3) << 1 | byteOf(w, 3) >> 7);
+                      return word16((byteOf(w, 2) >> 3) << 11 | (byteOf(w, 1) >> 3) << 6 |
+                                    (byteOf(w, 0) >> 3) << 1 | byteOf(w, 3) >> 7);
                   })
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Convert, A1R5G5B5ToR5G5B5A1, EPF_A1R5G5B5, EPF_R5G5B5A1,
-                  [](const u8* in, u8* out) { store16(out, load16(in) << 1 | load16(in) >> 15); })
+BENCHMARK_CAPTURE(BM_Convert, A1R5G5B5ToR5G5B5A1, EPF_A1R5G5B5, EPF_R5G5B5A1, FROM<core::u16>,
+                  [](core::u16 w) -> core::u16 { return word16(w << 1 | w >> 15); })
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Convert, A4R4G4B4ToR4G4B4A4, EPF_A4R4G4B4, EPF_R4G4B4A4,
-                  [](const u8* in, u8* out) { store16(out, load16(in) << 4 | load16(in) >> 12); })
+BENCHMARK_CAPTURE(BM_Convert, A4R4G4B4ToR4G4B4A4, EPF_A4R4G4B4, EPF_R4G4B4A4, FROM<core::u16>,
+                  [](core::u16 w) -> core::u16 { return word16(w << 4 | w >> 12); })
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Convert, RGBToRGBA, EPF_R8G8B8, EPF_R8G8B8A8,
-                  [](const u8* in, u8* out)
-                  { store32(out, in[0] | in[1] << 8 | in[2] << 16 | 0xffu << 24); })
+BENCHMARK_CAPTURE(BM_Convert, RGBToRGBA, EPF_R8G8B8, EPF_R8G8B8A8, FROM<Bytes3>,
+                  [](Bytes3 p) -> core::u32
+                  { return core::u32{p.b[0]} | p.b[1] << 8 | p.b[2] << 16 | 0xffu << 24; })
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Convert, BGRToRGBA, EPF_B8G8R8, EPF_R8G8B8A8,
-                  [](const u8* in, u8* out)
-                  { store32(out, in[2] | in[1] << 8 | in[0] << 16 | 0xffu << 24); })
+BENCHMARK_CAPTURE(BM_Convert, BGRToRGBA, EPF_B8G8R8, EPF_R8G8B8A8, FROM<Bytes3>,
+                  [](Bytes3 p) -> core::u32
+                  { return core::u32{p.b[2]} | p.b[1] << 8 | p.b[0] << 16 | 0xffu << 24; })
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Convert, A2B10G10R10ToRGBA, EPF_A2B10G10R10, EPF_R8G8B8A8,
-                  [](const u8* in, u8* out)
+BENCHMARK_CAPTURE(BM_Convert, A2B10G10R10ToRGBA, EPF_A2B10G10R10, EPF_R8G8B8A8, FROM<core::u32>,
+                  [](core::u32 w) -> core::u32
                   {
-                      const core::u32 w = load32(in);
-                      store32(out, byteOf(w >> 2, 0) | byteOf(w >> 12, 0) << 8 |
-                                       byteOf(w >> 22, 0) << 16 | ((w >> 30) * 0x55) << 24);
+                      return byteOf(w >> 2, 0) | byteOf(w >> 12, 0) << 8 |
+                             byteOf(w >> 22, 0) << 16 | ((w >> 30) * 0x55) << 24;
                   })
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Convert, L16ToL8, EPF_L16, EPF_L8,
-                  [](const u8* in, u8* out) { out[0] = in[1]; })
+BENCHMARK_CAPTURE(BM_Convert, L16ToL8, EPF_L16, EPF_L8, FROM<core::u16>,
+                  [](core::u16 w) -> u8 { return static_cast<u8>(w >> 8); })
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Convert, BGRToRGB, EPF_B8G8R8, EPF_R8G8B8,
-                  [](const u8* in, u8* out)
-                  {
-                      out[0] = in[2];
-                      out[1] = in[1];
-                      out[2] = in[0];
+BENCHMARK_CAPTURE(BM_Convert, BGRToRGB, EPF_B8G8R8, EPF_R8G8B8, FROM<Bytes3>,
+                  [](Bytes3 p) -> Bytes3 {
+                      return Bytes3{{p.b[2], p.b[1], p.b[0]}};
                   })
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Convert, ARGBToRGBA, EPF_A8R8G8B8, EPF_R8G8B8A8,
-                  [](const u8* in, u8* out)
-                  {
-                      const core::u32 w = load32(in);
-                      store32(out, w >> 8 | w << 24);
+BENCHMARK_CAPTURE(BM_Convert, ARGBToRGBA, EPF_A8R8G8B8, EPF_R8G8B8A8, FROM<core::u32>,
+                  [](core::u32 w) -> core::u32 { return w >> 8 | w << 24; })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Convert, BGRAToRGBA, EPF_B8G8R8A8, EPF_R8G8B8A8, FROM<core::u32>,
+                  [](core::u32 w) -> core::u32
+                  { return (w & 0xff00ff00u) | byteOf(w, 2) | byteOf(w, 0) << 16; })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Convert, ABGRToRGBA, EPF_A8B8G8R8, EPF_R8G8B8A8, FROM<core::u32>,
+                  [](core::u32 w) -> core::u32 {
+                      return byteOf(w, 3) | byteOf(w, 2) << 8 | byteOf(w, 1) << 16 |
+                             byteOf(w, 0) << 24;
                   })
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Convert, BGRAToRGBA, EPF_B8G8R8A8, EPF_R8G8B8A8,
-                  [](const u8* in, u8* out)
-                  {
-                      const core::u32 w = load32(in);
-                      store32(out, (w & 0xff00ff00u) | byteOf(w, 2) | byteOf(w, 0) << 16);
-                  })
+BENCHMARK_CAPTURE(
+    BM_Convert, RGBAToRGB, EPF_R8G8B8A8, EPF_R8G8B8, FROM<core::u32>,
+    [](core::u32 w) -> Bytes3 {
+        return Bytes3{{static_cast<u8>(w), static_cast<u8>(w >> 8), static_cast<u8>(w >> 16)}};
+    })
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Convert, ABGRToRGBA, EPF_A8B8G8R8, EPF_R8G8B8A8,
-                  [](const u8* in, u8* out)
-                  {
-                      const core::u32 w = load32(in);
-                      store32(out, byteOf(w, 3) | byteOf(w, 2) << 8 | byteOf(w, 1) << 16 |
-                                       byteOf(w, 0) << 24);
-                  })
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Convert, RGBAToRGB, EPF_R8G8B8A8, EPF_R8G8B8,
-                  [](const u8* in, u8* out)
-                  {
-                      out[0] = in[0];
-                      out[1] = in[1];
-                      out[2] = in[2];
-                  })
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Convert, A8L8ToL8A8, EPF_A8L8, EPF_L8A8,
-                  [](const u8* in, u8* out) { store16(out, load16(in) >> 8 | load16(in) << 8); })
+BENCHMARK_CAPTURE(BM_Convert, A8L8ToL8A8, EPF_A8L8, EPF_L8A8, FROM<core::u16>,
+                  [](core::u16 w) -> core::u16 { return word16(w >> 8 | w << 8); })
     ->Unit(benchmark::kMillisecond);
 
 void BM_ConvertPVRTCToRGBA(benchmark::State& state)
