@@ -111,4 +111,17 @@ TEST_F(LevelSavegame_risingTest, TheRisenHeroHasThePotionsTheRulesGiveAndNothing
     }
 }
 
+TEST_F(LevelSavegame_risingTest, AHeroLeftLyingDeadRisesBeforeTheGameSavesAndALivingOneStays)
+{
+    ASSERT_NE(m_hero, nullptr);
+    PassCheckpoint();
+    m_hero->SetPosition(FELL, true);
+    m_players.ReviveBeforeLeaving();
+    EXPECT_EQ(m_hero->GetPosition(), FELL);
+    m_hero->Kill(nullptr, true);
+    m_players.ReviveBeforeLeaving();
+    EXPECT_FALSE(m_hero->IsDead());
+    EXPECT_EQ(m_hero->GetPosition(), REVIVAL);
+}
+
 }  // namespace
