@@ -4,16 +4,18 @@ standing where it stood. The hero fights by taps on the monsters where the scree
 walks by taps on the floor; the game's menus are tapped where their movies draw the buttons (one
 case a run):
 
-- load_then_fall: the knight walks into the crypt's corridor checkpoint (it holds the hall's watch
+- crypt_load: the knight walks into the crypt's corridor checkpoint (it holds the hall's watch
   alive), kills both skeletons of the watch, and the in-game menu's "Save" and "Quit" end the
   game; the level save holds both dead. A second process's "Load" on the main menu continues him
-  where he quit; in the hall the picture shows no skeleton at their spawn points, he walks past
-  the spider toward the skeleton king, falls and rises at the checkpoint, the watch still dead; after
-  "Save" and "Quit" the level save still holds both dead.
+  where he quit; in the hall the picture shows no skeleton at their spawn points, and the watch
+  is not among the monsters standing.
+- outskirts_load_then_fall: the knight kills the gate goblin, reaches no checkpoint, falls to the
+  skeleton brute and rises at the level's entry, the goblin still dead; "Save" and "Quit" leave
+  it dead in the level save. A second process's "Load": the picture shows no goblin at its
+  spawn point, he falls to the brute again and rises at the entry, the goblin still dead, and
+  after "Save" and "Quit" the level save still holds it dead.
 - quit_dead: the mage passes the corridor's checkpoint, walks to the watch and falls; the game
   quits while he lies dead, and "Load" in a second process puts him at the checkpoint, alive.
-- no_checkpoint: in the outskirts the knight kills the gate goblin, walks north to the skeleton
-  brute and falls; he rises at the level's entry, the goblin still dead.
 
   Main_risingTest.py --program CRAGFALL --data BUNDLE --case NAME [--screenshot SHOT.tga]
                      [--log FILE]
@@ -50,26 +52,34 @@ RETAP_FRAMES = 30
 # Taps land on the screen's play area only, clear of the HUD's buttons (points of 480 x 320).
 PLAY_AREA = ((40, 440), (40, 260))
 # The crypt (data/levels/dungeon_crypt.json): the watch's spawn points, the hall's middle from
-# which both are seen, and the way past the spider's wall into the throne room.
+# which both are seen.
 WATCH_SPAWNS = {"skeleton_01": (-200.0, 600.0), "skeleton_02": (200.0, 600.0)}
 HALL = [(0.0, -300.0), (0.0, 0.0), (0.0, 280.0), (0.0, 450.0)]
-TO_THE_THRONE = [(-300.0, 700.0), (-300.0, 1100.0), (0.0, 1100.0), (0.0, 1300.0), (0.0, 1500.0)]
-# The outskirts (data/levels/cragfall_outskirts.json): its gate entry, the gate goblin and the
-# skeleton brute in the fields.
+# The outskirts (data/levels/cragfall_outskirts.json): its gate entry, the gate goblin's spawn
+# point and a spot below it, and the skeleton brute in the fields.
 OUTSKIRTS = "data/scene/cragfall_outskirts.xml"
 GATE = (0.0, 0.0)
 GOBLIN = "goblin_gate"
+GOBLIN_SPAWN = (-300.0, 200.0)
+BESIDE_GOBLIN = (-300.0, 0.0)
 BRUTE = (300.0, 1200.0)
 ENTRY_REACH = 120.0
-# The skeletons' bone white as the crypt's lights draw it, and the picture's box around a spawn
-# point (pixels of the 960 x 640 picture) where a standing skeleton's figure would show.
-BONE_PIXELS_AT_MOST = 40
-SPAWN_BOX_PX = 60
+# The box of the picture (pixels of the 960 x 640 picture) above a spawn point where a figure
+# standing there would show, and the pixels of the figure's colour it may hold when none does.
+FIGURE_BOX_PX = 60
+FIGURE_PIXELS_AT_MOST = 40
 
 
 def is_bone(pixel):
+    """The skeletons' bone white as the crypt's lights draw it."""
     r, g, b = pixel
-    return r > 120 and g > 110 and b > 80 and r - b > 12 and r - b < 70 and abs(r - g) < 20
+    return r > 120 and g > 110 and b > 80 and 12 < r - b < 70 and abs(r - g) < 20
+
+
+def is_goblin(pixel):
+    """The goblins' green as the outskirts' light draws it."""
+    r, g, b = pixel
+    return g > 80 and g > r + 30 and g > b + 30
 
 
 def monsters_at(game):
@@ -123,7 +133,7 @@ def walk_until_fallen(game, way, what):
     expect(hero(game).health == 0, "%s (%s)" % (what, game.state()))
 
 
-def save_and_quit(game, saves):
+def save_and_quit(game):
     """The HUD's pause button, the in-game menu's "Save" (the level save written) and "Quit"."""
     expect(game.tap_until(PAUSE_BUTTON, lambda: game.showing(IN_GAME_MENU)),
            "the HUD's pause button opens the in-game menu (%s)" % game.state())
@@ -140,15 +150,16 @@ def level_save(saves, row):
     return found[0]
 
 
-def bone_pixels(path, now, spot):
-    """The bone white pixels of the picture at path in the box around spot (floor units), the
-    hero now in the picture's middle."""
+def figure_pixels(path, now, spot, colour):
+    """The pixels of the picture at path that colour(pixel) takes for the monster's, in the box
+    above spot (floor units) where a figure standing there is drawn, the hero now in the
+    picture's middle."""
     width, height, rows = read_tga(path)
     x, y = screen_point(now, spot)
     cx, cy = x * width // 480, y * height // 320
-    return sum(1 for row in rows[max(0, cy - SPAWN_BOX_PX):cy + SPAWN_BOX_PX // 2]
-               for pixel in row[max(0, cx - SPAWN_BOX_PX // 2):cx + SPAWN_BOX_PX // 2]
-               if is_bone(pixel))
+    return sum(1 for row in rows[max(0, cy - FIGURE_BOX_PX):cy + FIGURE_BOX_PX // 2]
+               for pixel in row[max(0, cx - FIGURE_BOX_PX // 2):cx + FIGURE_BOX_PX // 2]
+               if colour(pixel))
 
 
 def first_process(args, saves, level, class_row=KNIGHT):
@@ -156,7 +167,8 @@ def first_process(args, saves, level, class_row=KNIGHT):
                        ["--seed", str(SEED), "--class", class_row] + FIXED_STEP)
 
 
-def load_then_fall(args, saves, crypt_row, folder):
+def crypt_load(args, saves, folder):
+    crypt_row = design_row("levels.json", "LevelList", "dungeon_crypt")
     game = first_process(args, saves, CRYPT)
     try:
         expect(level_runs(game, LOAD_FRAMES) is None, "the crypt runs (%s)" % game.state())
@@ -168,43 +180,71 @@ def load_then_fall(args, saves, crypt_row, folder):
         expect(walk(game, HALL[:3]) is None, "the knight walks back to the hall's door")
         tap_fight(game, WATCH_NAMES, "the knight kills both skeletons of the watch by taps")
         quit_at = hero(game)
-        quit_at = (quit_at.x, quit_at.y)
-        save_and_quit(game, saves)
+        save_and_quit(game)
     finally:
         game.close()
-    saved = level_save(saves, crypt_row)
-    expect(all(dead_in(saved, name) for name in WATCH_NAMES), "the level save holds both dead")
-
+    expect(all(dead_in(level_save(saves, crypt_row), name) for name in WATCH_NAMES),
+           "the level save holds both dead")
     game = loaded(args, saves, crypt_row, ["--screenshot", str(folder / "rising_load.tga")])
     try:
         now = hero(game)
-        expect(now.distance(quit_at) <= NEAR,
+        expect(now.distance((quit_at.x, quit_at.y)) <= NEAR,
                "\"Load\" puts the knight back where he quit (%.0f %.0f)" % (now.x, now.y))
         expect(walk(game, HALL[3:]) is None, "the knight walks into the hall")
         picture = str(folder / "rising_hall_after_load.tga")
         expect(game.shot(picture), "the game takes a picture of the hall")
         now = hero(game)
         for name, spot in WATCH_SPAWNS.items():
-            seen = bone_pixels(picture, now, spot)
-            expect(seen <= BONE_PIXELS_AT_MOST, "no skeleton is drawn at %s's spawn point (%d "
+            seen = figure_pixels(picture, now, spot, is_bone)
+            expect(seen <= FIGURE_PIXELS_AT_MOST, "no skeleton is drawn at %s's spawn point (%d "
                    "bone white pixels)" % (name, seen))
         expect(not any(name in standing(game) for name in WATCH_NAMES),
                "the watch is not among the monsters standing (%s)" % standing(game))
-        walk_until_fallen(game, TO_THE_THRONE, "the knight walks past the spider toward the "
-                          "skeleton king and falls")
-        seen = fall_and_rise(game)
-        rose_at_the_checkpoint(seen, "after \"Load\" the fall")
-        step(game, SAVE_FRAMES)
-        expect(not any(name in standing(game) for name in WATCH_NAMES),
-               "the watch stays dead after the rising (%s)" % standing(game))
-        save_and_quit(game, saves)
+    finally:
+        quit_well(game, "second")
+
+
+def fall_at_the_brute(game, what):
+    """The knight walks to the outskirts' skeleton brute and falls; he rises at the level's
+    entry, the gate goblin still dead."""
+    walk_until_fallen(game, [BRUTE], "%s: the knight walks to the skeleton brute and falls" % what)
+    risen = fall_and_rise(game)["risen"]
+    expect(risen.distance(GATE) <= ENTRY_REACH,
+           "%s: he rises at the level's entry (%.0f %.0f)" % (what, risen.x, risen.y))
+    step(game, SAVE_FRAMES)
+    expect(GOBLIN not in standing(game),
+           "%s: the gate goblin stays dead (%s)" % (what, standing(game)))
+
+
+def outskirts_load_then_fall(args, saves, folder):
+    outskirts_row = design_row("levels.json", "LevelList", "cragfall_outskirts")
+    game = first_process(args, saves, OUTSKIRTS)
+    try:
+        expect(level_runs(game, LOAD_FRAMES) is None, "the outskirts run (%s)" % game.state())
+        tap_fight(game, [GOBLIN], "the knight kills the gate goblin by taps")
+        fall_at_the_brute(game, "in the first process")
+        save_and_quit(game)
     finally:
         game.close()
-    expect(all(dead_in(level_save(saves, crypt_row), name) for name in WATCH_NAMES),
-           "after \"Quit\" the level save still holds both dead")
+    expect(dead_in(level_save(saves, outskirts_row), GOBLIN), "the level save holds it dead")
+    game = loaded(args, saves, outskirts_row, ["--screenshot", str(folder / "rising_load.tga")])
+    try:
+        expect(walk(game, [BESIDE_GOBLIN]) is None, "the knight walks below the goblin's spawn")
+        picture = str(folder / "rising_gate_after_load.tga")
+        expect(game.shot(picture), "the game takes a picture of the gate")
+        seen = figure_pixels(picture, hero(game), GOBLIN_SPAWN, is_goblin)
+        expect(seen <= FIGURE_PIXELS_AT_MOST, "no goblin is drawn at its spawn point (%d green "
+               "pixels)" % seen)
+        fall_at_the_brute(game, "after \"Load\"")
+        save_and_quit(game)
+    finally:
+        game.close()
+    expect(dead_in(level_save(saves, outskirts_row), GOBLIN),
+           "after \"Quit\" the level save still holds it dead")
 
 
-def quit_dead(args, saves, crypt_row, folder):
+def quit_dead(args, saves, _folder):
+    crypt_row = design_row("levels.json", "LevelList", "dungeon_crypt")
     game = first_process(args, saves, CRYPT, MAGE)
     try:
         expect(level_runs(game, LOAD_FRAMES) is None, "the crypt runs (%s)" % game.state())
@@ -223,37 +263,21 @@ def quit_dead(args, saves, crypt_row, folder):
         quit_well(game, "second")
 
 
-def no_checkpoint(args, saves, _crypt_row, _folder):
-    game = first_process(args, saves, OUTSKIRTS)
-    try:
-        expect(level_runs(game, LOAD_FRAMES) is None, "the outskirts run (%s)" % game.state())
-        tap_fight(game, [GOBLIN], "the knight kills the gate goblin by taps")
-        walk_until_fallen(game, [BRUTE], "the knight walks to the skeleton brute and falls")
-        risen = fall_and_rise(game)["risen"]
-        expect(risen.distance(GATE) <= ENTRY_REACH,
-               "he rises at the level's entry (%.0f %.0f)" % (risen.x, risen.y))
-        step(game, SAVE_FRAMES)
-        expect(GOBLIN not in standing(game), "the gate goblin stays dead (%s)" % standing(game))
-    finally:
-        quit_well(game, "first")
-
-
-CASES = {"load_then_fall": load_then_fall, "quit_dead": quit_dead,
-         "no_checkpoint": no_checkpoint}
+CASES = {"crypt_load": crypt_load, "outskirts_load_then_fall": outskirts_load_then_fall,
+         "quit_dead": quit_dead}
 
 
 def main(argv=None):
     parser = run_arguments(__doc__, driven=True)
     parser.add_argument("--case", required=True, choices=sorted(CASES))
     args = parser.parse_args(argv)
-    crypt_row = design_row("levels.json", "LevelList", "dungeon_crypt")
     with tempfile.TemporaryDirectory() as temp:
         saves = pathlib.Path(temp) / "saves"
         saves.mkdir()
         # The pictures go beside the --screenshot file, where they can be looked at.
         folder = pathlib.Path(args.screenshot).parent if args.screenshot else pathlib.Path(temp)
         try:
-            CASES[args.case](args, saves, crypt_row, folder)
+            CASES[args.case](args, saves, folder)
         except Failure as failure:
             print("%s failed: %s" % (args.case, failure), file=sys.stderr)
             return 1
