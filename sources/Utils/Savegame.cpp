@@ -84,6 +84,7 @@ void Savegame::initSectionInfo(const char* tag, SectionFunc loadFunc, SectionFun
 void Savegame::_cacheFile(StreamBuffer* source)
 {
     m_cache.reset();
+    m_cachedName.clear();
     for (auto& [tag, info] : m_sections)
     {
         info.cached = false;
@@ -107,7 +108,11 @@ void Savegame::_cacheFile(StreamBuffer* source)
     }
     std::vector<SavegameFile::SectionPlace> places;
     bool found = source == nullptr && m_cache != nullptr;
-    if (!IsValidSave(m_cache.get(), m_fileName, places))
+    if (IsValidSave(m_cache.get(), m_fileName, places))
+    {
+        m_cachedName = source == nullptr ? m_fileName : std::string();
+    }
+    else
     {
         m_cache.reset();
         if (source == nullptr)
@@ -116,7 +121,11 @@ void Savegame::_cacheFile(StreamBuffer* source)
             const std::string backup = m_fileName + FileSystemIPhone::BACKUP_SUFFIX;
             m_cache = SavegameFile::Read(files, backup);
             found = found || m_cache != nullptr;
-            if (!IsValidSave(m_cache.get(), backup, places))
+            if (IsValidSave(m_cache.get(), backup, places))
+            {
+                m_cachedName = backup;
+            }
+            else
             {
                 m_cache.reset();
             }

@@ -98,6 +98,9 @@ public:
 
     /// The file's plain name in the save folder; owners may point it at another file.
     std::string m_fileName;
+    /// The file whose bytes the cache of a sectioned file holds after the last read from the
+    /// save folder: m_fileName, its ".bak", or "" (none read, or the cache came from a save).
+    std::string m_cachedName;
     /// The whole file as last read or saved, one contiguous block; null when none.
     std::unique_ptr<StreamBuffer> m_cache;
     std::map<std::string, SectionInfo> m_sections;

@@ -279,6 +279,10 @@ void Application::Quit()
     }
     if (Level* level = GSLevel::s_level; IsLevelDone(level))
     {
+        if (m_playerManager != nullptr)
+        {
+            m_playerManager->ReviveBeforeLeaving();
+        }
         level->QuickSave(false);
         level->SG_SaveLocalPlayer(false);
     }
@@ -353,6 +357,10 @@ void Application::GoToMainMenu(GoToMainMenuEvent reason)
             menus->m_multiMenuManager.PopMenu(true);
         }
         level->m_isBeingLeft = true;
+        if (m_playerManager != nullptr)
+        {
+            m_playerManager->ReviveBeforeLeaving();
+        }
         level->QuickSave(false);
         level->SG_SaveLocalPlayer(false);
     }

@@ -134,6 +134,9 @@ public:
     void ResetCharacterDeathTimer();
     /// Brings every local player back (at the checkpoint offline, else beside the host).
     void ReviveLocalPlayers(bool commonDeath);
+    /// Offline, a local hero who lies dead when the game leaves the level rises first, as the
+    /// fade would raise him, so that the saves written then hold him alive at his checkpoint.
+    void ReviveBeforeLeaving();
     /// The fade menu reports a black screen: online the common death goes on to its reload.
     void OnScreenBlack();
     /// Every player has a character that is dead or counting down.

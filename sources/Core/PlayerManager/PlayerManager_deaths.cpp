@@ -386,6 +386,15 @@ void PlayerManager::ReviveLocalPlayers(bool commonDeath)
     }
 }
 
+void PlayerManager::ReviveBeforeLeaving()
+{
+    const Character* hero = GetLocalPlayer(0, false).m_character;
+    if (!IsOnline() && hero != nullptr && hero->IsDead())
+    {
+        ReviveLocalPlayers(false);
+    }
+}
+
 // ---- Readiness ----
 
 bool PlayerManager::AllReadyToRoll()

@@ -203,12 +203,13 @@ public:
 
     /// Pieces in the potion stack; 0 without one.
     int GetNumPotions() const { return m_potionStack != nullptr ? m_potionStack->GetQty() : 0; }
-    /// Tops the potion stack up to count pieces; nothing without a stack or when it holds more.
+    /// Tops the potions held up to count pieces, a new stack when none is left; nothing when
+    /// more are held.
     void RaisePotionsTo(int count)
     {
-        if (m_potionStack != nullptr && m_potionStack->GetQty() < count)
+        if (GetNumPotions() < count)
         {
-            static_cast<void>(m_potionStack->SetQty(count));
+            SetPotionQty(count);
         }
     }
     /// Makes count the potions held: without a stack, a new stack of the "Potion0" row holds

@@ -223,8 +223,9 @@ public:
     /// its checkpoint, its respawn point is position (asRespawn) or where it stands, and the
     /// character's and the level's checkpoint saves are written. Otherwise logged.
     void CheckpointSave(const Point3D<float>& position, bool asRespawn);
-    /// Reloads the level's and local player 0's checkpoint; the game events start again and the
-    /// quests are compiled again.
+    /// Reloads the level's checkpoint: the living objects come back as it saw them, the dead and
+    /// the looted stay so, local player 0 stands at its checkpoint with its quests as they are,
+    /// the game events start again and the quests are compiled again.
     void LoadCheckpoint();
     /// With a level save, while running, a living local character and this device hosting:
     /// stores the character's position and writes the level save (unblocked first with

@@ -14,7 +14,6 @@
 #include "Game/Quests/GameEvent.h"
 #include "Game/Quests/QuestSavegame.h"
 #include "Game/SaveGames/LevelSavegame.h"
-#include "Game/SaveGames/PlayerSavegame.h"
 #include "Utils/Assert.h"
 #include "Utils/Random.h"
 #include "Utils/SeedSource.h"
@@ -65,9 +64,10 @@ void Level::LoadCheckpoint()
     {
         m_levelSavegame->LoadCheckPoint(static_cast<std::uint32_t>(m_slot), m_hub, m_levelIndex);
     }
+    // The hero's quests stay as they are: what he did since the checkpoint stays done, as the
+    // monsters he killed stay dead.
     if (Character* local = LocalPlayerCharacter(App().m_playerManager, true))
     {
-        local->SG_LoadCheckpoint(PlayerSavegame::LOAD_QUESTS);
         local->SG_Update(true);
         local->SetPosition(local->m_checkpointPosition, true);
         if (QuestSavegame* quests = local->SG_GetQuests())

@@ -108,6 +108,14 @@ void LevelSavegame::Recache(const std::string& fileName)
 
 void LevelSavegame::Load()
 {
+    if (SettleDamage())
+    {
+        LoadSections();
+    }
+}
+
+void LevelSavegame::LoadSections()
+{
     m_savegame->load("INFO", __LoadInfo, __SaveInfo, this);
     m_savegame->load("OBJS", __LoadObjects, __SaveObjects, this);
 }
@@ -133,7 +141,7 @@ void LevelSavegame::LoadCheckPoint(std::uint32_t slot, std::int32_t levelNumber,
                                    std::int32_t levelRow)
 {
     Recache(CheckpointFileName(slot, m_difficulty, PlayerSavegame::IsGuestMode()));
-    Load();
+    LoadSections();
     m_savegame->m_fileName = LevelFileName(slot, m_difficulty, levelNumber, levelRow);
 }
 

@@ -22,8 +22,16 @@ public:
     LevelSavegame(const LevelSavegame&) = delete;
     LevelSavegame& operator=(const LevelSavegame&) = delete;
 
-    /// Reads "INFO" and then "OBJS" into the level's objects.
+    /// Reads "INFO" and then "OBJS" into the level's objects. A level save that does not read
+    /// whole (see ReadsWhole) is refused in one log line naming the file and the field, and is
+    /// settled by the damaged saves' rule (DamagedSaves): its whole ".bak" is read and kept, else
+    /// the objects stay as the level file made them and the player is told.
     void Load();
+    /// Whether the cache of save holds a whole level save of this level: "INFO" of four bytes
+    /// giving this level's row, and "OBJS" whose count, texts, rooms (-1 for none, or a room)
+    /// and lengths its bytes hold, record for record to its last byte. False with the field at
+    /// fault in fault.
+    [[nodiscard]] bool ReadsWhole(const Savegame& save, std::string& fault) const;
     /// Writes both sections; nothing while blocked or in an online game's guest mode.
     void Save();
     /// Writes, reads and checks the level checkpoint of slot and this save's difficulty.
@@ -59,4 +67,9 @@ public:
 private:
     /// Points the container at fileName and reads that file (or its ".bak").
     void Recache(const std::string& fileName);
+    /// Loads both sections from the cache.
+    void LoadSections();
+    /// Applies the damaged saves' rule when the level save on disk does not read whole; false
+    /// when nothing of it may be read.
+    bool SettleDamage();
 };

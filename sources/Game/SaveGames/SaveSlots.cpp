@@ -11,6 +11,7 @@
 #include "Game/Level/Level.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
+#include "Game/SaveGames/DamagedSaves.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Game/SaveGames/SaveNotices.h"
 #include "Game/SaveGames/SavegameManager.h"
@@ -101,57 +102,17 @@ void UnlockTrophy(const char* name)
     }
 }
 
-/// Moves the hero file of slot and its ".bak" to the names with suffix put before ".bak".
-void MoveSlotFiles(const FileSystemIPhone& files, std::uint32_t slot, const std::string& suffix)
-{
-    const std::string name = PlayerSavegame::SlotFileName(slot);
-    const std::string backup = FileSystemIPhone::BACKUP_SUFFIX;
-    static_cast<void>(files.backupSavefile(name.c_str(), (name + suffix).c_str()));
-    static_cast<void>(
-        files.backupSavefile((name + backup).c_str(), (name + suffix + backup).c_str()));
-}
-
 /// Moves the hero file of slot and its ".bak" to their retired names. Both retired names are
 /// cleared first, so that the kept pair never mixes two heroes.
 void KeepRetiredCopy(std::uint32_t slot)
 {
     const boost::intrusive_ptr<FileSystemIPhone> files = FileSystemIPhone::OfApplication();
-    const std::string retired = PlayerSavegame::SlotFileName(slot) + SaveSlots::RETIRED_SUFFIX;
+    const std::string name = PlayerSavegame::SlotFileName(slot);
+    const std::string retired = name + SaveSlots::RETIRED_SUFFIX;
     const std::string backup = FileSystemIPhone::BACKUP_SUFFIX;
     static_cast<void>(files->deleteSavefile(retired.c_str()));
     static_cast<void>(files->deleteSavefile((retired + backup).c_str()));
-    MoveSlotFiles(*files, slot, SaveSlots::RETIRED_SUFFIX);
-}
-
-/// Moves the damaged hero file of slot, and its ".bak" when withBackup, aside under the first
-/// damaged suffix that no earlier damaged copy of the slot holds: the name the file now has, or
-/// "" when every such name is taken (the files then stay).
-std::string KeepDamagedCopy(std::uint32_t slot, bool withBackup)
-{
-    const boost::intrusive_ptr<FileSystemIPhone> files = FileSystemIPhone::OfApplication();
-    const std::string name = PlayerSavegame::SlotFileName(slot);
-    const std::string backup = FileSystemIPhone::BACKUP_SUFFIX;
-    for (int copy = 1; copy <= SaveSlots::MAX_DAMAGED_COPIES; ++copy)
-    {
-        const std::string suffix =
-            SaveSlots::DAMAGED_SUFFIX + (copy == 1 ? std::string() : std::to_string(copy));
-        std::int64_t time = 0;
-        if (files->getSavefileTime((name + suffix).c_str(), time) ||
-            files->getSavefileTime((name + suffix + backup).c_str(), time))
-        {
-            continue;
-        }
-        if (withBackup)
-        {
-            MoveSlotFiles(*files, slot, suffix);
-        }
-        else
-        {
-            static_cast<void>(files->backupSavefile(name.c_str(), (name + suffix).c_str()));
-        }
-        return name + suffix;
-    }
-    return std::string();
+    DamagedSaves::MoveWithBackup(name, SaveSlots::RETIRED_SUFFIX);
 }
 
 }  // namespace
@@ -236,33 +197,10 @@ bool SaveSlots::CheckSlotToPlay(std::int32_t slot)
     // file; the refused file goes aside, so that the next save keeps the ".bak" and no game
     // reads the damage again.
     const std::string backup = fileName + FileSystemIPhone::BACKUP_SUFFIX;
-    if (PlayerSavegame::SG_IsWholeFile(number, backup))
-    {
-        // With every damaged name taken the refused file goes: left in place, it would be read
-        // again, and its hero could never be saved.
-        std::string kept = KeepDamagedCopy(number, false);
-        if (kept.empty() && !FileSystemIPhone::OfApplication()->deleteSavefile(fileName.c_str()))
-        {
-            kept = "(left in place)";
-        }
-        ferrix::os::Printer::logf(ferrix::ELL_WARNING,
-                                  "save slots: %s plays on from its whole .bak, the damaged file "
-                                  "%s%s",
-                                  fileName.c_str(), kept.empty() ? "deleted" : "kept as ",
-                                  kept.c_str());
-        return true;
-    }
-    // Nothing may write over the damaged files, and the slot list must not offer them again:
-    // they go aside, where the player (or support) can still take them.
-    const std::string kept = KeepDamagedCopy(number, true);
-    ferrix::os::Printer::logf(
-        ferrix::ELL_ERROR,
-        "save slots: %s is damaged (no whole .bak stands in for it): refused, %s%s",
-        fileName.c_str(), kept.empty() ? "left in place" : "kept as ", kept.c_str());
-    SaveNotices::TellPlayer(
-        "This hero's save is damaged and cannot be played. " +
-        (kept.empty() ? std::string("It was left as it is.") : "It was kept as " + kept + "."));
-    return false;
+    return DamagedSaves::SetAside(
+               fileName, [&] { return PlayerSavegame::SG_IsWholeFile(number, backup); },
+               "save slots", "This hero's save is damaged and cannot be played.") ==
+           DamagedSaves::Outcome::FROM_BACKUP;
 }
 
 bool SaveSlots::PrepareStart(std::optional<std::int32_t> requestedDifficulty, GameStart& start)

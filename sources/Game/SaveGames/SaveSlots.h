@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Game/SaveGames/DamagedSaves.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -64,9 +66,9 @@ bool EraseSlot(std::int32_t slot);
 /// The suffix after a slot file's name (and before its ".bak") under which a damaged hero is
 /// kept aside, numbered from the second copy on ("tr2_000.savegame.damaged2"); no game reads
 /// it as a slot.
-constexpr const char* DAMAGED_SUFFIX = ".damaged";
+constexpr const char* DAMAGED_SUFFIX = DamagedSaves::DAMAGED_SUFFIX;
 /// The damaged copies one slot keeps at most; a slot with that many keeps its files in place.
-constexpr int MAX_DAMAGED_COPIES = 9;
+constexpr int MAX_DAMAGED_COPIES = DamagedSaves::MAX_DAMAGED_COPIES;
 
 /// True when slot (negative: none) may be played: it has no hero yet, or every section of its
 /// file reads whole, or its ".bak" does (the refused file is then kept aside under

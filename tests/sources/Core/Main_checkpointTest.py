@@ -9,9 +9,9 @@
   the crypt at the checkpoint, the killed skeleton dead there too.
 - three_falls: the mage passes the checkpoint, shoots a skeleton of the watch dead from the
   stairs after it, and falls to the watch at the hall's door three times; each time it rises at
-  the checkpoint, away from the watch, with the level as the checkpoint left it (the skeleton
-  killed after it stands again), and after the third it stands there unhurt, past the corridor's
-  turn, while the watch keeps to the hall.
+  the checkpoint, away from the watch, with the living back as the checkpoint left them and the
+  skeleton killed after it still dead, and after the third it stands there unhurt, past the
+  corridor's turn, while the watch keeps to the hall.
 - hurt_then_load: the mage meets the watch at the hall's door and quits once hurt; a second
   process's "Load" brings it back with full health (a player's health is not among the
   properties a save keeps).
@@ -150,10 +150,11 @@ def first_process(args, saves):
                        ["--seed", str(SEED), "--class", CLASS] + FIXED_STEP)
 
 
-def loaded(args, saves, crypt_row):
-    """A second process on saves that taps "Load" until the hero plays in the crypt."""
+def loaded(args, saves, crypt_row, options=()):
+    """A second process on saves, with the further options, that taps "Load" until the hero plays
+    in the crypt."""
     game = ControlledGame(program_command(args, str(saves), MOST_FRAMES,
-                                          FIXED_STEP + ["--seed", str(SEED)]),
+                                          FIXED_STEP + ["--seed", str(SEED)] + list(options)),
                           env=program_environment(), log_path=args.log and args.log + ".load")
     expect(game.steps_failure("load", [(None, MAIN_MENU)]) is None,
            "the second process shows the main menu (%s)" % game.state())
@@ -214,14 +215,14 @@ def three_falls(args, saves, crypt_row):
         expect(walk(game, TO_THE_STAIRS) is None, "and back to the stairs")
         expect(fight(game, WATCH) is None, "where it shoots a skeleton of the watch dead (%s)"
                % game.state())
-        expect(len([name for name in WATCH_NAMES if name in standing(game)]) == 1,
-               "one skeleton of the watch is down (%s)" % standing(game))
+        alive = [name for name in WATCH_NAMES if name in standing(game)]
+        expect(len(alive) == 1, "one skeleton of the watch is down (%s)" % standing(game))
         for fall in ("the first fall", "the second fall", "the third fall"):
             meet_the_watch(game, "before %s the hero walks toward the hall's door and meets the "
                            "watch" % fall)
             rose_at_the_checkpoint(fall_and_rise(game), fall)
-            expect(all(name in standing(game) for name in WATCH_NAMES),
-                   "the level is back as it was at the checkpoint, the whole watch standing (%s)"
+            expect([name for name in WATCH_NAMES if name in standing(game)] == alive,
+                   "the skeleton killed after the checkpoint stays dead, the other stands (%s)"
                    % standing(game))
         # The watch went back to the hall with the checkpoint: nothing comes at the hero where it
         # rose, past the corridor's turn.

@@ -102,7 +102,11 @@ void Character::Serialize(IStreamBase* stream)
 
 void Character::Deserialize(IStreamBase* stream)
 {
-    if (stream == nullptr)
+    const ::Level* level = Singleton<Application>::s_inst.GetCurrentLevel();
+    // A checkpoint reload puts the living back as they were there; one who died in the running
+    // level, before the checkpoint or after it, stays dead.
+    if (stream == nullptr ||
+        (!IsPlayer() && m_isDead && level != nullptr && level->m_loadingCheckpoint))
     {
         return;
     }
@@ -161,7 +165,6 @@ void Character::Deserialize(IStreamBase* stream)
     AI_SetTarget(nullptr, false);
     AI_SyncLastTarget();
 
-    const ::Level* level = Singleton<Application>::s_inst.GetCurrentLevel();
     const bool backToStart = AIType() == AI_MONSTER ||
                              (IsPlayer() && level != nullptr && level->m_restoreCharacterPositions);
     SetPosition(backToStart ? m_initialPosition : saved.position, true);

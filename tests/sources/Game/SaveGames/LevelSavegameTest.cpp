@@ -129,7 +129,7 @@ TEST_F(LevelSavegameTest, AfterADeathTheCheckpointBringsBackTheHeroAndTheLevel)
     hero->m_isDead = true;
     m_level.LoadCheckpoint();
     EXPECT_TRUE(door->IsVisible()) << "the level's objects as the checkpoint saw them";
-    EXPECT_EQ(quests.GetAct(0), 2) << "the quests as the checkpoint saw them";
+    EXPECT_EQ(quests.GetAct(0), 4) << "the quests as the hero left them: what is done stays so";
     EXPECT_EQ(hero->GetPosition(), Point3D<float>(10, 20, 0));
     EXPECT_EQ(hero->m_playerSavegame->m_savegame->m_fileName, "tr2_000.savegame");
     m_level.m_levelSavegame.reset();

@@ -1,6 +1,7 @@
 #include "Core/Application/Application.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Data/PyData/PyDataTables.h"
+#include "Game/Helpers/VisualObject.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Characters/StateMachine/CharStateSteps.h"
 #include "Game/Objects/Characters/StateMachine/CharStates.h"
@@ -53,6 +54,17 @@ bool TimesRespawns()
     return !InOnlineGame() || (players != nullptr && players->IsLocalPlayerHosting());
 }
 
+/// Shows or hides the character, its figure with it: one out of the world is not drawn, also
+/// when it comes there from a save without a death clip played.
+void ShowFigure(Character* c, bool shown)
+{
+    c->SetVisible(shown);
+    if (VisualObject* visual = c->GetVisualObject())
+    {
+        visual->SetVisible(c->IsVisible());
+    }
+}
+
 }  // namespace
 
 // ---- Limbus ----
@@ -66,7 +78,7 @@ void CSLimbus::OnFocus(std::int32_t, Character* c, CharStateMachine* sm, std::in
                        void*)
 {
     sm->m_stateFlags = 0;
-    c->SetVisible(false);
+    ShowFigure(c, false);
     const std::int32_t delayMs = c->GetRespawnDelay();
     if (sm->m_respawnRequested && delayMs > 0 && TimesRespawns())
     {
@@ -79,7 +91,7 @@ void CSLimbus::OnFocus(std::int32_t, Character* c, CharStateMachine* sm, std::in
 void CSLimbus::OnBlur(std::int32_t, Character* c, CharStateMachine*, std::int32_t)
 {
     Block(c, false);
-    c->SetVisible(true);
+    ShowFigure(c, true);
     c->SetPosition(c->m_initialPosition, true);
     c->SetRotation(c->m_initialRotation);
     c->Revive(nullptr, false);
