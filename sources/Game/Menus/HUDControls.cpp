@@ -248,10 +248,13 @@ void HUDControls::OnEvent(Vellum::Event& event)
         else if (event.type == Vellum::EVENT_RELEASE || event.type == Vellum::EVENT_RELEASE_OUTSIDE)
         {
             m_interactHeld = false;
-            // The swing under way is the last: no further one of the combo follows it.
+            // The swing under way is the last: no further one of the combo follows it, and the
+            // foe the button fought is let go, so that the hero does not fight on by himself.
             if (hero != nullptr)
             {
                 hero->m_comboRequested = false;
+                hero->AI_SetTarget(nullptr, false);
+                hero->AI_SyncLastTarget();
             }
         }
         event.handled = true;
