@@ -347,6 +347,8 @@ function DisplayRightHud() {
   pop
   call showSkillLabels()
   pop
+  call showHeroState()
+  pop
 }
 ; A cut scene shows the level alone: the HUD's bars, buttons and minimap leave the view while it
 ; plays and come back when it ends.
@@ -390,7 +392,8 @@ function StopCutscene() {
   call NativeShowMinimap()
   pop
 }
-; The skill slots show the names of the hero's skills in them (an empty slot shows none).
+; The skill slots show the names of the hero's skills in them (an empty slot shows none), left to
+; right slots 0, 1 and 2.
 function showSkillLabel(slot, button) {
   push "details"
   push 0, "Object"
@@ -454,14 +457,14 @@ function showSkillLabels() {
   definelocal
   push "list"
   getvariable
-  push "btn_0"
+  push "btn_pre0"
   getmember
   push 0, 2, "showSkillLabel"
   callfunction
   pop
   push "list"
   getvariable
-  push "btn_pre0"
+  push "btn_0"
   getmember
   push 1, 2, "showSkillLabel"
   callfunction
@@ -802,4 +805,796 @@ function () {
   pop
 }
 setmember
+; The skill list's hit area takes the finger over its three buttons: the button under the finger
+; uses the skill of its slot (an empty slot does nothing). The spell's button casts the fairy's
+; spell.
+function useSkillUnder(button) {
+  push "_root"
+  getvariable
+  push "_ymouse"
+  getmember
+  push "_root"
+  getvariable
+  push "_xmouse"
+  getmember
+  push 2
+  push "button"
+  getvariable
+  push "hitTest"
+  callmethod
+  not
+  if missed
+  push "button"
+  getvariable
+  push "SlotId"
+  getmember
+  push 1, "NativeHUDSkill"
+  callfunction
+  pop
+missed:
+}
+push "menu_HUD_0"
+getvariable
+push "HUDelements"
+getmember
+push "controls"
+getmember
+push "controls"
+getmember
+push "list"
+getmember
+push "dragHandler"
+getmember
+push "onPress"
+function () {
+  push "list"
+  push "menu_HUD_0"
+  getvariable
+  push "HUDelements"
+  getmember
+  push "controls"
+  getmember
+  push "controls"
+  getmember
+  push "list"
+  getmember
+  definelocal
+  push "list"
+  getvariable
+  push "btn_pre0"
+  getmember
+  push 1, "useSkillUnder"
+  callfunction
+  pop
+  push "list"
+  getvariable
+  push "btn_0"
+  getmember
+  push 1, "useSkillUnder"
+  callfunction
+  pop
+  push "list"
+  getvariable
+  push "btn_post0"
+  getmember
+  push 1, "useSkillUnder"
+  callfunction
+  pop
+}
+setmember
+push "menu_HUD_0"
+getvariable
+push "HUDelements"
+getmember
+push "controls"
+getmember
+push "controls"
+getmember
+push "btn_spell"
+getmember
+push "onPress"
+function () {
+  call NativeHUDSpell()
+  pop
+}
+setmember
+; The potion's button drinks one (not at full health and mana); below it the potions held over
+; their most, and a grey cover while none is held.
+function showPotions() {
+  push "potion"
+  push "menu_HUD_0"
+  getvariable
+  push "HUDelements"
+  getmember
+  push "HealthBars"
+  getmember
+  push "btn_potion"
+  getmember
+  definelocal
+  push "held"
+  push 0, "Object"
+  newobject
+  definelocal
+  push "held"
+  getvariable
+  push 1, "NativeGetNumPotions"
+  callfunction
+  pop
+  push "potion"
+  getvariable
+  push "Grey"
+  getmember
+  push "_visible"
+  push "held"
+  getvariable
+  push "NumPotions"
+  getmember
+  push 1
+  less2
+  setmember
+  push "count"
+  push 0, "Object"
+  newobject
+  definelocal
+  push "count"
+  getvariable
+  push "StrNumPotions"
+  push ""
+  setmember
+  push 0
+  push "count"
+  getvariable
+  push 2, "NativeGetStringNumPotions"
+  callfunction
+  pop
+  push "potion"
+  getvariable
+  push "of"
+  getmember
+  push "text"
+  push "count"
+  getvariable
+  push "StrNumPotions"
+  getmember
+  setmember
+}
+push "menu_HUD_0"
+getvariable
+push "HUDelements"
+getmember
+push "HealthBars"
+getmember
+push "btn_potion"
+getmember
+push "onPress"
+function () {
+  push 0, 1, "NativeUsePotion"
+  callfunction
+  pop
+  call showPotions()
+  pop
+}
+setmember
+; The buffs on the hero: each one's icon name, with the number of its instances when it has
+; several.
+function showBuffs() {
+  push "list"
+  push 0, "Array"
+  newobject
+  definelocal
+  push 0
+  push "list"
+  getvariable
+  push 2, "NativeGetBuffs"
+  callfunction
+  pop
+  push "line"
+  push ""
+  definelocal
+  push "i"
+  push 0
+  definelocal
+nextBuff:
+  push "i"
+  getvariable
+  push "list"
+  getvariable
+  push "length"
+  getmember
+  less2
+  not
+  if buffsDone
+  push "buff"
+  push "list"
+  getvariable
+  push "i"
+  getvariable
+  getmember
+  definelocal
+  push "line"
+  push "line"
+  getvariable
+  push "buff"
+  getvariable
+  push "BuffIcon"
+  getmember
+  add2
+  setvariable
+  push 1
+  push "buff"
+  getvariable
+  push "BuffCount"
+  getmember
+  less2
+  not
+  if single
+  push "line"
+  push "line"
+  getvariable
+  push " x"
+  add2
+  push "buff"
+  getvariable
+  push "BuffCount"
+  getmember
+  add2
+  setvariable
+single:
+  push "line"
+  push "line"
+  getvariable
+  push " "
+  add2
+  setvariable
+  push "i"
+  push "i"
+  getvariable
+  increment
+  setvariable
+  jump nextBuff
+buffsDone:
+  push "menu_HUD_0"
+  getvariable
+  push "HUDelements"
+  getmember
+  push "HealthBars"
+  getmember
+  push "buffs"
+  getmember
+  push "text"
+  push "line"
+  getvariable
+  setmember
+}
+; The health of the monster fought, in percent, beside its bar (none without a monster).
+function showEnemyHealth() {
+  push "hp"
+  call NativeGetMonsterHUDHP()
+  definelocal
+  push "shown"
+  push ""
+  definelocal
+  push "hp"
+  getvariable
+  typeof
+  push "number"
+  equals2
+  not
+  if noEnemy
+  push "shown"
+  push "hp"
+  getvariable
+  push "%"
+  add2
+  setvariable
+noEnemy:
+  push "menu_HUD_0"
+  getvariable
+  push "HUDelements"
+  getmember
+  push "HealthBars"
+  getmember
+  push "enemy"
+  getmember
+  push "hp_value"
+  getmember
+  push "text"
+  push "shown"
+  getvariable
+  setmember
+}
+; The fairy's button shows the active fairy's number (with a "+" once it is upgraded); a tap
+; makes the next fairy the hero has freed the active one.
+push "_root"
+getvariable
+push "faeryKinds"
+push 5
+setmember
+function activeFaery() {
+  push "faery"
+  push 0, "Object"
+  newobject
+  definelocal
+  push "faery"
+  getvariable
+  push "Id"
+  push -1
+  setmember
+  push "faery"
+  getvariable
+  push 0
+  push 2, "NativeHUDGetActiveFaery"
+  callfunction
+  pop
+  push "faery"
+  getvariable
+  return
+}
+function showFaery() {
+  push "faery"
+  call activeFaery()
+  definelocal
+  push "shown"
+  push "-"
+  definelocal
+  push "faery"
+  getvariable
+  push "Id"
+  getmember
+  push 0
+  less2
+  if noFaery
+  push "shown"
+  push "faery"
+  getvariable
+  push "Id"
+  getmember
+  push 1
+  add2
+  tostring
+  setvariable
+  push "faery"
+  getvariable
+  push "Upgraded"
+  getmember
+  not
+  if noFaery
+  push "shown"
+  push "shown"
+  getvariable
+  push "+"
+  add2
+  setvariable
+noFaery:
+  push "menu_HUD_0"
+  getvariable
+  push "HUDelements"
+  getmember
+  push "controls"
+  getmember
+  push "controls"
+  getmember
+  push "btn_faery"
+  getmember
+  push "label"
+  getmember
+  push "text"
+  push "shown"
+  getvariable
+  setmember
+}
+push "menu_HUD_0"
+getvariable
+push "HUDelements"
+getmember
+push "controls"
+getmember
+push "controls"
+getmember
+push "btn_faery"
+getmember
+push "onPress"
+function () {
+  push "id"
+  call activeFaery()
+  push "Id"
+  getmember
+  definelocal
+  push "tries"
+  push 0
+  definelocal
+nextFaery:
+  push "tries"
+  getvariable
+  push "_root"
+  getvariable
+  push "faeryKinds"
+  getmember
+  less2
+  not
+  if faeryChosen
+  push "tries"
+  push "tries"
+  getvariable
+  increment
+  setvariable
+  push "id"
+  push "id"
+  getvariable
+  increment
+  push "_root"
+  getvariable
+  push "faeryKinds"
+  getmember
+  modulo
+  setvariable
+  push 0
+  push "id"
+  getvariable
+  push 2, "NativeHUDGetIsFaeryUnlocked"
+  callfunction
+  not
+  if nextFaery
+  push 0
+  push "id"
+  getvariable
+  push 2, "NativeHUDSetActiveFaery"
+  callfunction
+  pop
+faeryChosen:
+  call showFaery()
+  pop
+}
+setmember
+; What the HUD shows of the hero is read again every few frames and on the way back to the game
+; view.
+function showHeroState() {
+  call showPotions()
+  pop
+  call showBuffs()
+  pop
+  call showEnemyHealth()
+  pop
+  call showFaery()
+  pop
+}
+push "_root"
+getvariable
+push "hudTicks"
+push 0
+setmember
+push "menu_HUD_0"
+getvariable
+push "onEnterFrame"
+function () {
+  push "_root"
+  getvariable
+  push "hudTicks"
+  push "_root"
+  getvariable
+  push "hudTicks"
+  getmember
+  increment
+  setmember
+  push "_root"
+  getvariable
+  push "hudTicks"
+  getmember
+  push 10
+  modulo
+  push 0
+  equals2
+  not
+  if later
+  call showHeroState()
+  pop
+later:
+}
+setmember
+; The music player: its button opens and closes its bar (the level's HUD-open flag 0 follows it)
+; and, the first time, asks the device for its playlists. The bar's buttons play, pause, skip
+; back and on; its playlist button goes through every song shuffled and then each playlist in
+; turn, and names its choice. The device's answers name the song playing, or tell that there is
+; no player.
+push "_root"
+getvariable
+push "musicChoice"
+push -2
+setmember
+push "_root"
+getvariable
+push "musicBar"
+push "menu_HUD_0"
+getvariable
+push "HUDelements"
+getmember
+push "itunes_controls"
+getmember
+push "itunes_bar"
+getmember
+setmember
+push "_root"
+getvariable
+push "musicBar"
+getmember
+push "_visible"
+push false
+setmember
+push "menu_HUD_0"
+getvariable
+push "HUDelements"
+getmember
+push "itunes_controls"
+getmember
+push "btn_itunes"
+getmember
+push "onPress"
+function () {
+  push "open"
+  push "_root"
+  getvariable
+  push "musicBar"
+  getmember
+  push "_visible"
+  getmember
+  not
+  definelocal
+  push "_root"
+  getvariable
+  push "musicBar"
+  getmember
+  push "_visible"
+  push "open"
+  getvariable
+  setmember
+  push 0
+  push "open"
+  getvariable
+  push 2, "NativeOnHUDOpenEvent"
+  callfunction
+  pop
+  push "open"
+  getvariable
+  not
+  if closed
+  call NativeUseIpodPlayer()
+  not
+  if closed
+  call NativeGetIPodPlaylistCount()
+  push -1
+  equals2
+  not
+  if closed
+  call NativeIPodControl("Open")
+  pop
+closed:
+}
+setmember
+function musicButton(name, command) {
+  push "_root"
+  getvariable
+  push "musicBar"
+  getmember
+  push "name"
+  getvariable
+  getmember
+  push "command"
+  push "command"
+  getvariable
+  setmember
+  push "_root"
+  getvariable
+  push "musicBar"
+  getmember
+  push "name"
+  getvariable
+  getmember
+  push "onPress"
+  function () {
+    push "this"
+    getvariable
+    push "command"
+    getmember
+    push 1, "NativeIPodControl"
+    callfunction
+    pop
+  }
+  setmember
+}
+push "Previous", "btn_previous", 2, "musicButton"
+callfunction
+pop
+push "Play", "btn_play", 2, "musicButton"
+callfunction
+pop
+push "Pause", "btn_pause", 2, "musicButton"
+callfunction
+pop
+push "Next", "btn_next", 2, "musicButton"
+callfunction
+pop
+function showMusicChoice(text) {
+  push "_root"
+  getvariable
+  push "musicBar"
+  getmember
+  push "btn_playlist"
+  getmember
+  push "name"
+  getmember
+  push "text"
+  push "text"
+  getvariable
+  setmember
+}
+push "_root"
+getvariable
+push "musicBar"
+getmember
+push "btn_playlist"
+getmember
+push "onPress"
+function () {
+  push "count"
+  call NativeGetIPodPlaylistCount()
+  definelocal
+  push "count"
+  getvariable
+  push 0
+  less2
+  not
+  if listed
+  call NativeIPodControl("Open")
+  pop
+  jump chosen
+listed:
+  push "choice"
+  push "_root"
+  getvariable
+  push "musicChoice"
+  getmember
+  increment
+  definelocal
+  push "choice"
+  getvariable
+  push "count"
+  getvariable
+  less2
+  if inRange
+  push "choice"
+  push -1
+  setvariable
+inRange:
+  push "choice"
+  getvariable
+  push -1
+  equals2
+  not
+  if playlist
+  call NativeIPodSetShuffle()
+  pop
+  call NativeGetStringFromSymbol("HUD_MUSIC_SHUFFLE")
+  push 1, "showMusicChoice"
+  callfunction
+  pop
+  jump remember
+playlist:
+  push "choice"
+  getvariable
+  push 1, "NativeIPodSetPlaylist"
+  callfunction
+  pop
+  push "choice"
+  getvariable
+  push 1, "NativeGetIPodPlaylistName"
+  callfunction
+  push 1, "showMusicChoice"
+  callfunction
+  pop
+remember:
+  push "_root"
+  getvariable
+  push "musicChoice"
+  push "choice"
+  getvariable
+  setmember
+chosen:
+}
+setmember
+push "menu_HUD_0"
+getvariable
+push "SetPlayingMusicTitle"
+function (title) {
+  push "_root"
+  getvariable
+  push "musicBar"
+  getmember
+  push "title"
+  getmember
+  push "text"
+  push "title"
+  getvariable
+  setmember
+}
+setmember
+; The player's state: 0 playing (the play button dims), 1 paused and 2 stopped (the pause button
+; dims), 4 no player.
+push "menu_HUD_0"
+getvariable
+push "PlaybackStateUpdated"
+function (state) {
+  push "bar"
+  push "_root"
+  getvariable
+  push "musicBar"
+  getmember
+  definelocal
+  push "bar"
+  getvariable
+  push "btn_play"
+  getmember
+  push "_alpha"
+  push 100
+  setmember
+  push "bar"
+  getvariable
+  push "btn_pause"
+  getmember
+  push "_alpha"
+  push 100
+  setmember
+  push "state"
+  getvariable
+  push 4
+  equals2
+  not
+  if hasPlayer
+  push "bar"
+  getvariable
+  push "title"
+  getmember
+  push "text"
+  call NativeGetStringFromSymbol("HUD_MUSIC_NONE")
+  setmember
+  jump stateShown
+hasPlayer:
+  push "bar"
+  getvariable
+  push "btn_play"
+  push "btn_pause"
+  push "state"
+  getvariable
+  push 0
+  equals2
+  if playing
+  swap
+playing:
+  pop
+  getmember
+  push "_alpha"
+  push 40
+  setmember
+stateShown:
+}
+setmember
+; The device's playlist search ended: the playlist button names the first choice it offers.
+function PlaylistSearchFinished() {
+  push "_root"
+  getvariable
+  push "musicChoice"
+  push -2
+  setmember
+  call NativeGetIPodPlaylistCount()
+  push 0
+  swap
+  less2
+  not
+  if noList
+  push 0, 1, "NativeGetIPodPlaylistName"
+  callfunction
+  push 1, "showMusicChoice"
+  callfunction
+  pop
+noList:
+}
 stop

@@ -71,6 +71,7 @@ void ItemObject::InitAgain(ItemInventory& inventory, int index, Character* owner
     m_owner = owner != nullptr ? owner->GetHandle() : ObjectHandle();
     m_droppingPlayer = -1;
     m_pickUpDelayMs = -1;
+    m_named = false;
     PlayHere(m_dropSound);
     SetPhysicalObject(
         std::make_unique<POItem>(Singleton<Application>::s_inst.m_physicalWorld, this), false);
@@ -84,11 +85,10 @@ void ItemObject::Update()
     Point3D<float> toGo = m_destination - m_position;
     toGo.z = 0.0f;
     const float distance = std::sqrt(toGo.dot(toGo));
+    const float step = m_speed * WORLD_PER_PHYSICS *
+                       static_cast<float>(Singleton<Application>::s_inst.GetDt()) * SECONDS_PER_MS;
     if (distance > 0.0f)
     {
-        const float step = m_speed * WORLD_PER_PHYSICS *
-                           static_cast<float>(Singleton<Application>::s_inst.GetDt()) *
-                           SECONDS_PER_MS;
         Point3D<float> next = m_destination;
         next.z = m_position.z;
         if (step < distance)
@@ -96,6 +96,12 @@ void ItemObject::Update()
             next = m_position + toGo * (step / distance);
         }
         SetPosition(next, false);
+    }
+    // The first frame it lies on its spot.
+    if (!m_named && step >= distance)
+    {
+        m_named = true;
+        ShowName();
     }
     GameObject::Update();
     if (m_pickUpDelayMs > 0)

@@ -108,10 +108,14 @@ private:
     void FinishPickUp(Character& picker);
     /// Plays sound row (none for -1) in 3D where the drop is.
     void PlayHere(std::int16_t sound) const;
+    /// The held item's name, in its quality's colour, floats over the landed drop for a while.
+    void ShowName();
 
     std::int16_t m_category = -1;
     float m_speed = CONSTRUCTED_SPEED;
     std::int16_t m_dropSound = -1;
     std::int16_t m_pickUpSound = -1;
     ObjectHandle m_owner;
+    /// The drop has landed and shown its name since it took its contents.
+    bool m_named = false;
 };

@@ -13,6 +13,7 @@
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Characters/CharacterTutorials.h"
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
+#include "Game/SWFAnim/SWFAnimDropTips.h"
 #include "Online/messages/GameMessages.h"
 #include "Utils/Singleton.h"
 
@@ -44,6 +45,8 @@ constexpr const char* PICKED_UP_TROPHY = "picked_up_300_drops";
 constexpr std::int32_t PICKED_UP_TROPHY_COUNT = 300;
 constexpr const char* PICK_UP_EFFECT = "loot_orb_fx";
 constexpr std::uint32_t RGB_MASK = 0xFFFFFF;
+/// The alpha byte of a colour drawn fully opaque.
+constexpr std::uint32_t OPAQUE = 0xFF000000U;
 
 void QueueStatus(std::string text)
 {
@@ -173,8 +176,17 @@ bool ItemObject::TakeFirstItem(Character& picker)
     return true;
 }
 
+void ItemObject::ShowName()
+{
+    if (const ItemInstance* item = GetItem(0))
+    {
+        SWFAnimDropTips::GetInstance().Show(*this, item->GetName(), QualityColour(*item) | OPAQUE);
+    }
+}
+
 void ItemObject::FinishPickUp(Character& picker)
 {
+    SWFAnimDropTips::GetInstance().Forget(*this);
     if (IsOnline() && picker.IsLocalPlayer())
     {
         auto message = NewGameMessage<CMsgControllerAction>("CMsgControllerAction");

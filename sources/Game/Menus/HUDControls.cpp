@@ -25,16 +25,16 @@ namespace
 
 /// The paths below the HUD layout's root of the buttons whose touches are no move orders, in
 /// the order of m_buttons after the potion and the three skill entries.
-constexpr const char* OTHER_BUTTON_PATHS[] = {
-    "HUDelements.controls.controls.btn_spell",
-    "HUDelements.btn_charactermenu",
-    "HUDelements.btn_mainmenu",
-    "HUDelements.itunes_controls.btn_itunes",
-    "HUDelements.itunes_controls.itunes_bar.btn_play",
-    "HUDelements.itunes_controls.itunes_bar.btn_pause",
-    "HUDelements.itunes_controls.itunes_bar.btn_next",
-    "HUDelements.itunes_controls.itunes_bar.btn_previous",
-    "HUDelements.itunes_controls.itunes_bar.btn_playlist"};
+constexpr const char* OTHER_BUTTON_PATHS[] = {"HUDelements.controls.controls.btn_spell",
+                                              "HUDelements.btn_charactermenu",
+                                              "HUDelements.btn_mainmenu",
+                                              "HUDelements.itunes_controls.btn_itunes",
+                                              "HUDelements.itunes_controls.itunes_bar.btn_play",
+                                              "HUDelements.itunes_controls.itunes_bar.btn_pause",
+                                              "HUDelements.itunes_controls.itunes_bar.btn_next",
+                                              "HUDelements.itunes_controls.itunes_bar.btn_previous",
+                                              "HUDelements.itunes_controls.itunes_bar.btn_playlist",
+                                              "HUDelements.controls.controls.btn_faery"};
 constexpr int SKILL_BUTTON_COUNT = 3;
 /// The interaction an enemy offers: being attacked.
 constexpr int INTERACTION_ATTACK = 8;
@@ -51,6 +51,19 @@ bool AwayFromHud()
 {
     const Level* level = Singleton<Application>::s_inst.GetCurrentLevel();
     return level != nullptr && !level->m_backOnHud;
+}
+
+/// A finger put down or slid on one of the HUD's controls is the HUD's alone: the menu manager
+/// hands it to no receiver after it, so nothing below the HUD (the floor, a person) takes it too.
+/// Its lifting still goes on, so that every receiver sees the finger go.
+void KeepTouchOnHud(const Vellum::Event& event)
+{
+    MenuManager* menus = MenuManager::GetInstance();
+    if (menus != nullptr && event.type != Vellum::EVENT_RELEASE &&
+        event.type != Vellum::EVENT_RELEASE_OUTSIDE)
+    {
+        menus->consumeEvent();
+    }
 }
 
 void StopHero(Character* hero)
@@ -224,6 +237,7 @@ void HUDControls::OnEvent(Vellum::Event& event)
                 break;
         }
         event.handled = true;
+        KeepTouchOnHud(event);
     }
     else if (event.character == m_interact.GetChar())
     {
@@ -234,14 +248,24 @@ void HUDControls::OnEvent(Vellum::Event& event)
         else if (event.type == Vellum::EVENT_RELEASE || event.type == Vellum::EVENT_RELEASE_OUTSIDE)
         {
             m_interactHeld = false;
+            // The swing under way is the last: no further one of the combo follows it, and the
+            // foe the button fought is let go, so that the hero does not fight on by himself.
+            if (hero != nullptr)
+            {
+                hero->m_comboRequested = false;
+                hero->AI_SetTarget(nullptr, false);
+                hero->AI_SyncLastTarget();
+            }
         }
         event.handled = true;
+        KeepTouchOnHud(event);
     }
     else if (IsOtherButton(event.character))
     {
         m_hudButtonTouched = true;
         m_targetX = -1;
         m_targetY = -1;
+        KeepTouchOnHud(event);
     }
 }
 

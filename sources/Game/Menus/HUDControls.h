@@ -83,8 +83,8 @@ private:
     CachedCharacter m_interact;
     CachedCharacter m_pinch;
     /// Potion, three skills, spell, character menu, main menu, music player and its five
-    /// buttons, fast travel.
-    static constexpr int OTHER_BUTTON_COUNT = 15;
+    /// buttons, the fairy's button, fast travel.
+    static constexpr int OTHER_BUTTON_COUNT = 16;
     CachedCharacter m_buttons[OTHER_BUTTON_COUNT];
     CachedCharacter m_styleRoot;
     Folio* m_movie = nullptr;

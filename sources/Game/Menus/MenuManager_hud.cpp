@@ -6,6 +6,7 @@
 #include "Game/Menus/HUDMinimap.h"
 #include "Game/Menus/InfoHUDManager.h"
 #include "Game/Menus/MenuManager.h"
+#include "Game/SWFAnim/SWFAnimDropTips.h"
 #include "Utils/ProfilingContext.h"
 #include "Utils/Singleton.h"
 
@@ -16,6 +17,8 @@ void MenuManager::HandOverHUD(Folio* hud)
     FlashAnimManager& anims = FlashAnimManager::GetInstance();
     info.SetHUDMovie(hud);
     controls.SetHUDMovie(hud);
+    // The drops' names were shown by the movie handed over before.
+    SWFAnimDropTips::GetInstance().Flush();
     if (hud == nullptr)
     {
         anims.ResetScanForAnims(GetHUDRoot());
@@ -37,6 +40,7 @@ void MenuManager::UpdateHUDManagers()
     {
         InfoHUDManager::GetInstance().Update();
         HUDControls::GetInstance().Update();
+        SWFAnimDropTips::GetInstance().Update();
     }
     FlashAnimManager::GetInstance().Update();
 }

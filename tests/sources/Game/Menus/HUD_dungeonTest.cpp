@@ -474,7 +474,7 @@ TEST_F(HUDDungeonTest, OnlineTheDeathTimerCountsAndTheAlliesBarsFollowTheRemoteP
 TEST_F(HUDDungeonTest, ASkillInUseGreysItsButtonAndItsCoolDownRunsDown)
 {
     // The list buttons show the skill slots their "SlotId" names, as the movie sets them first:
-    // btn_0 slot 0, btn_pre0 slot 1, btn_post0 slot 2. Only slot 0 holds a skill.
+    // left to right btn_pre0 slot 0, btn_0 slot 1, btn_post0 slot 2. Only slot 0 holds a skill.
     static constexpr const char* LIST = "menu_HUD_0.HUDelements.controls.controls.list.";
     const auto path = [](const char* button, const char* part)
     { return std::string(LIST) + button + "." + part; };
@@ -484,8 +484,8 @@ TEST_F(HUDDungeonTest, ASkillInUseGreysItsButtonAndItsCoolDownRunsDown)
     ASSERT_NE(script, nullptr);
     InfoHUDManager& hud = InfoHUDManager::GetInstance();
     hud.SlowUpdate();
-    EXPECT_FALSE(Visible(path("btn_0", "Grey").c_str())) << "a ready skill";
-    EXPECT_TRUE(Visible(path("btn_pre0", "Grey").c_str())) << "an empty slot";
+    EXPECT_FALSE(Visible(path("btn_pre0", "Grey").c_str())) << "a ready skill";
+    EXPECT_TRUE(Visible(path("btn_0", "Grey").c_str())) << "an empty slot";
     EXPECT_FALSE(Visible("menu_HUD_0.HUDelements.controls.controls.btn_spell.Grey"))
         << "the fairy's spell is ready";
 
@@ -498,7 +498,7 @@ TEST_F(HUDDungeonTest, ASkillInUseGreysItsButtonAndItsCoolDownRunsDown)
         Frame();
     }
     ASSERT_GT(script->GetCooldown(), 0.0f) << "the skill's script starts its cool-down";
-    // The movie turns its list: btn_pre0 now shows slot 0; a "SlotId" of 3, one past the last
+    // The movie renumbers its list: btn_pre0 keeps slot 0; a "SlotId" of 3, one past the last
     // slot, on btn_0 reads slot 0 as well, and 2.9 on btn_post0 is cut to slot 2.
     for (const auto& [button, slot] :
          {std::pair{"btn_pre0", 0.0}, {"btn_0", 3.0}, {"btn_post0", 2.9}})
