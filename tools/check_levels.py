@@ -14,8 +14,13 @@ gameplay files of its rule file's lists and its block folder's visual files. The
   - every exit-level zone names a level of the list and an entry point that a spawn point of
     that level has, and no entry point of its file lies inside its box (a hero arriving there
     would stand in the exit at once).
-Each problem is one line on standard error naming the level, the file and the object; the exit
-status is 1 when there is any, else 0.
+  - every objective of a quest (its acceptance, its objectives and its end; quests named
+    "unused_..." aside) counts what the levels hold: a kill or a clear names a character row
+    that an object of its level places (or of any level, for level -1), by its "charpropsname"
+    or through the spawn group of a spawn spot, a talk a character row some level places, and
+    the level a kill, clear or gathering names is a level of the list.
+Each problem is one line on standard error naming the level, the file and the object (or the
+quest and its objective); the exit status is 1 when there is any, else 0.
 
   check_levels.py SCHEMA REFERENCES BUNDLE_DIR
 """
@@ -41,6 +46,13 @@ GROUND_MARK = b"ground_"
 START_ENTRY = 0
 # A zone's size when its file gives none.
 ZONE_DIMENSIONS = (200, 200, 200)
+# Quest objective kinds and the fields that name a character row and a level row: kill enemies
+# and clear enemies (the same fields in swapped order), talk to a character (any level) and
+# gather loot (a level alone). ANY_LEVEL is the level -1 stands for.
+OBJECTIVE_ROWS = {0: ("OID1", "OID2"), 1: ("OID2", "OID1"), 5: ("OID1", None),
+                  12: (None, "OID1")}
+ANY_LEVEL = -1
+OBJECTIVE_FIELDS = ("AcceptType", "Objectives", "EndType")
 
 
 class Level:
@@ -188,6 +200,60 @@ def check_level(reader, level, sounds, levels):
     return ["level %s: %s" % (level.name, problem) for problem in problems]
 
 
+def placed_characters(level, bundle):
+    """The character-table rows the objects of a level place: by name, and through the spawn
+    groups its spawn spots name."""
+    _, _, group_rows, group_names = bundle.tables.get("SpawnGroups", (None, None, [], []))
+    character_names = bundle.tables["CharacterTable"][3]
+    groups = dict(zip(group_names, group_rows))
+    placed = set()
+    for _, attributes in level.objects:
+        if attributes.get("charpropsname"):
+            placed.add(attributes["charpropsname"])
+        for spawn in groups.get(attributes.get("group"), {}).get("Spawns", []):
+            if 0 <= spawn.get("Char", -1) < len(character_names):
+                placed.add(character_names[spawn["Char"]])
+    return placed
+
+
+def quest_objectives(bundle, levels):
+    """Problems of quest objectives that count a character no level places, or in a level that
+    is not one of the list: such an objective never counts."""
+    _, _, quests, quest_names = bundle.tables["v2Quests"]
+    level_names = bundle.tables["LevelList"][3]
+    character_names = bundle.tables["CharacterTable"][3]
+    placed = {name: placed_characters(level, bundle) for name, level in levels.items()}
+    anywhere = set().union(*placed.values()) if placed else set()
+    problems = []
+    for quest, name in zip(quests, quest_names):
+        if name.startswith("unused_"):
+            continue
+        objectives = [(field, 0, quest.get(field)) for field in OBJECTIVE_FIELDS[::2]]
+        objectives += [("Objectives", index, objective)
+                       for index, objective in enumerate(quest.get("Objectives") or [])]
+        for field, index, objective in objectives:
+            if not objective or objective.get("Type") not in OBJECTIVE_ROWS:
+                continue
+            row_field, level_field = OBJECTIVE_ROWS[objective["Type"]]
+            where = "quest %s: %s %d" % (name, field, index + 1)
+            level_row = objective[level_field] if level_field else ANY_LEVEL
+            level = level_names[level_row] if 0 <= level_row < len(level_names) else None
+            if level_row != ANY_LEVEL and level not in levels:
+                problems.append("%s names level row %d, not a level of the level list"
+                                % (where, level_row))
+                continue
+            if row_field is None:
+                continue
+            row = objective[row_field]
+            character = character_names[row] if 0 <= row < len(character_names) else None
+            holders = anywhere if level_row == ANY_LEVEL else placed[level]
+            if character not in holders:
+                problems.append("%s counts character row %s in %s, where no object places it"
+                                % (where, character or row,
+                                   "any level" if level_row == ANY_LEVEL else level))
+    return problems
+
+
 def check(bundle):
     """The problems of every level of a loaded check_design_data.Bundle."""
     level_list = bundle.tables.get("LevelList")
@@ -203,7 +269,7 @@ def check(bundle):
     problems = []
     for level in levels.values():
         problems += check_level(reader, level, sounds, levels)
-    return problems
+    return problems + quest_objectives(bundle, levels)
 
 
 def problems_of(bundle):

@@ -180,14 +180,16 @@ constexpr Option OPTIONS[] = {
      "the picture folder the social portal's avatar chooser\n"
      "lists its PNG pictures from (default: $XDG_PICTURES_DIR;\n"
      "none: the chooser does not open)"},
-    {"--screenshot", "FILE.tga", nullptr, ReadText<&LaunchOptions::Screenshot>,
-     "write the screen after the last of --frames N (and\n"
-     "after each \"shot\" of --control)"},
+    {"--screenshot", "FILE", nullptr, ReadText<&LaunchOptions::Screenshot>,
+     "write the screen after the last of --frames N and after\n"
+     "each \"shot\" of --control, as the name's ending asks\n"
+     "(.png, .jpg or .jpeg, .tga)"},
     {"--frame-times", "FILE", nullptr, ReadText<&LaunchOptions::FrameTimes>,
      "write each frame's CPU time, of all the game's threads,\n"
      "into FILE: \"FRAME MICROSECONDS\", one line a frame"},
-    {"--startup-screenshot", "FILE.tga", nullptr, ReadText<&LaunchOptions::StartupScreenshot>,
-     "write the last frame of the start-up screen"},
+    {"--startup-screenshot", "FILE", nullptr, ReadText<&LaunchOptions::StartupScreenshot>,
+     "write the last frame of the start-up screen (.png, .jpg\n"
+     "or .jpeg, .tga)"},
     {"--scene", "FILE.bdae", nullptr, ReadText<&LaunchOptions::Scene>,
      "show this scene file of the bundle instead of the game"},
     {"--level", "FILE", nullptr, ReadText<&LaunchOptions::Level>,
@@ -309,6 +311,12 @@ void PrintOption(std::FILE* out, const Option& option)
     }
 }
 
+/// After the reason a command line is refused: where the options are told.
+void PointToHelp(const char* program)
+{
+    std::fprintf(stderr, "\"%s --help\" lists the options\n", program);
+}
+
 }  // namespace
 
 void LaunchOptions::PrintUsage(std::FILE* out, const char* program)
@@ -352,14 +360,14 @@ bool LaunchOptions::Parse(int argc, const char* const* argv)
         if (option == nullptr || (option->value != nullptr && i + 1 >= argc))
         {
             std::fprintf(stderr, "unknown or incomplete argument \"%s\"\n", arg);
-            PrintUsage(stderr, argv[0]);
+            PointToHelp(argv[0]);
             return false;
         }
         const char* value = option->value != nullptr ? argv[++i] : nullptr;
         if (!option->read(*this, value))
         {
             std::fprintf(stderr, "%s needs %s, not \"%s\"\n", option->name, option->needs, value);
-            PrintUsage(stderr, argv[0]);
+            PointToHelp(argv[0]);
             return false;
         }
         if (Help)
@@ -368,10 +376,12 @@ bool LaunchOptions::Parse(int argc, const char* const* argv)
             return true;
         }
     }
-    if (!Screenshot.empty() && Frames < 0)
+    if (!Screenshot.empty() && Frames < 0 && !Control)
     {
-        std::fprintf(stderr, "--screenshot is taken after the last of --frames N\n");
-        PrintUsage(stderr, argv[0]);
+        std::fprintf(stderr,
+                     "--screenshot is taken after the last of --frames N or at each shot of "
+                     "--control\n");
+        PointToHelp(argv[0]);
         return false;
     }
     if (FixedStepMs != 0 && Debugger)
@@ -379,7 +389,7 @@ bool LaunchOptions::Parse(int argc, const char* const* argv)
         // The debugger's waits are bounded by time, which a fixed-step run moves only between
         // frames.
         std::fprintf(stderr, "--fixed-step and --debugger do not go together\n");
-        PrintUsage(stderr, argv[0]);
+        PointToHelp(argv[0]);
         return false;
     }
     if (SaveDir.empty())

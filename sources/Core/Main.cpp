@@ -34,6 +34,7 @@
 #include "ferrix/os/Printer.h"
 #include "ferrix/os/Randomizer.h"
 #include "ferrix/os/Timer.h"
+#include "ferrix/video/CTextureManager.h"
 #include "ferrix/video/IVideoDriver.h"
 #include "platform/ContinueSignal.h"
 #include "platform/FrameClock.h"
@@ -122,13 +123,13 @@ public:
             return static_cast<bool>(m_startup);
         }
         // Before the start-up state comes on top there is nothing to write yet.
-        return !m_startup || WriteStartup();
+        return !m_startup || WriteStartup(view);
     }
 
     /// When the run ends; lastFrameDone when it ran all its frames.
     bool AtEnd(const EAGLView& view, const platform::GLView& glView, bool lastFrameDone)
     {
-        bool written = m_startupPath.empty() || m_startupWritten || WriteStartup();
+        bool written = m_startupPath.empty() || m_startupWritten || WriteStartup(view);
         if (lastFrameDone && !m_lastFramePath.empty())
         {
             written = WriteShown(view, glView) && written;
@@ -143,7 +144,7 @@ public:
     {
         if (m_lastFramePath.empty())
         {
-            ferrix::os::Printer::log("control input: a shot needs --screenshot FILE.tga",
+            ferrix::os::Printer::log("control input: a shot needs --screenshot FILE",
                                      ferrix::ELL_ERROR);
             return false;
         }
@@ -167,13 +168,24 @@ private:
         {
             shot = TakeScreenshot(*view.GetDevice()->getVideoDriver());
         }
-        return shot && WriteScreenshot(shot, m_lastFramePath.c_str());
+        return shot && Write(view, shot, m_lastFramePath);
     }
 
-    bool WriteStartup()
+    bool WriteStartup(const EAGLView& view)
     {
         m_startupWritten = true;
-        return m_startup && WriteScreenshot(m_startup, m_startupPath.c_str());
+        return m_startup && Write(view, m_startup, m_startupPath);
+    }
+
+    /// image into path through the engine's writers; false without an engine.
+    static bool Write(const EAGLView& view,
+                      const boost::intrusive_ptr<ferrix::video::CImage>& image,
+                      const std::string& path)
+    {
+        const ferrix::video::CTextureManager* textures =
+            view.GetDevice() != nullptr ? view.GetDevice()->getVideoDriver()->getTextureManager()
+                                        : nullptr;
+        return textures != nullptr && WriteScreenshot(*textures, image, path.c_str());
     }
 
     std::string m_lastFramePath;
@@ -221,7 +233,10 @@ int RunSceneViewer(platform::GLView& glView, platform::FrameClock& frameClock, R
     }
     const boost::intrusive_ptr<ferrix::video::CImage> shot =
         TakeScreenshot(*viewer.GetDevice()->getVideoDriver());
-    return shot && WriteScreenshot(shot, AbsolutePath(options.Screenshot).c_str()) ? 0 : 1;
+    return shot && WriteScreenshot(*viewer.GetDevice()->getVideoDriver()->getTextureManager(), shot,
+                                   AbsolutePath(options.Screenshot).c_str())
+               ? 0
+               : 1;
 }
 
 /// The run's counts for the summary line: frames drawn and the state shown last.

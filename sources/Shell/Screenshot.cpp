@@ -1,10 +1,12 @@
 // Screenshots of the game's window: the driver reads the handset frame, the picture is turned
-// the way the window presents it, and the engine's TGA writer stores it.
+// the way the window presents it, and the engine's writer of the format the file's name asks
+// for stores it.
 #include "Shell/Screenshot.h"
 
 #include "ferrix/io/IWriteFile.h"
 #include "ferrix/memory/allocHooks.h"
 #include "ferrix/os/Printer.h"
+#include "ferrix/video/CTextureManager.h"
 #include "ferrix/video/IImageWriter.h"
 #include "ferrix/video/IVideoDriver.h"
 #include "platform/GLView.h"
@@ -95,8 +97,20 @@ boost::intrusive_ptr<ferrix::video::CImage> TakeWindowScreenshot(const platform:
     return image;
 }
 
-bool WriteScreenshot(const boost::intrusive_ptr<ferrix::video::CImage>& image, const char* path)
+bool WriteScreenshot(const ferrix::video::CTextureManager& textures,
+                     const boost::intrusive_ptr<ferrix::video::CImage>& image, const char* path)
 {
+    // The writers are asked about the name's own ending, not about the folders above it.
+    const char* slash = std::strrchr(path, '/');
+    const char* ending = std::strrchr(slash != nullptr ? slash : path, '.');
+    ferrix::video::IImageWriter* writer =
+        ending != nullptr ? textures.getImageWriter(ending) : nullptr;
+    if (writer == nullptr)
+    {
+        ferrix::os::Printer::logf(ferrix::ELL_ERROR,
+                                  "Screenshot: %s names no image format (.png, .jpg, .tga)", path);
+        return false;
+    }
     errno = 0;
     const boost::intrusive_ptr<ferrix::io::IWriteFile> file =
         ferrix::io::createWriteFile(path, false);
@@ -107,7 +121,7 @@ bool WriteScreenshot(const boost::intrusive_ptr<ferrix::video::CImage>& image, c
         return false;
     }
     errno = 0;
-    const bool written = ferrix::video::createImageWriterTGA()->writeImage(file.get(), image);
+    const bool written = writer->writeImage(file.get(), image);
     if (!written)
     {
         ferrix::os::Printer::logf(ferrix::ELL_ERROR, "Screenshot: %s cannot be written: %s", path,

@@ -7,8 +7,9 @@
 
 namespace ferrix::video
 {
+class CTextureManager;
 class IVideoDriver;
-}
+}  // namespace ferrix::video
 
 namespace platform
 {
@@ -28,7 +29,9 @@ boost::intrusive_ptr<ferrix::video::CImage> TakeScreenshot(ferrix::video::IVideo
 /// image, or null after a log line when none was kept.
 boost::intrusive_ptr<ferrix::video::CImage> TakeWindowScreenshot(const platform::GLView& view);
 
-/// Writes image to path as a TGA file through the engine's TGA writer. False after a log line
-/// when the file cannot be opened or written.
-[[nodiscard]] bool WriteScreenshot(const boost::intrusive_ptr<ferrix::video::CImage>& image,
+/// Writes image to path in the format the ending of its name asks for (".png", ".jpg", ".tga"),
+/// through the texture manager's image writer of that format. False after a log line when no
+/// writer takes the name or the file cannot be opened or written.
+[[nodiscard]] bool WriteScreenshot(const ferrix::video::CTextureManager& textures,
+                                   const boost::intrusive_ptr<ferrix::video::CImage>& image,
                                    const char* path);

@@ -111,10 +111,19 @@ class CheckDesignDataTest(unittest.TestCase):
                 levels = place["fields"].get("LocationLevels", [])
                 levels[:] = [level for level in levels if level["ref"][1] in kept]
 
+        def quests_in_kept_levels(tables):
+            for quest in tables["v2Quests"]:
+                for objective in quest["fields"].get("Objectives", []):
+                    for field in ("OID1", "OID2"):
+                        ref = objective.get(field)
+                        if isinstance(ref, dict) and ref["ref"][0] == "LevelList" and \
+                                ref["ref"][1] not in kept:
+                            objective[field] = -1
+
         def rename_debuff(tables):
             self.row(tables, "ClassTable", "Debuff_Slow")["name"] = "Debuff_Slower"
         self.rewrite_tables(levels=cut_levels, worldmap=map_kept_levels,
-                            character_classes=rename_debuff)
+                            v2quests=quests_in_kept_levels, character_classes=rename_debuff)
         code, errors = self.check()
         self.assertEqual(code, 1)
         self.assertIn("LevelList: rows 45 to 45 are needed, the table has 42 rows", errors)

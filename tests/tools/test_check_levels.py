@@ -95,6 +95,15 @@ CASES = [
      delete("data/scene/modules/hub_square.mgx"),
      ["level hub_village: data/scene/hub_village.mlx: Module 'module_square': mgp "
       "'data/scene/modules/hub_square.mgx' is not in the bundle"]),
+    ("a quest's kills of a character its level no longer places",
+     edit("dungeon_crypt.mlx", drop("skeleton_king")),
+     ["quest Q_Crypt: Objectives 2 counts character row Skeleton_King in dungeon_crypt, where "
+      "no object places it"]),
+    ("a talk to a character no level places",
+     edit("hub_village.mlx", drop("elder")),
+     ["quest Q_EldersWorry: Objectives 1 counts character row Elder_Village in any level, "
+      "where no object places it",
+      "quest Q_Crypt: EndType 1 counts character row Elder_Village in any level"]),
 ]
 
 

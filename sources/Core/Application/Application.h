@@ -279,6 +279,9 @@ public:
     /// Set once the start-up has looked for m_commandLineError: a run that asks for a level or a
     /// class does not end by its frame count before then.
     bool m_commandLineChecked = false;
+    /// Set while the level the command line names loads, the first time: the game refusing it
+    /// to play is a bad command line too.
+    bool m_commandLineLevelLoading = false;
     /// The folder saves and settings are written to; set by the program entry, which has made
     /// sure it is a writable folder. Nothing is written anywhere else.
     /// Drawn over everything else each frame, the menus included (a system alert); not owned,

@@ -264,6 +264,7 @@ bool Level::_LoadProcess()
     if (m_loadStep >= LOAD_STEP_DONE)
     {
         m_loadStep = LOAD_STEP_DONE;
+        App().m_commandLineLevelLoading = false;
         return true;
     }
     if (m_refusedUnplayable)
@@ -535,7 +536,16 @@ SpawnPoint* Level::GetSpawnPoint() const
 bool Level::RefuseToPlay()
 {
     m_refusedUnplayable = true;
-    App().GoToMainMenu(0);
+    Application& app = App();
+    if (app.m_commandLineLevelLoading)
+    {
+        // Refused as a missing file is: the program entry ends the run as a bad command line,
+        // the cause logged above.
+        app.m_commandLineLevelLoading = false;
+        app.m_commandLineError = "--level needs a level the game can play, not \"" +
+                                 app.m_debugLevelFile + "\" (the line above says why)";
+    }
+    app.GoToMainMenu(0);
     return false;
 }
 

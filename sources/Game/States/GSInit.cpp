@@ -266,6 +266,7 @@ void GSInit::OpenFirstMenu()
     {
         if (Console::DBG_TryStartingLevel(app.m_debugLevelFile.c_str()))
         {
+            app.m_commandLineLevelLoading = true;
             ++m_step;
             return;
         }

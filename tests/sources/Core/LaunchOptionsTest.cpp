@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -114,6 +115,20 @@ TEST(LaunchOptionsTest, AFixedStepIsOptional)
         LaunchOptions options;
         ASSERT_TRUE(Parse(options, {"--fixed-step", step, "--control"})) << step;
         EXPECT_EQ(std::to_string(options.FixedStepMs), step);
+    }
+}
+
+TEST(LaunchOptionsTest, AScreenshotNeedsTheLastFrameOrTheDriversShots)
+{
+    const std::vector<std::pair<std::vector<const char*>, bool>> cases = {
+        {{"--screenshot", "s.png"}, false},
+        {{"--screenshot", "s.png", "--frames", "3"}, true},
+        {{"--screenshot", "s.png", "--control"}, true},
+    };
+    for (const auto& [args, taken] : cases)
+    {
+        LaunchOptions options;
+        EXPECT_EQ(Parse(options, args), taken) << args.size();
     }
 }
 

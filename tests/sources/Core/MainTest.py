@@ -526,9 +526,39 @@ def expected_points(width, height):
     return [(name, int(x * sx), int(y * sy), colour) for name, x, y, colour in points]
 
 
+def read_png(path):
+    """(width, height, rows of RGB tuples top first) of a PNG file as third-party readers see
+    it: pngcheck finds it whole, ImageMagick decodes it. Raises ValueError when either refuses."""
+    checked = subprocess.run(["pngcheck", "-q", str(path)], capture_output=True, text=True,
+                             check=False)
+    if checked.returncode != 0:
+        raise ValueError("pngcheck refuses %s: %s" % (path, checked.stdout + checked.stderr))
+    size = subprocess.run(["identify", "-format", "%m %w %h", str(path)], capture_output=True,
+                          text=True, check=False)
+    kind, width, height = (size.stdout.split() + ["", "0", "0"])[:3]
+    if size.returncode != 0 or kind != "PNG":
+        raise ValueError("ImageMagick does not read %s as PNG: %s" % (path, size.stdout))
+    width, height = int(width), int(height)
+    pixels = subprocess.run(["stream", "-map", "rgb", "-storage-type", "char", str(path), "-"],
+                            capture_output=True, check=False).stdout
+    if len(pixels) != width * height * 3:
+        raise ValueError("ImageMagick decodes %d bytes of %s" % (len(pixels), path))
+    rows = [list(zip(pixels[y * width * 3::3], pixels[y * width * 3 + 1::3],
+                     pixels[y * width * 3 + 2::3]))[:width] for y in range(height)]
+    return width, height, rows
+
+
+def read_picture(path):
+    """A screenshot the game wrote, in the format its name asks for."""
+    return read_png(path) if str(path).endswith(".png") else read_tga(path)
+
+
 def check_picture(path):
     """Messages for every place where the picture is not the splash screen."""
-    width, height, rows = read_tga(path)
+    try:
+        width, height, rows = read_picture(path)
+    except ValueError as refused:
+        return [str(refused)]
     if width * 2 != height * 3:
         return ["the picture is %d x %d, not landscape 3:2" % (width, height)]
     problems = []

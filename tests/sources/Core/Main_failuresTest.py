@@ -33,8 +33,11 @@ DEATH_SCRIPTS = "data/scripts/level/death_scripts.luac"
 SEED = 25
 # How long a run sent SIGTERM while loading a level may take to end, on a loaded machine.
 SIGNAL_SECONDS = 60
-# The exit status CTest counts as a skipped test.
+# The exit status CTest counts as a skipped test, and the program's for a bad command line.
 SKIPPED = 77
+BAD_COMMAND_LINE = 2
+# The line ending a run whose --level the game refused to play.
+LEVEL_REFUSED = "--level needs a level the game can play, not "
 
 
 def remove(path):
@@ -108,24 +111,22 @@ BUNDLE_CASES = {
                                     'ERROR READING "pydata/ai_pycst.bin"', "cannot start"),
     "text_sheet_truncated": bundle_case(MENU_SHEET, truncate, 1,
                                         'text sheet "%s" refused' % MENU_SHEET),
-    "level_many_attributes": bundle_case(LEVEL, many_attributes, 0,
+    # A level the game refuses to play ends the run as a level file it cannot find does.
+    "level_many_attributes": bundle_case(LEVEL, many_attributes, BAD_COMMAND_LINE,
                                          "%s is refused: an element has more than 256 "
                                          "attributes" % LEVEL, args=["--level", LEVEL]),
-    "level_empty": bundle_case(LEVEL, empty_level, 0,
+    "level_empty": bundle_case(LEVEL, empty_level, BAD_COMMAND_LINE,
                                "%s is refused: its Level elements hold no objects" % LEVEL,
                                args=["--level", LEVEL]),
     "level_without_player_start": bundle_case(
-        LEVEL, without_lines('gametype="SpawnPoint"'), 0,
-        "%s is refused: it has no player start" % LEVEL, "state GSFlashMenu, menu menu_MainMenu",
-        args=["--level", LEVEL]),
+        LEVEL, without_lines('gametype="SpawnPoint"'), BAD_COMMAND_LINE,
+        "%s is refused: it has no player start" % LEVEL, args=["--level", LEVEL]),
     "level_without_floors": bundle_case(
-        LEVEL, without_lines('name="crypt_floors"'), 0,
-        "%s is refused: it has no navigation floors" % LEVEL,
-        "state GSFlashMenu, menu menu_MainMenu", args=["--level", LEVEL]),
+        LEVEL, without_lines('name="crypt_floors"'), BAD_COMMAND_LINE,
+        "%s is refused: it has no navigation floors" % LEVEL, args=["--level", LEVEL]),
     # The gallery of the sample characters is no level: nowhere to start, nothing to walk on.
-    "level_gallery": bundle_case(GALLERY, unchanged, 0,
+    "level_gallery": bundle_case(GALLERY, unchanged, BAD_COMMAND_LINE,
                                  "%s is refused: it has no player start" % GALLERY,
-                                 "state GSFlashMenu, menu menu_MainMenu",
                                  args=["--level", GALLERY]),
     "level_value_damaged": bundle_case(LEVEL, letters_for_position, 0,
                                        "%s line " % LEVEL,
@@ -166,6 +167,15 @@ BAD_REQUESTS = [
 ]
 
 
+# name, arguments: a value the command line cannot read; the run says why in one line, and where
+# the options are told in another.
+BAD_VALUES = [
+    ("value_malformed", ["--frames", "x"]),
+    ("option_unknown", ["--fast"]),
+    ("screenshot_without_frames", ["--screenshot", "s.png"]),
+]
+
+
 def check(name, result, status, expected, bundle):
     """Messages for every way the run's outcome differs from the case."""
     problems = []
@@ -181,14 +191,19 @@ def check(name, result, status, expected, bundle):
         problems.append("the first line of error output is %r, not the cause" % lines[0])
     if name in dict((case[0], case) for case in BAD_REQUESTS) and len(lines) != 1:
         problems.append("%d lines of error output, not the one naming the request" % len(lines))
+    if name in dict(BAD_VALUES) and len(lines) != 2:
+        problems.append("%d lines of error output, not the reason and the pointer to --help" %
+                        len(lines))
     if result.returncode == 0 and name in BUNDLE_CASES and "[ferrix " not in stderr:
         problems.append("a damaged file went by without a warning or error line")
     if bundle is not None:
-        # The summary comes last, and says whether the run failed.
+        # The summary comes last, and says whether the run failed; a refused --level's one line
+        # instead.
         summary = lines[-1] if lines else ""
-        word = "headless run failed:" if status != 0 else "headless run:"
+        word = {0: "headless run:", BAD_COMMAND_LINE: LEVEL_REFUSED}.get(status,
+                                                                        "headless run failed:")
         if not summary.startswith(word):
-            problems.append("the last line is %r, not the %r summary" % (summary, word))
+            problems.append("the last line is %r, not the %r one" % (summary, word))
     return problems
 
 
@@ -231,12 +246,18 @@ def case_runs(program, bundle, work):
                                   None, 1,
                                   [str(work / "no/dir/s.tga"), "No such file or directory"],
                                   None),
+        "screenshot_no_format": (headless[:3] + ["--data", str(bundle), "--save-dir", saves,
+                                                 "--screenshot", str(work / "s.shot")],
+                                 None, 1, [str(work / "s.shot"), "names no image format"], None),
         "scene_missing": (headless + ["--data", str(bundle), "--scene", "data/3d/none.bdae"],
                           None, 1, ["data/3d/none.bdae", "the scene cannot be built"], None),
         "window_without_display": (["--frames", "5", "--data", str(bundle), "--save-dir", saves],
                                    no_display, 1, ["no display", "--headless", "xvfb-run"],
                                    None),
     }
+    for name, args in BAD_VALUES:
+        cases[name] = (args, None, BAD_COMMAND_LINE, [args[0], "--help\" lists the options"],
+                       None)
     # Bad command lines found once the bundle is read: the one line names what was asked for.
     for name, option, value, frames in BAD_REQUESTS:
         cases[name] = (["--headless", "--frames", frames, "--save-dir", saves, "--data",

@@ -350,6 +350,22 @@ IImageLoader* CTextureManager::getImageLoader(io::IReadFile* file) const
     return nullptr;
 }
 
+IImageWriter* CTextureManager::getImageWriter(const char* fileName) const
+{
+    if (fileName == nullptr)
+    {
+        return nullptr;
+    }
+    for (const boost::intrusive_ptr<IImageWriter>& writer : m_writers)
+    {
+        if (writer->isAWriteableFileExtension(fileName))
+        {
+            return writer.get();
+        }
+    }
+    return nullptr;
+}
+
 boost::intrusive_ptr<CImage> CTextureManager::createImageFromFile(io::IReadFile* file)
 {
     IImageLoader* loader = getImageLoader(file);

@@ -1,6 +1,8 @@
 #include "ferrix/video/CTextureManager.h"
 
 #include "ferrix/IDevice.h"
+#include "ferrix/io/IWriteFile.h"
+#include "ferrix/video/IImageWriter.h"
 #include "ferrix/video/IVideoDriver.h"
 #include "ferrix/video/textureNames.h"
 #include "io/IoTestSupport.h"
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace
@@ -405,6 +408,41 @@ TEST_F(CTextureManagerTest, MissingOrUnreadableFilesGiveNull)
     EXPECT_FALSE(textures().getTexture(static_cast<ferrix::io::IReadFile*>(nullptr), "x", false));
     EXPECT_FALSE(textures().createImageFromFile(missing.c_str()));
     EXPECT_TRUE(hasLine("Could not open file of image: " + missing, ferrix::ELL_WARNING));
+}
+
+TEST_F(CTextureManagerTest, AFileNamesTheWriterOfItsFormat)
+{
+    // Each format known by the first bytes its writer puts in a file.
+    const std::vector<u8> png = {0x89, 'P', 'N', 'G'};
+    const std::vector<u8> jpeg = {0xFF, 0xD8};
+    const std::vector<u8> tga = {0, 0, 2};
+    const std::vector<std::pair<const char*, std::vector<u8>>> cases = {
+        {".png", png}, {"shot.PNG", png}, {".jpg", jpeg}, {".jpeg", jpeg},        {".JPG", jpeg},
+        {".tga", tga}, {"shot.TGA", tga}, {".shot", {}},  {"shot.png.jpg", jpeg}, {nullptr, {}}};
+    const boost::intrusive_ptr<CImage> image =
+        textures().createImage(EPF_R8G8B8, ferrix::core::dimension2d<ferrix::core::s32>(2, 2));
+    for (const auto& [name, start] : cases)
+    {
+        IImageWriter* writer = textures().getImageWriter(name);
+        ASSERT_EQ(writer != nullptr, !start.empty()) << (name != nullptr ? name : "null");
+        if (writer == nullptr)
+        {
+            continue;
+        }
+        const std::string path = m_folder + "/written";
+        {
+            const boost::intrusive_ptr<ferrix::io::IWriteFile> file =
+                ferrix::io::createWriteFile(path.c_str(), false);
+            ASSERT_TRUE(file);
+            ASSERT_TRUE(writer->writeImage(file.get(), image)) << name;
+        }
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        ASSERT_NE(file, nullptr);
+        std::vector<u8> read(start.size());
+        EXPECT_EQ(std::fread(read.data(), 1, read.size(), file), read.size());
+        std::fclose(file);
+        EXPECT_EQ(read, start) << name;
+    }
 }
 
 TEST_F(CTextureManagerTest, TextFormFindsTheTextureByNameOrReloadsItFromItsPath)

@@ -17,6 +17,7 @@
 #include "ferrix/scene/CSceneManager.h"
 #include "ferrix/scene/ISceneCollisionManager.h"
 #include "ferrix/video/CImage.h"
+#include "ferrix/video/CTextureManager.h"
 #include "ferrix/video/IVideoDriver.h"
 
 #include <gtest/gtest.h>
@@ -196,7 +197,8 @@ TEST_F(VisualFXManagerDungeonTest, AHitShowsItsSparksAndALevelUpItsGlow)
         const boost::intrusive_ptr<ferrix::video::CImage> shot =
             TakeScreenshot(*App().m_device->getVideoDriver());
         ASSERT_TRUE(shot);
-        EXPECT_TRUE(WriteScreenshot(shot, path));
+        EXPECT_TRUE(
+            WriteScreenshot(*App().m_device->getVideoDriver()->getTextureManager(), shot, path));
     }
     for (int i = 0; i < 30; ++i)
     {

@@ -20,6 +20,7 @@
 #include "support/LevelGame.h"
 
 #include "ferrix/video/CImage.h"
+#include "ferrix/video/CTextureManager.h"
 #include "ferrix/video/IVideoDriver.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +64,8 @@ protected:
             const boost::intrusive_ptr<ferrix::video::CImage> shot =
                 TakeScreenshot(*App().m_device->getVideoDriver());
             ASSERT_TRUE(shot);
-            EXPECT_TRUE(WriteScreenshot(shot, path));
+            EXPECT_TRUE(WriteScreenshot(*App().m_device->getVideoDriver()->getTextureManager(),
+                                        shot, path));
         }
     }
 

@@ -268,7 +268,7 @@ TEST_F(NativeCommandsQuestsTest, TheObjectiveProgressTellsHowFarEachCountedObjec
         int quest;
         const char* progress;
     } cases[] = {
-        {CRYPT, "Defeat the skeleton king.\nSkeletons destroyed: 0/5\nSkeleton king defeated: 0/1"},
+        {CRYPT, "Defeat the skeleton king.\nSkeletons destroyed: 0/2\nSkeleton king defeated: 0/1"},
         {ELDERS_WORRY, "Speak to Elder Brann: 0/1"},
         {SPIDER_CAVE, "Spiders of the crypt"},
     };

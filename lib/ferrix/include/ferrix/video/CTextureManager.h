@@ -162,6 +162,9 @@ public:
         E_PIXEL_FORMAT format, const core::dimension2d<core::s32>& size);
     /// The registered loaders, in trial order.
     core::u32 getImageLoaderCount() const { return static_cast<core::u32>(m_loaders.size()); }
+    /// The writer whose extension test takes fileName, in registration order (not held); null
+    /// for a null name or when none takes it.
+    IImageWriter* getImageWriter(const char* fileName) const;
     /// The registered writers.
     core::u32 getImageWriterCount() const { return static_cast<core::u32>(m_writers.size()); }
 
