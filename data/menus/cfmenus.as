@@ -183,6 +183,17 @@ function () {
   push "_root"
   getvariable
   push "confirmAction"
+  getmember
+  push ""
+  strictequals
+  not
+  if kept
+  call NatvieResumeAllSounds()
+  pop
+kept:
+  push "_root"
+  getvariable
+  push "confirmAction"
   push ""
   setmember
 }
@@ -208,12 +219,15 @@ function () {
   fscommand "PushMenu", "menu_options"
 }
 setmember
+; The quit's question holds every sound until it is answered; "no" lets them go on.
 push "menu_MainMenu"
 getvariable
 push "btn_quit"
 getmember
 push "on_clicked"
 function () {
+  call NativePauseAllSounds()
+  pop
   call openConfirm()
   pop
 }
@@ -333,14 +347,364 @@ function showSavedHero() {
   callfunction
   pop
 noHero:
+  call showHeroDetails()
+  pop
 }
+; Each show of the main menu hides the status bar, lets the menus swallow the touches of extra
+; fingers, turns the screen as the options say, gives the main menus' movie (index 2) taps
+; without rollover, and plays the menus' music (resumed when it already plays).
 push "menu_MainMenu"
 getvariable
 push "onPush"
 function () {
   call MainMenuError("")
   pop
+  push false
+  push 1, "NativeShowStatusBar"
+  callfunction
+  pop
+  push true
+  push 1, "NativeSetMultitouch"
+  callfunction
+  pop
+  call NativeUpdateOrientation()
+  pop
+  push false, 2
+  push 2, "NativeChangeRolloverInputBehavior"
+  callfunction
+  pop
+  call NativePlayMusic("music_cragfall")
+  pop
   call showSavedHero()
+  pop
+  call showInvitation()
+  pop
+}
+setmember
+; A waiting invitation to play is told on the notice line.
+function showInvitation() {
+  call NativeHasPushNotification()
+  not
+  if none
+  call showNotice("MENUS_INVITATION_WAITING")
+  pop
+none:
+}
+; The details card names the shown hero: its name, class and level, where it is and when it was
+; saved, as NativeGetSaveSlotDetails tells of the one of the four slots in use that holds it. The
+; card shows only with a hero. _root.heroDetails holds the shown hero's details (null without).
+function slotDetails(slot) {
+  push "index"
+  push 0
+  definelocal
+another:
+  push "details"
+  push 0, "Object"
+  newobject
+  definelocal
+  push "details"
+  getvariable
+  push "index"
+  getvariable
+  push 2, "NativeGetSaveSlotDetails"
+  callfunction
+  pop
+  push "details"
+  getvariable
+  push "InUse"
+  getmember
+  push "details"
+  getvariable
+  push "SlotID"
+  getmember
+  push "slot"
+  getvariable
+  equals2
+  and
+  not
+  if other
+  push "details"
+  getvariable
+  return
+other:
+  push "index"
+  push "index"
+  getvariable
+  push 1
+  add2
+  definelocal
+  push "index"
+  getvariable
+  push 4
+  less2
+  if another
+  push null
+  return
+}
+function heroMember(member, missing) {
+  push "missing"
+  getvariable
+  push "_root"
+  getvariable
+  push "heroDetails"
+  getmember
+  push null
+  equals2
+  if none
+  pop
+  push "_root"
+  getvariable
+  push "heroDetails"
+  getmember
+  push "member"
+  getvariable
+  getmember
+none:
+  return
+}
+function detailsLine(index, member) {
+  push "", "member"
+  getvariable
+  push 2, "heroMember"
+  callfunction
+  push "menu_MainMenu"
+  getvariable
+  push "details_"
+  push "index"
+  getvariable
+  add2
+  getmember
+  push 2, "setText"
+  callfunction
+  pop
+}
+function showHeroDetails() {
+  push "_root"
+  getvariable
+  push "heroDetails"
+  fscommand "GetSaveSlot", ""
+  push "_root"
+  getvariable
+  push "retval"
+  getmember
+  dup
+  push ""
+  strictequals
+  if noHero
+  push 1, "slotDetails"
+  callfunction
+  jump shown
+noHero:
+  pop
+  push null
+shown:
+  setmember
+  push "menu_MainMenu"
+  getvariable
+  push "details_plate"
+  getmember
+  push "_visible"
+  push "_root"
+  getvariable
+  push "heroDetails"
+  getmember
+  push null
+  equals2
+  not
+  setmember
+  push "PlayerName", 0
+  push 2, "detailsLine"
+  callfunction
+  pop
+  push "StringClassLVL", 1
+  push 2, "detailsLine"
+  callfunction
+  pop
+  push "PlayerLocation", 2
+  push 2, "detailsLine"
+  callfunction
+  pop
+  push "PlayerLastSave", 3
+  push 2, "detailsLine"
+  callfunction
+  pop
+  push "_root"
+  getvariable
+  push "difficulty"
+  push 0, "Difficulty"
+  push 2, "heroMember"
+  callfunction
+  setmember
+  push "_root"
+  getvariable
+  push "difficultyUnlocked"
+  push 0, "DifficultyUnlocked"
+  push 2, "heroMember"
+  callfunction
+  setmember
+  call showDifficulty()
+  pop
+}
+; The difficulty plate names the difficulty the hero plays in and makes it the menus' current one
+; (the difficulty of a room made or looked for); a tap steps to the next difficulty the hero has
+; unlocked, after the last back to the first.
+function showDifficulty() {
+  push "_root"
+  getvariable
+  push "difficulty"
+  getmember
+  push 1, "NativeSetCurrentDifficulty"
+  callfunction
+  pop
+  push "MENUS_DIFFICULTY_"
+  push "_root"
+  getvariable
+  push "difficulty"
+  getmember
+  add2
+  push 1, "NativeGetStringFromSymbol"
+  callfunction
+  push "menu_MainMenu"
+  getvariable
+  push "btn_difficulty"
+  getmember
+  push "text"
+  getmember
+  push 2, "setText"
+  callfunction
+  pop
+}
+push "menu_MainMenu"
+getvariable
+push "btn_difficulty"
+getmember
+push "on_clicked"
+function () {
+  push "_root"
+  getvariable
+  push "difficulty"
+  push "_root"
+  getvariable
+  push "difficulty"
+  getmember
+  push 1
+  add2
+  dup
+  push "_root"
+  getvariable
+  push "difficultyUnlocked"
+  getmember
+  greater
+  not
+  if stepped
+  pop
+  push 0
+stepped:
+  setmember
+  call showDifficulty()
+  pop
+}
+setmember
+; "Next hero" shows the hero after the shown one in the save list, newest first (after the last,
+; the first again), or says there is none.
+push "menu_MainMenu"
+getvariable
+push "btn_next_hero"
+getmember
+push "on_clicked"
+function () {
+  push "heroes"
+  push 0, "Array"
+  newobject
+  definelocal
+  push "heroes"
+  getvariable
+  call NativeGetSaveIDsListSize()
+  push 0
+  push 3, "NativeGetSaveIDsList"
+  callfunction
+  pop
+  push "heroes"
+  getvariable
+  push "length"
+  getmember
+  push 0
+  greater
+  if some
+  call showNotice("MENUS_NOTHING_TO_LOAD")
+  pop
+  return
+some:
+  fscommand "GetSaveSlot", ""
+  push "index"
+  push 0
+  definelocal
+  push "next"
+  push 0
+  definelocal
+find:
+  push "heroes"
+  getvariable
+  push "index"
+  getvariable
+  getmember
+  push "SlotID"
+  getmember
+  push "_root"
+  getvariable
+  push "retval"
+  getmember
+  equals2
+  not
+  if later
+  push "next"
+  push "index"
+  getvariable
+  push 1
+  add2
+  push "heroes"
+  getvariable
+  push "length"
+  getmember
+  modulo
+  definelocal
+later:
+  push "index"
+  push "index"
+  getvariable
+  push 1
+  add2
+  definelocal
+  push "index"
+  getvariable
+  push "heroes"
+  getvariable
+  push "length"
+  getmember
+  less2
+  if find
+  push "FSCommand:SetSaveSlot"
+  push "heroes"
+  getvariable
+  push "next"
+  getvariable
+  getmember
+  push "SlotID"
+  getmember
+  geturl2 0
+  call showSavedHero()
+  pop
+}
+setmember
+; The hidden developer's button in the bottom left corner opens the developer console.
+push "menu_MainMenu"
+getvariable
+push "btn_Debug1"
+getmember
+push "on_clicked"
+function () {
+  call NativeDebugConsole()
+  pop
 }
 setmember
 ; The hero standing in the main menu is that of GetSaveSlot's slot. "New hero" chooses that slot
@@ -430,7 +794,14 @@ notQuit:
   strictequals
   not
   if done
-  fscommand "ResetSaveFile", ""
+  fscommand "GetSaveSlot", ""
+  push "_root"
+  getvariable
+  push "retval"
+  getmember
+  push 1, "NativeEraseSaveSlot"
+  callfunction
+  pop
   push true
   fscommand "GetSaveSlot", ""
   push "_root"
@@ -449,6 +820,8 @@ shown:
   push "NativeSetSaveSlotIDToMainMenu"
   callfunction
   pop
+  call showHeroDetails()
+  pop
 done:
 }
 push "menu_MainMenu"
@@ -457,6 +830,22 @@ push "btn_SAVE_4"
 getmember
 push "on_clicked"
 function () {
+  push "free"
+  call NativeFindFreeSaveSlot()
+  definelocal
+  push "free"
+  getvariable
+  push 4
+  less2
+  not
+  if full
+  push "FSCommand:SetSaveSlot"
+  push "free"
+  getvariable
+  geturl2 0
+  fscommand "PushMenu", "menu_SelectClass"
+  return
+full:
   push "MENUS_REPLACE_HERO"
   push "newHero"
   push 2
@@ -504,7 +893,21 @@ function () {
   push "retval"
   getmember
   geturl2 0
-  fscommand "ContinueGame", ""
+  push 0
+  push "_root"
+  getvariable
+  push "retval"
+  getmember
+  push 2, "NativeAssignSaveSlotToPlayer"
+  callfunction
+  pop
+  push "_root"
+  getvariable
+  push "difficulty"
+  getmember
+  push 1, "NativeStartGame"
+  callfunction
+  pop
   return
 noSave:
   call showNotice("MENUS_NOTHING_TO_LOAD")

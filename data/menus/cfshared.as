@@ -206,8 +206,9 @@ apply:
 }
 setmember
 ; The music and effects volumes, each with its step buttons ("option" and "step" of the button,
-; the options' step of ten), and the name of the language the game speaks. A step saves the
-; settings.
+; the options' step of ten, kept within the option's range), and the name of the language the
+; game speaks. A step sets the volume the game plays at and saves the settings; an effects step
+; plays the menus' click at the new volume.
 function optionParameters(name) {
   push "parameters"
   push 0, "Object"
@@ -268,6 +269,7 @@ function stepVolume() {
   push 1, "optionParameters"
   callfunction
   definelocal
+  push "volume"
   push "parameters"
   getvariable
   push "CurrentOption"
@@ -277,15 +279,56 @@ function stepVolume() {
   push "step"
   getmember
   add2
+  definelocal
+  push "volume"
+  getvariable
+  push 0
+  less2
+  not
+  if notBelow
+  push "volume"
+  push 0
+  definelocal
+notBelow:
+  push "volume"
+  getvariable
   push "parameters"
   getvariable
+  push "NumOptions"
+  getmember
+  greater
+  not
+  if notAbove
+  push "volume"
+  push "parameters"
+  getvariable
+  push "NumOptions"
+  getmember
+  definelocal
+notAbove:
   push "this"
   getvariable
   push "option"
   getmember
-  push 3, "NativeSetOptions"
+  push "VolumeMusic"
+  strictequals
+  not
+  if effects
+  push "volume"
+  getvariable
+  push 1, "NativeOptionMusic"
   callfunction
   pop
+  jump saved
+effects:
+  push "volume"
+  getvariable
+  push 1, "NativeOptionFX"
+  callfunction
+  pop
+  call NativePlaySoundFX("ui_click")
+  pop
+saved:
   push 0, "NativeSaveSettings"
   callfunction
   pop
@@ -342,6 +385,8 @@ getvariable
 push "onPush"
 function () {
   callmethod menu_options.gotoAndPlay("show")
+  pop
+  call NativeEnterOptionMenu()
   pop
   call showPlacedGem(false)
   pop
@@ -408,6 +453,87 @@ getmember
 push "on_clicked"
 function () {
   fscommand "PopMenu", ""
+}
+setmember
+; The music's buttons: the previous music again, play (or go on with) the chosen music, the next
+; of the game's two musics, pause and stop. _root.chosenMusic names the chosen music.
+push "_root"
+getvariable
+push "chosenMusic"
+push "music_cragfall"
+setmember
+function playChosenMusic() {
+  push "_root"
+  getvariable
+  push "chosenMusic"
+  getmember
+  push 1, "NativePlayMusic"
+  callfunction
+  pop
+}
+push "menu_options"
+getvariable
+push "btn_music_previous"
+getmember
+push "on_clicked"
+function () {
+  call NativePlayPreviousMusic()
+  pop
+}
+setmember
+push "menu_options"
+getvariable
+push "btn_music_play"
+getmember
+push "on_clicked"
+function () {
+  call playChosenMusic()
+  pop
+}
+setmember
+push "menu_options"
+getvariable
+push "btn_music_next"
+getmember
+push "on_clicked"
+function () {
+  push "_root"
+  getvariable
+  push "chosenMusic"
+  push "music_safezone"
+  push "_root"
+  getvariable
+  push "chosenMusic"
+  getmember
+  push "music_cragfall"
+  strictequals
+  if other
+  pop
+  push "music_cragfall"
+other:
+  setmember
+  call playChosenMusic()
+  pop
+}
+setmember
+push "menu_options"
+getvariable
+push "btn_music_pause"
+getmember
+push "on_clicked"
+function () {
+  call NativePauseMusic()
+  pop
+}
+setmember
+push "menu_options"
+getvariable
+push "btn_music_stop"
+getmember
+push "on_clicked"
+function () {
+  call NativeStopMusic()
+  pop
 }
 setmember
 ; The social portal, its leaderboards and the other games' page open over the game when this
@@ -487,6 +613,31 @@ function () {
   pop
   push ""
 boardsNotice:
+  push 1, "showOptionsNotice"
+  callfunction
+  pop
+}
+setmember
+; The game's page on the social network opens through the promotion's host, as the other games'
+; page does.
+push "menu_options"
+getvariable
+push "btn_follow"
+getmember
+push "on_clicked"
+function () {
+  push "MENUS_NO_PROMOTION"
+  push "promotion"
+  push 1, "NativeIsPageAvailable"
+  callfunction
+  not
+  if followNotice
+  pop
+  push 0, "NativeLaunchTwitter"
+  callfunction
+  pop
+  push ""
+followNotice:
   push 1, "showOptionsNotice"
   callfunction
   pop

@@ -389,17 +389,36 @@ std::string QuestSheetSummary(const MenuBase& sheet)
     return ", quest text \"" + text + "\"";
 }
 
-/// The options' part: the notice their bar shows, when one shows, and the music and effects
-/// volumes the sound manager plays at, in percent.
+/// The text the field at path below menu's clip shows ("" without such a field).
+std::string FieldText(const MenuBase& menu, const char* path)
+{
+    Folio* movie = menu.GetMovie();
+    auto* field = movie != nullptr ? quire::cast_to<quire::edit_text_character>(
+                                         movie->Find(path, menu.GetCurrentMenuContext()))
+                                   : nullptr;
+    return field != nullptr ? field->get_text_value().c_str() : "";
+}
+
+/// The music the sound manager plays: its row name in the sound table and whether it sounds
+/// ("none" without a current music).
+std::string MusicSummary(ZellSoundManager& sound)
+{
+    const std::int32_t row = sound.GetCurrentMusic();
+    if (row < 0 || static_cast<std::uint32_t>(row) >= Arrays::Sounds::size)
+    {
+        return ", music none";
+    }
+    return std::string(", music ") + Arrays::Sounds::m_memberNames[row] +
+           (sound.IsMusicPlaying() ? " playing" : " silent");
+}
+
+/// The options' part: the notice their bar shows, when one shows, the music and effects volumes
+/// the sound manager plays at, in percent, and the music it plays.
 std::string OptionsSummary(const MenuBase& options)
 {
-    Folio* movie = options.GetMovie();
-    auto* field = movie != nullptr ? quire::cast_to<quire::edit_text_character>(
-                                         movie->Find("notice", options.GetCurrentMenuContext()))
-                                   : nullptr;
-    const std::string notice = field != nullptr ? field->get_text_value().c_str() : "";
+    const std::string notice = FieldText(options, "notice");
     const std::string told = notice.empty() ? "" : ", notice \"" + notice + "\"";
-    const ZellSoundManager* sound = ZellSoundManager::GetInstance();
+    ZellSoundManager* sound = ZellSoundManager::GetInstance();
     if (sound == nullptr)
     {
         return told;
@@ -407,7 +426,24 @@ std::string OptionsSummary(const MenuBase& options)
     return told + ", music volume " +
            std::to_string(static_cast<int>(sound->GetSoundVolume(SOUND_MUSIC))) +
            ", effects volume " +
-           std::to_string(static_cast<int>(sound->GetSoundVolume(SOUND_EFFECTS)));
+           std::to_string(static_cast<int>(sound->GetSoundVolume(SOUND_EFFECTS))) +
+           MusicSummary(*sound);
+}
+
+/// The main menu's part while it shows a hero: the details card's name, class and place lines,
+/// the difficulty its plate names and the music that plays; "" without a hero.
+std::string MainMenuSummary(const MenuBase& mainMenu)
+{
+    const std::string classLine = FieldText(mainMenu, "details_1");
+    if (classLine.empty())
+    {
+        return "";
+    }
+    ZellSoundManager* sound = ZellSoundManager::GetInstance();
+    return ", hero \"" + FieldText(mainMenu, "details_0") + " | " + classLine + " | " +
+           FieldText(mainMenu, "details_2") + "\", difficulty \"" +
+           FieldText(mainMenu, "btn_difficulty.text") + "\"" +
+           (sound != nullptr ? MusicSummary(*sound) : std::string());
 }
 
 /// The world map's part: the places its buttons show, top to bottom, each as its row of the
@@ -511,6 +547,16 @@ std::string TopStateName(const Application& application)
         if (shown != nullptr && shown->GetName() == "menu_options")
         {
             name += OptionsSummary(*shown);
+        }
+        // The quit's question holds the sounds while it waits.
+        ZellSoundManager* sound = ZellSoundManager::GetInstance();
+        if (shown != nullptr && shown->GetName() == "menu_confirm" && sound != nullptr)
+        {
+            name += MusicSummary(*sound);
+        }
+        if (shown != nullptr && shown == menu && menu->GetName() == "menu_MainMenu")
+        {
+            name += MainMenuSummary(*menu);
         }
         // Over a running level (the character menu, the shop) the hero's part shows what the
         // menu changed of it.

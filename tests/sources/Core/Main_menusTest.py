@@ -112,7 +112,8 @@ def run(args, menu, locale, hero, places, texts, out):
     if result.returncode != 0 or not out.exists() or summary is None:
         return ["the game failed (%d) or kept no picture:\n%s"
                 % (result.returncode, result.stderr[-4000:])]
-    if summary.group(1) != "GSFlashMenu, menu " + menu:
+    # The main menu's part of the state line that tells of the hero it shows may follow.
+    if not re.fullmatch(re.escape("GSFlashMenu, menu " + menu) + "(, hero .*)?", summary.group(1)):
         return ["the game ended in %s, not %s" % (summary.group(1), menu)]
     width, height, rows = read_tga(out)
     problems = []

@@ -3,7 +3,8 @@ fixed step from a fresh save folder: a locale without a game language opens the 
 a flag leads to the main menu, "New hero" to the class selection, whose right arrow shows the
 rogue, "Choose" to the name entry, where the typed name shows; "Start" loads the new-game level
 with the named rogue. The game quits, starts again on the same folder and continues the hero from the main
-menu, after "New hero" has asked about the hero it would replace and been answered "no".
+menu, after "New hero" has gone to the class selection (a free slot is left, so no hero is
+replaced) and its "Back" has come back.
 
   Main_newGameTest.py --program CRAGFALL --data BUNDLE [--xvfb-run XVFB_RUN] [--log-dir DIR]
 """
@@ -22,8 +23,8 @@ from menu_movie import tap_point
 MOST_FRAMES = 100000
 NAME = "Nia"
 ROGUE = "RoguePlayerBase"
-CONFIRM = "menu_confirm"
-CONFIRM_NO = tap_point("cfmenus", CONFIRM, "btn_no")
+CLASSES = "menu_SelectClass"
+CLASSES_BACK = tap_point("cfmenus", CLASSES, "btn_back")
 PLAYING = re.compile(r'^GSLevel, step 38, level row (\d+)(?!, covered).*, named "(.*)", '
                      r'class row (-?\d+)')
 
@@ -55,10 +56,10 @@ def new_game_failure(game):
 
 
 def continue_failure(game):
-    """From the main menu, a "no" to replacing the hero, then the hero continued: the failure,
-    or None."""
-    failure = game.steps_failure("continue", [(None, MAIN_MENU), (NEW_HERO, CONFIRM),
-                                              (CONFIRM_NO, MAIN_MENU)])
+    """From the main menu, the class selection for a new hero and back, then the hero
+    continued: the failure, or None."""
+    failure = game.steps_failure("continue", [(None, MAIN_MENU), (NEW_HERO, CLASSES),
+                                              (CLASSES_BACK, MAIN_MENU)])
     if failure:
         return failure
     rogue_row = design_row("character_properties.json", "CharacterTable", ROGUE)
