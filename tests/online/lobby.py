@@ -11,9 +11,8 @@ the others, leave 19 -> 20 with push 21, kick 24 -> 25 with push 32, game parame
 user parameter 36 -> 37 with push 38, status 39 -> 40, launch 42 -> 43 with push 44 to the others
 and push 50 (game-server host, port, port2, int) to every member, room for name 52 -> 53, room
 list 96 -> 97 (count, then id, name, extra, four bytes, two ints, parameter blob per room; the
-blob is the one the room was created with or last given by request 33). Pushes
-18 (join a launched room) and 47 (rejoin) go to the members of a launched room. Rooms are shared
-by every client of the server.
+blob is the one the room was created with or last given by request 33). Rooms are shared by
+every client of the server.
 
 --fault picks a misbehaviour: split (every message in three segments with pauses), nocode (the
 login reply ends after its type), silence:N (only the first N requests are answered), length:N (after the establish
@@ -23,7 +22,13 @@ hostile:HEX (after the login reply, the given bytes as they stand), answer:HEX (
 bytes in place of the answer to the first request after the login), launched:HEX (the given
 bytes in place of the launch's push 50).
 
---game-server HOST:TCP:UDP names the game server of push 50 (default 127.0.0.1:27015:27016).
+--game-server HOST:TCP:UDP names a game server for push 50 (default 127.0.0.1:27015:27016); given
+more than once, the game servers the lobby hands out. A game server plays one room at a time: a
+launched room is given the first one no other launched room plays on (a launch while all are
+taken is refused), and is no longer listed or joinable (a join is refused with code 0x400f;
+with --launched-joins it is joined, its members told by push 18, as by a member rejoining its
+game). A member whose connection ends leaves its room (the others are told by push 21 unless its
+game was launched), and a room left empty is gone.
 
 --record FILE appends every received message, hex, one per line. --encode prints the reference
 encodings of the packet tests, "name hex" per line, and exits.
@@ -39,6 +44,10 @@ import threading
 import time
 
 MAX_BODY = 4096
+# Reply codes: a join into a room whose game has started (the client's "join failed"), and a
+# launch while every game server plays another room.
+JOIN_REFUSED = 0x400F
+NO_GAME_SERVER = 11
 GAME_SERVER = ("127.0.0.1", 27015, 27016, 7)
 SPLIT_PAUSE_SECONDS = 0.02
 
@@ -102,6 +111,12 @@ class Lobby:
         self.rooms = {}
         self.next_room = 100
 
+    def free_game_server(self, game_servers):
+        """The first game server no launched room plays on (a game server plays one room at a
+        time), None when all are taken. Called with the lock held."""
+        taken = [room.get("game_server") for room in self.rooms.values() if room["launched"]]
+        return next((server for server in game_servers if server not in taken), None)
+
 
 class Handler(socketserver.BaseRequestHandler):
     def setup(self):
@@ -127,6 +142,27 @@ class Handler(socketserver.BaseRequestHandler):
                     member.send(data)
                 except OSError:
                     pass
+
+    def finish(self):
+        # A member whose connection ends has left its room, as if it had asked to; the members
+        # of a launched room, who play on its game server, are not told.
+        self.leave_room(tell=self.room is not None and not self.room["launched"])
+
+    def leave_room(self, tell=True):
+        """Takes this member out of its room, telling the others who is master now when tell is
+        set; a room left empty is gone."""
+        room = self.room
+        self.room = None
+        if room is None:
+            return
+        with self.server.lobby.lock:
+            if self in room["members"]:
+                room["members"].remove(self)
+            if not room["members"]:
+                self.server.lobby.rooms.pop(room["id"], None)
+        master = room["members"][0].user if room["members"] else ""
+        if tell:
+            self.push_room(room, message(21, sls(master), sls(self.user)))
 
     def read_exact(self, count):
         data = b""
@@ -217,10 +253,16 @@ class Handler(socketserver.BaseRequestHandler):
             self.param = reader.blob()
             with lobby.lock:
                 room = lobby.rooms.get(room_id)
-                if room is not None:
+                open_room = room is not None and (self.server.launched_joins or
+                                                  not room["launched"])
+                if open_room:
                     room["members"].append(self)
             if room is None:
                 self.send(message(16, i32(9)))
+                return
+            if not open_room:
+                # Its game has started on its game server, which takes no one else.
+                self.send(message(16, i32(JOIN_REFUSED)))
                 return
             self.room = room
             members = b"".join(self.member_fields(m) for m in room["members"])
@@ -228,13 +270,7 @@ class Handler(socketserver.BaseRequestHandler):
             self.push_room(room, message(18 if room["launched"] else 17, self.member_fields(self)),
                            skip=self)
         elif msg_type == 19:
-            room = self.room
-            self.room = None
-            if room is not None:
-                with lobby.lock:
-                    room["members"].remove(self)
-                master = room["members"][0].user if room["members"] else ""
-                self.push_room(room, message(21, sls(master), sls(self.user)))
+            self.leave_room()
             self.send(message(20, i32(0)))
         elif msg_type == 24:
             name = reader.sls()
@@ -258,25 +294,34 @@ class Handler(socketserver.BaseRequestHandler):
             if room is None:
                 self.send(message(43, i32(11)))
                 return
-            room["launched"] = True
+            with lobby.lock:
+                game_server = lobby.free_game_server(self.server.game_servers)
+                if game_server is not None:
+                    room["launched"] = True
+                    room["game_server"] = game_server
+            if game_server is None:
+                self.send(message(43, i32(NO_GAME_SERVER)))
+                return
             self.send(message(43, i32(0)))
             self.push_room(room, message(44), skip=self)
             if fault.startswith("launched:"):
                 self.request.sendall(bytes.fromhex(fault.split(":")[1]))
                 return
-            host, port, port2, tail = self.server.game_server
+            host, port, port2, tail = game_server
             self.push_room(room, message(50, sls(host), struct.pack(">HH", port, port2), i32(tail)))
         elif msg_type == 52:
             reader.i32(), reader.byte(), reader.i32()
             name = reader.blob().decode(errors="replace")
-            rooms = [r for r in lobby.rooms.values() if r["name"] == name]
+            with lobby.lock:
+                rooms = [r for r in lobby.rooms.values() if r["name"] == name and not r["launched"]]
             self.send(message(53, i32(0), i32(len(rooms)), b"".join(self.room_fields(r) for r in rooms)))
         elif msg_type == 96:
             reader.i32()
             count = reader.byte()
             start = reader.i32()
             with lobby.lock:
-                rooms = sorted(lobby.rooms.values(), key=lambda r: r["id"])[start:start + count]
+                rooms = sorted((r for r in lobby.rooms.values() if not r["launched"]),
+                               key=lambda r: r["id"])[start:start + count]
             self.send(message(97, i32(0), i32(len(rooms)),
                               b"".join(self.room_fields(r) for r in rooms)))
 
@@ -331,7 +376,8 @@ def main():
     parser.add_argument("--fault", default="none")
     parser.add_argument("--record", default="")
     parser.add_argument("--encode", action="store_true")
-    parser.add_argument("--game-server", default="%s:%d:%d" % GAME_SERVER[:3])
+    parser.add_argument("--game-server", action="append")
+    parser.add_argument("--launched-joins", action="store_true")
     args = parser.parse_args()
     if args.encode:
         for name, data in reference_encodings().items():
@@ -341,8 +387,11 @@ def main():
     server.fault = args.fault
     server.record = args.record
     server.lobby = Lobby()
-    host, port, port2 = args.game_server.split(":")
-    server.game_server = (host, int(port), int(port2), GAME_SERVER[3])
+    server.launched_joins = args.launched_joins
+    server.game_servers = []
+    for address in args.game_server or ["%s:%d:%d" % GAME_SERVER[:3]]:
+        host, port, port2 = address.split(":")
+        server.game_servers.append((host, int(port), int(port2), GAME_SERVER[3]))
     print("port %d" % server.server_address[1], flush=True)
     server.serve_forever()
     return 0

@@ -351,8 +351,6 @@ void CNetPlayerManager::CheckRoom()
     {
         next = FirstActivePlayer(ANY_MEMBER);
     }
-    if (next >= 0)
-    {
-        static_cast<void>(m_managerInfo.hostPlayerId.SetValue(next));
-    }
+    // A room that no player is left in has no host: the first player of the next game hosts.
+    static_cast<void>(m_managerInfo.hostPlayerId.SetValue(next));
 }

@@ -32,6 +32,7 @@
 #include "ferrix/os/Printer.h"
 
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -427,14 +428,25 @@ void OnlineGameState::processMembers(CMatching& matching)
         static_cast<void>(events.ConsumeEvent(code));
     }
 
-    // 11, 12. Joining failed.
-    if (events.ConsumeEvent(CMatching::MATCHING_EVENT_JOIN_FAILED))
+    // 11, 12. Joining failed: the verification screen says why; from any other screen (the
+    // room's lobby opens as the join is asked) the player is back on the main menu, told so.
+    for (const auto& [code, text] :
+         {std::pair{CMatching::MATCHING_EVENT_JOIN_FAILED, TEXT_JOIN_FAILED},
+          std::pair{CMatching::MATCHING_EVENT_ROOM_FULL, TEXT_ROOM_FULL}})
     {
-        MC::VerificationFailure(TEXT_JOIN_FAILED);
-    }
-    if (events.ConsumeEvent(CMatching::MATCHING_EVENT_ROOM_FULL))
-    {
-        MC::VerificationFailure(TEXT_ROOM_FULL);
+        if (!events.ConsumeEvent(code))
+        {
+            continue;
+        }
+        if (application.m_verificationShown)
+        {
+            MC::VerificationFailure(text);
+        }
+        else
+        {
+            GoToMainMenu(REASON_NO_ROOM);
+            return;
+        }
     }
 
     // 13. The facade lost its connection.
@@ -651,6 +663,17 @@ void OnlineGameState::processLaunchedRoomStart(CMatchingTavlink& lobby)
     if (own == nullptr || own->playerId.GetValue() < 0 ||
         static_cast<std::size_t>(players->GetPlayerCount()) < members)
     {
+        return;
+    }
+    // The game server makes the first player to arrive its host: the lobby's master claims
+    // the room's game before starting its level, so that every member follows this device.
+    if (players->GetHostPlayerId() != own->playerId.GetValue())
+    {
+        if (!m_hostClaimed)
+        {
+            m_hostClaimed = true;
+            SendIsHost();
+        }
         return;
     }
     m_launchedLevelStarted = true;

@@ -196,6 +196,7 @@ void OnlineGameState::StartProvider(int connectionType)
             }
             m_gameStarted = false;
             m_launchedLevelStarted = false;
+            m_hostClaimed = false;
             break;
         }
         case CONNECTION_GAME_CENTER:

@@ -110,6 +110,8 @@ public:
     bool m_gameStarted = false;
     /// The host of a launched lobby room has started its level on the game server.
     bool m_launchedLevelStarted = false;
+    /// The launched room's host has asked the game server to make its player the host.
+    bool m_hostClaimed = false;
     /// The room index to join in state 103, or the menu name the back native hands over.
     std::intptr_t m_param = 0;
     std::int32_t m_connectionType = 0;

@@ -139,6 +139,10 @@ LEVEL = ["--level", "hub_village.mlx", "--class", "KnightPlayerBase"]
 # A Wi-Fi test on an interface this machine does not have: no network.
 NO_WIFI = ["--wifi-interface", "cragfall-none0"]
 LEVEL_FRAMES = 450
+# A portal and a promotion service named on another machine (an address of the documentation
+# range, which no run reaches): neither is offered, as if none were named.
+OFF_MACHINE_PORTAL = ["--portal-host", "http://192.0.2.1:8080"]
+OFF_MACHINE_PROMOTION = ["--promotion-host", "http://192.0.2.1:8080"]
 MAIN_MENU = re.escape("GSFlashMenu, menu menu_MainMenu")
 
 
@@ -213,11 +217,19 @@ RUNS = [
     Run("the portal's button without a portal host", taps=(OPTIONS, PORTAL),
         state=showing("menu_options", "No social portal is set up on this machine."),
         labels=[("notice", OPTIONS_NOTICE, NOTICE, None)]),
+    Run("the portal's button with a portal host off this machine", options=OFF_MACHINE_PORTAL,
+        taps=(OPTIONS, PORTAL),
+        state=showing("menu_options", "No social portal is set up on this machine."),
+        labels=[("notice", OPTIONS_NOTICE, NOTICE, None)]),
     Run("the leaderboards' button without a network", options=NO_WIFI,
         taps=(OPTIONS, LEADERBOARDS),
         state=showing("menu_options", "No network is available."),
         labels=[("notice", OPTIONS_NOTICE, NOTICE, None)]),
     Run("the other games' button without a promotion host", taps=(OPTIONS, PROMOTION),
+        state=showing("menu_options", "No promotion service is set up on this machine."),
+        labels=[("notice", OPTIONS_NOTICE, NOTICE, None)]),
+    Run("the other games' button with a promotion host off this machine",
+        options=OFF_MACHINE_PROMOTION, taps=(OPTIONS, PROMOTION),
         state=showing("menu_options", "No promotion service is set up on this machine."),
         labels=[("notice", OPTIONS_NOTICE, NOTICE, None)]),
     Run("Online without an online service", taps=(MULTIPLAYER, ONLINE),

@@ -22,6 +22,7 @@
 #include "support/ServeUntilInputCloses.h"
 
 #include <atomic>
+#include <cstdio>
 
 namespace
 {
@@ -186,6 +187,28 @@ void UpdateMembers(CMemberDirectory& directory)
     }
 }
 
+/// The room's last member has gone: its attributes, names and the members' message serials
+/// are forgotten with the game the members played, so that the members of the next game,
+/// given the same ids and counting their messages from 0 again, start afresh.
+void EndRoom(const tGameServerMessages& messages)
+{
+    CMessaging::Get()->ResetQueues(true);
+    // The players' records are made again, each with no member holding it.
+    CNetPlayerManager::Terminate();
+    static_cast<void>(CNetPlayerManager::Initialize(ROOM_PLAYERS));
+    s_slot->attributes.Clear();
+    for (auto& name : s_slot->names)
+    {
+        static_cast<void>(name.name.SetValue(""));
+    }
+    if (messages.endRoom != nullptr)
+    {
+        messages.endRoom();
+    }
+    std::printf("game-server: room over\n");
+    std::fflush(stdout);
+}
+
 /// Takes every message of the server's receive queue: the server acts on those for itself and
 /// drops the rest (their copies for other members were queued for sending when they came).
 void TakeReceived(const tGameServerMessages& messages)
@@ -227,6 +250,7 @@ int RunGameServer(const tGameServerMessages& messages)
     {
         return 1;
     }
+    bool occupied = false;
     ServeUntilInputCloses("game-server", FRAME_MS,
                           [&]
                           {
@@ -237,6 +261,13 @@ int RunGameServer(const tGameServerMessages& messages)
                               UpdateMembers(directory);
                               online->SendPackets();
                               TakeReceived(messages);
+                              const bool members =
+                                  GetConnectionMgr()->GetConnectionCount(false) > 0;
+                              if (occupied && !members)
+                              {
+                                  EndRoom(messages);
+                              }
+                              occupied = members;
                           });
     CNetPlayerManager::Terminate();
     CMessaging::Terminate();

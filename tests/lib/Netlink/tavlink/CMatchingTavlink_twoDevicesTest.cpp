@@ -75,7 +75,8 @@ protected:
         lobby = std::make_unique<TestServerProcess>(
             LOBBY_SCRIPT,
             std::vector<std::string>{
-                "--port", "0", "--record", lobbyRecord.path + "/received", "--game-server",
+                "--port", "0", "--record", lobbyRecord.path + "/received", "--launched-joins",
+                "--game-server",
                 "127.0.0.1:" + std::to_string(tcpPort) + ":" + std::to_string(udpPort)});
         ASSERT_NE(lobby->Port(), 0);
         web = std::make_unique<WebServiceProcess>(

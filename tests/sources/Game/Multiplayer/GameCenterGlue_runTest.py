@@ -314,9 +314,10 @@ def walk_failures(walker, watcher, names, point, play_both):
 
 
 @contextlib.contextmanager
-def game_server(program):
+def game_server(program, lines=None):
     """The game-server stand-in program, serving until the block ends: its address as the lobby
-    names it, "127.0.0.1:TCP:UDP"."""
+    names it, "127.0.0.1:TCP:UDP". The lines it wrote after its address go into lines, when
+    given, once it has ended."""
     server = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
     try:
         # It prints "game-server UDP TCP".
@@ -324,7 +325,10 @@ def game_server(program):
         yield "127.0.0.1:%s:%s" % (tcp, udp)
     finally:
         server.stdin.close()
+        written = server.stdout.read()
         server.wait()
+        if lines is not None:
+            lines.extend(written.splitlines())
 
 
 def finish_failures(games):

@@ -9,8 +9,9 @@ counts its one player ("1/4"). Both lobbies list both players (the lobby's membe
 game has network players before the game server gives its members their ids), each player's
 line reading the same on both screens up to its marks ("(host)", "(you)"); the host taps
 "Start". While each game waits for the room's
-game to start (the host stepped alone until it waits for the guest, then the guest alone until
-it waits for the host's start), its screen shows the loading screen's bar and nothing of the
+game to start (the host stepped alone until it waits for the guest, and on for a while, its level
+not started while the guest is not there, then the guest alone until it waits for the host's
+start), its screen shows the loading screen's bar and nothing of the
 main menu's buttons. Both games reach the game server the lobby names and the host's game
 starts its level once the guest is there too, and both play it: each state line
 shows the same level row running in the in-game state with both players in the session and
@@ -51,8 +52,11 @@ PLAYERS = {"host": ("hero", 11), "guest": ("ann", 12)}
 # launched, which has no network players yet (they are made on the game server).
 LOBBY_OF_TWO = re.compile(r"showing %s, multiplayer state 200, 0 network players, .*"
                           r"lobby room of 2 members" % LOBBY_SCREEN)
-# The screen over a game waiting for its room's game to start.
+# The screen over a game waiting for its room's game to start, the state line's part of a host
+# alone on the game server, and the frames it then plays alone, more than a start takes.
 LOADING_SCREEN = "showing menu_Loading"
+ALONE = "1 network players"
+ALONE_FRAMES = 120
 # In the 960 x 640 pictures: the loading screen's empty bar (x0, x1, y0, y1) and its colour,
 # which fills most of it, and the face of the menus' buttons, of which at most a few pixels of
 # the picture may show (the main menu behind the loading screen shows thousands).
@@ -110,6 +114,8 @@ def waiting_failures(host, guest):
             failures.append("the %s does not wait under the loading screen (%s)"
                             % (name, game.state()))
             continue
+        if game is host:
+            failures += alone_failures(host)
         shown = picture(game, "waiting")
         if shown is None:
             return failures + ["no picture of the %s's wait" % name]
@@ -122,6 +128,17 @@ def waiting_failures(host, guest):
             failures.append("the %s's screen does not show the loading screen while it waits "
                             "(%d pixels of its bar, %d of buttons)" % (name, bar, faces))
     return failures
+
+
+def alone_failures(host):
+    """The host, on the game server alone (the guest not stepped yet), plays on: it keeps
+    waiting under the loading screen, its level not started before the last member is there."""
+    if not host.wait(lambda: ALONE in host.state()):
+        return ["the host does not reach the game server (%s)" % host.state()]
+    host.step(ALONE_FRAMES)
+    if LOADING_SCREEN not in host.state() or ALONE not in host.state():
+        return ["the host does not wait for the guest on the game server (%s)" % host.state()]
+    return []
 
 
 def run(args, command, folder):

@@ -27,6 +27,13 @@ void ServeGameMessage(CMessage& message, CRoomAttributes& attributes)
     }
 }
 
+ObjectRelay* s_objects = nullptr;
+
+void EndGame()
+{
+    s_objects->Clear();
+}
+
 }  // namespace
 
 int main()
@@ -36,7 +43,8 @@ int main()
     PlayerInfo::UseForNetworkPlayers();
     ObjectRelay objects;
     ObjectRelay::Register(&objects);
-    const int code = RunGameServer({&RegisterGameMessages, &ServeGameMessage});
+    s_objects = &objects;
+    const int code = RunGameServer({&RegisterGameMessages, &ServeGameMessage, &EndGame});
     ObjectRelay::Register(nullptr);
     return code;
 }

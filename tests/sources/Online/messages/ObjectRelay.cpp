@@ -264,6 +264,13 @@ bool ObjectRelay::CountHostFullUpdate(int sequence)
     return true;
 }
 
+void ObjectRelay::Clear()
+{
+    StartLevel(-1);
+    m_memberLevels.clear();
+    m_fullUpdates.clear();
+}
+
 void ObjectRelay::StartLevel(int level)
 {
     m_level = level;

@@ -34,6 +34,9 @@ public:
     void Acknowledged(int memberId, int packetId);
     void Lost(int memberId, int packetId);
 
+    /// Forgets every object and member: the room's game is over.
+    void Clear();
+
     /// The level row the relayed objects belong to; -1 before any member was in a level.
     [[nodiscard]] int GetLevel() const { return m_level; }
     /// The objects held, by network id, with their net kinds.
