@@ -8,8 +8,11 @@
 // others, and one that stays too slow loses what no longer fits in its queue.
 // One hub serves a bounded number of members, of which a bounded number look for a match at
 // once, and each player asks for matches at a bounded rate: a member cannot grow the hub, nor
-// match and leave a victim over and over. Names are printable text. A warning that a member can
-// cause again and again is written at most once an interval, with the count since the last.
+// match and leave a victim over and over; a member that does not greet within a few seconds is
+// closed, and a match request that finds no match lapses, so that idle members hold no place
+// for long. Names are printable text. A warning that a member can cause again and again (the
+// closing of a member for its messages included) is written at most once an interval, with the
+// count since the last.
 #include "platform/PeerHub.h"
 
 #include "PeerHubWire.h"
@@ -20,6 +23,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -106,6 +111,9 @@ struct PeerHub::Link
     Player player;
     /// A looking player's request: its order among all requests and the match size it takes.
     std::uint64_t lookingSince = 0;
+    /// When the member joined, and when a looking player's request came (NowMs).
+    std::int64_t joinedMs = 0;
+    std::int64_t lookingSinceMs = 0;
     std::uint8_t fewestPlayers = 0;
     std::uint8_t mostPlayers = 0;
     /// Peers this device asked for a connection that have not answered.
@@ -199,15 +207,17 @@ void PeerHub::Serve()
     for (;;)
     {
         std::vector<pollfd> watched = {{m_wake[0], POLLIN, 0}, {m_listen, POLLIN, 0}};
+        int timeoutMs = -1;
         {
             std::lock_guard lock(m_mutex);
+            timeoutMs = Expire();
             for (const auto& [socket, link] : m_links)
             {
                 const short events = link->queued.empty() ? POLLIN : POLLIN | POLLOUT;
                 watched.push_back({socket, events, 0});
             }
         }
-        if (poll(watched.data(), watched.size(), -1) < 0 && errno != EINTR)
+        if (poll(watched.data(), watched.size(), timeoutMs) < 0 && errno != EINTR)
         {
             CNetLog::Error("peer hub: poll failed: %s", std::strerror(errno));
             return;
@@ -268,6 +278,7 @@ void PeerHub::Accept()
     }
     auto link = std::make_unique<Link>();
     link->socket = device;
+    link->joinedMs = NowMs();
     std::lock_guard lock(m_mutex);
     if (m_links.size() >= MAX_MEMBERS)
     {
@@ -318,6 +329,66 @@ void PeerHub::Close(int socket)
     m_links.erase(found);
 }
 
+int PeerHub::Expire()
+{
+    const std::int64_t now = NowMs();
+    std::int64_t next = -1;
+    const auto due = [&](std::int64_t at)
+    {
+        next = next < 0 ? at : std::min(next, at);
+        return at <= now;
+    };
+    std::vector<int> silent;
+    for (auto& [socket, link] : m_links)
+    {
+        if (link->role == Link::Role::NONE && due(link->joinedMs + GREETING_TIMEOUT_MS))
+        {
+            silent.push_back(socket);
+        }
+        if (link->player.looking && due(link->lookingSinceMs + m_lookingTimeoutMs))
+        {
+            // The player's game has given up by now; its place among the looking is free.
+            link->player.looking = false;
+            if (const std::uint64_t count = m_lapsedRequests.Note())
+            {
+                CNetLog::Warning("peer hub: player %u found no match in time; %llu requests lapsed",
+                                 link->player.peerId, static_cast<unsigned long long>(count));
+            }
+        }
+    }
+    for (const int socket : silent)
+    {
+        if (const std::uint64_t count = m_silentMembers.Note())
+        {
+            CNetLog::Warning("peer hub: a member did not greet in time; %llu closed",
+                             static_cast<unsigned long long>(count));
+        }
+        Close(socket);
+    }
+    if (!silent.empty())
+    {
+        return 0;
+    }
+    return next < 0 ? -1 : static_cast<int>(std::max<std::int64_t>(next - now, 0) + 1);
+}
+
+bool PeerHub::Broken(const char* format, ...)
+{
+    const std::uint64_t count = m_closedMembers.Note();
+    if (count == 0)
+    {
+        return false;
+    }
+    char why[256];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(why, sizeof(why), format, arguments);
+    va_end(arguments);
+    CNetLog::Error("peer hub: %s; closed (%llu members closed for their messages)", why,
+                   static_cast<unsigned long long>(count));
+    return false;
+}
+
 // ---- Messages ----
 
 bool PeerHub::Handle(int socket, const std::uint8_t* data, std::size_t length)
@@ -347,8 +418,7 @@ bool PeerHub::Greet(Link& link, std::uint8_t kind, wire::Reader& reader)
             !wire::IsPrintableText(link.device.sessionId, wire::MAX_SESSION_BYTES) ||
             !wire::IsPrintableText(link.device.displayName, wire::MAX_NAME_BYTES))
         {
-            CNetLog::Error("peer hub: a malformed greeting; device closed");
-            return false;
+            return Broken("a malformed greeting");
         }
         link.role = Link::Role::DEVICE;
     }
@@ -358,15 +428,13 @@ bool PeerHub::Greet(Link& link, std::uint8_t kind, wire::Reader& reader)
         if (!reader.Ok() || reader.Left() != 0 ||
             !wire::IsPrintableText(link.player.alias, wire::MAX_NAME_BYTES))
         {
-            CNetLog::Error("peer hub: a malformed player greeting; closed");
-            return false;
+            return Broken("a malformed player greeting");
         }
         link.role = Link::Role::PLAYER;
     }
     else
     {
-        CNetLog::Error("peer hub: a member spoke before its greeting; closed");
-        return false;
+        return Broken("a member spoke before its greeting");
     }
     const std::uint32_t peerId = NewPeerId();
     (link.role == Link::Role::PLAYER ? link.player.peerId : link.device.peerId) = peerId;
@@ -393,9 +461,7 @@ bool PeerHub::HandleDevice(Link& link, std::uint8_t kind, wire::Reader& reader)
     const std::uint32_t value = kind == wire::AVAILABLE ? reader.U8() : reader.U32();
     if (!reader.Ok() || reader.Left() != 0)
     {
-        CNetLog::Error("peer hub: a malformed message of kind %u from peer %u; closed", kind,
-                       link.device.peerId);
-        return false;
+        return Broken("a malformed message of kind %u from peer %u", kind, link.device.peerId);
     }
     switch (kind)
     {
@@ -422,9 +488,7 @@ bool PeerHub::HandleDevice(Link& link, std::uint8_t kind, wire::Reader& reader)
             }
             return true;
         default:
-            CNetLog::Error("peer hub: message kind %u is not a device's (peer %u); closed", kind,
-                           link.device.peerId);
-            return false;
+            return Broken("message kind %u is not a device's (peer %u)", kind, link.device.peerId);
     }
 }
 
@@ -432,9 +496,7 @@ bool PeerHub::HandlePlayer(Link& link, std::uint8_t kind, wire::Reader& reader)
 {
     if (kind != wire::FIND_MATCH && kind != wire::LEAVE_MATCH)
     {
-        CNetLog::Error("peer hub: message kind %u is not a player's (player %u); closed", kind,
-                       link.player.peerId);
-        return false;
+        return Broken("message kind %u is not a player's (player %u)", kind, link.player.peerId);
     }
     const bool finding = kind == wire::FIND_MATCH;
     const std::uint8_t fewest = finding ? reader.U8() : wire::MIN_MATCH_PLAYERS;
@@ -443,9 +505,7 @@ bool PeerHub::HandlePlayer(Link& link, std::uint8_t kind, wire::Reader& reader)
     if (!reader.Ok() || reader.Left() != 0 || fewest < wire::MIN_MATCH_PLAYERS ||
         most > wire::MAX_MATCH_PLAYERS || fewest > most)
     {
-        CNetLog::Error("peer hub: a malformed message of kind %u from player %u; closed", kind,
-                       link.player.peerId);
-        return false;
+        return Broken("a malformed message of kind %u from player %u", kind, link.player.peerId);
     }
     if (finding && !MayLook(link))
     {
@@ -462,6 +522,7 @@ bool PeerHub::HandlePlayer(Link& link, std::uint8_t kind, wire::Reader& reader)
     link.fewestPlayers = fewest;
     link.mostPlayers = most;
     link.lookingSince = ++m_requests;
+    link.lookingSinceMs = NowMs();
     Match(group);
     return true;
 }
@@ -763,6 +824,13 @@ void PeerHub::SetUnreliableLoss(int percent, std::uint32_t seed)
     std::lock_guard lock(m_mutex);
     m_lossPercent = percent;
     m_loss.seed(seed);
+}
+
+void PeerHub::SetLookingTimeout(std::int64_t ms)
+{
+    std::lock_guard lock(m_mutex);
+    m_lookingTimeoutMs = ms;
+    static_cast<void>(write(m_wake[1], &WAKE_LOOK, 1));
 }
 
 void PeerHub::HoldConnectionRequests(bool hold)

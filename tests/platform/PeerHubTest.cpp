@@ -22,6 +22,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -425,6 +426,71 @@ std::string ADeviceConnectsToAPlayer()
     return seen;
 }
 
+/// Players fill the looking cap, each in a group of its own; two more look for each other and
+/// are refused; once the requests of the first lapse, the two look again: what came of it.
+std::string LapsedRequestsFreeTheirPlaces()
+{
+    constexpr std::int64_t LAPSE_MS = 300;
+    platform::PeerHub hub;
+    if (!hub.Start())
+    {
+        return "no hub";
+    }
+    hub.SetLookingTimeout(LAPSE_MS);
+    std::vector<int> members;
+    const auto player = [&](const std::string& alias)
+    {
+        const int member = RawDevice(hub.GetPath());
+        char welcome[16];
+        members.push_back(member);
+        return WriteToHub(member, PlayerHello(alias)) &&
+                       ReadFromHub(member, welcome, sizeof(welcome)) == 5
+                   ? member
+                   : -1;
+    };
+    std::string seen;
+    for (int i = 0; i < platform::PeerHub::MAX_LOOKING_PLAYERS; ++i)
+    {
+        const int looking = player("l" + std::to_string(i));
+        if (looking < 0 || !WriteToHub(looking, FindMatch(2, 2, 1000 + i)))
+        {
+            return "a looking player was not welcomed";
+        }
+    }
+    const int first = player("first");
+    const int second = player("second");
+    char reply[64];
+    const auto matched = [&](int member)
+    { return ReadFromHub(member, reply, sizeof(reply)) > 0 && reply[0] == 106; };
+    static_cast<void>(WriteToHub(first, FindMatch(2, 2, 7)));
+    static_cast<void>(WriteToHub(second, FindMatch(2, 2, 7)));
+    pollfd input{first, POLLIN, 0};
+    seen += poll(&input, 1, 100) == 0 ? "refused" : "taken";
+    WaitFor([] { return false; }, static_cast<int>(LAPSE_MS + 200));
+    int lookingLeft = 0;
+    for (const platform::PeerHub::Player& listed : hub.GetPlayers())
+    {
+        lookingLeft += listed.looking ? 1 : 0;
+    }
+    seen += ", " + std::to_string(lookingLeft) + " looking";
+    static_cast<void>(WriteToHub(first, FindMatch(2, 2, 7)));
+    static_cast<void>(WriteToHub(second, FindMatch(2, 2, 7)));
+    seen += matched(first) && matched(second) ? ", then matched" : ", never matched";
+    for (const int member : members)
+    {
+        close(member);
+    }
+    return seen;
+}
+
+// A request that finds no match lapses: players looking in groups of their own hold the
+// looking places only for a while.
+TEST(PeerHubHostileTest, MatchRequestsLapseAndFreeTheirPlaces)
+{
+    EXPECT_EQ(testing_support::RunCaseInChild(HOSTILE_CASE_BYTES, &LapsedRequestsFreeTheirPlaces),
+              "refused, 0 looking, then matched");
+}
+
 // A member is a device or a player from its greeting on, and sends only its role's kinds with
 // their fields in range: anything else closes it. Each case meets a hub of its own in a child
 // process under a memory limit.
@@ -467,6 +533,10 @@ TEST(PeerHubHostileTest, MembersSendOnlyTheKindsOfTheirRole)
         {"a device name with a line break", DeviceHello("d\r\nx", "HalvorinBT"), ""},
         {"a device name with a stray continuation", DeviceHello("d\x80", "HalvorinBT"), ""},
         {"a session id with a NUL", DeviceHello("d", std::string("Halvorin\0BT", 11)), ""},
+        {"an alias with an overlong slash of three bytes", PlayerHello("p\xE0\x80\xAF"), ""},
+        {"an alias with an overlong slash of four bytes", PlayerHello("p\xF0\x80\x80\xAF"), ""},
+        {"an alias with the largest overlong of three bytes", PlayerHello("p\xE0\x9F\xBF"), ""},
+        {"an alias past the last code point", PlayerHello("p\xF4\x90\x80\x80"), ""},
     };
     for (const auto& test : closing)
     {
@@ -489,6 +559,9 @@ TEST(PeerHubHostileTest, MembersSendOnlyTheKindsOfTheirRole)
          std::string("\x05", 1)},
         {"a device name of marks and spaces", DeviceHello("Hall|m=1| \xC3\xA9", "HalvorinBT"),
          std::string("\x16", 1)},
+        {"the first code points of two, three and four bytes",
+         PlayerHello("\xC2\xA0\xE0\xA0\x80\xF0\x90\x80\x80"), std::string("\x05", 1)},
+        {"the last code point", PlayerHello("\xF4\x8F\xBF\xBF"), std::string("\x05", 1)},
     };
     for (const auto& test : welcomed)
     {

@@ -19,18 +19,33 @@
 #include "transports/CHostNameCache.h"
 
 #include <algorithm>
+#include <sys/random.h>
 
 namespace
 {
 
 constexpr std::uint32_t MESSAGE_BYTES = 2048;
-constexpr unsigned ANNOUNCED_CATEGORIES = CRoomAttributes::CATEGORY_INTS |
-                                          CRoomAttributes::CATEGORY_BIN_0 |
-                                          CRoomAttributes::CATEGORY_BIN_3_4;
+
+/// A room's attributes as the list shows them, byte for byte.
+std::vector<char> IdentityOf(const CRoomAttributes& attributes)
+{
+    std::vector<char> bytes(MESSAGE_BYTES);
+    const int length =
+        attributes.Serialize(bytes.data(), MESSAGE_BYTES, CMatchingLocal::ANNOUNCED_CATEGORIES);
+    bytes.resize(static_cast<std::size_t>(std::max(length, 0)));
+    return bytes;
+}
 
 }  // namespace
 
-CMatchingLocal::CMatchingLocal() : m_hostNames(std::make_unique<CHostNameCache>()) {}
+CMatchingLocal::CMatchingLocal() : m_hostNames(std::make_unique<CHostNameCache>())
+{
+    if (getrandom(m_nonceKey, sizeof(m_nonceKey), GRND_NONBLOCK) !=
+        static_cast<ssize_t>(sizeof(m_nonceKey)))
+    {
+        CNetLog::Error("matching: no random key for the rooms' confirmations");
+    }
+}
 
 CMatchingLocal::~CMatchingLocal() = default;
 
@@ -83,7 +98,7 @@ void CMatchingLocal::Reset()
     }
     CNetLock lock(m_roomListLock);
     m_rooms.clear();
-    m_candidates.clear();
+    m_askedRooms.clear();
     m_confirmsToAnswer.clear();
     for (MemberInfoNetStruct& member : m_members)
     {
@@ -105,7 +120,7 @@ int CMatchingLocal::SearchRoomInternal(CRoomSearchFilter& filter, bool, unsigned
     // and would never be reported: the list starts empty in the same step as the search.
     CNetLock lock(m_roomListLock);
     m_rooms.clear();
-    m_candidates.clear();
+    m_askedRooms.clear();
     m_searchFilter = filter;
     m_searching = true;
     return 0;
@@ -133,7 +148,6 @@ void CMatchingLocal::SearchTick()
             m_lastRequestTime = now;
         }
     }
-    TickCandidates();
     PurgeServers();
 }
 
@@ -175,24 +189,10 @@ int CMatchingLocal::SendClientRequest()
 
 int CMatchingLocal::SendServerResponse(bool closed)
 {
-    const CNetworkId id = ListenId();
-    std::uint8_t record[ANNOUNCEMENT_RECORD_BYTES] = {};
-    WriteU16Le(record + 0, id.m_tcpPort);
-    WriteU32Le(record + 4, id.m_tcpAddress);
-    WriteU16Le(record + 8, id.m_udpPort);
-    WriteU32Le(record + 12, id.m_udpAddress);
-    WriteU32Le(record + 16, id.m_btUnreliablePeer);
-    WriteU32Le(record + 20, id.m_btReliablePeer);
-    WriteU32Le(record + 24, id.m_transportMask);
-    WriteU32Le(record + 28, static_cast<std::uint32_t>(m_serverMemberId.load()));
-    WriteU32Le(record + 32, static_cast<std::uint32_t>(GetMemberCount()));
-    record[36] = closed ? 1 : 0;
     NetBitStream stream(MESSAGE_BYTES);
     stream.WriteU32(MESSAGE_ANNOUNCEMENT, 8);
-    stream.WriteByteArray(record, sizeof(record));
-    if (!m_roomAttributes.Serialize(stream, ANNOUNCED_CATEGORIES))
+    if (!WriteAnnouncedRoom(stream, closed))
     {
-        CNetLog::Error("matching: the room attributes do not fit an announcement");
         return -1;
     }
     CConnectionManager* connections = GetConnectionMgr();
@@ -239,7 +239,10 @@ void CMatchingLocal::BroadcastPacketReceiverCallback(CNetworkId& from, char* dat
         const std::uint32_t nonce = stream.ReadU32(32);
         if (kind == MESSAGE_CONFIRMED)
         {
-            ProcessConfirmed(from, nonce);
+            if (!IsServer())
+            {
+                ProcessConfirmed(from, nonce, stream);
+            }
         }
         else if (IsServer())
         {
@@ -250,45 +253,10 @@ void CMatchingLocal::BroadcastPacketReceiverCallback(CNetworkId& from, char* dat
 
 void CMatchingLocal::ProcessServerMessage(CNetworkId& from, NetBitStream& stream)
 {
-    if (IsServer())
+    tAnnouncedRoom heard;
+    if (!IsServer() && ReadAnnouncedRoom(from, stream, heard))
     {
-        return;
-    }
-    std::uint8_t record[ANNOUNCEMENT_RECORD_BYTES] = {};
-    CRoomAttributes attributes;
-    if (!stream.ReadByteArray(record, sizeof(record)) || !attributes.Unserialize(stream))
-    {
-        CNetLog::Warning("matching: a malformed room announcement was dropped");
-        return;
-    }
-    CNetworkId id;
-    id.m_tcpPort = ReadU16Le(record + 0);
-    id.m_tcpAddress = ReadU32Le(record + 4);
-    id.m_udpPort = ReadU16Le(record + 8);
-    id.m_udpAddress = ReadU32Le(record + 12);
-    id.m_btUnreliablePeer = ReadU32Le(record + 16);
-    id.m_btReliablePeer = ReadU32Le(record + 20);
-    id.m_transportMask = ReadU32Le(record + 24);
-    if (!TakeSenderAddress(id, from))
-    {
-        CNetLog::Warning("matching: a room announcement without a sender address was dropped");
-        return;
-    }
-    const int serverId = static_cast<int>(ReadU32Le(record + 28));
-    const int memberCount = static_cast<int>(ReadU32Le(record + 32));
-    // Anyone on the network can announce any room: an overfull announcement may end this
-    // device's join of the room, never its stay in one.
-    if (memberCount > m_maxMembers)
-    {
-        m_overfullServer = serverId;
-    }
-    if (record[36] == 0)
-    {
-        HearRoom(serverId, id, memberCount, attributes);
-    }
-    else
-    {
-        RemoveServer(id);
+        HearRoom(heard);
     }
 }
 
@@ -321,6 +289,8 @@ void CMatchingLocal::AddServer(int serverMemberId, CNetworkId& id, int memberCou
     const int now = Now();
     CNetLock lock(m_roomListLock);
     std::size_t fromHost = 0;
+    const std::vector<char> identity = IdentityOf(attributes);
+    bool copy = false;
     for (auto& [key, room] : m_rooms)
     {
         if (room->networkId.Matches(id))
@@ -330,8 +300,11 @@ void CMatchingLocal::AddServer(int serverMemberId, CNetworkId& id, int memberCou
             return;
         }
         fromHost += room->networkId.m_udpAddress == id.m_udpAddress ? 1 : 0;
+        copy = copy || room->identity == identity;
     }
-    if (fromHost >= MAX_ROOMS_PER_HOST || m_rooms.size() >= MAX_ROOMS)
+    // A copy of a listed room's attributes would show the player the same room twice, one of
+    // them somebody else's.
+    if (copy || fromHost >= MAX_ROOMS_PER_HOST || m_rooms.size() >= MAX_ROOMS)
     {
         return;
     }
@@ -344,6 +317,7 @@ void CMatchingLocal::AddServer(int serverMemberId, CNetworkId& id, int memberCou
     room->networkId = id;
     room->memberCount = memberCount;
     room->attributes = attributes;
+    room->identity = identity;
     room->lastSeen = now;
     room->latency = now - m_lastRequestTime;
     m_rooms[static_cast<std::uint64_t>(m_roomKeyCounter++)] = std::move(room);
@@ -435,7 +409,10 @@ int CMatchingLocal::JoinRoomInternal(std::uint64_t roomId)
     }
     m_serverMemberId = room->serverMemberId;
     m_overfullServer = -1;
-    m_joinedRoomId = room->networkId;
+    {
+        CNetLock lock(m_roomListLock);
+        m_joinedRoomId = room->networkId;
+    }
     CNetworkId server = room->networkId;
     // Connecting takes the transport and connection locks, which rank before the room list's.
     if (CConnectionManager* connections = GetConnectionMgr())

@@ -1,35 +1,32 @@
 // Confirmation of announced rooms. Anyone on the network can send announcements, and from any
-// source address: a flood of forged ones would fill the room list with rooms nobody serves and
-// keep the real one out. So a room heard of is first a candidate, and the searcher asks the
-// address it was announced from, with a nonce of its own, whether the room is there; only the
-// server at that address sees the request, and only its answer carrying the nonce lists the
-// room. Candidates are capped, the oldest making way for a new one; one that does not answer
-// in time, like a room whose join failed, is refused for a while. Sends happen outside the
-// room-list lock, which ranks after the transport manager's.
+// source address: a flood of forged ones would fill the room list with rooms nobody serves,
+// keep the real one out, or say a real room is full or closed. So an announcement is only
+// word of a room: the searcher asks the address it came from, with a nonce, whether the room
+// is there, and only the answer of the server at that address, carrying the nonce and the room
+// as the server describes it, lists the room, refreshes it or says it is full. The nonce is a
+// keyed hash of the address and the time, so answers are checked without a record of each
+// request: however many forged rooms wait for an answer, the real one's answer counts, even a
+// little late. Rooms that do not answer are refused for a while; the requests waiting are
+// capped. Sends happen outside the room-list lock, which ranks after the transport manager's.
 #include "Netlink/CMatchingLocal.h"
 #include "Netlink/CNetLog.h"
 #include "Netlink/CTransportManager.h"
+#include "Netlink/LittleEndian.h"
 #include "Netlink/NetBitStream.h"
 
+#include <algorithm>
 #include <sys/random.h>
 
 namespace
 {
 
+/// An answer's room fits as an announcement does.
+constexpr std::uint32_t ANSWER_BYTES = 2048;
+
 /// The list key of a room's address: its UDP address and port.
 std::uint64_t KeyOf(const CNetworkId& id)
 {
     return static_cast<std::uint64_t>(id.m_udpAddress) << 16 | id.m_udpPort;
-}
-
-std::uint32_t DrawNonce()
-{
-    std::uint32_t nonce = 0;
-    if (getrandom(&nonce, sizeof(nonce), GRND_NONBLOCK) != static_cast<ssize_t>(sizeof(nonce)))
-    {
-        CNetLog::Error("matching: no random nonce for a room's confirmation");
-    }
-    return nonce;
 }
 
 std::int32_t Since(int later, int earlier)
@@ -38,12 +35,61 @@ std::int32_t Since(int later, int earlier)
                                      static_cast<std::uint32_t>(earlier));
 }
 
+std::uint32_t EpochOf(int now)
+{
+    return static_cast<std::uint32_t>(now) / CMatchingLocal::CONFIRM_EPOCH_MS;
+}
+
+std::uint64_t Rotate(std::uint64_t x, int bits)
+{
+    return x << bits | x >> (64 - bits);
+}
+
+/// SipHash-2-4 of two words under a 128-bit key.
+std::uint64_t KeyedHash(const std::uint64_t key[2], std::uint64_t first, std::uint64_t second)
+{
+    std::uint64_t v0 = key[0] ^ 0x736f6d6570736575u;
+    std::uint64_t v1 = key[1] ^ 0x646f72616e646f6du;
+    std::uint64_t v2 = key[0] ^ 0x6c7967656e657261u;
+    std::uint64_t v3 = key[1] ^ 0x7465646279746573u;
+    const auto rounds = [&](int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            v0 += v1;
+            v1 = Rotate(v1, 13) ^ v0;
+            v0 = Rotate(v0, 32);
+            v2 += v3;
+            v3 = Rotate(v3, 16) ^ v2;
+            v0 += v3;
+            v3 = Rotate(v3, 21) ^ v0;
+            v2 += v1;
+            v1 = Rotate(v1, 17) ^ v2;
+            v2 = Rotate(v2, 32);
+        }
+    };
+    for (const std::uint64_t word : {first, second, std::uint64_t{16} << 56})
+    {
+        v3 ^= word;
+        rounds(2);
+        v0 ^= word;
+    }
+    v2 ^= 0xFF;
+    rounds(4);
+    return v0 ^ v1 ^ v2 ^ v3;
+}
+
 }  // namespace
 
-void CMatchingLocal::SendConfirmation(const CNetworkId& to, std::uint8_t kind, std::uint32_t nonce)
+std::uint32_t CMatchingLocal::ConfirmNonce(std::uint64_t key, std::uint32_t epoch) const
+{
+    return static_cast<std::uint32_t>(KeyedHash(m_nonceKey, key, epoch));
+}
+
+void CMatchingLocal::SendConfirmation(const CNetworkId& to, std::uint32_t nonce)
 {
     NetBitStream stream(8);
-    stream.WriteU32(kind, 8);
+    stream.WriteU32(MESSAGE_CONFIRM, 8);
     stream.WriteU32(nonce, 32);
     CNetworkId target;
     target.CopyPart(to, TRANSPORT_UDP);
@@ -55,72 +101,129 @@ void CMatchingLocal::SendConfirmation(const CNetworkId& to, std::uint8_t kind, s
     }
 }
 
-void CMatchingLocal::HearRoom(int serverMemberId, CNetworkId& id, int memberCount,
-                              CRoomAttributes& attributes)
+bool CMatchingLocal::ReadAnnouncedRoom(const CNetworkId& from, NetBitStream& stream,
+                                       tAnnouncedRoom& room)
 {
-    const int now = Now();
-    std::uint32_t nonce = 0;
+    std::uint8_t record[ANNOUNCEMENT_RECORD_BYTES] = {};
+    if (!stream.ReadByteArray(record, sizeof(record)) || !room.attributes.Unserialize(stream))
     {
-        CNetLock lock(m_roomListLock);
-        for (auto& [key, room] : m_rooms)
-        {
-            if (room->networkId.Matches(id))
-            {
-                room->lastSeen = now;
-                room->memberCount = memberCount;
-                return;
-            }
-        }
-        const std::uint64_t key = KeyOf(id);
-        const auto refused = m_refusedRooms.find(key);
-        if (refused != m_refusedRooms.end() &&
-            Since(now, refused->second) <= static_cast<std::int32_t>(ROOM_TIMEOUT_MS))
-        {
-            return;
-        }
-        const auto known = m_candidates.find(key);
-        if (known != m_candidates.end())
-        {
-            known->second.room.memberCount = memberCount;
-            return;
-        }
-        if (!m_searchFilter.TestRoomAttributes(attributes))
-        {
-            return;
-        }
-        if (m_candidates.size() >= MAX_CANDIDATES)
-        {
-            // The candidate heard of first makes way: a flood of rooms from new addresses
-            // cannot keep a room out, since its server answers long before its turn comes.
-            auto oldest = m_candidates.begin();
-            for (auto other = m_candidates.begin(); other != m_candidates.end(); ++other)
-            {
-                oldest = Since(oldest->second.heardAt, other->second.heardAt) > 0 ? other : oldest;
-            }
-            m_candidates.erase(oldest);
-        }
-        tRoomCandidate& candidate = m_candidates[key];
-        candidate.room.serverMemberId = serverMemberId;
-        candidate.room.networkId = id;
-        candidate.room.memberCount = memberCount;
-        candidate.room.attributes = attributes;
-        candidate.nonce = nonce = DrawNonce();
-        candidate.heardAt = candidate.askedAt = now;
+        CNetLog::Warning("matching: a malformed room announcement was dropped");
+        return false;
     }
-    SendConfirmation(id, MESSAGE_CONFIRM, nonce);
+    room.id.m_tcpPort = ReadU16Le(record + 0);
+    room.id.m_tcpAddress = ReadU32Le(record + 4);
+    room.id.m_udpPort = ReadU16Le(record + 8);
+    room.id.m_udpAddress = ReadU32Le(record + 12);
+    room.id.m_btUnreliablePeer = ReadU32Le(record + 16);
+    room.id.m_btReliablePeer = ReadU32Le(record + 20);
+    room.id.m_transportMask = ReadU32Le(record + 24);
+    if (!TakeSenderAddress(room.id, from))
+    {
+        CNetLog::Warning("matching: a room announcement without a sender address was dropped");
+        return false;
+    }
+    room.serverMemberId = static_cast<int>(ReadU32Le(record + 28));
+    room.memberCount = static_cast<int>(ReadU32Le(record + 32));
+    room.closed = record[36] != 0;
+    return true;
 }
 
-void CMatchingLocal::ProcessConfirmed(const CNetworkId& from, std::uint32_t nonce)
+bool CMatchingLocal::WriteAnnouncedRoom(NetBitStream& stream, bool closed)
 {
-    CNetLock lock(m_roomListLock);
-    const auto found = m_candidates.find(KeyOf(from));
-    if (found == m_candidates.end() || found->second.nonce != nonce)
+    const CNetworkId id = ListenId();
+    std::uint8_t record[ANNOUNCEMENT_RECORD_BYTES] = {};
+    WriteU16Le(record + 0, id.m_tcpPort);
+    WriteU32Le(record + 4, id.m_tcpAddress);
+    WriteU16Le(record + 8, id.m_udpPort);
+    WriteU32Le(record + 12, id.m_udpAddress);
+    WriteU32Le(record + 16, id.m_btUnreliablePeer);
+    WriteU32Le(record + 20, id.m_btReliablePeer);
+    WriteU32Le(record + 24, id.m_transportMask);
+    WriteU32Le(record + 28, static_cast<std::uint32_t>(m_serverMemberId.load()));
+    WriteU32Le(record + 32, static_cast<std::uint32_t>(GetMemberCount()));
+    record[36] = closed ? 1 : 0;
+    stream.WriteByteArray(record, sizeof(record));
+    if (!m_roomAttributes.Serialize(stream, ANNOUNCED_CATEGORIES))
+    {
+        CNetLog::Error("matching: the room attributes do not fit an announcement");
+        return false;
+    }
+    return true;
+}
+
+void CMatchingLocal::HearRoom(const tAnnouncedRoom& heard)
+{
+    const int now = Now();
+    const std::uint64_t key = KeyOf(heard.id);
+    {
+        CNetLock lock(m_roomListLock);
+        const bool listed =
+            std::any_of(m_rooms.begin(), m_rooms.end(),
+                        [&](const auto& room) { return room.second->networkId.Matches(heard.id); });
+        if (!listed &&
+            (m_refusedRooms.contains(key) || !m_searchFilter.TestRoomAttributes(heard.attributes)))
+        {
+            return;
+        }
+        const auto asked = m_askedRooms.find(key);
+        if (asked != m_askedRooms.end())
+        {
+            asked->second.closing = asked->second.closing || (listed && heard.closed);
+            if (Since(now, asked->second.lastAskedAt) < CONFIRM_RESEND_MS)
+            {
+                return;
+            }
+            asked->second.lastAskedAt = now;
+        }
+        else
+        {
+            if (m_askedRooms.size() >= MAX_ASKED_ROOMS)
+            {
+                return;
+            }
+            m_askedRooms[key] = {now, now, listed && heard.closed};
+        }
+    }
+    SendConfirmation(heard.id, ConfirmNonce(key, EpochOf(now)));
+}
+
+void CMatchingLocal::ProcessConfirmed(const CNetworkId& from, std::uint32_t nonce,
+                                      NetBitStream& stream)
+{
+    const std::uint64_t key = KeyOf(from);
+    const std::uint32_t epoch = EpochOf(Now());
+    bool mine = false;
+    for (std::uint32_t late = 0; late < CONFIRM_EPOCHS_TAKEN && !mine; ++late)
+    {
+        mine = ConfirmNonce(key, epoch - late) == nonce;
+    }
+    tAnnouncedRoom room;
+    if (!mine || !ReadAnnouncedRoom(from, stream, room))
     {
         return;
     }
-    tMatchingPeer& room = found->second.room;
-    AddServer(room.serverMemberId, room.networkId, room.memberCount, room.attributes);
-    m_candidates.erase(found);
+    CNetLock lock(m_roomListLock);
+    m_askedRooms.erase(key);
+    const auto refused = m_refusedRooms.find(key);
+    if (refused != m_refusedRooms.end())
+    {
+        if (refused->second.joinFailed)
+        {
+            return;
+        }
+        m_refusedRooms.erase(refused);
+    }
+    if (room.closed)
+    {
+        RemoveServer(room.id);
+        return;
+    }
+    AddServer(room.serverMemberId, room.id, room.memberCount, room.attributes);
+    // Only the room's own server says it is full: that ends a join of it, never a stay.
+    if (room.memberCount > m_maxMembers && m_joinedRoomId.Matches(room.id))
+    {
+        m_overfullServer = room.serverMemberId;
+    }
 }
 
 void CMatchingLocal::ProcessConfirm(const CNetworkId& from, std::uint32_t nonce)
@@ -139,60 +242,91 @@ void CMatchingLocal::AnswerConfirms()
         CNetLock lock(m_roomListLock);
         answers.swap(m_confirmsToAnswer);
     }
-    if (IsRoomHidden())
+    CTransportManager* transports = GetTransportMgr();
+    if (IsRoomHidden() || answers.empty() || transports == nullptr)
     {
         return;
     }
     for (const auto& [to, nonce] : answers)
     {
-        SendConfirmation(to, MESSAGE_CONFIRMED, nonce);
+        NetBitStream stream(ANSWER_BYTES);
+        stream.WriteU32(MESSAGE_CONFIRMED, 8);
+        stream.WriteU32(nonce, 32);
+        if (!WriteAnnouncedRoom(stream, false))
+        {
+            return;
+        }
+        CNetworkId target;
+        target.CopyPart(to, TRANSPORT_UDP);
+        static_cast<void>(transports->Send(TRANSPORT_UDP, target, PACKET_TYPE_MATCHING_BROADCAST,
+                                           stream.GetData(),
+                                           static_cast<int>((stream.GetWriteBits() + 7) / 8)));
     }
 }
 
 void CMatchingLocal::TickCandidates()
 {
     const int now = Now();
-    std::vector<std::pair<CNetworkId, std::uint32_t>> asks;
+    CNetLock lock(m_roomListLock);
+    for (auto asked = m_askedRooms.begin(); asked != m_askedRooms.end();)
     {
-        CNetLock lock(m_roomListLock);
-        for (auto candidate = m_candidates.begin(); candidate != m_candidates.end();)
+        if (Since(now, asked->second.firstAskedAt) <= CONFIRM_TIMEOUT_MS)
         {
-            tRoomCandidate& heard = candidate->second;
-            if (Since(now, heard.heardAt) > CONFIRM_TIMEOUT_MS)
-            {
-                const CNetworkId id = heard.room.networkId;
-                candidate = m_candidates.erase(candidate);
-                RefuseRoom(id);
-                continue;
-            }
-            if (Since(now, heard.askedAt) >= CONFIRM_RESEND_MS)
-            {
-                heard.askedAt = now;
-                asks.emplace_back(heard.room.networkId, heard.nonce);
-            }
-            ++candidate;
+            ++asked;
+            continue;
         }
-        std::erase_if(m_refusedRooms, [now](const auto& refused)
-                      { return Since(now, refused.second) > static_cast<int>(ROOM_TIMEOUT_MS); });
+        const std::uint64_t key = asked->first;
+        const bool closing = asked->second.closing;
+        asked = m_askedRooms.erase(asked);
+        const auto listed =
+            std::find_if(m_rooms.begin(), m_rooms.end(),
+                         [&](const auto& room) { return KeyOf(room.second->networkId) == key; });
+        if (listed == m_rooms.end())
+        {
+            // A room nobody answers for waits its refusal before it is asked again.
+            if (m_refusedRooms.size() < MAX_REFUSED_ROOMS && !m_refusedRooms.contains(key))
+            {
+                m_refusedRooms[key] = {now, false};
+                m_refusalOrder.emplace_back(key, now);
+            }
+        }
+        else if (closing)
+        {
+            m_rooms.erase(listed);
+        }
     }
-    for (const auto& [to, nonce] : asks)
+    while (!m_refusalOrder.empty() &&
+           (Since(now, m_refusalOrder.front().second) > static_cast<int>(ROOM_TIMEOUT_MS) ||
+            m_refusalOrder.size() > MAX_REFUSED_ROOMS))
     {
-        SendConfirmation(to, MESSAGE_CONFIRM, nonce);
+        const auto [key, since] = m_refusalOrder.front();
+        m_refusalOrder.pop_front();
+        const auto refused = m_refusedRooms.find(key);
+        if (refused != m_refusedRooms.end() && refused->second.since == since)
+        {
+            m_refusedRooms.erase(refused);
+        }
     }
 }
 
 void CMatchingLocal::RefuseRoom(const CNetworkId& id)
 {
     std::erase_if(m_rooms, [&](const auto& room) { return room.second->networkId.Matches(id); });
-    if (m_refusedRooms.size() >= MAX_REFUSED_ROOMS)
+    const std::uint64_t key = KeyOf(id);
+    m_askedRooms.erase(key);
+    while (m_refusedRooms.size() >= MAX_REFUSED_ROOMS && !m_refusedRooms.contains(key) &&
+           !m_refusalOrder.empty())
     {
-        // The oldest refusal goes first.
-        auto oldest = m_refusedRooms.begin();
-        for (auto refused = m_refusedRooms.begin(); refused != m_refusedRooms.end(); ++refused)
+        // The oldest refusal makes way.
+        const auto [oldest, since] = m_refusalOrder.front();
+        m_refusalOrder.pop_front();
+        const auto refused = m_refusedRooms.find(oldest);
+        if (refused != m_refusedRooms.end() && refused->second.since == since)
         {
-            oldest = Since(oldest->second, refused->second) > 0 ? refused : oldest;
+            m_refusedRooms.erase(refused);
         }
-        m_refusedRooms.erase(oldest);
     }
-    m_refusedRooms[KeyOf(id)] = Now();
+    const int now = Now();
+    m_refusedRooms[key] = {now, true};
+    m_refusalOrder.emplace_back(key, now);
 }

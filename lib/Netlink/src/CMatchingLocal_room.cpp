@@ -24,6 +24,8 @@ constexpr int NO_SUCCESSOR = -3;
 /// Counter values tried for a new member id: enough to visit each of the 17 slots the counter
 /// sweeps once.
 constexpr int MAX_ID_CANDIDATES = 17;
+/// The ids the counter sweeps: 16 in each of 17 slots.
+constexpr int ID_CYCLE = 17 * 16;
 /// The change-server message: kind byte and member id.
 constexpr int CHANGE_SERVER_BYTES = 5;
 
@@ -81,25 +83,40 @@ int CMatchingLocal::GenerateNewMemberId()
 {
     if (IsRoomFull())
     {
-        CNetLog::Warning("matching: the room is full (%d members), a newcomer is refused",
-                         m_maxMembers);
+        RefuseNewcomer("the room is full");
         return -1;
     }
     const std::uint32_t roomMask = GetRoomMask();
     for (int attempt = 0; attempt < MAX_ID_CANDIDATES; ++attempt)
     {
-        const std::int64_t n = std::max(0, m_roomInfo.memberIdCounter.GetValue());
-        const std::int64_t candidate = n / 17 + 1 + (n * 16) % 272;
-        static_cast<void>(m_roomInfo.memberIdCounter.SetValue(static_cast<int>(n + 1)));
-        const std::uint32_t mask =
-            candidate <= MAX_MEMBER_ID ? GetMemberMask(static_cast<int>(candidate)) : 0;
+        // The counter sweeps the ids of the 17 slots and starts again: an id whose member left
+        // comes round again only after every other id, and a room never runs out of them.
+        const int n = std::max(0, m_roomInfo.memberIdCounter.GetValue()) % ID_CYCLE;
+        const int candidate = n / 17 + 1 + (n * 16) % ID_CYCLE;
+        static_cast<void>(m_roomInfo.memberIdCounter.SetValue((n + 1) % ID_CYCLE));
+        const std::uint32_t mask = GetMemberMask(candidate);
         if (mask != 0 && (mask & roomMask) == 0)
         {
-            return static_cast<int>(candidate);
+            return candidate;
         }
     }
-    CNetLog::Warning("matching: every member slot is taken, no member id left");
+    RefuseNewcomer("every member slot is taken");
     return -1;
+}
+
+void CMatchingLocal::RefuseNewcomer(const char* why)
+{
+    ++m_refusedNewcomers;
+    const auto now = static_cast<std::uint32_t>(Now());
+    if (m_refusedNewcomersLoggedAt.has_value() &&
+        now - *m_refusedNewcomersLoggedAt < static_cast<std::uint32_t>(REFUSAL_LOG_INTERVAL_MS))
+    {
+        return;
+    }
+    CNetLog::Warning("matching: %s (%d members), %d newcomers refused", why, m_maxMembers,
+                     m_refusedNewcomers);
+    m_refusedNewcomers = 0;
+    m_refusedNewcomersLoggedAt = now;
 }
 
 // ---- Packet slot ----
@@ -272,6 +289,7 @@ int CMatchingLocal::Update()
         {
             SearchTick();
         }
+        TickCandidates();
         CheckJoinTimeout();
         WalkSuccession();
     }

@@ -36,6 +36,11 @@ public:
     static constexpr std::size_t MAX_MEMBERS = 64;
     /// Players looking for a match at once; a further request is refused.
     static constexpr std::ptrdiff_t MAX_LOOKING_PLAYERS = 32;
+    /// A member that has not greeted within this long is closed.
+    static constexpr std::int64_t GREETING_TIMEOUT_MS = 3000;
+    /// A player's match request lapses after this long unmatched: the matchmaker of the game
+    /// gives up by then.
+    static constexpr std::int64_t LOOKING_TIMEOUT_MS = 30000;
     /// A player's match requests within a window beyond the first few are refused.
     static constexpr int MAX_MATCH_REQUESTS_PER_WINDOW = 4;
     static constexpr std::int64_t MATCH_REQUEST_WINDOW_MS = 2000;
@@ -84,6 +89,8 @@ public:
     /// Cuts the connection between two devices, as if the radio lost it; false when they were
     /// not connected.
     bool CutConnection(std::uint32_t first, std::uint32_t second);
+    /// Match requests lapse after ms instead of LOOKING_TIMEOUT_MS.
+    void SetLookingTimeout(std::int64_t ms);
     /// The joined devices in peer-id order.
     [[nodiscard]] std::vector<Device> GetDevices() const;
     /// The joined players in peer-id order.
@@ -123,6 +130,12 @@ private:
     bool HandleDevice(Link& link, std::uint8_t kind, hubwire::Reader& reader);
     bool HandlePlayer(Link& link, std::uint8_t kind, hubwire::Reader& reader);
     void Close(int socket);
+    /// Writes why a member that broke the protocol is closed (the first time, then at most
+    /// once an interval with the count since); false.
+    [[nodiscard]] bool Broken(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    /// Closes the members that did not greet in time and ends the requests that lapsed; the
+    /// milliseconds until the next of these is due, -1 when none is.
+    [[nodiscard]] int Expire();
     [[nodiscard]] std::uint32_t NewPeerId();
     [[nodiscard]] Link* Find(std::uint32_t peerId);
     /// The peers of link's session that see it, link excluded.
@@ -160,6 +173,10 @@ private:
     int m_lossPercent = 0;
     bool m_holdRequests = false;
     WarningPace m_refusedMembers;
+    WarningPace m_closedMembers;
+    WarningPace m_silentMembers;
+    WarningPace m_lapsedRequests;
+    std::int64_t m_lookingTimeoutMs = LOOKING_TIMEOUT_MS;
     int m_listen = -1;
     int m_wake[2] = {-1, -1};
     std::string m_folder;

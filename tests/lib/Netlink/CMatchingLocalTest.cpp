@@ -64,34 +64,33 @@ protected:
         m_matching.BroadcastPacketReceiverCallback(from, message.data(),
                                                    static_cast<int>(message.size()));
     }
-    /// The nonce this device asked the candidate room at from to confirm; 0 when none.
+    /// The nonce this device asked the room at from to confirm with; 0 when it asked none.
     std::uint32_t NonceAskedOf(const CNetworkId& from)
     {
+        const std::uint64_t key =
+            static_cast<std::uint64_t>(from.m_udpAddress) << 16 | from.m_udpPort;
         CNetLock lock(m_matching.m_roomListLock);
-        for (const auto& [key, candidate] : m_matching.m_candidates)
-        {
-            if (candidate.room.networkId.Matches(from))
-            {
-                return candidate.nonce;
-            }
-        }
-        return 0;
+        const auto asked = m_matching.m_askedRooms.find(key);
+        return asked == m_matching.m_askedRooms.end()
+                   ? 0
+                   : m_matching.ConfirmNonce(key,
+                                             static_cast<std::uint32_t>(asked->second.lastAskedAt) /
+                                                 CMatchingLocal::CONFIRM_EPOCH_MS);
     }
-    /// Delivers the confirmation of nonce as sent from from.
-    void Confirm(const CNetworkId& from, std::uint32_t nonce)
+    /// Delivers the answer with nonce of the room the announcement describes, as sent from
+    /// from.
+    void Confirm(const CNetworkId& from, std::uint32_t nonce, const std::vector<char>& announcement)
     {
-        NetBitStream stream(8);
-        stream.WriteU32(CMatchingLocal::MESSAGE_CONFIRMED, 8);
-        stream.WriteU32(nonce, 32);
+        std::vector<char> answer = RoomConfirmation(nonce, announcement);
         CNetworkId sender = from;
-        m_matching.BroadcastPacketReceiverCallback(
-            sender, reinterpret_cast<char*>(const_cast<std::uint8_t*>(stream.GetData())), 5);
+        m_matching.BroadcastPacketReceiverCallback(sender, answer.data(),
+                                                   static_cast<int>(answer.size()));
     }
     /// Delivers an announcement and its server's answer to the confirmation asked.
     void Announce(const std::vector<char>& message)
     {
         Deliver(message);
-        Confirm(SenderOf(message), NonceAskedOf(SenderOf(message)));
+        Confirm(SenderOf(message), NonceAskedOf(SenderOf(message)), message);
     }
 
     static constexpr std::uint32_t LOOPBACK = 0x0100007F;
@@ -126,6 +125,18 @@ TEST_F(MatchingLocalTest, NewMemberIdsSweepTheSlotsSkipUsedOnesAndStopWhenFullOr
         ids.push_back(m_matching.GenerateNewMemberId());
     }
     EXPECT_EQ(ids, (std::vector<int>{1, 17, 33, 49}));
+
+    // Members come and go for ever: the ids of those who left come round again, each only
+    // after all the others, and the room never runs out of them.
+    std::vector<int> seen(CMatchingLocal::MAX_MEMBER_ID + 1, 0);
+    for (int join = 0; join < 20 * 272; ++join)
+    {
+        const int id = m_matching.GenerateNewMemberId();
+        ASSERT_GE(id, 1) << "join " << join;
+        ASSERT_LE(id, 272) << "join " << join;
+        ++seen[static_cast<std::size_t>(id)];
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 20), 272) << "each id as often as another";
 
     // Slots 0 and 1 in use: the counter passes them.
     static_cast<void>(m_matching.m_roomInfo.memberIdCounter.SetValue(0));
@@ -241,6 +252,10 @@ TEST_F(MatchingLocalTest, AnnouncementsFillTheFilteredListAndRoomsArePurgedAfter
     // Announced again later with two members: same room, first attributes kept.
     m_clock.Advance(3000);
     Deliver(Announcement(2, 1, 2, false, 9));
+    EXPECT_EQ(m_matching.GetRoomList()[0].memberCount, 1) << "word of a change changes nothing";
+    Confirm(SenderOf(Announcement(2, 1, 2, false, 9)),
+            NonceAskedOf(SenderOf(Announcement(2, 1, 2, false, 9))),
+            Announcement(2, 1, 2, false, 9));
     rooms = m_matching.GetRoomList();
     ASSERT_EQ(rooms.size(), 1u);
     EXPECT_EQ(rooms[0].roomId, roomId);
@@ -271,8 +286,69 @@ TEST_F(MatchingLocalTest, AnnouncementsFillTheFilteredListAndRoomsArePurgedAfter
     rooms = m_matching.GetRoomList();
     ASSERT_EQ(rooms.size(), 1u);
     EXPECT_GT(rooms[0].roomId, roomId);
-    Deliver(Announcement(2, 1, 1, true, 7));
+    Announce(Announcement(2, 1, 1, true, 7));
     EXPECT_TRUE(m_matching.GetRoomList().empty());
+    m_matching.m_initialized = false;
+}
+
+// Word that a listed room is closed or full may come from anyone: it only makes this device
+// ask the room's server, and only the server's answer, or its silence, changes the list or
+// ends a join.
+TEST_F(MatchingLocalTest, WordOfAClosedOrFullRoomCountsOnlyAsItsServerAnswers)
+{
+    m_matching.m_initialized = true;
+    m_matching.m_maxMembers = 4;
+    enum Answer
+    {
+        SILENT,
+        OPEN,
+        CLOSED,
+        FULL
+    };
+    const struct
+    {
+        const char* what;
+        bool closed;
+        int members;
+        Answer answer;
+        bool listed;
+        bool full;
+    } cases[] = {
+        {"closed, the server answers open", true, 1, OPEN, true, false},
+        {"closed, the server answers closed", true, 1, CLOSED, false, false},
+        {"closed, the server is silent", true, 1, SILENT, false, false},
+        {"full, the server answers open", false, 5, OPEN, true, false},
+        {"full, the server is silent", false, 5, SILENT, true, false},
+        {"full, the server answers full", false, 5, FULL, true, true},
+    };
+    for (const auto& c : cases)
+    {
+        m_matching.SearchRoom(CRoomSearchFilter(), false, 0);
+        const std::vector<char> room = Announcement(2, 1, 1, false, 7);
+        Announce(room);
+        const std::vector<tRoomInfo> rooms = m_matching.GetRoomList();
+        ASSERT_EQ(rooms.size(), 1u) << c.what;
+        m_matching.JoinRoom(rooms[0].roomId);
+        CMatching::m_eventQueueInternal.Clear();
+        m_clock.Advance(CMatchingLocal::CONFIRM_RESEND_MS);
+        Deliver(Announcement(2, 1, c.members, c.closed, 7));
+        const std::uint32_t nonce = NonceAskedOf(SenderOf(room));
+        EXPECT_NE(nonce, 0u) << c.what << ": the server is asked";
+        EXPECT_EQ(m_matching.GetRoomList().size(), 1u) << c.what << ": word alone changes nothing";
+        if (c.answer != SILENT)
+        {
+            Confirm(SenderOf(room), nonce,
+                    Announcement(2, 1, c.answer == FULL ? 5 : 1, c.answer == CLOSED, 7));
+        }
+        m_clock.Advance(CMatchingLocal::CONFIRM_TIMEOUT_MS + 1);
+        m_matching.TickCandidates();
+        m_matching.CheckJoinTimeout();
+        EXPECT_EQ(m_matching.GetRoomList().size(), c.listed ? 1u : 0u) << c.what;
+        EXPECT_EQ(CMatching::m_eventQueueInternal.HasEventOccured(
+                      CMatching::MATCHING_INTERNAL_ROOM_FULL, false),
+                  c.full)
+            << c.what;
+    }
     m_matching.m_initialized = false;
 }
 
@@ -295,7 +371,7 @@ TEST_F(MatchingLocalTest, ForgedAnnouncementsCostBoundedMemoryAndTime)
     deliver(CNetworkId());
     EXPECT_TRUE(m_matching.GetRoomList().empty()) << "no sender address";
     deliver(from(0x0200007F, 5003));
-    Confirm(from(0x0200007F, 5003), NonceAskedOf(from(0x0200007F, 5003)));
+    Confirm(from(0x0200007F, 5003), NonceAskedOf(from(0x0200007F, 5003)), message);
     {
         CNetLock lock(m_matching.m_roomListLock);
         ASSERT_EQ(m_matching.m_rooms.size(), 1u);
@@ -305,23 +381,42 @@ TEST_F(MatchingLocalTest, ForgedAnnouncementsCostBoundedMemoryAndTime)
         m_matching.m_rooms.clear();
     }
 
-    // One record, sent from ever other ports and hosts, each answering its confirmation.
+    // One record, sent from other ports and hosts, each answering its confirmation: a copy of
+    // a listed room's attributes is listed once.
     const auto announce = [&](std::uint32_t address, std::uint16_t port)
     {
         deliver(from(address, port));
-        Confirm(from(address, port), NonceAskedOf(from(address, port)));
+        Confirm(from(address, port), NonceAskedOf(from(address, port)), message);
+    };
+    for (std::uint32_t host = 2; host < 20; ++host)
+    {
+        announce(0x0000000A | host << 24, 1024);
+        announce(LOOPBACK, static_cast<std::uint16_t>(2000 + host));
+    }
+    EXPECT_EQ(m_matching.GetRoomList().size(), 1u) << "copies of one room";
+    {
+        CNetLock lock(m_matching.m_roomListLock);
+        m_matching.m_rooms.clear();
+    }
+
+    // Rooms of their own, from ever other ports and hosts.
+    int mode = 7;
+    const auto announceOwn = [&](std::uint32_t address, std::uint16_t port)
+    {
+        message = Announcement(2, 1, 1, false, ++mode);
+        announce(address, port);
     };
     constexpr int FLOOD = 100000;
     for (int i = 0; i < FLOOD; ++i)
     {
-        announce(LOOPBACK, static_cast<std::uint16_t>(1024 + i % 60000));
+        announceOwn(LOOPBACK, static_cast<std::uint16_t>(1024 + i % 60000));
     }
     EXPECT_EQ(m_matching.GetRoomList().size(), CMatchingLocal::MAX_ROOMS_PER_HOST);
     for (std::uint32_t host = 2; host < 200; ++host)
     {
         for (std::uint16_t port = 1024; port < 1034; ++port)
         {
-            announce(0x0000000A | host << 24, port);
+            announceOwn(0x0000000A | host << 24, port);
         }
     }
     // The best of a few calls, so that a busy test machine does not decide.
@@ -338,7 +433,8 @@ TEST_F(MatchingLocalTest, ForgedAnnouncementsCostBoundedMemoryAndTime)
 
 // Anyone can announce a room from any address: a room is listed only once the server at the
 // address it was announced from answers this device's confirmation with its nonce. Rooms that
-// never answer are refused after a second, for twenty, and make way for others.
+// never answer are refused after a second, for twenty, and asked nothing meanwhile; however
+// many of them wait, a real room's answer lists it, even a little late.
 TEST_F(MatchingLocalTest, AnnouncedRoomsAreListedOnlyOnceTheirServerConfirms)
 {
     m_matching.m_initialized = true;
@@ -362,30 +458,66 @@ TEST_F(MatchingLocalTest, AnnouncedRoomsAreListedOnlyOnceTheirServerConfirms)
     };
     for (const Case& c : refused)
     {
-        Confirm(c.from, c.nonce);
+        Confirm(c.from, c.nonce, room);
         EXPECT_EQ(listed(), 0u) << c.what;
     }
-    Confirm(server, nonce);
+    Confirm(server, nonce, room);
     EXPECT_EQ(listed(), 1u) << "the server's own answer lists it";
 
-    // A room that never answers is asked again, then refused; once the refusal ends it is a
-    // candidate again.
-    const std::vector<char> silent = Announcement(3, 1, 1, false, 7);
+    // A room that never answers is refused after a second and not asked again while refused.
+    const std::vector<char> silent = Announcement(3, 1, 1, false, 8);
     Deliver(silent);
     const std::uint32_t asked = NonceAskedOf(SenderOf(silent));
     EXPECT_NE(asked, 0u);
     m_clock.Advance(CMatchingLocal::CONFIRM_TIMEOUT_MS + 1);
     m_matching.TickCandidates();
-    EXPECT_EQ(NonceAskedOf(SenderOf(silent)), 0u) << "refused after a second";
-    Confirm(SenderOf(silent), asked);
     Deliver(silent);
-    EXPECT_EQ(listed(), 1u) << "a late answer or announcement lists nothing";
-    m_clock.Advance(CMatchingLocal::ROOM_TIMEOUT_MS + 1);
-    m_matching.TickCandidates();
-    Announce(Announcement(2, 1, 1, false, 7));
-    Announce(silent);
-    EXPECT_EQ(listed(), 2u) << "listed once the refusal ended and it answered";
+    EXPECT_EQ(NonceAskedOf(SenderOf(silent)), 0u) << "not asked again while refused";
+    EXPECT_EQ(listed(), 1u);
+    Confirm(SenderOf(silent), asked, silent);
+    EXPECT_EQ(listed(), 2u) << "an answer that comes a little late still lists it";
+    m_matching.SearchRoom(CRoomSearchFilter(), false, 0);
+    m_clock.Advance(CMatchingLocal::CONFIRM_EPOCH_MS * CMatchingLocal::CONFIRM_EPOCHS_TAKEN);
+    Confirm(SenderOf(silent), asked, silent);
+    EXPECT_EQ(listed(), 0u) << "an old answer played again lists nothing";
+
+    // A flood of rooms that never answer, from many hosts, over and over: the real room is
+    // asked when it is heard, and its answer lists it, however long the flood lasts.
+    m_matching.SearchRoom(CRoomSearchFilter(), false, 0);
+    for (int round = 0; round < 40; ++round)
+    {
+        for (std::uint32_t host = 2; host < 22; ++host)
+        {
+            for (std::uint16_t port = 5000; port < 5007; ++port)
+            {
+                CNetworkId from = CNetworkId::Make(TRANSPORT_UDP, 0x0000000A | host << 24, port);
+                std::vector<char> copy = room;
+                m_matching.BroadcastPacketReceiverCallback(from, copy.data(),
+                                                           static_cast<int>(copy.size()));
+            }
+        }
+        m_clock.Advance(50);
+        m_matching.TickCandidates();
+        if (round == 30)
+        {
+            Announce(room);
+        }
+    }
+    EXPECT_EQ(listed(), 1u) << "the real room is listed under the flood";
+    EXPECT_LE(m_matching.m_askedRooms.size(), 140u);
     m_matching.m_initialized = false;
+}
+
+// A host answers a bounded number of confirmation requests a frame, however many come.
+TEST_F(MatchingLocalTest, AHostKeepsABoundedNumberOfConfirmationRequestsAFrame)
+{
+    for (std::uint16_t port = 1; port <= 3 * CMatchingLocal::MAX_CONFIRMS_PER_FRAME; ++port)
+    {
+        m_matching.ProcessConfirm(CNetworkId::Make(TRANSPORT_UDP, LOOPBACK, port), port);
+    }
+    EXPECT_EQ(m_matching.m_confirmsToAnswer.size(), CMatchingLocal::MAX_CONFIRMS_PER_FRAME);
+    m_matching.AnswerConfirms();
+    EXPECT_TRUE(m_matching.m_confirmsToAnswer.empty()) << "the next frame has its own";
 }
 
 TEST_F(MatchingLocalTest, JoiningAnUnlistedOrFullRoomFailsWithoutConnecting)
@@ -419,11 +551,12 @@ TEST_F(MatchingLocalTest, ARoomWhoseJoinFailsMakesWayInTheList)
     for (int host = FIRST_HOST;
          host < FIRST_HOST + static_cast<int>(CMatchingLocal::MAX_ROOMS_PER_HOST); ++host)
     {
-        Announce(Announcement(host, host, 1, false, 7));
+        Announce(Announcement(host, host, 1, false, 7 + host));
     }
-    const std::vector<char> keptOut = Announcement(
-        FIRST_HOST + static_cast<int>(CMatchingLocal::MAX_ROOMS_PER_HOST),
-        FIRST_HOST + static_cast<int>(CMatchingLocal::MAX_ROOMS_PER_HOST), 1, false, 7);
+    const std::vector<char> keptOut =
+        Announcement(FIRST_HOST + static_cast<int>(CMatchingLocal::MAX_ROOMS_PER_HOST),
+                     FIRST_HOST + static_cast<int>(CMatchingLocal::MAX_ROOMS_PER_HOST), 1, false,
+                     7 + FIRST_HOST + static_cast<int>(CMatchingLocal::MAX_ROOMS_PER_HOST));
     Announce(keptOut);
     const auto listedPorts = [&]
     {
@@ -436,7 +569,8 @@ TEST_F(MatchingLocalTest, ARoomWhoseJoinFailsMakesWayInTheList)
         std::sort(ports.begin(), ports.end());
         return ports;
     };
-    const std::vector<char> failing = Announcement(FIRST_HOST, FIRST_HOST, 1, false, 7);
+    const std::vector<char> failing =
+        Announcement(FIRST_HOST, FIRST_HOST, 1, false, 7 + FIRST_HOST);
     const std::uint16_t failingPort = SenderOf(failing).m_udpPort;
     const std::uint16_t keptOutPort = SenderOf(keptOut).m_udpPort;
     ASSERT_EQ(listedPorts().size(), CMatchingLocal::MAX_ROOMS_PER_HOST);
@@ -470,7 +604,7 @@ TEST_F(MatchingLocalTest, ARoomWhoseJoinFailsMakesWayInTheList)
     for (int host = FIRST_HOST;
          host <= FIRST_HOST + static_cast<int>(CMatchingLocal::MAX_ROOMS_PER_HOST); ++host)
     {
-        Announce(Announcement(host, host, 1, false, 7));
+        Announce(Announcement(host, host, 1, false, 7 + host));
     }
     const std::vector<std::uint16_t> after = listedPorts();
     EXPECT_EQ(after.size(), CMatchingLocal::MAX_ROOMS_PER_HOST);

@@ -374,6 +374,7 @@ TEST(MatchingLocalNetworkTest, ASlowNameServerNeverHoldsUpTheRoomList)
 /// nothing, the joined room's gives the join up as full. The checks' result.
 int JoinASilentServer(bool overfull)
 {
+    constexpr std::uint16_t UDP_PORT = 5000;
     Checks check;
     MatchingDevice device(check, CMatching::MATCHING_PROVIDER_LOCAL, ROOM_MAX_MEMBERS);
     auto* matching = static_cast<CMatchingLocal*>(device.m_matching);
@@ -393,6 +394,8 @@ int JoinASilentServer(bool overfull)
         room->serverMemberId = 1;
         room->networkId =
             CNetworkId::Make(TRANSPORT_TCP, address.sin_addr.s_addr, ntohs(address.sin_port));
+        room->networkId.CopyPart(CNetworkId::Make(TRANSPORT_UDP, address.sin_addr.s_addr, UDP_PORT),
+                                 TRANSPORT_UDP);
         room->memberCount = 1;
         matching->m_rooms[99] = room;
     }
@@ -405,7 +408,6 @@ int JoinASilentServer(bool overfull)
     {
         for (const int server : {2, 1})
         {
-            constexpr std::uint16_t UDP_PORT = 5000;
             std::vector<char> announcement = RoomAnnouncement(
                 address.sin_addr.s_addr, UDP_PORT, server, ROOM_MAX_MEMBERS + 1, false, 7);
             CNetworkId from = CNetworkId::Make(TRANSPORT_UDP, address.sin_addr.s_addr, UDP_PORT);
@@ -413,8 +415,30 @@ int JoinASilentServer(bool overfull)
                                                       static_cast<int>(announcement.size()));
             device.Frame();
             device.Frame();
+            check(!device.Saw(CMatching::MATCHING_EVENT_ROOM_FULL),
+                  "word that the room is full alone ends no join");
+            // The room's server answers the question the word raised.
+            const std::uint64_t key =
+                static_cast<std::uint64_t>(from.m_udpAddress) << 16 | from.m_udpPort;
+            std::uint32_t nonce = 0;
+            {
+                CNetLock lock(matching->m_roomListLock);
+                const auto asked = matching->m_askedRooms.find(key);
+                check(asked != matching->m_askedRooms.end(), "the room's server is asked");
+                nonce = asked == matching->m_askedRooms.end()
+                            ? 0
+                            : matching->ConfirmNonce(
+                                  key, static_cast<std::uint32_t>(asked->second.lastAskedAt) /
+                                           CMatchingLocal::CONFIRM_EPOCH_MS);
+            }
+            std::vector<char> answer = RoomConfirmation(nonce, announcement);
+            matching->BroadcastPacketReceiverCallback(from, answer.data(),
+                                                      static_cast<int>(answer.size()));
+            device.Frame();
+            device.Frame();
             check((server == 1) == device.Saw(CMatching::MATCHING_EVENT_ROOM_FULL),
-                  "only the joined room's announcement ends the join");
+                  "only the joined room's server ends the join");
+            device.m_clock->m_nowMs += CMatchingLocal::CONFIRM_RESEND_MS;
         }
         check(!device.Saw(CMatching::MATCHING_EVENT_JOIN_FAILED), "the join is full, not failed");
     }
@@ -441,8 +465,9 @@ TEST(MatchingLocalNetworkTest, AJoinTheServerNeverAnswersFails)
     ExpectHostsSucceeded(RunInNetworkNamespace([] { return JoinASilentServer(false); }));
 }
 
-// Anyone on the network may announce a room as overfull: that gives up a join of the room, and
-// never drops a member that is in one (the forged-source room test).
+// Anyone on the network may announce a room as overfull: that only asks the room's server, whose
+// answer that it is overfull gives up a join of the room, and never drops a member that is in
+// one (the forged-source room test).
 TEST(MatchingLocalNetworkTest, AJoinOfARoomAnnouncedOverfullIsGivenUp)
 {
     ExpectHostsSucceeded(RunInNetworkNamespace([] { return JoinASilentServer(true); }));

@@ -296,9 +296,11 @@ TEST_F(PeerHubProgramTest, LookingPlayersBeyondTheCapAreRefused)
     ASSERT_GE(second, 0);
     m_members.push_back(first);
     m_members.push_back(second);
-    ASSERT_TRUE(WriteToHub(first, FindMatch(2, 2, 7)));
+    // The first past the cap asks for the group of a player looking: taken, it would match.
+    ASSERT_TRUE(WriteToHub(first, FindMatch(2, 2, 1000)));
     ASSERT_TRUE(WriteToHub(second, FindMatch(2, 2, 7)));
     EXPECT_EQ(MatchesFound(first, 300) + MatchesFound(second, 0), 0) << "both refused";
+    EXPECT_EQ(MatchesFound(m_members[0], 0), 0) << "the player looking is not matched";
     EXPECT_GE(m_hub.Lines("too many players look").size(), 1u);
 
     ASSERT_TRUE(WriteToHub(m_members[0], std::string("\x16", 1)));
@@ -308,6 +310,47 @@ TEST_F(PeerHubProgramTest, LookingPlayersBeyondTheCapAreRefused)
     ASSERT_TRUE(WriteToHub(second, FindMatch(2, 2, 7)));
     EXPECT_EQ(MatchesFound(first, 1000), 1);
     EXPECT_EQ(MatchesFound(second, 1000), 1);
+}
+
+// Members that never greet hold a place only a few seconds: with every place taken by them, a
+// player is welcomed soon after, and the line about them comes with a count. Members closed for
+// their messages, thousands of them, are written about at most once a second.
+TEST_F(PeerHubProgramTest, SilentAndBrokenMembersAreClosedWithPacedLines)
+{
+    for (std::size_t i = 0; i < PeerHub::MAX_MEMBERS; ++i)
+    {
+        const int silent = RawDevice(m_hub.Path());
+        ASSERT_GE(silent, 0);
+        m_members.push_back(silent);
+    }
+    usleep(100000);
+    const auto start = std::chrono::steady_clock::now();
+    int player = -1;
+    while (player < 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+    {
+        player = Player(m_hub, "real");
+        usleep(player < 0 ? 200000 : 0);
+    }
+    ASSERT_GE(player, 0) << "a player is welcomed once the silent members are gone";
+    m_members.push_back(player);
+    EXPECT_LE(std::chrono::steady_clock::now() - start,
+              std::chrono::milliseconds(PeerHub::GREETING_TIMEOUT_MS + 2000));
+    const std::vector<std::string> silentLines = m_hub.Lines("did not greet in time");
+    ASSERT_FALSE(silentLines.empty());
+    EXPECT_LE(silentLines.size(), 2u);
+
+    const auto flood = std::chrono::steady_clock::now();
+    for (int i = 0; i < 2000; ++i)
+    {
+        const int broken = RawDevice(m_hub.Path());
+        ASSERT_TRUE(broken >= 0 && WriteToHub(broken, PeerMessage(3, 1)));
+        char reply[16];
+        ASSERT_EQ(ReadFromHub(broken, reply, sizeof(reply)), 0) << "closed";
+        close(broken);
+    }
+    const std::vector<std::string> brokenLines = m_hub.Lines("spoke before its greeting");
+    ASSERT_FALSE(brokenLines.empty());
+    EXPECT_LE(static_cast<long>(brokenLines.size()), SecondsSince(flood) + 1);
 }
 
 }  // namespace

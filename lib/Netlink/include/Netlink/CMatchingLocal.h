@@ -6,10 +6,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class CHostNameCache;
 
@@ -27,8 +29,9 @@ struct tMatchingPeer
     int memberCount = 0;
     /// From the search request to the room's first announcement, in milliseconds.
     int latency = 0;
-    /// The attributes of its first announcement.
+    /// The attributes of its first announcement, and their announced bytes.
     CRoomAttributes attributes;
+    std::vector<char> identity;
 };
 
 /// Rooms on the local network: a server answers broadcast searches on UDP port 6776 with an
@@ -41,6 +44,10 @@ class CMatchingLocal : public CMatching
 public:
     /// The discovery record that follows the announcement's first byte.
     static constexpr int ANNOUNCEMENT_RECORD_BYTES = 40;
+    /// The attribute categories an announcement carries behind its record.
+    static constexpr unsigned ANNOUNCED_CATEGORIES = CRoomAttributes::CATEGORY_INTS |
+                                                     CRoomAttributes::CATEGORY_BIN_0 |
+                                                     CRoomAttributes::CATEGORY_BIN_3_4;
     static constexpr std::uint8_t MESSAGE_ANNOUNCEMENT = 1;
     static constexpr std::uint8_t MESSAGE_SEARCH = 2;
     static constexpr std::uint8_t MESSAGE_CHANGE_SERVER = 4;
@@ -56,14 +63,19 @@ public:
     /// searching device bounded memory and time.
     static constexpr std::size_t MAX_ROOMS_PER_HOST = 4;
     static constexpr std::size_t MAX_ROOMS = 64;
-    /// Rooms heard of and asked to confirm, at most at once (the one heard of first makes way
-    /// for a new one); one that does not confirm within CONFIRM_TIMEOUT_MS (asked again every
-    /// CONFIRM_RESEND_MS) is refused, as is one whose join failed, for ROOM_TIMEOUT_MS, and at
-    /// most MAX_REFUSED_ROOMS are remembered.
-    static constexpr std::size_t MAX_CANDIDATES = 64;
+    /// Rooms asked to confirm and not yet answered, at most at once (an announcement beyond
+    /// them asks nothing); one that does not answer within CONFIRM_TIMEOUT_MS is refused for
+    /// ROOM_TIMEOUT_MS, as is one whose join failed, and at most MAX_REFUSED_ROOMS are
+    /// remembered. A room is asked again at most every CONFIRM_RESEND_MS. The nonce of a
+    /// request is a keyed hash of the room's address and the time in CONFIRM_EPOCH_MS steps,
+    /// so an answer is checked without a record of the request and is taken up to
+    /// CONFIRM_EPOCHS_TAKEN steps late.
+    static constexpr std::size_t MAX_ASKED_ROOMS = 4096;
     static constexpr int CONFIRM_TIMEOUT_MS = 1000;
     static constexpr int CONFIRM_RESEND_MS = 250;
     static constexpr std::size_t MAX_REFUSED_ROOMS = 4096;
+    static constexpr int CONFIRM_EPOCH_MS = 1000;
+    static constexpr int CONFIRM_EPOCHS_TAKEN = 3;
     /// Confirmation requests a server answers at most in one frame.
     static constexpr std::size_t MAX_CONFIRMS_PER_FRAME = 32;
     /// The highest member id with a slot (16 ids per slot, 32 slots).
@@ -142,9 +154,11 @@ public:
     [[nodiscard]] bool IsInRoom(int memberId) override;
     /// 1 << ((id - 1) / 16) for ids 1 to MAX_MEMBER_ID; 0 for any other id.
     [[nodiscard]] std::uint32_t GetMemberMask(int memberId) override;
-    /// The next id of a free slot; -1 (logged) when every slot is taken or, for a newcomer on
-    /// the server, when the room holds m_maxMembers members.
+    /// The next id of a free slot, the ids of members who left coming round again; -1 (logged
+    /// at most once a REFUSAL_LOG_INTERVAL_MS with a count) when every slot is taken or, for a
+    /// newcomer on the server, when the room holds m_maxMembers members.
     [[nodiscard]] int GenerateNewMemberId() override;
+    static constexpr int REFUSAL_LOG_INTERVAL_MS = 1000;
     [[nodiscard]] bool IsRoomFull() override;
     [[nodiscard]] tTRANSPORT_TYPE GetTransportType(tPROTOCOL_TYPE protocol) override;
 
@@ -172,6 +186,8 @@ public:
     void PacketReceiverCallback(int memberId, char* data, int length);
     static void sPacketReceiverCallback(int memberId, char* data, int length);
     void ProcessServerMessage(CNetworkId& from, NetBitStream& stream);
+    /// Lists a confirmed room (a listed one is refreshed), within the caps per sender host and
+    /// in all, unless the filter refuses it or it copies a listed room's attributes.
     void AddServer(int serverMemberId, CNetworkId& id, int memberCount,
                    CRoomAttributes& attributes);
     void RemoveServer(CNetworkId& id);
@@ -183,43 +199,78 @@ public:
 
     // ---- Confirmation of announced rooms ----
 
-    /// A room heard in an announcement: a listed one is refreshed; any other becomes a
-    /// candidate, asked to confirm at the address it was announced from. Receiver thread.
-    void HearRoom(int serverMemberId, CNetworkId& id, int memberCount, CRoomAttributes& attributes);
-    /// The server at from confirmed the candidate of nonce: it is listed. Receiver thread.
-    void ProcessConfirmed(const CNetworkId& from, std::uint32_t nonce);
+    /// A room as its server describes it in an announcement or a confirmation.
+    struct tAnnouncedRoom
+    {
+        /// The listening id, at the sender's address (TakeSenderAddress).
+        CNetworkId id;
+        int serverMemberId = -1;
+        int memberCount = 0;
+        bool closed = false;
+        CRoomAttributes attributes;
+    };
+    /// Reads the record and attribute snapshot that follow a message's kind byte, as sent
+    /// from from; false (logged) when malformed or without a sender address.
+    [[nodiscard]] static bool ReadAnnouncedRoom(const CNetworkId& from, NetBitStream& stream,
+                                                tAnnouncedRoom& room);
+    /// Writes this server's record (closed flag closed) and announced attributes; false
+    /// (logged) when the attributes do not fit.
+    [[nodiscard]] bool WriteAnnouncedRoom(NetBitStream& stream, bool closed);
+    /// An announcement is only word of a room: a room at its address, listed or not, is
+    /// asked to confirm (at most every CONFIRM_RESEND_MS, never while refused), and only the
+    /// answer lists it or changes it. Receiver thread.
+    void HearRoom(const tAnnouncedRoom& heard);
+    /// The server at from answered with nonce and its room, read from stream: when the nonce
+    /// is this device's for that address, the room is listed, refreshed or removed, and the
+    /// room being joined may be found full. Receiver thread.
+    void ProcessConfirmed(const CNetworkId& from, std::uint32_t nonce, NetBitStream& stream);
     /// A searcher at from asks this server to confirm its room (kept for AnswerConfirms, at most
     /// MAX_CONFIRMS_PER_FRAME). Receiver thread.
     void ProcessConfirm(const CNetworkId& from, std::uint32_t nonce);
-    /// The server answers the confirmation requests kept since the last frame. Game thread.
+    /// The server answers the confirmation requests kept since the last frame with its room,
+    /// while it is open and visible. Game thread.
     void AnswerConfirms();
-    /// Asks the candidates again, refuses those that ran out of time and forgets old
-    /// refusals. Game thread.
+    /// Refuses the rooms that did not answer in time, drops a listed room that was said closed
+    /// and did not answer, and forgets old refusals. Game thread.
     void TickCandidates();
     /// A join not connected to the server after JOIN_TIMEOUT_MS is given up with JOIN_FAILED,
-    /// one whose server was announced overfull with ROOM_FULL;
+    /// one whose server confirmed more members than a room takes with ROOM_FULL;
     /// a failed room makes way (RefuseRoom). Game thread.
     void CheckJoinTimeout();
-    /// The room at id makes way: unlisted and refused for ROOM_TIMEOUT_MS. Room-list lock held.
+    /// The room at id makes way: unlisted and refused for ROOM_TIMEOUT_MS, whatever it answers
+    /// meanwhile. Room-list lock held.
     void RefuseRoom(const CNetworkId& id);
-    /// Sends a confirmation message of kind with nonce to the UDP address of to.
-    static void SendConfirmation(const CNetworkId& to, std::uint8_t kind, std::uint32_t nonce);
+    /// The nonce of a confirmation request to the room of key in the epoch of time now.
+    [[nodiscard]] std::uint32_t ConfirmNonce(std::uint64_t key, std::uint32_t epoch) const;
+    /// Sends a confirmation request with nonce to the UDP address of to.
+    static void SendConfirmation(const CNetworkId& to, std::uint32_t nonce);
 
-    /// A room heard of and not yet confirmed.
-    struct tRoomCandidate
+    /// A room asked to confirm and not yet answered.
+    struct tAskedRoom
     {
-        tMatchingPeer room;
-        std::uint32_t nonce = 0;
-        /// When it was first heard of and last asked (absolute milliseconds).
-        int heardAt = 0;
-        int askedAt = 0;
+        /// When it was first and last asked (absolute milliseconds).
+        int firstAskedAt = 0;
+        int lastAskedAt = 0;
+        /// It was listed and said closed: unlisted unless it answers.
+        bool closing = false;
     };
-    /// Candidates and refused rooms by UDP address and port (KeyOf), under m_roomListLock.
-    std::map<std::uint64_t, tRoomCandidate> m_candidates;
-    std::map<std::uint64_t, int> m_refusedRooms;
+    /// A refused room: since when, and whether only a failed join refused it (no answer
+    /// lifts that); otherwise an answer that comes late lifts it.
+    struct tRefusal
+    {
+        int since = 0;
+        bool joinFailed = false;
+    };
+    /// Asked and refused rooms by UDP address and port, under m_roomListLock; the refusals in
+    /// the order given, the oldest first.
+    std::map<std::uint64_t, tAskedRoom> m_askedRooms;
+    std::map<std::uint64_t, tRefusal> m_refusedRooms;
+    std::deque<std::pair<std::uint64_t, int>> m_refusalOrder;
+    /// The key of the confirmation nonces, drawn once.
+    std::uint64_t m_nonceKey[2] = {};
     /// The confirmation requests a server has yet to answer, under m_roomListLock.
     std::vector<std::pair<CNetworkId, std::uint32_t>> m_confirmsToAnswer;
-    /// The address of the room being joined.
+    /// The address of the room being joined, under m_roomListLock.
     CNetworkId m_joinedRoomId;
 
     std::atomic<bool> m_searching{false};
@@ -244,8 +295,8 @@ public:
     /// 32-bit time that turns negative for half of every 49.7 days, so no sentinel value).
     bool m_joining = false;
     int m_joinStartTime = 0;
-    /// The server of the last announcement that listed more members than this device takes
-    /// (set by the receiver thread); -1 when none.
+    /// The server of the room being joined when it confirmed more members than this device
+    /// takes (set by the receiver thread); -1 when none.
     std::atomic<int> m_overfullServer{-1};
     CRoomAttributes m_roomAttributes;
     CRoomSearchFilter m_searchFilter;
@@ -281,5 +332,11 @@ private:
     template <typename Notify>
     void ForEachRoomStructure(const Notify& notify);
 
+    /// Counts a newcomer refused an id, and logs the count at most once an interval.
+    void RefuseNewcomer(const char* why);
+
     std::unique_ptr<CHostNameCache> m_hostNames;
+    /// Newcomers refused since the last line about them, and when it was written.
+    int m_refusedNewcomers = 0;
+    std::optional<std::uint32_t> m_refusedNewcomersLoggedAt;
 };

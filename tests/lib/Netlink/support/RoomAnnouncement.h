@@ -35,3 +35,21 @@ inline std::vector<char> RoomAnnouncement(std::uint32_t address, std::uint16_t p
     const auto* data = reinterpret_cast<const char*>(stream.GetData());
     return std::vector<char>(data, data + (stream.GetWriteBits() + 7) / 8);
 }
+
+/// The answer of the room's server to a confirmation request with nonce: the kind, the nonce
+/// and the room as the announcement describes it.
+inline std::vector<char> RoomConfirmation(std::uint32_t nonce,
+                                          const std::vector<char>& announcement)
+{
+    if (announcement.empty())
+    {
+        return {};
+    }
+    NetBitStream stream(2048);
+    stream.WriteU32(CMatchingLocal::MESSAGE_CONFIRMED, 8);
+    stream.WriteU32(nonce, 32);
+    stream.WriteByteArray(announcement.data() + 1,
+                          static_cast<std::uint32_t>(announcement.size() - 1));
+    const auto* data = reinterpret_cast<const char*>(stream.GetData());
+    return std::vector<char>(data, data + (stream.GetWriteBits() + 7) / 8);
+}
