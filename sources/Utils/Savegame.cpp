@@ -102,6 +102,7 @@ void Savegame::_cacheFile(StreamBuffer* source)
         m_cache = SavegameFile::Read(files, m_fileName);
     }
     m_unreadable = false;
+    m_backupStoodIn = false;
     if (m_flat)
     {
         return;
@@ -129,6 +130,7 @@ void Savegame::_cacheFile(StreamBuffer* source)
             {
                 m_cache.reset();
             }
+            m_backupStoodIn = found && m_cache != nullptr;
         }
     }
     if (m_cache == nullptr)

@@ -92,6 +92,9 @@ public:
     /// After a read from the save folder: the file or its ".bak" is there, but neither is a
     /// whole save (both damaged or incomplete). The owner must not write over them.
     bool isUnreadable() const { return m_unreadable; }
+    /// After a read from the save folder: the file is there but is no whole save (damaged or
+    /// incomplete), and the cache holds its whole ".bak" instead.
+    bool isBackupStandingIn() const { return m_backupStoodIn; }
     /// The name of a file whose queued write failed since the last call (the earliest such
     /// file), or "" when every write since then went through. Main thread.
     static std::string TakeWriteFailure();
@@ -124,6 +127,7 @@ private:
     static bool WriteNextBlock();
 
     bool m_unreadable = false;
+    bool m_backupStoodIn = false;
     /// The first file whose write failed since TakeWriteFailure last answered.
     static std::string s_failedWrite;
 

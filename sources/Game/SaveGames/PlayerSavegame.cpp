@@ -141,7 +141,8 @@ bool PlayerSavegame::SG_IsWholeFile(std::uint32_t slot, const std::string& fileN
     PlayerSavegame save;
     save.m_slot = slot;
     save.m_savegame = std::make_unique<Savegame>(fileName.c_str(), false);
-    if (save.m_savegame->m_cache == nullptr)
+    // A file whose framing is damaged is no whole file, though its ".bak" reads in its place.
+    if (save.m_savegame->m_cache == nullptr || save.m_savegame->isBackupStandingIn())
     {
         return false;
     }

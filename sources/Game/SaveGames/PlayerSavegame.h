@@ -35,6 +35,8 @@ public:
     static constexpr std::int32_t LEVEL_UNLOCKED = 1;
     static constexpr std::int32_t LEVEL_VISITED = 2;
     static constexpr std::int32_t LEVEL_STATE_COUNT = 3;
+    /// World-map location states run from 0 to MAP_STATE_COUNT - 1.
+    static constexpr std::int32_t MAP_STATE_COUNT = 3;
 
     /// Load flags (bits, any combination; handled in the order 1, 2, 4, 8, 32, 16).
     static constexpr std::int32_t LOAD_HEADER = 1;
@@ -118,8 +120,9 @@ public:
     /// ".bak" is a whole save: the slot is not to be played, and nothing is saved over it.
     bool SG_IsDamaged() const { return m_damaged; }
     /// Reads every section of fileName (a plain name in the save folder, read as slot's file)
-    /// with no character to load into: true when it is there and each section reads whole;
-    /// false (each refusal logged once) otherwise.
+    /// with no character to load into: true when it is there (or, the file missing, its ".bak")
+    /// and each section reads whole; false (each refusal logged once) otherwise, also when the
+    /// file's framing is damaged and only its ".bak" would read.
     [[nodiscard]] static bool SG_IsWholeFile(std::uint32_t slot, const std::string& fileName);
 
     // ---- Progress data (PlayerSavegame_progress.cpp); -1 as difficulty is the one played ----

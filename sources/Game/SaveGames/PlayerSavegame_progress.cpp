@@ -30,7 +30,8 @@ constexpr StateKind LEVEL_STATES{&PlayerSavegame::m_levelStates,
                                  "levelId < (int)Arrays::LevelList::size",
                                  PlayerSavegame::LEVEL_STATE_COUNT};
 constexpr StateKind MAP_STATES{&PlayerSavegame::m_mapLocStates,
-                               "mapLocId < (int)Arrays::WorldMap::size", 3};
+                               "mapLocId < (int)Arrays::WorldMap::size",
+                               PlayerSavegame::MAP_STATE_COUNT};
 
 /// The entry of row at difficulty (-1 the one played); null after the internal check outside.
 std::int32_t* StateAt(PlayerSavegame& save, const StateKind& kind, std::int32_t row,

@@ -1,6 +1,8 @@
 #include "Core/Application/Application.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Game/Items/ItemInstance.h"
+#include "Game/Items/ItemInventory.h"
+#include "Game/Multiplayer/PlayerInfo.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Game/SaveGames/SavegameManager.h"
@@ -81,6 +83,14 @@ const char* RowName(std::int32_t row)
                : "";
 }
 
+/// True for -1 and for a row of Table; any row passes while the design data is not loaded.
+template <class Table>
+bool IsRowOrNone(std::int32_t row)
+{
+    return row == -1 || Table::m_memberNames == nullptr ||
+           (row >= 0 && static_cast<std::uint32_t>(row) < Table::size);
+}
+
 template <class Table>
 std::int32_t RowOf(const std::string& name)
 {
@@ -107,10 +117,18 @@ void __SavePlayerLevel(IStreamBase* s, void* u)
 }
 void __LoadPlayerLevel(IStreamBase* s, void* u)
 {
-    if (!StreamReader::read(s, Save(u).m_playerLevel))
+    std::int32_t level = 0;
+    if (!StreamReader::read(s, level))
     {
         Save(u).Refuse("PLVL level cut short");
+        return;
     }
+    if (level < 1 || level > PlayerInfo::MAX_CHARACTER_LEVEL)
+    {
+        Save(u).Refuse("PLVL level out of range");
+        return;
+    }
+    Save(u).m_playerLevel = level;
 }
 
 void __SavePlayerClass(IStreamBase* s, void* u)
@@ -195,6 +213,12 @@ void __LoadLevelName(IStreamBase* s, void* u)
             save.Refuse("LNAM levels cut short");
             return;
         }
+        // -1 continues at the design settings' level; any other row must be one of the list.
+        if (!IsRowOrNone<Arrays::LevelList>(save.m_levelId[d]))
+        {
+            save.Refuse("LNAM level row out of range");
+            return;
+        }
         save.m_questsSingle.SG_SetCurrentAct(act, static_cast<int>(d));
         save.m_questsOnline.SG_SetCurrentAct(act, static_cast<int>(d));
     }
@@ -214,6 +238,11 @@ void __LoadLevelEntryPoint(IStreamBase* s, void* u)
         if (!StreamReader::read(s, entry))
         {
             Save(u).Refuse("LEPT entry points cut short");
+            return;
+        }
+        if (entry < 0)
+        {
+            Save(u).Refuse("LEPT entry point out of range");
             return;
         }
     }
@@ -256,9 +285,9 @@ void SaveStates(IStreamBase* s, const PlayerSavegame& save,
     }
 }
 
-/// False when the section ran short.
+/// False when the section ran short or a state lies outside 0 to stateCount - 1.
 template <class Table>
-bool LoadStates(IStreamBase* s, PlayerSavegame& save,
+bool LoadStates(IStreamBase* s, PlayerSavegame& save, std::int32_t stateCount,
                 void (PlayerSavegame::*set)(std::int32_t, std::int32_t, std::int32_t))
 {
     for (std::int32_t d = 0; d < PlayerSavegame::DIFFICULTY_COUNT; ++d)
@@ -272,7 +301,8 @@ bool LoadStates(IStreamBase* s, PlayerSavegame& save,
         {
             std::string name;
             std::int32_t state = 0;
-            if (!ReadText(s, name) || !StreamReader::read(s, state))
+            if (!ReadText(s, name) || !StreamReader::read(s, state) || state < 0 ||
+                state >= stateCount)
             {
                 return false;
             }
@@ -292,10 +322,12 @@ void __SaveLevelStates(IStreamBase* s, void* u)
 }
 void __LoadLevelStates(IStreamBase* s, void* u)
 {
-    if (!LoadStates<Arrays::LevelList>(s, Save(u), &PlayerSavegame::SG_SetLevelState) ||
-        !LoadStates<Arrays::WorldMap>(s, Save(u), &PlayerSavegame::SG_SetMapLocState))
+    if (!LoadStates<Arrays::LevelList>(s, Save(u), PlayerSavegame::LEVEL_STATE_COUNT,
+                                       &PlayerSavegame::SG_SetLevelState) ||
+        !LoadStates<Arrays::WorldMap>(s, Save(u), PlayerSavegame::MAP_STATE_COUNT,
+                                      &PlayerSavegame::SG_SetMapLocState))
     {
-        Save(u).Refuse("LVLS states cut short");
+        Save(u).Refuse("LVLS states cut short or out of range");
     }
 }
 
@@ -594,6 +626,12 @@ bool ReadStack(IStreamBase* s, PlayerSavegame& save, Stack& stack)
         save.Refuse("GEAR stack cut short");
         return false;
     }
+    // A stack the inventory cannot hold would be dropped, and the slot saved without it.
+    if (stack.quantity < 0 || stack.quantity > ItemInstance::MAX_QUANTITY)
+    {
+        save.Refuse("GEAR item piece count out of range");
+        return false;
+    }
     if (!StreamReader::readCount(s, powers, MIN_TEXT_BYTES))
     {
         save.Refuse("GEAR power count");
@@ -661,6 +699,17 @@ void __LoadInventory(IStreamBase* s, void* u)
     if (!ReadAll(s, gold, set) || !StreamReader::readCount(s, count, MIN_TEXT_BYTES + 21))
     {
         save.Refuse("GEAR stack count");
+        return;
+    }
+    // Gold past the cap would be cut, and saved cut.
+    if (gold < 0 || gold > ItemInventory::GOLD_CAP)
+    {
+        save.Refuse("GEAR gold out of range");
+        return;
+    }
+    if ((set & 0xFF) > 1)
+    {
+        save.Refuse("GEAR equipment set out of range");
         return;
     }
     // Every stack is read before the player gets any: a refused section gives him nothing.

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -26,6 +27,13 @@ namespace
 std::string HostileWord(std::uint32_t value)
 {
     return std::string(reinterpret_cast<const char*>(&value), 4);
+}
+
+std::uint32_t ReadWord(const std::string& bytes, std::size_t at)
+{
+    std::uint32_t value = 0;
+    std::memcpy(&value, bytes.data() + at, 4);
+    return value;
 }
 
 std::string HostileText(const std::string& text)
@@ -74,6 +82,35 @@ TEST_F(PlayerSavegame_hostileFilesTest, EachHostileSectionIsCutOrRefusedWithinIt
     const std::string stack = HostileText("Sword_Rusty") + HostileWord(0xFFFFFFFFu) +
                               HostileWord(0xFFFFFFFFu) + HostileWord(1) + HostileWord(5) +
                               std::string(1, '\1') + HostileWord(0);
+    // One stack of rings with gold, an equipment set, its set-0 slot and its pieces.
+    const auto gear =
+        [](std::int32_t gold, std::int32_t set, std::int32_t slot, std::int32_t pieces)
+    {
+        const auto word = [](std::int32_t v) { return HostileWord(static_cast<std::uint32_t>(v)); };
+        return word(gold) + word(set) + HostileWord(1) + HostileText("Ring_Copper") + word(slot) +
+               word(-1) + word(pieces) + word(5) + std::string(1, '\1') + HostileWord(0);
+    };
+    // The level row of every difficulty, with its seed and act.
+    const auto levels = [](std::int32_t row)
+    {
+        std::string data = HostileWord(1700000000);
+        for (int d = 0; d < 3; ++d)
+        {
+            data += HostileWord(static_cast<std::uint32_t>(row)) + HostileWord(7) + HostileWord(1);
+        }
+        return data;
+    };
+    // The first level of the list in state, then no map locations, in every difficulty.
+    const auto states = [](std::int32_t state)
+    {
+        std::string data;
+        for (int d = 0; d < 3; ++d)
+        {
+            data += HostileWord(1) + HostileText(Arrays::LevelList::m_memberNames[0]) +
+                    HostileWord(static_cast<std::uint32_t>(state));
+        }
+        return data + std::string(12, '\0');
+    };
     const Case cases[] = {
         {"played difficulty 9", "PDFL", HostileWord(9) + HostileWord(1),
          "PDFL difficulty out of range"},
@@ -109,7 +146,8 @@ TEST_F(PlayerSavegame_hostileFilesTest, EachHostileSectionIsCutOrRefusedWithinIt
          HostileWord(10) + HostileWord(0) + HostileWord(1) + HostileText(std::string(40, 'x')) +
              HostileWord(0),
          "GEAR stack cut short"},
-        {"level-state count past the section", "LVLS", huge, "LVLS states cut short"},
+        {"level-state count past the section", "LVLS", huge,
+         "LVLS states cut short or out of range"},
         {"skill count past the section", "SKIL", huge,
          "SKIL skills cut short or a skill slot out of range"},
         {"name length past the section", "PNAM", huge + "abc", "PNAM name length"},
@@ -128,6 +166,34 @@ TEST_F(PlayerSavegame_hostileFilesTest, EachHostileSectionIsCutOrRefusedWithinIt
         {"quest count past the section", "QEST", huge,
          "QEST quest records that do not match the quest table"},
         {"empty class", "PCLS", "", nullptr},
+        // Each bound at its edge: the last value in range loads, the first past it is refused.
+        {"played difficulty 2, the last", "PDFL", HostileWord(2) + HostileWord(2), nullptr},
+        {"played difficulty 3, past the last", "PDFL", HostileWord(3) + HostileWord(2),
+         "PDFL difficulty out of range"},
+        {"unlocked difficulty 3, past the last", "PDFL", HostileWord(0) + HostileWord(3),
+         "PDFL difficulty out of range"},
+        {"equipment slot 8, the last", "GEAR", gear(1234, 0, 8, 5), nullptr},
+        {"equipment slot 9, past the last", "GEAR", gear(1234, 0, 9, 5),
+         "GEAR equipment slot out of range"},
+        {"equipment slot -2", "GEAR", gear(1234, 0, -2, 5), "GEAR equipment slot out of range"},
+        {"32767 pieces, the most", "GEAR", gear(1234, 0, -1, 32767), nullptr},
+        {"32768 pieces", "GEAR", gear(1234, 0, -1, 32768), "GEAR item piece count out of range"},
+        {"-1 pieces", "GEAR", gear(1234, 0, -1, -1), "GEAR item piece count out of range"},
+        {"gold 999999999, the cap", "GEAR", gear(999999999, 1, -1, 5), nullptr},
+        {"gold 2^31-1", "GEAR", gear(0x7FFFFFFF, 0, -1, 5), "GEAR gold out of range"},
+        {"gold -1", "GEAR", gear(-1, 0, -1, 5), "GEAR gold out of range"},
+        {"equipment set 2", "GEAR", gear(1234, 2, -1, 5), "GEAR equipment set out of range"},
+        {"level 100, the most", "PLVL", HostileWord(100), nullptr},
+        {"level 101", "PLVL", HostileWord(101), "PLVL level out of range"},
+        {"level 0", "PLVL", HostileWord(0), "PLVL level out of range"},
+        {"level row past the list", "LNAM", levels(1000000), "LNAM level row out of range"},
+        {"level row -2", "LNAM", levels(-2), "LNAM level row out of range"},
+        {"level row -1, the design settings' level", "LNAM", levels(-1), nullptr},
+        {"entry point -1", "LEPT", HostileWord(0) + HostileWord(0xFFFFFFFFu) + HostileWord(0),
+         "LEPT entry point out of range"},
+        {"level state 3", "LVLS", states(3), "LVLS states cut short or out of range"},
+        {"level state -1", "LVLS", states(-1), "LVLS states cut short or out of range"},
+        {"level state 2, the last", "LVLS", states(2), nullptr},
         {"class of no row", "PCLS", HostileText("KnightPlayerBasf"), "PCLS class of no row"},
     };
     std::vector<SavegameFile::SectionPlace> places;
@@ -219,6 +285,18 @@ TEST_F(PlayerSavegame_hostileFilesTest, ASlotDamagedInAnySectionPlaysItsWholeBak
         {"property count lying", "PROP", word(0, 225)},
         {"level states cut", "LVLS", cut},
         {"entry points cut", "LEPT", cut},
+        {"item piece count lying", "GEAR", word(12 + 16 + 8, 40000)},
+        {"gold past the cap", "GEAR", word(0, 0x7FFFFFFFu)},
+        {"player level 0", "PLVL", word(0, 0)},
+        {"level row past the list", "LNAM", word(4, 1000000)},
+        // Damage to the file's framing rather than to a section ("" edits the whole file).
+        {"section count lying", "", word(0, 16)},
+        {"section count showing an unfinished write", "", word(0, 0xFFFFFFFFu)},
+        {"first section's length past the end", "", word(4, 0x7FFFFFFFu)},
+        {"a byte after the last section", "", [](std::string& d) { d += 'x'; }},
+        {"file cut in half", "", cut},
+        {"second section's tag repeating the first", "",
+         [](std::string& d) { d.replace(8 + 8 + ReadWord(d, 4), 4, d.substr(8, 4)); }},
     };
     std::vector<SavegameFile::SectionPlace> places;
     const std::string whole = SaveFullSlot(places);
@@ -237,7 +315,11 @@ TEST_F(PlayerSavegame_hostileFilesTest, ASlotDamagedInAnySectionPlaysItsWholeBak
             }
             sections.emplace_back(place.tag, data);
         }
-        const std::string damaged = testing_support::SaveBytes(sections);
+        std::string damaged = testing_support::SaveBytes(sections);
+        if (damage.tag[0] == '\0')
+        {
+            damage.edit(damaged);
+        }
         for (const bool withBackup : {true, false})
         {
             const std::string what = std::string(damage.what) + (withBackup ? ", whole .bak" : "");
@@ -289,7 +371,7 @@ TEST_F(PlayerSavegame_hostileFilesTest, ASlotDamagedInAnySectionPlaysItsWholeBak
                         }
                         return std::to_string(n);
                     };
-                    return seen + ", refusals " + lines("refused: section") + ", told " +
+                    return seen + ", refusals " + lines("refused: ") + ", told " +
                            lines("cannot be played") + "\n" + text;
                 });
             ASSERT_TRUE(outcome.returned) << what << ": " << outcome.ending;

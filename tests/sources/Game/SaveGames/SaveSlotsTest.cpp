@@ -189,28 +189,33 @@ TEST_F(SaveSlotsTest, ALevelOfNoneContinuesAtTheDesignDefault)
 
 TEST_F(SaveSlotsTest, NothingStartsWithoutAHeroToStart)
 {
+    const std::int32_t hero = CreateHeroSlot("Aldric", "KnightPlayerBase");
     struct Case
     {
         const char* name;
         std::int32_t assigned;
-        std::int32_t levelRow;
     };
-    const std::int32_t hero = CreateHeroSlot("Aldric", "KnightPlayerBase");
-    const Case cases[] = {
-        {"no slot assigned", -1, SaveSlots::NEW_GAME_LEVEL_ROW},
-        {"a slot without a file", 9, SaveSlots::NEW_GAME_LEVEL_ROW},
-        {"a level row outside the list", hero, 1000},
-        {"a negative level row", hero, -7},
-    };
-    for (const Case& c : cases)
+    for (const Case& c : {Case{"no slot assigned", -1}, Case{"a slot without a file", 9}})
     {
-        EditHeroSlot(hero, [&c](PlayerSavegame& save) { save.m_levelId[0] = c.levelRow; });
         AssignSaveSlotToPlayer(c.assigned, 0);
         EXPECT_FALSE(Start(std::nullopt).has_value()) << c.name;
     }
     const PlayerSavegame after(static_cast<std::uint32_t>(hero), PlayerSavegame::LOAD_HEADER,
                                false);
     EXPECT_EQ(after.m_useSpawnPoint[0], 1);
+
+    // A level row outside the list damages the slot: with no whole ".bak" to play instead,
+    // nothing starts and the file goes aside.
+    for (const std::int32_t row : {1000, -7})
+    {
+        const std::int32_t slot = CreateHeroSlot("Brenna", "MagePlayerBase");
+        EditHeroSlot(slot, [row](PlayerSavegame& save) { save.m_levelId[0] = row; });
+        const std::string file = PlayerSavegame::SlotFileName(static_cast<std::uint32_t>(slot));
+        std::filesystem::remove(m_folder / (file + ".bak"));
+        AssignSaveSlotToPlayer(slot, 0);
+        EXPECT_FALSE(Start(std::nullopt).has_value()) << row;
+        EXPECT_TRUE(std::filesystem::exists(m_folder / (file + ".damaged"))) << row;
+    }
 }
 
 TEST_F(SaveSlotsTest, AssigningSetsThePlayersAndTheSettingsSlot)
