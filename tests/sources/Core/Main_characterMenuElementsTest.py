@@ -3,16 +3,19 @@
 character menu that acts on him, tapped or dragged where the movie draws it, and each step is
 checked on the state line or in a picture of the screen.
 
-  hold:   the rogue walks toward a far tap; the HUD's button opens the character menu, which
-          stops him, and once it is closed he stands where it stopped him.
   bag:    "Take off" empties the main hand; with the off hand shown, the dagger dragged onto
           the hero goes there and the hands line says so; "Auto" puts the bow back (a
           two-handed weapon, the line says); "Swap" takes the empty second weapon set in hand
           and back; the dagger dragged onto "To gold" turns into gold, and the bow dragged onto
           "Drop" falls on the ground by the hero.
-  map:    the legend's button shows the legend over the map, and fingers on the map then leave
-          it as it was; the button hides the legend, and the same fingers move the map.
-  quests: a tap on the third quest's line follows it (its description shows below).
+  map:    the legend's button shows the legend over the map, and a pinch on the map then leaves
+          it as it was; the button hides the legend, a pinch zooms the map (the hero's icon
+          grows), and "Reset" gives it its first zoom back.
+  quests: a tap on the third quest's line follows it (its description shows below), and the
+          quest news' "OK" takes the news at the front away.
+  hold:   "Close" returns to the village; the rogue walks toward a tap; the HUD's button opens
+          the character menu, which stops him: once it is closed he stands where it stopped
+          him, and a tap on the floor walks him again.
 
   Main_characterMenuElementsTest.py --program CRAGFALL --data BUNDLE [--screenshot SHOT.tga]
                                     [--log FILE]
@@ -36,7 +39,6 @@ LOAD_FRAMES = 900
 # walking for a while.
 FAR_TAP = (330, 168)
 WALK_START_FRAMES = 12
-SETTLE_FRAMES = 200
 STAND_FRAMES = 60
 # How far (floor units) a standing hero may seem to move between two looks.
 STILL_UNITS = 2.0
@@ -97,14 +99,16 @@ BAG_STEPS = [
      lambda s: "Bow_Short" not in items(s) and main_hand(s) == "none"),
 ]
 
-# The map sheet's floors, left of where the legend lies, in pixels of a 960 x 640 shot; a
-# pinch is one finger held on the map and a second one drawn away from it.
+# The map sheet's floors, all of them and those left of where the legend lies, in pixels of a
+# 960 x 640 shot; a pinch is one finger put down on the map and a second one drawn away from
+# it.
 SHOT_W, SHOT_H = 960, 640
 LEGEND_AREA = scaled(box("cfcharmenu", MAP_SHEET, "legend"), SHOT_W, SHOT_H)
-MAP_AREA = scaled(box("cfcharmenu", MAP_SHEET, "RenderMap"), SHOT_W, SHOT_H)
-MAP_AREA = (MAP_AREA[0], LEGEND_AREA[0]) + MAP_AREA[2:]
+WHOLE_MAP = scaled(box("cfcharmenu", MAP_SHEET, "RenderMap"), SHOT_W, SHOT_H)
+MAP_AREA = (WHOLE_MAP[0], LEGEND_AREA[0]) + WHOLE_MAP[2:]
 LEGEND_COLOUR = (40, 36, 30)
-PINCH_HELD = (100, 60)
+HERO_ICON = (255, 220, 0)
+PINCH_HELD, PINCH_SLID = (100, 60), (100, 61)
 PINCH_FROM, PINCH_TO = (120, 80), (200, 130)
 PINCH_FRAMES = 30
 # Pixels that must change for a picture to count as another.
@@ -118,6 +122,11 @@ def region(path, area):
     x0, x1, y0, y1 = area
     return [pixel for row in rows[max(0, y0):min(height, y1)]
             for pixel in row[max(0, x0):min(width, x1)]]
+
+
+def hero_icon(path):
+    """How many pixels of the map in the picture at path are the hero's icon."""
+    return sum(1 for p in region(path, WHOLE_MAP) if p == HERO_ICON)
 
 
 def changed(first, second):
@@ -149,12 +158,10 @@ class Run:
 
     def hold(self):
         game = self.game
-        # The level's camera comes down over the hero first; then a tap on the floor walks him.
-        if not game.step(SETTLE_FRAMES) or not self.send_all([tap(FAR_TAP)], WALK_START_FRAMES):
-            return "the game ended"
+        if not game.tap_until(sheet_tab("btn_tab_close"), lambda: in_level(game)) or \
+                not self.send_all([tap(FAR_TAP)], WALK_START_FRAMES):
+            return "the character menu does not close (%s)" % self.state()
         walking = hero(game)
-        if math.hypot(walking.x, walking.y) < STILL_UNITS:
-            return "the tap on the floor does not send the rogue walking (%s)" % self.state()
         if not game.tap_until(CHARACTER_MENU_BUTTON, lambda: game.showing(BAG_SHEET)):
             return "the HUD's button does not open the bag sheet (%s)" % self.state()
         if not game.tap_until(sheet_tab("btn_tab_close"), lambda: in_level(game)):
@@ -167,6 +174,12 @@ class Run:
             return "the rogue, walking at (%.0f, %.0f) as the menu opened, walks on after it " \
                    "closed: (%.0f, %.0f), then (%.0f, %.0f)" % (walking.x, walking.y, stopped.x,
                                                                stopped.y, now.x, now.y)
+        if not self.send_all([tap(FAR_TAP)], WALK_START_FRAMES + STAND_FRAMES):
+            return "the game ended"
+        again = hero(game)
+        if math.hypot(again.x - now.x, again.y - now.y) <= STILL_UNITS:
+            return "once the menu closed, a tap on the floor does not walk the rogue (%s)" % (
+                self.state())
         return None
 
     def bag(self):
@@ -185,9 +198,9 @@ class Run:
         return None
 
     def pinched(self):
-        """A picture of the map after a finger held on it and another drawn away: its path,
-        or None."""
-        if not self.send_all(["hold %d %d %d %d" % (PINCH_HELD + PINCH_HELD),
+        """A picture of the map after a pinch on it, one finger put down and slid a little
+        and another drawn away from it: its path, or None."""
+        if not self.send_all(["hold %d %d %d %d" % (PINCH_HELD + PINCH_SLID),
                               drag(PINCH_FROM, PINCH_TO), "lift"], PINCH_FRAMES):
             return None
         return self.shot()
@@ -210,10 +223,20 @@ class Run:
             return "a pinch on the map under its legend moves the map"
         if not self.send_all([tap(legend)], ACT_FRAMES):
             return "the game ended on the map sheet"
-        moved = self.pinched()
-        if moved is None or \
-                changed(region(first, MAP_AREA), region(moved, MAP_AREA)) < CHANGED_PIXELS:
-            return "fingers on the map, the legend hidden, do not move it"
+        zoomed = self.pinched()
+        if zoomed is None or hero_icon(zoomed) == hero_icon(first):
+            return "a pinch on the map does not zoom it: the hero's icon keeps %d pixels" % (
+                hero_icon(first))
+        if not self.send_all([tap(tap_point("cfcharmenu", MAP_SHEET, "btn_resetzoom"))],
+                             ACT_FRAMES):
+            return "the game ended on the map sheet"
+        reset = self.shot()
+        if reset is None or hero_icon(reset) != hero_icon(first):
+            return "\"Reset\" does not give the map its first zoom back: the hero's icon " \
+                   "had %d pixels, zoomed %d, reset %d" % (hero_icon(first), hero_icon(zoomed),
+                                                          hero_icon(reset) if reset else -1)
+        print("the hero's icon: %d pixels, zoomed %d, reset %d" % (
+            hero_icon(first), hero_icon(zoomed), hero_icon(reset)))
         return None
 
     def quests(self):
@@ -221,6 +244,7 @@ class Run:
         if not game.tap_until(sheet_tab("btn_tab_quests"), lambda: game.showing(QUESTS_SHEET)):
             return "the quests tab does not show the quests sheet (%s)" % self.state()
         before = QUEST_TEXT.search(self.state())
+        news = self.shot()
         if not self.send_all([tap(tap_point("cfcharmenu", QUESTS_SHEET, "btn_quest2"))],
                              ACT_FRAMES):
             return "the game ended on the quests sheet"
@@ -228,10 +252,17 @@ class Run:
         if before is None or after is None or before.group(1) == after.group(1):
             return "a tap on the third quest does not follow it: %s" % self.state()
         print("followed: %s" % after.group(1))
+        area = scaled(box("cfcharmenu", QUESTS_SHEET, "news"), SHOT_W, SHOT_H)
+        if news is None or not self.send_all(
+                [tap(tap_point("cfcharmenu", QUESTS_SHEET, "btn_news_skip"))], ACT_FRAMES):
+            return "the game ended on the quests sheet"
+        skipped = self.shot()
+        if skipped is None or changed(region(news, area), region(skipped, area)) == 0:
+            return "the quest news' \"OK\" leaves the news shown"
         return None
 
 
-CASES = ["hold", "bag", "map", "quests"]
+CASES = ["bag", "quests", "map", "hold"]
 
 
 def main(argv=None):
