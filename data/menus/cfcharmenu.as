@@ -75,6 +75,50 @@ push "onPush"
 function () {
   call NativeAwayFromHud()
   pop
+  push 0
+  push 1, "NativeLockCharacter"
+  callfunction
+  pop
+  push "_root"
+  getvariable
+  push "sheetAsked"
+  getmember
+  push "menu_InventorySheetMain"
+  equals2
+  not
+  if asked
+  push "hint"
+  push 0, "Object"
+  newobject
+  definelocal
+  push "hint"
+  getvariable
+  push 1, "NativeGetCharMenuTutorialMessage"
+  callfunction
+  not
+  if asked
+  push "sheet"
+  push "_root"
+  getvariable
+  push "hintSheets"
+  getmember
+  push "hint"
+  getvariable
+  push "TutorialFrame"
+  getmember
+  getmember
+  definelocal
+  push "sheet"
+  getvariable
+  not
+  if asked
+  push "_root"
+  getvariable
+  push "sheetAsked"
+  push "sheet"
+  getvariable
+  setmember
+asked:
   push "_root"
   getvariable
   push "sheetAsked"
@@ -131,6 +175,41 @@ function bagSlotEntry(table) {
   getmember
   getmember
   return
+}
+; What the hero's hands hold, as the bag sheet tells it: a two-handed weapon, a weapon in
+; each hand, or one.
+function showHands() {
+  push "symbol"
+  push "MENUS_HANDS_ONE"
+  definelocal
+  push 0
+  push 1, "NativeInvGetHasOffHandWeapon"
+  callfunction
+  not
+  if single
+  push "symbol"
+  push "MENUS_HANDS_TWO_WEAPONS"
+  setvariable
+single:
+  push 0
+  push 1, "NativeInvGetHasTwoHandedWeapon"
+  callfunction
+  not
+  if held
+  push "symbol"
+  push "MENUS_HANDS_TWO_HANDED"
+  setvariable
+held:
+  push "menu_InventorySheetMain"
+  getvariable
+  push "hands"
+  getmember
+  push "text"
+  push "symbol"
+  getvariable
+  push 1, "NativeGetStringFromSymbol"
+  callfunction
+  setmember
 }
 ; The bag sheet lists the items of player 0 that fit the slot shown, one a button, the one worn
 ; there marked, and shows what the hero wears in it. A button keeps its item's bag index.
@@ -317,6 +396,8 @@ bare:
   push "text"
   getvariable
   setmember
+  call showHands()
+  pop
 }
 ; The sheet opens on the main hand.
 push "menu_InventorySheetMain"
@@ -329,6 +410,10 @@ function () {
   push 0
   setmember
   call fillBag()
+  pop
+  push "menu_InventorySheetMain"
+  push 1, "showHint"
+  callfunction
   pop
 }
 setmember
@@ -360,70 +445,114 @@ function () {
   pop
 }
 setmember
-; An item dropped on the hero goes to the slot shown of player 0, and the sheet shows the bag
-; anew.
-function equipDropped() {
+; A bag item dropped on the hero goes to the slot shown of player 0, one dropped on "Drop"
+; falls on the ground by the hero, one dropped on "To gold" is transmuted into gold; the sheet
+; shows the bag anew.
+function droppedItem() {
+  push "_root"
+  getvariable
+  push "dropped_clip"
+  getmember
+  push "itemIndex"
+  getmember
+  return
+}
+push "menu_InventorySheetMain"
+getvariable
+push "drop_hero"
+getmember
+push "OnDragNDropSucceed"
+function () {
   push 0
   push "bagSlots"
   push 1, "bagSlotEntry"
   callfunction
-  push "this"
-  getvariable
-  push "itemIndex"
-  getmember
+  call droppedItem()
   push 3, "NativeInvEquipItem"
   callfunction
   pop
   call fillBag()
   pop
 }
-push "menu_InventorySheetMain"
-getvariable
-push "btn_dragable_item0"
-getmember
-push "OnDragNDropSucceed"
-push "equipDropped"
-getvariable
 setmember
 push "menu_InventorySheetMain"
 getvariable
-push "btn_dragable_item1"
+push "drop_ground"
 getmember
 push "OnDragNDropSucceed"
-push "equipDropped"
-getvariable
+function () {
+  call droppedItem()
+  push 1, "NativeInvDropItem"
+  callfunction
+  pop
+  call fillBag()
+  pop
+}
 setmember
 push "menu_InventorySheetMain"
 getvariable
-push "btn_dragable_item2"
+push "drop_gold"
 getmember
 push "OnDragNDropSucceed"
-push "equipDropped"
+function () {
+  push 0
+  call droppedItem()
+  push 2, "NativeInvTransmuteItem"
+  callfunction
+  pop
+  call fillBag()
+  pop
+}
+setmember
+; "Take off" empties the slot shown, "Auto" fills it with the bag's best fit, "Swap" takes the
+; other weapon set in hand.
+push "menu_InventorySheetMain"
 getvariable
+push "btn_unequip"
+getmember
+push "on_clicked"
+function () {
+  push 0
+  push "bagSlots"
+  push 1, "bagSlotEntry"
+  callfunction
+  push 2, "NativeInvUnequipItem"
+  callfunction
+  pop
+  call fillBag()
+  pop
+}
 setmember
 push "menu_InventorySheetMain"
 getvariable
-push "btn_dragable_item3"
+push "btn_autoequip"
 getmember
-push "OnDragNDropSucceed"
-push "equipDropped"
-getvariable
+push "on_clicked"
+function () {
+  push 0
+  push "bagSlots"
+  push 1, "bagSlotEntry"
+  callfunction
+  push 2, "NativeInvAutoEquipSlot"
+  callfunction
+  pop
+  call fillBag()
+  pop
+}
 setmember
 push "menu_InventorySheetMain"
 getvariable
-push "btn_dragable_item4"
+push "btn_swap"
 getmember
-push "OnDragNDropSucceed"
-push "equipDropped"
-getvariable
-setmember
-push "menu_InventorySheetMain"
-getvariable
-push "btn_dragable_item5"
-getmember
-push "OnDragNDropSucceed"
-push "equipDropped"
-getvariable
+push "on_clicked"
+function () {
+  push 0
+  push 1, "NativeSwapEquipment"
+  callfunction
+  pop
+  call fillBag()
+  pop
+}
 setmember
 ; The in-game menu pauses the level away from the HUD: "Resume" goes back to the game view,
 ; "Main menu" leaves the level for the main menu.
@@ -627,6 +756,10 @@ function closeCharacterMenu() {
   fscommand "PopAllAbove", "menu_CharacterMenu"
   fscommand "PopMenu", ""
   call NativeBackToHud()
+  pop
+  push 0
+  push 1, "NativeUnlockCharacter"
+  callfunction
   pop
 }
 function setTab(tabs, name, sheet) {
@@ -1135,6 +1268,10 @@ function () {
   pop
   call fillStats()
   pop
+  push "menu_StatsSheet"
+  push 1, "showHint"
+  callfunction
+  pop
 }
 setmember
 ; "Take back" returns the points spent since the sheet opened.
@@ -1592,6 +1729,10 @@ push "onPush"
 function () {
   call fillSkills()
   pop
+  push "menu_SkillsSheet"
+  push 1, "showHint"
+  callfunction
+  pop
 }
 setmember
 ; The quests sheet: how many quests the hero follows and the titles of the first three, the one
@@ -1761,6 +1902,213 @@ undescribed:
   push "text"
   getvariable
   setmember
+  push "at"
+  push 0
+  setvariable
+nextButton:
+  push "button"
+  push "sheet"
+  getvariable
+  push "btn_quest"
+  push "at"
+  getvariable
+  add2
+  getmember
+  definelocal
+  push "button"
+  getvariable
+  push "_visible"
+  push "at"
+  getvariable
+  push "quests"
+  getvariable
+  push "length"
+  getmember
+  less2
+  setmember
+  push "button"
+  getvariable
+  push "_visible"
+  getmember
+  not
+  if buttonDone
+  push "button"
+  getvariable
+  push "questID"
+  push "quests"
+  getvariable
+  push "at"
+  getvariable
+  getmember
+  push "QuestID"
+  getmember
+  setmember
+buttonDone:
+  push "at"
+  push "at"
+  getvariable
+  increment
+  setvariable
+  push "at"
+  getvariable
+  push 3
+  less2
+  if nextButton
+  push "room"
+  push 0, "Object"
+  newobject
+  definelocal
+  push "room"
+  getvariable
+  push 1, "NativeGetMultiplayerQuestInfo"
+  callfunction
+  pop
+  push "text"
+  push "MENUS_QUEST_ALONE"
+  push 1, "NativeGetStringFromSymbol"
+  callfunction
+  setvariable
+  push "room"
+  getvariable
+  push "act"
+  getmember
+  not
+  if alone
+  push "text"
+  push "room"
+  getvariable
+  push "questName"
+  getmember
+  push "room"
+  getvariable
+  push "act"
+  getmember
+  push 2
+  initarray
+  push "MENUS_QUEST_ROOM"
+  push 2, "NativeGetParsedString"
+  callfunction
+  setvariable
+alone:
+  push "sheet"
+  getvariable
+  push "room"
+  getmember
+  push "text"
+  push "text"
+  getvariable
+  setmember
+  push "news"
+  push 0, "Object"
+  newobject
+  definelocal
+  push "told"
+  push 0
+  push "news"
+  getvariable
+  push 2, "NativeGetNextQuestMessage"
+  callfunction
+  definelocal
+  push "sheet"
+  getvariable
+  push "btn_news_skip"
+  getmember
+  push "_visible"
+  push "told"
+  getvariable
+  setmember
+  push "text"
+  push ""
+  setvariable
+  push "told"
+  getvariable
+  not
+  if quiet
+  push "text"
+  push "news"
+  getvariable
+  push "QuestMessage"
+  getmember
+  push "news"
+  getvariable
+  push "QuestTitle"
+  getmember
+  push 2
+  initarray
+  push "MENUS_QUEST_NEWS"
+  push 2, "NativeGetParsedString"
+  callfunction
+  setvariable
+quiet:
+  push "sheet"
+  getvariable
+  push "news"
+  getmember
+  push "text"
+  push "text"
+  getvariable
+  setmember
+  push "menu_QuestsSheet"
+  push 1, "showHint"
+  callfunction
+  pop
+}
+setmember
+; A tap on a quest's line follows it; the news' "OK" takes the quest news away.
+function followQuest() {
+  push "this"
+  getvariable
+  push "questID"
+  getmember
+  push 0
+  push 2, "NativeSetCurrentQuest"
+  callfunction
+  pop
+  push 0
+  push "menu_QuestsSheet"
+  getvariable
+  push "onPush"
+  callmethod
+  pop
+}
+push "menu_QuestsSheet"
+getvariable
+push "btn_quest0"
+getmember
+push "on_clicked"
+push "followQuest"
+getvariable
+setmember
+push "menu_QuestsSheet"
+getvariable
+push "btn_quest1"
+getmember
+push "on_clicked"
+push "followQuest"
+getvariable
+setmember
+push "menu_QuestsSheet"
+getvariable
+push "btn_quest2"
+getmember
+push "on_clicked"
+push "followQuest"
+getvariable
+setmember
+push "menu_QuestsSheet"
+getvariable
+push "btn_news_skip"
+getmember
+push "on_clicked"
+function () {
+  call NativeStopMessage("quest")
+  pop
+  push 0
+  push "menu_QuestsSheet"
+  getvariable
+  push "onPush"
+  callmethod
+  pop
 }
 setmember
 ; The shop: the merchant's wares and the hero's bag, each item once whatever slots it fits, the
@@ -2238,6 +2586,10 @@ push "menu_FastTravel"
 getvariable
 push "onPush"
 function () {
+  push "menu_FastTravel"
+  push 1, "showHint"
+  callfunction
+  pop
   push "places"
   push 0, "Array"
   newobject
@@ -2343,4 +2695,264 @@ placeDone:
   if nextPlace
 }
 setmember
+; The map sheet: its legend, shown by its button over the map, tells the icons it draws (as
+; many as the game tells), and the map holds still under it; "Reset" gives the map back its
+; first zoom.
+function showLegend(shown) {
+  push "legend"
+  push "menu_MapSheet"
+  getvariable
+  push "legend"
+  getmember
+  definelocal
+  push "legend"
+  getvariable
+  push "_visible"
+  push "shown"
+  getvariable
+  setmember
+  push "shown"
+  getvariable
+  push 1, "NativeShowMinimapLegend"
+  callfunction
+  pop
+  push "shown"
+  getvariable
+  if locked
+  call NativeUnlockZoom()
+  pop
+  jump icons
+locked:
+  call NativeLockZoom()
+  pop
+icons:
+  push "icons"
+  push 0, "Object"
+  newobject
+  definelocal
+  push "icons"
+  getvariable
+  push 1, "NativeGetMapIcons"
+  callfunction
+  pop
+  push "at"
+  push 0
+  definelocal
+nextRow:
+  push "legend"
+  getvariable
+  push "row"
+  push "at"
+  getvariable
+  add2
+  getmember
+  push "_visible"
+  push "at"
+  getvariable
+  push "icons"
+  getvariable
+  push "length"
+  getmember
+  less2
+  setmember
+  push "at"
+  push "at"
+  getvariable
+  increment
+  setvariable
+  push "at"
+  getvariable
+  push 6
+  less2
+  if nextRow
+}
+push "menu_MapSheet"
+getvariable
+push "onPush"
+function () {
+  push false
+  push 1, "showLegend"
+  callfunction
+  pop
+  push "menu_MapSheet"
+  push 1, "showHint"
+  callfunction
+  pop
+}
+setmember
+push "menu_MapSheet"
+getvariable
+push "btn_legend"
+getmember
+push "on_clicked"
+function () {
+  push "menu_MapSheet"
+  getvariable
+  push "legend"
+  getmember
+  push "_visible"
+  getmember
+  not
+  push 1, "showLegend"
+  callfunction
+  pop
+}
+setmember
+push "menu_MapSheet"
+getvariable
+push "btn_resetzoom"
+getmember
+push "on_clicked"
+function () {
+  call NativeResetMapZoom()
+  pop
+}
+setmember
+push false
+push 1, "showLegend"
+callfunction
+pop
+; The character menu's hints, queued by the game for a sheet (their frame names it): the sheet
+; a hint names shows it over its top, a hint naming no sheet shows on every sheet, and its "OK"
+; takes it away and shows the next. A waiting hint opens the character menu on its sheet.
+push "_root"
+getvariable
+push "hintSheets"
+push "bag", "menu_InventorySheetMain", "stats", "menu_StatsSheet", "skills", "menu_SkillsSheet"
+push "quests", "menu_QuestsSheet", "map", "menu_MapSheet", "world", "menu_FastTravel", 6
+initobject
+setmember
+function showHint(name) {
+  push "box"
+  push "name"
+  getvariable
+  getvariable
+  push "hint"
+  getmember
+  definelocal
+  push "hint"
+  push 0, "Object"
+  newobject
+  definelocal
+  push "shown"
+  push "hint"
+  getvariable
+  push 1, "NativeGetCharMenuTutorialMessage"
+  callfunction
+  definelocal
+  push "shown"
+  getvariable
+  not
+  if told
+  push "target"
+  push "_root"
+  getvariable
+  push "hintSheets"
+  getmember
+  push "hint"
+  getvariable
+  push "TutorialFrame"
+  getmember
+  getmember
+  definelocal
+  push "target"
+  getvariable
+  not
+  if told
+  push "shown"
+  push "target"
+  getvariable
+  push "name"
+  getvariable
+  equals2
+  setvariable
+told:
+  push "box"
+  getvariable
+  push "_visible"
+  push "shown"
+  getvariable
+  setmember
+  push "shown"
+  getvariable
+  not
+  if hidden
+  push "box"
+  getvariable
+  push "text"
+  getmember
+  push "text"
+  push "hint"
+  getvariable
+  push "TutorialMessage"
+  getmember
+  setmember
+hidden:
+}
+function hintDone() {
+  call NativeSkipCharMenuTutorialMessage()
+  pop
+  push "this"
+  getvariable
+  push "sheet"
+  getmember
+  push 1, "showHint"
+  callfunction
+  pop
+}
+function wireHint(name) {
+  push "button"
+  push "name"
+  getvariable
+  getvariable
+  push "hint"
+  getmember
+  push "btn_hint_ok"
+  getmember
+  definelocal
+  push "button"
+  getvariable
+  push "sheet"
+  push "name"
+  getvariable
+  setmember
+  push "button"
+  getvariable
+  push "on_clicked"
+  push "hintDone"
+  getvariable
+  setmember
+  push "name"
+  getvariable
+  getvariable
+  push "hint"
+  getmember
+  push "_visible"
+  push false
+  setmember
+}
+push "menu_InventorySheetMain"
+push 1, "wireHint"
+callfunction
+pop
+push "menu_StatsSheet"
+push 1, "wireHint"
+callfunction
+pop
+push "menu_SkillsSheet"
+push 1, "wireHint"
+callfunction
+pop
+push "menu_QuestsSheet"
+push 1, "wireHint"
+callfunction
+pop
+push "menu_MapSheet"
+push 1, "wireHint"
+callfunction
+pop
+push "menu_FastTravel"
+push 1, "wireHint"
+callfunction
+pop
 stop

@@ -60,6 +60,9 @@ void InjectTaps(platform::IShellListener& view, const std::vector<LaunchOptions:
 /// The longest slide of a drag's finger in one frame, in window points: a finger moves little
 /// between two frames, and a dragged clip stays under it only when it does.
 constexpr float DRAG_STEP_PT = 8.0f;
+/// The finger of a drag made while a hold's finger stays down, as a second finger on a touch
+/// screen (a pinch).
+constexpr long SECOND_TOUCH_ID = platform::MOUSE_TOUCH_ID + 1;
 
 }  // namespace
 
@@ -155,7 +158,9 @@ bool InjectedInput::BeforeFrame(platform::IShellListener& view, int frame)
                 QueueDrag(command, command.What == ControlInput::Command::Kind::Drag);
                 break;
             case ControlInput::Command::Kind::Lift:
-                m_dragSteps.push_back({platform::TouchPhase::Ended, m_fingerXPt, m_fingerYPt});
+                m_dragSteps.push_back({platform::TouchPhase::Ended, m_fingerXPt, m_fingerYPt,
+                                       platform::MOUSE_TOUCH_ID});
+                m_holding = false;
                 break;
             case ControlInput::Command::Kind::Key:
             case ControlInput::Command::Kind::Press:
@@ -194,7 +199,7 @@ bool InjectedInput::BeforeFrame(platform::IShellListener& view, int frame)
     {
         const DragStep step = m_dragSteps.front();
         m_dragSteps.pop_front();
-        view.onTouch(step.Phase, step.XPt, step.YPt, platform::MOUSE_TOUCH_ID);
+        view.onTouch(step.Phase, step.XPt, step.YPt, step.Touch);
     }
     return quit;
 }
@@ -220,17 +225,23 @@ void InjectedInput::QueueDrag(const ControlInput::Command& drag, bool lift)
     // endless slide.
     const int slides = static_cast<int>(
         std::clamp(std::ceil(length / DRAG_STEP_PT), 1.0f, static_cast<float>(MAX_DRAG_SLIDES)));
-    m_dragSteps.push_back({platform::TouchPhase::Began, fromX, fromY});
+    const bool second = m_holding && lift;
+    const long touch = second ? SECOND_TOUCH_ID : platform::MOUSE_TOUCH_ID;
+    m_dragSteps.push_back({platform::TouchPhase::Began, fromX, fromY, touch});
     for (int i = 1; i <= slides; ++i)
     {
         const float share = static_cast<float>(i) / static_cast<float>(slides);
         m_dragSteps.push_back({platform::TouchPhase::Moved, fromX + (toX - fromX) * share,
-                               fromY + (toY - fromY) * share});
+                               fromY + (toY - fromY) * share, touch});
     }
     if (lift)
     {
-        m_dragSteps.push_back({platform::TouchPhase::Ended, toX, toY});
+        m_dragSteps.push_back({platform::TouchPhase::Ended, toX, toY, touch});
     }
-    m_fingerXPt = toX;
-    m_fingerYPt = toY;
+    if (!second)
+    {
+        m_fingerXPt = toX;
+        m_fingerYPt = toY;
+        m_holding = !lift;
+    }
 }

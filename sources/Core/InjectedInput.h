@@ -72,18 +72,21 @@ private:
     };
     /// The driver's keys not pressed yet: one a frame, so that each reaches a frame of its own.
     std::deque<KeyStep> m_controlKeys;
-    /// One touch of a drag: its phase and window point.
+    /// One touch of a drag: its phase, window point and finger.
     struct DragStep
     {
         platform::TouchPhase Phase;
         float XPt;
         float YPt;
+        long Touch;
     };
     /// The driver's drags not made yet, one step a frame: down, the slide, up.
     std::deque<DragStep> m_dragSteps;
-    /// Where the last queued step of a drag leaves the finger: a lift ends it there.
+    /// Where the last queued step of the first finger's drag leaves it: a lift ends it there.
     float m_fingerXPt = 0.0f;
     float m_fingerYPt = 0.0f;
+    /// A hold's finger is down until a lift: a drag meanwhile is a second finger's.
+    bool m_holding = false;
     /// The driver asked for the picture of the frame being drawn.
     bool m_shotAsked = false;
     bool m_notificationAsked = false;

@@ -374,14 +374,20 @@ std::string ShopSummary(const MenuBase& shop)
     return ", wares" + (wares.empty() ? std::string(" none") : wares);
 }
 
+/// The text a field of menu's clip shows ("" without the field).
+std::string FieldText(const MenuBase& menu, const char* name)
+{
+    Folio* movie = menu.GetMovie();
+    auto* field = movie != nullptr ? quire::cast_to<quire::edit_text_character>(
+                                         movie->Find(name, menu.GetCurrentMenuContext()))
+                                   : nullptr;
+    return field != nullptr ? field->get_text_value().c_str() : "";
+}
+
 /// The quests sheet's part: the text its description field shows, its lines joined with " | ".
 std::string QuestSheetSummary(const MenuBase& sheet)
 {
-    Folio* movie = sheet.GetMovie();
-    auto* field = movie != nullptr ? quire::cast_to<quire::edit_text_character>(
-                                         movie->Find("details", sheet.GetCurrentMenuContext()))
-                                   : nullptr;
-    std::string text = field != nullptr ? field->get_text_value().c_str() : "";
+    std::string text = FieldText(sheet, "details");
     for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at))
     {
         text.replace(at, 1, " | ");
@@ -543,6 +549,10 @@ std::string TopStateName(const Application& application)
         if (shown != nullptr && shown->GetName() == "menu_QuestsSheet")
         {
             name += QuestSheetSummary(*shown);
+        }
+        if (shown != nullptr && shown->GetName() == "menu_InventorySheetMain")
+        {
+            name += ", hands \"" + FieldText(*shown, "hands") + "\"";
         }
         if (shown != nullptr && shown->GetName() == "menu_options")
         {

@@ -56,6 +56,7 @@ public:
     /// touch units (negative when they closed); 0 with fewer than two fingers.
     [[nodiscard]] float PinchChange() const;
     [[nodiscard]] std::size_t Count() const { return m_fingers.size(); }
+    [[nodiscard]] bool Has(long id) const { return m_fingers.count(id) != 0; }
     void Clear() { m_fingers.clear(); }
 
 private:

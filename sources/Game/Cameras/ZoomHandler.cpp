@@ -101,6 +101,12 @@ bool ZoomHandler::OnPress(short a, short b, long id, bool pressed)
 
 bool ZoomHandler::OnMove(short a, short b, long id)
 {
+    // A finger first seen moving is taken as if it went down there: off the map, or while the
+    // legend covers it, it moves nothing.
+    if (m_mapTouchFilter && !m_fingers.Has(id) && !m_mapTouchFilter(b, a))
+    {
+        return false;
+    }
     FingerTrack& touch = m_fingers.Move(id, a, b);
     bool consumed = false;
     if (m_fingers.Count() >= 2)
