@@ -64,8 +64,8 @@ std::string PlatformMatchSummary(const OnlineGameState& session)
            " players hosted by " + match->GetHostUid() + ", this player " + match->GetUserUid();
 }
 
-/// An online lobby room's part before its game is launched: the members the lobby lists;
-/// "" for other sessions.
+/// An online lobby room's part before its game is launched: the members the lobby lists, or
+/// out of a room the rooms of the last search; "" for other sessions.
 std::string LobbyRoomSummary(const OnlineGameState& session)
 {
     if (session.m_connectionType != OnlineGameState::CONNECTION_ONLINE_LOBBY ||
@@ -76,7 +76,7 @@ std::string LobbyRoomSummary(const OnlineGameState& session)
     const CMatchingTavlinkLobbyObserver* lobby = CMatchingTavlink::GetOrbnetMPLobbyObserver();
     if (!lobby->m_inRoom)
     {
-        return "";
+        return ", listing " + std::to_string(lobby->m_roomList.size()) + " rooms";
     }
     return ", lobby room of " + std::to_string(lobby->m_members.size()) + " members";
 }

@@ -236,15 +236,16 @@ def launch_failures(host, guest, game_server):
     return failures
 
 
-def notice_failure(name, screenshot):
-    """The main menu's notice in the last picture is the unreachable game server's: the failure,
-    or None."""
+def notice_failure(name, screenshot, says="the game server cannot be reached",
+                   least_ink=UNREACHABLE_NOTICE_INK):
+    """The main menu's notice in the picture says what says tells (its line holds at least
+    least_ink pixels of ink; the unreachable game server's by default): the failure, or None."""
     width, height, rows = read_tga(screenshot)
     found = ink(rows, width, height, NOTICE_LINE, NOTICE, None)
     print("%s: notice ink %d" % (name, found))
-    if found < UNREACHABLE_NOTICE_INK:
-        return "%s: the main menu's notice does not say that the game server cannot be " \
-            "reached (%d pixels of ink)" % (name, found)
+    if found < least_ink:
+        return "%s: the main menu's notice does not say that %s (%d pixels of ink)" % (
+            name, says, found)
     return None
 
 
