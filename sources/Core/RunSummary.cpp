@@ -374,12 +374,12 @@ std::string ShopSummary(const MenuBase& shop)
     return ", wares" + (wares.empty() ? std::string(" none") : wares);
 }
 
-/// The text a field of menu's clip shows ("" without the field).
-std::string FieldText(const MenuBase& menu, const char* name)
+/// The text the field at path below menu's clip shows ("" without such a field).
+std::string FieldText(const MenuBase& menu, const char* path)
 {
     Folio* movie = menu.GetMovie();
     auto* field = movie != nullptr ? quire::cast_to<quire::edit_text_character>(
-                                         movie->Find(name, menu.GetCurrentMenuContext()))
+                                         movie->Find(path, menu.GetCurrentMenuContext()))
                                    : nullptr;
     return field != nullptr ? field->get_text_value().c_str() : "";
 }
@@ -393,16 +393,6 @@ std::string QuestSheetSummary(const MenuBase& sheet)
         text.replace(at, 1, " | ");
     }
     return ", quest text \"" + text + "\"";
-}
-
-/// The text the field at path below menu's clip shows ("" without such a field).
-std::string FieldText(const MenuBase& menu, const char* path)
-{
-    Folio* movie = menu.GetMovie();
-    auto* field = movie != nullptr ? quire::cast_to<quire::edit_text_character>(
-                                         movie->Find(path, menu.GetCurrentMenuContext()))
-                                   : nullptr;
-    return field != nullptr ? field->get_text_value().c_str() : "";
 }
 
 /// The music the sound manager plays: its row name in the sound table and whether it sounds
