@@ -5,10 +5,11 @@
 // check ends the listing; the members read before it stay available.
 #include "CZipReader.h"
 
-#include "LittleEndian.h"
 #include "ZellLog.h"
 #include "zell/FileInterface.h"
 #include "zell/FileSystemInterface.h"
+
+#include "base/LittleEndian.h"
 
 #include <algorithm>
 #include <array>
@@ -90,22 +91,22 @@ bool CZipReader::scanLocalHeader()
     }
     SZipFileEntry entry;
     SZipLocalHeader& header = entry.header;
-    header.signature = ReadU32(&raw[0]);
+    header.signature = ReadU32Le(&raw[0]);
     if (header.signature != LOCAL_HEADER_SIGNATURE &&
         header.signature != ALTERNATE_LOCAL_HEADER_SIGNATURE)
     {
         return false;
     }
-    header.versionToExtract = ReadU16(&raw[4]);
-    header.generalBitFlag = ReadU16(&raw[6]);
-    header.compressionMethod = ReadU16(&raw[8]);
-    header.lastModFileTime = ReadU16(&raw[10]);
-    header.lastModFileDate = ReadU16(&raw[12]);
-    header.crc32 = ReadU32(&raw[14]);
-    header.compressedSize = ReadU32(&raw[18]);
-    header.uncompressedSize = ReadU32(&raw[22]);
-    header.filenameLength = ReadU16(&raw[26]);
-    header.extraFieldLength = ReadU16(&raw[28]);
+    header.versionToExtract = ReadU16Le(&raw[4]);
+    header.generalBitFlag = ReadU16Le(&raw[6]);
+    header.compressionMethod = ReadU16Le(&raw[8]);
+    header.lastModFileTime = ReadU16Le(&raw[10]);
+    header.lastModFileDate = ReadU16Le(&raw[12]);
+    header.crc32 = ReadU32Le(&raw[14]);
+    header.compressedSize = ReadU32Le(&raw[18]);
+    header.uncompressedSize = ReadU32Le(&raw[22]);
+    header.filenameLength = ReadU16Le(&raw[26]);
+    header.extraFieldLength = ReadU16Le(&raw[28]);
 
     const std::int64_t nameOffset = headerOffset + LOCAL_HEADER_BYTES;
     const std::int64_t dataOffset = nameOffset + header.filenameLength + header.extraFieldLength;
@@ -160,7 +161,7 @@ bool CZipReader::scanLocalHeader()
         std::array<unsigned char, 4> word{};
         const bool signed_ = m_file->Seek(static_cast<int>(dataEnd), ZELL_SEEK_SET) == 0 &&
                              readExact(word.data(), 4) &&
-                             ReadU32(word.data()) == DATA_DESCRIPTOR_SIGNATURE;
+                             ReadU32Le(word.data()) == DATA_DESCRIPTOR_SIGNATURE;
         next += signed_ ? DATA_DESCRIPTOR_BYTES + 4 : DATA_DESCRIPTOR_BYTES;
     }
     return next <= m_archiveSize && m_file->Seek(static_cast<int>(next), ZELL_SEEK_SET) == 0;
@@ -214,10 +215,10 @@ bool CZipReader::readCentralDirectory()
     for (std::int64_t at = tailBytes - END_OF_CENTRAL_DIRECTORY_BYTES; at >= 0; --at)
     {
         const unsigned char* record = &tail[static_cast<std::size_t>(at)];
-        if (ReadU32(record) == END_OF_CENTRAL_DIRECTORY_SIGNATURE)
+        if (ReadU32Le(record) == END_OF_CENTRAL_DIRECTORY_SIGNATURE)
         {
-            entryCount = ReadU16(record + 10);
-            directoryOffset = ReadU32(record + 16);
+            entryCount = ReadU16Le(record + 10);
+            directoryOffset = ReadU32Le(record + 16);
             break;
         }
     }
@@ -228,12 +229,12 @@ bool CZipReader::readCentralDirectory()
         for (std::uint16_t i = 0; i < entryCount && readExact(raw.data(), CENTRAL_HEADER_BYTES);
              ++i)
         {
-            if (ReadU32(&raw[0]) != CENTRAL_HEADER_SIGNATURE)
+            if (ReadU32Le(&raw[0]) != CENTRAL_HEADER_SIGNATURE)
             {
                 break;
             }
-            m_centralSizes[ReadU32(&raw[42])] = {ReadU32(&raw[20]), ReadU32(&raw[24])};
-            const int skip = ReadU16(&raw[28]) + ReadU16(&raw[30]) + ReadU16(&raw[32]);
+            m_centralSizes[ReadU32Le(&raw[42])] = {ReadU32Le(&raw[20]), ReadU32Le(&raw[24])};
+            const int skip = ReadU16Le(&raw[28]) + ReadU16Le(&raw[30]) + ReadU16Le(&raw[32]);
             if (m_file->Seek(skip, ZELL_SEEK_CUR) != 0)
             {
                 break;

@@ -8,10 +8,11 @@
 #include "NativeMusicFile.h"
 
 #include "ImaAdpcm.h"
-#include "LittleEndian.h"
 #include "ZellLog.h"
 #include "zell/DecoderInterface.h"
 #include "zell/StreamInterface.h"
+
+#include "base/LittleEndian.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,12 +47,12 @@ constexpr int TRANSITION_BYTES = 13;
 
 std::int32_t I32(const unsigned char* bytes)
 {
-    return static_cast<std::int32_t>(ReadU32(bytes));
+    return static_cast<std::int32_t>(ReadU32Le(bytes));
 }
 
 float F32(const unsigned char* bytes)
 {
-    const std::uint32_t bits = ReadU32(bytes);
+    const std::uint32_t bits = ReadU32Le(bytes);
     float value = 0.0f;
     std::memcpy(&value, &bits, sizeof value);
     return value;
@@ -122,8 +123,8 @@ bool Parser::WalkChunks(const unsigned char* area, int size)
 {
     for (int at = 0; at + CHUNK_HEADER_BYTES <= size;)
     {
-        const std::uint32_t id = ReadU32(area + at);
-        const std::uint32_t chunkBytes = ReadU32(area + at + 4);
+        const std::uint32_t id = ReadU32Le(area + at);
+        const std::uint32_t chunkBytes = ReadU32Le(area + at + 4);
         at += CHUNK_HEADER_BYTES;
         if (chunkBytes > static_cast<std::uint32_t>(size - at))
         {
@@ -144,7 +145,7 @@ bool Parser::ReadRecords(const unsigned char* data, int size, int minimumBytes, 
     {
         return Fail("a chunk too short for its record count");
     }
-    const std::uint32_t count = ReadU32(data);
+    const std::uint32_t count = ReadU32Le(data);
     if (count == 0)
     {
         // An empty chunk is fine; a count of 0 over records would divide by zero.
@@ -209,10 +210,10 @@ bool Parser::ReadFormat(const unsigned char* data, int size)
         return Fail("a short Afmt chunk");
     }
     NativeAudioFormat& format = m_music.format;
-    format.formatTag = ReadU16(data);
-    format.channels = ReadU16(data + 2);
-    format.samplingRate = ReadU32(data + 4);
-    format.blockAlign = ReadU16(data + 8);
+    format.formatTag = ReadU16Le(data);
+    format.channels = ReadU16Le(data + 2);
+    format.samplingRate = ReadU32Le(data + 4);
+    format.blockAlign = ReadU16Le(data + 8);
     format.bitsPerSample = 16;
     m_hasFormat = true;
     return true;
@@ -452,7 +453,7 @@ bool ParseNativeMusic(StreamCursorInterface& cursor, NativeMusic& music)
         logError("DecoderNative", "music stream", "not a ZelN music file");
         return false;
     }
-    const std::uint32_t headerBytes = ReadU32(start + 4);
+    const std::uint32_t headerBytes = ReadU32Le(start + 4);
     unsigned char header[MAX_HEADER_BYTES] = {};
     if (headerBytes < MIN_HEADER_BYTES || headerBytes > MAX_HEADER_BYTES ||
         cursor.Read(header, static_cast<int>(headerBytes)) != static_cast<int>(headerBytes))
@@ -460,7 +461,7 @@ bool ParseNativeMusic(StreamCursorInterface& cursor, NativeMusic& music)
         logError("DecoderNative", "music stream", "header size outside 16 to 36 bytes");
         return false;
     }
-    const std::uint32_t dataOffset = ReadU32(header + DATA_OFFSET_FIELD);
+    const std::uint32_t dataOffset = ReadU32Le(header + DATA_OFFSET_FIELD);
     const std::uint32_t areaStart = 8 + headerBytes;
     if (dataOffset < areaStart + TRAILER_BYTES ||
         dataOffset > static_cast<std::uint32_t>(fileBytes))

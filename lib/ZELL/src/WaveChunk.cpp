@@ -3,8 +3,9 @@
 // chunk cut short by the end of the file keeps only the bytes that are there.
 #include "WaveChunk.h"
 
-#include "LittleEndian.h"
 #include "zell/StreamInterface.h"
+
+#include "base/LittleEndian.h"
 
 #include <algorithm>
 #include <cstring>
@@ -36,12 +37,12 @@ void ReadFmt(StreamCursorInterface& cursor, std::uint32_t size, WaveChunk& chunk
         return;
     }
     chunk.hasFmt = true;
-    chunk.formatTag = ReadU16(&fields[0]);
-    chunk.channels = ReadU16(&fields[2]);
-    chunk.samplesPerSec = ReadU32(&fields[4]);
-    chunk.avgBytesPerSec = ReadU32(&fields[8]);
-    chunk.blockAlign = ReadU16(&fields[12]);
-    chunk.bitsPerSample = ReadU16(&fields[14]);
+    chunk.formatTag = ReadU16Le(&fields[0]);
+    chunk.channels = ReadU16Le(&fields[2]);
+    chunk.samplesPerSec = ReadU32Le(&fields[4]);
+    chunk.avgBytesPerSec = ReadU32Le(&fields[8]);
+    chunk.blockAlign = ReadU16Le(&fields[12]);
+    chunk.bitsPerSample = ReadU16Le(&fields[14]);
 }
 
 }  // namespace
@@ -69,7 +70,7 @@ void ParseWaveFile(StreamCursorInterface& cursor, WaveChunk& chunk)
         {
             break;
         }
-        const std::uint32_t size = ReadU32(&header[4]);
+        const std::uint32_t size = ReadU32Le(&header[4]);
         const std::int64_t body = offset + WAVE_CHUNK_HEADER_BYTES;
         std::int64_t next = body + size;
         if (IsId(header, "RIFF"))
@@ -93,7 +94,7 @@ void ParseWaveFile(StreamCursorInterface& cursor, WaveChunk& chunk)
         {
             unsigned char count[4];
             chunk.hasFact = size >= 4 && ReadExact(cursor, count, 4);
-            chunk.factSampleCount = chunk.hasFact ? ReadU32(count) : 0;
+            chunk.factSampleCount = chunk.hasFact ? ReadU32Le(count) : 0;
         }
         else if (IsId(header, "data"))
         {

@@ -20,6 +20,7 @@
 #include "Game/Menus/MenuManager.h"
 #include "Game/Menus/MenuWorldMap.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/Objects/Characters/HeroClasses.h"
 #include "Game/Quests/Quest.h"
 #include "Game/Quests/QuestSavegame.h"
 #include "Game/SaveGames/PlayerSavegame.h"
@@ -78,7 +79,7 @@ constexpr const char* QUEST_FILE_FOLDER = "/data/questsavefile/";
 /// Whether row lies among the three rows of a player class (its base row and two variants).
 bool IsClassRow(std::int32_t row, std::int32_t classRow)
 {
-    return row >= classRow && row <= classRow + 2;
+    return HeroClasses::BaseRowOf(row) == classRow;
 }
 
 /// Spends up to count stat points through raise, one a call.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Game/Multiplayer/PlayerInfo.h"
+#include "Game/Objects/Characters/HeroClasses.h"
 #include "Utils/Point3D.h"
 
 #include <cstdint>
@@ -23,9 +24,9 @@ class PlayerManager
 {
 public:
     /// Class identifiers of the three player classes.
-    static constexpr std::int32_t CLASS_WARRIOR = 263;
-    static constexpr std::int32_t CLASS_ROGUE = 325;
-    static constexpr std::int32_t CLASS_MAGE = 290;
+    static constexpr std::int32_t CLASS_WARRIOR = HeroClasses::WARRIOR;
+    static constexpr std::int32_t CLASS_ROGUE = HeroClasses::ROGUE;
+    static constexpr std::int32_t CLASS_MAGE = HeroClasses::MAGE;
     /// The host sends its initial set-up again after this long while a client is not ready.
     static constexpr std::int32_t INITIAL_SETUP_RESEND_MS = 5000;
     /// A lone dead player online revives after this long.

@@ -6,6 +6,7 @@
 #include "Game/Level/Level.h"
 #include "Game/Objects/Characters/AI/CharAISkillScript.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/Objects/Characters/HeroClasses.h"
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Game/Scripts/ScriptManager.h"
@@ -82,15 +83,11 @@ int InfoHUDManager::BarFrame(int value, int maximum, int lowered)
 
 int InfoHUDManager::PortraitFrame(int playerClass)
 {
-    switch (playerClass)
+    switch (HeroClasses::BaseRowOf(playerClass))
     {
-        case 290:
-        case 291:
-        case 292:
+        case HeroClasses::MAGE:
             return 2;
-        case 325:
-        case 326:
-        case 327:
+        case HeroClasses::ROGUE:
             return 1;
         default:
             return 0;

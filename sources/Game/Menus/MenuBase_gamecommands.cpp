@@ -13,6 +13,7 @@
 #include "Game/Menus/MenuCharacterSelect.h"
 #include "Game/Objects/Characters/Character.h"
 #include "Game/Objects/Characters/Character_Equipment.h"
+#include "Game/Objects/Characters/HeroClasses.h"
 #include "Game/Objects/Characters/Properties/CharProperties.h"
 #include "Game/SaveGames/PlayerSavegame.h"
 #include "Game/SaveGames/SaveSlots.h"
@@ -43,9 +44,9 @@ struct ClassNames
     const char* kind;
 };
 constexpr ClassNames CLASS_NAMES[] = {
-    {263, 15, "warrior"},
-    {325, 16, "rogue"},
-    {290, 17, "mage"},
+    {HeroClasses::WARRIOR, 15, "warrior"},
+    {HeroClasses::ROGUE, 16, "rogue"},
+    {HeroClasses::MAGE, 17, "mage"},
 };
 
 MenuBase* Receiver(void* menu)

@@ -11,6 +11,7 @@
 #include "Game/Menus/NativeContext.h"
 #include "Game/Menus/NativeFrame.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/Objects/Characters/HeroClasses.h"
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
 #include "Game/SaveGames/SavegameManager.h"
 #include "Utils/Singleton.h"
@@ -24,12 +25,6 @@
 namespace
 {
 
-/// The class rows a subclass is chosen from; each is followed by its two subclasses.
-constexpr std::array<std::int32_t, 3> BASE_CLASS_ROWS = {263, 290, 325};
-constexpr std::int32_t MAGE_FIRST_ROW = 290;
-constexpr std::int32_t MAGE_LAST_ROW = 292;
-constexpr std::int32_t ROGUE_FIRST_ROW = 325;
-constexpr std::int32_t ROGUE_LAST_ROW = 327;
 /// The price of a reset per character level, in gold.
 constexpr long long RESET_PRICE_PER_LEVEL = 100;
 /// The number of difficulties a room can be made for.
@@ -135,15 +130,8 @@ constexpr SheetMember SHEET[] = {
 /// The class icon the sheet shows: 3 for the mage rows, 2 for the rogue rows, 1 for the rest.
 int ClassIcon(std::int32_t classRow)
 {
-    if (classRow >= MAGE_FIRST_ROW && classRow <= MAGE_LAST_ROW)
-    {
-        return 3;
-    }
-    if (classRow >= ROGUE_FIRST_ROW && classRow <= ROGUE_LAST_ROW)
-    {
-        return 2;
-    }
-    return 1;
+    const std::int32_t base = HeroClasses::BaseRowOf(classRow);
+    return base == HeroClasses::MAGE ? 3 : base == HeroClasses::ROGUE ? 2 : 1;
 }
 
 /// The hero's property name (a member of the character record) in whole units (the arithmetic
@@ -275,7 +263,7 @@ void NativeSelectSubclass(const quire::fn_call& call)
         return;
     }
     const std::int32_t base = hero->SG_GetPlayerClass();
-    if (std::find(BASE_CLASS_ROWS.begin(), BASE_CLASS_ROWS.end(), base) == BASE_CLASS_ROWS.end())
+    if (HeroClasses::BaseRowOf(base) != base)
     {
         return;
     }

@@ -10,6 +10,7 @@
 #include "Data/PyData/PyDataTables.h"
 #include "Game/Level/Level.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/Objects/Characters/HeroClasses.h"
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
 #include "Game/SaveGames/DamagedSaves.h"
 #include "Game/SaveGames/PlayerSavegame.h"
@@ -40,7 +41,7 @@ std::int32_t SaveSlots::BaseClassRow(std::string_view name)
     {
         return -1;
     }
-    for (const std::int32_t row : SaveSlots::BASE_CLASS_ROWS)
+    for (const std::int32_t row : HeroClasses::BASE_ROWS)
     {
         if (static_cast<std::uint32_t>(row) < Arrays::CharacterTable::size &&
             Arrays::CharacterTable::m_memberNames[row] != nullptr &&

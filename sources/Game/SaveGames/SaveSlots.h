@@ -33,10 +33,7 @@ namespace SaveSlots
 constexpr std::int32_t NEW_GAME_LEVEL_ROW = 41;
 /// The longest hero name kept, in bytes (a longer name is cut on a character boundary).
 constexpr std::size_t PLAYER_NAME_MAX_BYTES = 63;
-/// The base classes a new hero may take, as rows of Arrays::CharacterTable.
-constexpr std::int32_t BASE_CLASS_ROWS[] = {263, 290, 325};
-
-/// The row of Arrays::CharacterTable of the base class named name (one of BASE_CLASS_ROWS),
+/// The row of Arrays::CharacterTable of the base class named name (one of HeroClasses::BASE_ROWS),
 /// -1 when name is no base class or the design data is not loaded.
 std::int32_t BaseClassRow(std::string_view name);
 

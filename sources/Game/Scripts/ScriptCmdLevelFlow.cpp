@@ -8,6 +8,7 @@
 #include "Data/PyData/TableRow.h"
 #include "Game/Level/Level.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/Objects/Characters/HeroClasses.h"
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
 #include "Game/Objects/Containers/OpenableContainer.h"
 #include "Game/Quests/Quest.h"
@@ -42,15 +43,15 @@ struct ClassTrophies
     const char* classWin;
 };
 constexpr ClassTrophies CLASS_TROPHIES[] = {
-    {263, "quest_warriorwin", nullptr},
-    {264, "quest_warriorwin", "quest_berserkerwin"},
-    {265, "quest_warriorwin", "quest_paladinwin"},
-    {325, "quest_roguewin", nullptr},
-    {326, "quest_roguewin", "quest_archerwin"},
-    {327, "quest_roguewin", "quest_assassinwin"},
-    {290, "quest_magewin", nullptr},
-    {291, "quest_magewin", "quest_illusionistwin"},
-    {292, "quest_magewin", "quest_necromancerwin"},
+    {HeroClasses::WARRIOR, "quest_warriorwin", nullptr},
+    {HeroClasses::WARRIOR + 1, "quest_warriorwin", "quest_berserkerwin"},
+    {HeroClasses::WARRIOR + 2, "quest_warriorwin", "quest_paladinwin"},
+    {HeroClasses::ROGUE, "quest_roguewin", nullptr},
+    {HeroClasses::ROGUE + 1, "quest_roguewin", "quest_archerwin"},
+    {HeroClasses::ROGUE + 2, "quest_roguewin", "quest_assassinwin"},
+    {HeroClasses::MAGE, "quest_magewin", nullptr},
+    {HeroClasses::MAGE + 1, "quest_magewin", "quest_illusionistwin"},
+    {HeroClasses::MAGE + 2, "quest_magewin", "quest_necromancerwin"},
 };
 
 /// Unlocks the achievement named name (nothing when the trophy table has no such member).

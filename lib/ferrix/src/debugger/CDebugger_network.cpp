@@ -13,7 +13,8 @@
 #include "ferrix/os/Printer.h"
 #include "ferrix/os/Timer.h"
 #include "ferrix/video/IVideoDriver.h"
-#include "io/ByteOrder.h"
+
+#include "base/LittleEndian.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -155,8 +156,8 @@ CDebugger::EReadResult CDebugger::readMessage()
             return EReadResult::WAITING;
         }
     }
-    const core::u32 length = io::byteorder::getU32(m_incomingHeader);
-    const core::u32 type = io::byteorder::getU32(m_incomingHeader + 4);
+    const core::u32 length = ReadU32Le(m_incomingHeader);
+    const core::u32 type = ReadU32Le(m_incomingHeader + 4);
     if (length > MAX_PAYLOAD_BYTES)
     {
         os::Printer::logf(ELL_ERROR,

@@ -1,7 +1,8 @@
 #include "PacketReader.h"
 
 #include "ferrix/os/Printer.h"
-#include "io/ByteOrder.h"
+
+#include "base/LittleEndian.h"
 
 #include <cstring>
 
@@ -14,7 +15,7 @@ bool PacketReader::read(core::u32& value)
     {
         return false;
     }
-    value = io::byteorder::getU32(Cursor);
+    value = ReadU32Le(Cursor);
     Cursor += 4;
     return true;
 }

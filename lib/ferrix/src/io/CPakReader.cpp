@@ -4,7 +4,8 @@
 #include "ferrix/memory/allocHooks.h"
 #include "ferrix/os/Printer.h"
 #include "io/ArchiveNames.h"
-#include "io/ByteOrder.h"
+
+#include "base/LittleEndian.h"
 
 #include <cstring>
 
@@ -32,8 +33,8 @@ void CPakReader::scanLocalHeader()
         return;
     }
     std::memcpy(m_header.tag, raw, 4);
-    m_header.directoryOffset = byteorder::getU32(raw + 4);
-    m_header.directoryLength = byteorder::getU32(raw + 8);
+    m_header.directoryOffset = ReadU32Le(raw + 4);
+    m_header.directoryLength = ReadU32Le(raw + 8);
     if (m_header.tag[0] != 'P' && m_header.tag[1] != 'A')
     {
         return;
@@ -60,8 +61,8 @@ void CPakReader::scanLocalHeader()
         const char* name = reinterpret_cast<const char*>(record);
         entry.storedName.assign(name, strnlen(name, NAME_SIZE));
         archive::extractFilename(entry, m_ignoreCase, m_ignorePaths);
-        entry.dataOffset = byteorder::getU32(record + NAME_SIZE);
-        entry.dataSize = byteorder::getU32(record + NAME_SIZE + 4);
+        entry.dataOffset = ReadU32Le(record + NAME_SIZE);
+        entry.dataSize = ReadU32Le(record + NAME_SIZE + 4);
         if (static_cast<long>(entry.dataOffset) + static_cast<long>(entry.dataSize) > fileSize)
         {
             os::Printer::log("pack member runs past the end of the archive, member refused",

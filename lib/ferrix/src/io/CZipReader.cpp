@@ -4,8 +4,9 @@
 #include "ferrix/memory/allocHooks.h"
 #include "ferrix/os/Printer.h"
 #include "io/ArchiveNames.h"
-#include "io/ByteOrder.h"
 #include "io/CLimitReadFile.h"
+
+#include "base/LittleEndian.h"
 
 #include <zlib.h>
 
@@ -60,17 +61,17 @@ struct SScopedBlock
 SZIPFileHeader decodeHeader(const core::u8* raw)
 {
     SZIPFileHeader header;
-    header.Sig = byteorder::getU32(raw);
-    header.VersionToExtract = byteorder::getU16(raw + 4);
-    header.GeneralBitFlag = byteorder::getU16(raw + 6);
-    header.CompressionMethod = byteorder::getU16(raw + 8);
-    header.LastModFileTime = byteorder::getU16(raw + 10);
-    header.LastModFileDate = byteorder::getU16(raw + 12);
-    header.CRC32 = byteorder::getU32(raw + 14);
-    header.CompressedSize = byteorder::getU32(raw + 18);
-    header.UncompressedSize = byteorder::getU32(raw + 22);
-    header.FilenameLength = byteorder::getU16(raw + 26);
-    header.ExtraFieldLength = byteorder::getU16(raw + 28);
+    header.Sig = ReadU32Le(raw);
+    header.VersionToExtract = ReadU16Le(raw + 4);
+    header.GeneralBitFlag = ReadU16Le(raw + 6);
+    header.CompressionMethod = ReadU16Le(raw + 8);
+    header.LastModFileTime = ReadU16Le(raw + 10);
+    header.LastModFileDate = ReadU16Le(raw + 12);
+    header.CRC32 = ReadU32Le(raw + 14);
+    header.CompressedSize = ReadU32Le(raw + 18);
+    header.UncompressedSize = ReadU32Le(raw + 22);
+    header.FilenameLength = ReadU16Le(raw + 26);
+    header.ExtraFieldLength = ReadU16Le(raw + 28);
     return header;
 }
 
@@ -223,10 +224,10 @@ bool CZipReader::readDataDescriptor(SZipFileEntry& entry, long& next)
     const bool readable = dataLength >= 0 && descriptorStart + 12 <= m_fileSize &&
                           m_file->seek(descriptorStart) && m_file->read(raw, 16) >= 12;
     // The descriptor's own signature is optional.
-    const bool signed_ = readable && byteorder::getU32(raw) == DESCRIPTOR_SIGNATURE &&
-                         descriptorStart + 16 <= m_fileSize;
+    const bool signed_ =
+        readable && ReadU32Le(raw) == DESCRIPTOR_SIGNATURE && descriptorStart + 16 <= m_fileSize;
     const core::u8* fields = signed_ ? raw + 4 : raw;
-    const core::u32 compressed = byteorder::getU32(fields + 4);
+    const core::u32 compressed = ReadU32Le(fields + 4);
     if (!readable || static_cast<long>(compressed) != dataLength)
     {
         os::Printer::log("zip member has a data descriptor that cannot be read, listing stops",
@@ -234,9 +235,9 @@ bool CZipReader::readDataDescriptor(SZipFileEntry& entry, long& next)
                          ELL_ERROR);
         return false;
     }
-    header.CRC32 = byteorder::getU32(fields);
+    header.CRC32 = ReadU32Le(fields);
     header.CompressedSize = compressed;
-    header.UncompressedSize = byteorder::getU32(fields + 8);
+    header.UncompressedSize = ReadU32Le(fields + 8);
     next = descriptorStart + (signed_ ? 16 : 12);
     return true;
 }
@@ -300,7 +301,7 @@ bool CZipReader::isValid(IReadFile* file)
     core::u8 raw[4] = {};
     const bool read = file->seek(0) && file->read(raw, 4) == 4;
     (void)file->seek(position);
-    return read && byteorder::getU32(raw) == LOCAL_HEADER_SIGNATURE;
+    return read && ReadU32Le(raw) == LOCAL_HEADER_SIGNATURE;
 }
 
 // ---- Opening members ----

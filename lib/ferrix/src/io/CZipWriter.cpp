@@ -2,7 +2,8 @@
 
 #include "ferrix/io/IWriteFile.h"
 #include "ferrix/os/Printer.h"
-#include "io/ByteOrder.h"
+
+#include "base/LittleEndian.h"
 
 #include <boost/crc.hpp>
 
@@ -53,22 +54,22 @@ bool CZipWriter::addNewFile(const core::stringc& name, const void* data, unsigne
     const core::u16 nameLength = static_cast<core::u16>(name.size());
 
     core::u8 local[LOCAL_HEADER_BYTES] = {};
-    byteorder::putU32(local, 0x04034B50);
-    byteorder::putU16(local + 4, ZIP_VERSION);
-    byteorder::putU32(local + 14, checksum);
-    byteorder::putU32(local + 18, size32);
-    byteorder::putU32(local + 22, size32);
-    byteorder::putU16(local + 26, nameLength);
+    WriteU32Le(local, 0x04034B50);
+    WriteU16Le(local + 4, ZIP_VERSION);
+    WriteU32Le(local + 14, checksum);
+    WriteU32Le(local + 18, size32);
+    WriteU32Le(local + 22, size32);
+    WriteU16Le(local + 26, nameLength);
 
     SZIPCDFileHeader central;
-    byteorder::putU32(central.bytes, 0x02014B50);
-    byteorder::putU16(central.bytes + 4, ZIP_VERSION);
-    byteorder::putU16(central.bytes + 6, ZIP_VERSION);
-    byteorder::putU32(central.bytes + 16, checksum);
-    byteorder::putU32(central.bytes + 20, size32);
-    byteorder::putU32(central.bytes + 24, size32);
-    byteorder::putU16(central.bytes + 28, nameLength);
-    byteorder::putU32(central.bytes + 42, m_offset);
+    WriteU32Le(central.bytes, 0x02014B50);
+    WriteU16Le(central.bytes + 4, ZIP_VERSION);
+    WriteU16Le(central.bytes + 6, ZIP_VERSION);
+    WriteU32Le(central.bytes + 16, checksum);
+    WriteU32Le(central.bytes + 20, size32);
+    WriteU32Le(central.bytes + 24, size32);
+    WriteU16Le(central.bytes + 28, nameLength);
+    WriteU32Le(central.bytes + 42, m_offset);
     m_centralEntries.push_back(central);
     m_names.push_back(name);
 
@@ -92,11 +93,11 @@ bool CZipWriter::finish()
     }
     core::u8 end[END_RECORD_BYTES] = {};
     const core::u16 count = static_cast<core::u16>(m_centralEntries.size());
-    byteorder::putU32(end, 0x06054B50);
-    byteorder::putU16(end + 8, count);
-    byteorder::putU16(end + 10, count);
-    byteorder::putU32(end + 12, m_centralDirectorySize);
-    byteorder::putU32(end + 16, m_offset);
+    WriteU32Le(end, 0x06054B50);
+    WriteU16Le(end + 8, count);
+    WriteU16Le(end + 10, count);
+    WriteU32Le(end + 12, m_centralDirectorySize);
+    WriteU32Le(end + 16, m_offset);
     written = written && put(end, END_RECORD_BYTES);
     m_file->flush();
     m_file = nullptr;

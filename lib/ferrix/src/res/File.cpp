@@ -4,6 +4,8 @@
 #include "ferrix/os/Printer.h"
 #include "res/StoredHeader.h"
 
+#include "base/LittleEndian.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -113,7 +115,7 @@ int File::Init()
     const core::u8* table = m_image + header.RelocationTable;
     for (core::u32 j = 0; j < header.RelocationCount; ++j)
     {
-        const core::u32 location = io::byteorder::getU32(table + 4ull * j);
+        const core::u32 location = ReadU32Le(table + 4ull * j);
         const bool inTable = location + 4ull > header.RelocationTable && location < tableEnd;
         if (location + 4ull > m_mainSize || inTable)
         {
@@ -121,7 +123,7 @@ int File::Init()
                               j, m_name.c_str());
             return -2;
         }
-        if (j != 0 && io::byteorder::getU32(m_image + location) >= m_mainSize)
+        if (j != 0 && ReadU32Le(m_image + location) >= m_mainSize)
         {
             os::Printer::logf(ELL_ERROR,
                               "scene file refused: word of relocation entry %u points outside "
@@ -131,7 +133,7 @@ int File::Init()
         }
     }
     m_relocationCount = header.RelocationCount;
-    io::byteorder::putU16(m_image + FLAGS_FIELD, header.Flags | FLAG_RELOCATED);
+    WriteU16Le(m_image + FLAGS_FIELD, header.Flags | FLAG_RELOCATED);
     m_ok = 1;
     return 0;
 }
@@ -225,7 +227,7 @@ pointer<void> File::getRootWord() const
     {
         return {0};
     }
-    return {io::byteorder::getU32(m_image + ROOT_FIELD)};
+    return {ReadU32Le(m_image + ROOT_FIELD)};
 }
 
 core::u32 File::getSectionSize(core::u32 i) const

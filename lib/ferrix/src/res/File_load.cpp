@@ -6,6 +6,8 @@
 #include "ferrix/res/FileReader.h"
 #include "res/StoredHeader.h"
 
+#include "base/LittleEndian.h"
+
 #include <cstring>
 #include <memory>
 
@@ -164,8 +166,8 @@ bool File::readSections(FileReader* reader)
     for (core::u32 i = 0; i < count; ++i)
     {
         SSection& section = m_sectionTable[i];
-        section.Size = io::byteorder::getU32(raw + 8ull * i);
-        section.Start = io::byteorder::getU32(raw + 8ull * i + 4);
+        section.Size = ReadU32Le(raw + 8ull * i);
+        section.Start = ReadU32Le(raw + 8ull * i + 4);
         if (section.Start != expected || expected + section.Size > end)
         {
             return refuse("section table entry outside the section part");
@@ -204,7 +206,7 @@ bool File::readDependencyName(const SStoredHeader& header)
         return refuse("dependency name block outside the main data");
     }
     const core::u8* block = m_image + (blockStart - m_tableBytes);
-    const core::u32 length = io::byteorder::getU32(block);
+    const core::u32 length = ReadU32Le(block);
     if (length <= 1)
     {
         return true;

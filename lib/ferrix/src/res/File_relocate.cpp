@@ -2,6 +2,8 @@
 #include "ferrix/res/File.h"
 #include "res/StoredHeader.h"
 
+#include "base/LittleEndian.h"
+
 // Relocation turns each stored address the table lists into an image offset: the offset within
 // the stored file minus the relocation table, which is not part of the image. Words designating
 // the dependency keep bit 31 as the file selector. An entry or word that designates neither
@@ -84,14 +86,13 @@ bool File::translateValue(core::u32 word, core::u32& out, core::u32& missing) co
 
 bool File::relocate(const core::u8* table)
 {
-    io::byteorder::putU16(m_image + FLAGS_FIELD,
-                          io::byteorder::getU16(m_image + FLAGS_FIELD) | FLAG_RELOCATED);
+    WriteU16Le(m_image + FLAGS_FIELD, ReadU16Le(m_image + FLAGS_FIELD) | FLAG_RELOCATED);
     core::u32 missing = 0;
     for (core::u32 j = 0; j < m_relocationCount; ++j)
     {
         core::u32 location = 0;
         bool skip = false;
-        if (!translateLocation(io::byteorder::getU32(table + 4ull * j), location, skip))
+        if (!translateLocation(ReadU32Le(table + 4ull * j), location, skip))
         {
             os::Printer::logf(ELL_ERROR, "scene file refused: relocation entry %u out of range: %s",
                               j, m_name.c_str());
@@ -105,7 +106,7 @@ bool File::relocate(const core::u8* table)
         core::u64 available = 0;
         core::u8* word = const_cast<core::u8*>(locate(location, false, available));
         core::u32 value = 0;
-        if (!translateValue(io::byteorder::getU32(word), value, missing))
+        if (!translateValue(ReadU32Le(word), value, missing))
         {
             os::Printer::logf(ELL_ERROR,
                               "scene file refused: word of relocation entry %u points outside "
@@ -113,7 +114,7 @@ bool File::relocate(const core::u8* table)
                               j, m_name.c_str());
             return false;
         }
-        io::byteorder::putU32(word, value);
+        WriteU32Le(word, value);
     }
     if (missing > 0)
     {

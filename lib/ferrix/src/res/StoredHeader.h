@@ -1,7 +1,8 @@
 #pragma once
 
 #include "ferrix/core/types.h"
-#include "io/ByteOrder.h"
+
+#include "base/LittleEndian.h"
 
 namespace ferrix::res
 {
@@ -30,25 +31,23 @@ constexpr core::u32 ROOT_FIELD = 0x20;
 
 inline SStoredHeader decodeStoredHeader(const core::u8* raw)
 {
-    using io::byteorder::getU16;
-    using io::byteorder::getU32;
     SStoredHeader h{};
     for (int i = 0; i < 4; ++i)
     {
         h.Magic[i] = raw[i];
     }
-    h.Flags = getU16(raw + FLAGS_FIELD);
-    h.HeaderSize = getU32(raw + 0x08);
-    h.StoredSize = getU32(raw + 0x0c);
-    h.RelocationCount = getU32(raw + 0x10);
-    h.Base = getU32(raw + 0x14);
-    h.RelocationTable = getU32(raw + RELOCATION_TABLE_FIELD);
-    h.Root = getU32(raw + ROOT_FIELD);
-    h.DependencyOffset = getU32(raw + 0x24);
-    h.SectionPartSize = getU32(raw + 0x2c);
-    h.SectionCount = getU32(raw + 0x30);
-    h.OneBlockPerSection = getU32(raw + 0x34);
-    h.TrailingCount = getU32(raw + 0x38);
+    h.Flags = ReadU16Le(raw + FLAGS_FIELD);
+    h.HeaderSize = ReadU32Le(raw + 0x08);
+    h.StoredSize = ReadU32Le(raw + 0x0c);
+    h.RelocationCount = ReadU32Le(raw + 0x10);
+    h.Base = ReadU32Le(raw + 0x14);
+    h.RelocationTable = ReadU32Le(raw + RELOCATION_TABLE_FIELD);
+    h.Root = ReadU32Le(raw + ROOT_FIELD);
+    h.DependencyOffset = ReadU32Le(raw + 0x24);
+    h.SectionPartSize = ReadU32Le(raw + 0x2c);
+    h.SectionCount = ReadU32Le(raw + 0x30);
+    h.OneBlockPerSection = ReadU32Le(raw + 0x34);
+    h.TrailingCount = ReadU32Le(raw + 0x38);
     return h;
 }
 

@@ -4,10 +4,11 @@
 #include "ferrix/video/CImage.h"
 #include "ferrix/video/IImageLoader.h"
 #include "ferrix/video/pixelFormatConversion.h"
-#include "io/ByteOrder.h"
 #include "video/SExcessProcessBuffer.h"
 #include "video/bitmapRunLength.h"
 #include "video/imageFileReading.h"
+
+#include "base/LittleEndian.h"
 
 #include <algorithm>
 #include <cstring>
@@ -65,14 +66,14 @@ bool readHeader(io::IReadFile* file, const char* name, SBitmapHeader& out)
     {
         return false;
     }
-    out.dataOffset = io::byteorder::getU32(header + 10);
-    out.infoSize = io::byteorder::getU32(header + FILE_HEADER_BYTES);
-    out.width = static_cast<core::s32>(io::byteorder::getU32(header + 18));
-    out.height = static_cast<core::s32>(io::byteorder::getU32(header + 22));
-    out.bits = io::byteorder::getU16(header + 28);
-    out.compression = io::byteorder::getU32(header + 30);
-    out.dataSize = (static_cast<core::u64>(io::byteorder::getU32(header + 34)) + 3) & ~3ull;
-    out.usedColours = io::byteorder::getU32(header + 46);
+    out.dataOffset = ReadU32Le(header + 10);
+    out.infoSize = ReadU32Le(header + FILE_HEADER_BYTES);
+    out.width = static_cast<core::s32>(ReadU32Le(header + 18));
+    out.height = static_cast<core::s32>(ReadU32Le(header + 22));
+    out.bits = ReadU16Le(header + 28);
+    out.compression = ReadU32Le(header + 30);
+    out.dataSize = (static_cast<core::u64>(ReadU32Le(header + 34)) + 3) & ~3ull;
+    out.usedColours = ReadU32Le(header + 46);
     if (out.compression > COMPRESSION_BIT_FIELDS)
     {
         os::Printer::log("Compression mode not supported.", name, ELL_ERROR);
@@ -291,9 +292,9 @@ boost::intrusive_ptr<CImage> decodeDirect(const char* name, const SBitmapHeader&
             os::Printer::log("BMP format not supported", name, ELL_ERROR);
             return nullptr;
         }
-        const core::u32 red = io::byteorder::getU32(pixels.palette);
-        const core::u32 green = io::byteorder::getU32(pixels.palette + 4);
-        const core::u32 blue = io::byteorder::getU32(pixels.palette + 8);
+        const core::u32 red = ReadU32Le(pixels.palette);
+        const core::u32 green = ReadU32Le(pixels.palette + 4);
+        const core::u32 blue = ReadU32Le(pixels.palette + 8);
         alphaMask = ~(red | green | blue);
         if (bits == 16)
         {
@@ -309,7 +310,7 @@ boost::intrusive_ptr<CImage> decodeDirect(const char* name, const SBitmapHeader&
         }
         const bool hasAlphaEntry = pixels.paletteEntries >= 4;
         const bool alphaEntryDiffers =
-            !hasAlphaEntry || io::byteorder::getU32(pixels.palette + 12) != alphaMask;
+            !hasAlphaEntry || ReadU32Le(pixels.palette + 12) != alphaMask;
         setAlpha =
             alphaMask != 0 && (bits == 16 ? alphaEntryDiffers : hasAlphaEntry && alphaEntryDiffers);
     }

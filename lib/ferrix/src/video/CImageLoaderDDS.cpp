@@ -4,8 +4,9 @@
 #include "ferrix/video/CImage.h"
 #include "ferrix/video/IImageLoader.h"
 #include "ferrix/video/ITexture.h"
-#include "io/ByteOrder.h"
 #include "video/imageFileReading.h"
+
+#include "base/LittleEndian.h"
 
 #include <algorithm>
 #include <cstring>
@@ -67,7 +68,7 @@ bool readHeader(io::IReadFile* file, SHeader& header)
         return false;
     }
     const core::s32 read = file->read(bytes, DDS_HEADER_BYTES);
-    const auto field = [&bytes](core::u32 offset) { return io::byteorder::getU32(bytes + offset); };
+    const auto field = [&bytes](core::u32 offset) { return ReadU32Le(bytes + offset); };
     if (read != static_cast<core::s32>(DDS_HEADER_BYTES))
     {
         return false;

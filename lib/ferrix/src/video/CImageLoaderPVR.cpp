@@ -8,8 +8,9 @@
 #include "ferrix/video/CImage.h"
 #include "ferrix/video/IImageLoader.h"
 #include "ferrix/video/ITexture.h"
-#include "io/ByteOrder.h"
 #include "video/imageFileReading.h"
+
+#include "base/LittleEndian.h"
 
 #include <algorithm>
 #include <cstring>
@@ -127,7 +128,7 @@ bool readPVRHeader(io::IReadFile* file, SPVRHeader& header, bool& btex)
     {
         return false;
     }
-    const auto field = [h](u32 offset) { return io::byteorder::getU32(h + offset); };
+    const auto field = [h](u32 offset) { return ReadU32Le(h + offset); };
     header = {field(0), field(4), field(8), field(12), field(16), field(20), field(48)};
     if (header.HeaderSize != PVR_HEADER_BYTES || std::memcmp(h + 44, PVR_TAG, 4) != 0)
     {
@@ -196,7 +197,7 @@ public:
         u8 bytes[PVR_HEADER_BYTES] = {};
         const bool whole = detail::readExactly(file, bytes, PVR_HEADER_BYTES);
         (void)file->seek(position);
-        if (whole && io::byteorder::getU32(bytes) == PVR_HEADER_BYTES &&
+        if (whole && ReadU32Le(bytes) == PVR_HEADER_BYTES &&
             std::memcmp(bytes + 44, PVR_TAG, 4) == 0)
         {
             return true;

@@ -3,8 +3,9 @@
 #include "ferrix/os/Printer.h"
 #include "ferrix/video/CImage.h"
 #include "ferrix/video/IImageLoader.h"
-#include "io/ByteOrder.h"
 #include "video/imageFileReading.h"
+
+#include "base/LittleEndian.h"
 
 #include <cstring>
 
@@ -215,10 +216,10 @@ boost::intrusive_ptr<CImage> CImageLoaderTGA::loadImage(io::IReadFile* file) con
     const core::u8 idLength = header[0];
     const core::u8 colourMapType = header[1];
     const core::u8 imageType = header[2];
-    const core::u16 colourMapLength = io::byteorder::getU16(header + 5);
+    const core::u16 colourMapLength = ReadU16Le(header + 5);
     const core::u8 colourMapEntryBits = header[7];
-    const core::u16 width = io::byteorder::getU16(header + 12);
-    const core::u16 height = io::byteorder::getU16(header + 14);
+    const core::u16 width = ReadU16Le(header + 12);
+    const core::u16 height = ReadU16Le(header + 14);
     const core::u8 pixelDepth = header[16];
     const core::u8 descriptor = header[17];
 

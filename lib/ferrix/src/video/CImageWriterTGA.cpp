@@ -4,9 +4,10 @@
 #include "ferrix/video/CImage.h"
 #include "ferrix/video/IImageWriter.h"
 #include "ferrix/video/pixelFormatConversion.h"
-#include "io/ByteOrder.h"
 #include "video/SExcessProcessBuffer.h"
 #include "video/imageFileReading.h"
+
+#include "base/LittleEndian.h"
 
 #include <cstring>
 
@@ -51,8 +52,8 @@ bool CImageWriterTGA::writeImage(io::IWriteFile* file, const boost::intrusive_pt
 
     core::u8 header[HEADER_BYTES] = {};
     header[2] = 2;
-    io::byteorder::putU16(header + 12, static_cast<core::u16>(width));
-    io::byteorder::putU16(header + 14, static_cast<core::u16>(height));
+    WriteU16Le(header + 12, static_cast<core::u16>(width));
+    WriteU16Le(header + 14, static_cast<core::u16>(height));
     E_PIXEL_FORMAT rowFormat = EPF_B8G8R8A8;
     switch (pixel_format::getBitsPerPixel(sourceFormat))
     {

@@ -7,8 +7,9 @@
 // each pair; the extra high bits of the longer side follow.
 #include "video/PVRTCDecompress.h"
 
-#include "io/ByteOrder.h"
 #include "video/SExcessProcessBuffer.h"
+
+#include "base/LittleEndian.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -207,7 +208,7 @@ private:
     u32 word(u32 bx, u32 by, u32 index) const
     {
         const u8* p = m_data + 8 * static_cast<core::u64>(blockIndex(bx, by)) + 4 * index;
-        return io::byteorder::getU32(p);
+        return ReadU32Le(p);
     }
 
     u32 blockIndex(u32 bx, u32 by) const

@@ -11,6 +11,7 @@
 #include "Game/Helpers/VisualObject.h"
 #include "Game/Items/ItemSorting.h"
 #include "Game/Objects/Characters/Character.h"
+#include "Game/Objects/Characters/HeroClasses.h"
 #include "Game/Objects/Characters/Properties/CharPropertyIds.h"
 #include "Utils/Singleton.h"
 
@@ -314,19 +315,16 @@ std::int64_t Character::INV_TransmuteItem(ItemInstance* item, bool query)
 
 std::int32_t Character::ReducedModelRow(std::int32_t classRow)
 {
-    struct Family
+    switch (HeroClasses::BaseRowOf(classRow))
     {
-        std::int32_t firstRow;
-        std::int32_t modelRow;
-    };
-    constexpr Family FAMILIES[] = {{290, 75}, {325, 76}, {263, 77}};
-    constexpr std::int32_t FAMILY_ROWS = 3;
-    for (const Family& family : FAMILIES)
-    {
-        if (classRow >= family.firstRow && classRow < family.firstRow + FAMILY_ROWS)
-        {
-            return family.modelRow;
-        }
+        case HeroClasses::MAGE:
+            return 75;
+        case HeroClasses::ROGUE:
+            return 76;
+        case HeroClasses::WARRIOR:
+            return 77;
+        default:
+            break;
     }
     return -1;
 }

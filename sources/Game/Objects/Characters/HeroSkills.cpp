@@ -2,7 +2,7 @@
 
 #include "Game/Menus/MenuManager.h"
 #include "Game/Objects/Characters/Character.h"
-#include "Game/SaveGames/SaveSlots.h"
+#include "Game/Objects/Characters/HeroClasses.h"
 
 #include "folio/Folio.h"
 #include "quire/as_value.h"
@@ -39,9 +39,7 @@ void VerifySubclassTime(const Character& hero)
 {
     const std::int32_t playerClass = hero.SG_GetPlayerClass();
     TellSubclassTime(hero.SG_GetPlayerLevel() >= SUBCLASS_LEVEL &&
-                     std::find(std::begin(SaveSlots::BASE_CLASS_ROWS),
-                               std::end(SaveSlots::BASE_CLASS_ROWS),
-                               playerClass) != std::end(SaveSlots::BASE_CLASS_ROWS));
+                     HeroClasses::BaseRowOf(playerClass) == playerClass);
 }
 
 void TellSubclassTime(bool due)
