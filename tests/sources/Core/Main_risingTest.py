@@ -201,7 +201,7 @@ def crypt_load(args, saves, folder):
         for name, spot in WATCH_SPAWNS.items():
             seen = figure_pixels(picture, now, spot, is_bone)
             expect(seen <= FIGURE_PIXELS_AT_MOST, "no skeleton is drawn at %s's spawn point (%d "
-                   "bone white pixels)" % (name, seen))
+                   "bone pixels)" % (name, seen))
         expect(not any(name in standing(game) for name in WATCH_NAMES),
                "the watch is not among the monsters standing (%s)" % standing(game))
     finally:
