@@ -450,7 +450,16 @@ bool Level::_LoadProcess()
             break;
     }
     ++m_loadStep;
-    return m_loadStep >= LOAD_STEP_DONE;
+    if (m_loadStep < LOAD_STEP_DONE)
+    {
+        return false;
+    }
+    // A level save refused while loading is told on the running level's HUD.
+    if (m_levelSavegame != nullptr)
+    {
+        m_levelSavegame->TellRefusal();
+    }
+    return true;
 }
 
 void Level::_LoadLevelFile()

@@ -1,7 +1,6 @@
 #include "Game/SaveGames/DamagedSaves.h"
 
 #include "Core/Verizude/FileSystemIPhone.h"
-#include "Game/SaveGames/SaveNotices.h"
 
 #include "ferrix/os/Printer.h"
 
@@ -53,13 +52,13 @@ void DamagedSaves::MoveWithBackup(const std::string& fileName, const std::string
 
 DamagedSaves::Outcome DamagedSaves::SetAside(const std::string& fileName,
                                              const std::function<bool()>& backupWhole,
-                                             const char* owner, const std::string& notice)
+                                             const char* owner, std::string& kept)
 {
     if (backupWhole())
     {
         // With every damaged name taken the refused file goes: left in place, it would be read
         // again, and what it holds could never be saved.
-        std::string kept = KeepDamagedCopy(fileName, false);
+        kept = KeepDamagedCopy(fileName, false);
         if (kept.empty() && !FileSystemIPhone::OfApplication()->deleteSavefile(fileName.c_str()))
         {
             kept = "(left in place)";
@@ -71,12 +70,9 @@ DamagedSaves::Outcome DamagedSaves::SetAside(const std::string& fileName,
     }
     // Nothing may write over the damaged files: they go aside, where the player (or support)
     // can still take them.
-    const std::string kept = KeepDamagedCopy(fileName, true);
+    kept = KeepDamagedCopy(fileName, true);
     ferrix::os::Printer::logf(
         ferrix::ELL_ERROR, "%s: %s is damaged (no whole .bak stands in for it): refused, %s%s",
         owner, fileName.c_str(), kept.empty() ? "left in place" : "kept as ", kept.c_str());
-    SaveNotices::TellPlayer(
-        notice + " " +
-        (kept.empty() ? std::string("It was left as it is.") : "It was kept as " + kept + "."));
     return Outcome::REFUSED;
 }

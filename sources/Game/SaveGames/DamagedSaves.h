@@ -21,16 +21,17 @@ enum class Outcome
 {
     /// Its ".bak" reads whole and is played; the refused file is aside (or gone).
     FROM_BACKUP,
-    /// Neither reads whole: both are aside (or in place when every damaged name is taken) and
-    /// the player was told.
+    /// Neither reads whole: both are aside (or in place when every damaged name is taken); the
+    /// player is to be told.
     REFUSED
 };
 
 /// Applies the rule to fileName (a plain name in the save folder) that a read refused;
 /// backupWhole tells whether its ".bak" reads whole. One log line, led by owner, says what was
-/// done; a refusal tells the player notice and where the files went.
+/// done. After a refusal kept names where the refused file went ("" when it was left in place),
+/// for the caller to tell the player.
 Outcome SetAside(const std::string& fileName, const std::function<bool()>& backupWhole,
-                 const char* owner, const std::string& notice);
+                 const char* owner, std::string& kept);
 
 /// Moves fileName and its ".bak" to the names with suffix put before ".bak".
 void MoveWithBackup(const std::string& fileName, const std::string& suffix);

@@ -25,13 +25,16 @@ public:
     /// Reads "INFO" and then "OBJS" into the level's objects. A level save that does not read
     /// whole (see ReadsWhole) is refused in one log line naming the file and the field, and is
     /// settled by the damaged saves' rule (DamagedSaves): its whole ".bak" is read and kept, else
-    /// the objects stay as the level file made them and the player is told.
+    /// the objects stay as the level file made them and the player is to be told (TellRefusal).
     void Load();
     /// Whether the cache of save holds a whole level save of this level: "INFO" of four bytes
     /// giving this level's row, and "OBJS" whose count, texts, rooms (-1 for none, or a room)
     /// and lengths its bytes hold, record for record to its last byte. False with the field at
     /// fault in fault.
     [[nodiscard]] bool ReadsWhole(const Savegame& save, std::string& fault) const;
+    /// Tells the player of a level save that Load refused with no whole ".bak" (SaveNotices),
+    /// once; nothing otherwise. The level calls it once it runs, with its HUD up.
+    void TellRefusal();
     /// Writes both sections; nothing while blocked or in an online game's guest mode.
     void Save();
     /// Writes, reads and checks the level checkpoint of slot and this save's difficulty.
@@ -63,6 +66,8 @@ public:
     /// The row "INFO" held at the last load; -1 until read.
     std::int32_t m_loadedLevelRow = -1;
     bool m_blocked = false;
+    /// What the player is to be told of a level save Load refused; "" when nothing.
+    std::string m_notice;
 
 private:
     /// Points the container at fileName and reads that file (or its ".bak").

@@ -3,6 +3,7 @@
 #include "Core/Verizude/FileSystemIPhone.h"
 #include "Game/SaveGames/DamagedSaves.h"
 #include "Game/SaveGames/LevelSavegame.h"
+#include "Game/SaveGames/SaveNotices.h"
 #include "Utils/Savegame.h"
 
 #include "ferrix/os/Printer.h"
@@ -14,9 +15,8 @@ namespace
 
 constexpr const char* OWNER = "level save";
 constexpr std::int32_t NO_ROOM = -1;
-constexpr const char* NOTICE =
-    "This level's saved state is damaged: the level is as it was "
-    "first found.";
+/// What the player is told, short enough for the HUD's status line; the log names the files.
+constexpr const char* NOTICE = "Level save damaged: level reset.";
 
 /// The bytes of one section of a cache, read front to back; every read is bounded by them.
 class SectionBytes
@@ -156,6 +156,21 @@ bool LevelSavegame::SettleDamage()
         ferrix::os::Printer::logf(ferrix::ELL_ERROR, "save file \"%s\" refused: %s", file.c_str(),
                                   fault.c_str());
     };
+    // Whether save holds the ".bak", whole.
+    const auto backupReadsWhole = [&](const Savegame& save)
+    {
+        std::string backupFault;
+        if (save.m_cachedName != backup)
+        {
+            return false;
+        }
+        if (ReadsWhole(save, backupFault))
+        {
+            return true;
+        }
+        refuse(backup, backupFault);
+        return false;
+    };
     std::string fault;
     if (m_savegame->m_cachedName == name && ReadsWhole(*m_savegame, fault))
     {
@@ -164,41 +179,36 @@ bool LevelSavegame::SettleDamage()
     if (!fileThere)
     {
         // No level save, or only its ".bak": that copy is read when it is whole.
-        if (m_savegame->m_cachedName != backup || ReadsWhole(*m_savegame, fault))
-        {
-            return true;
-        }
-        refuse(backup, fault);
-        return false;
+        return m_savegame->m_cachedName != backup || backupReadsWhole(*m_savegame);
     }
     // The file is there and refused: its framing while it was read (logged then), or now.
     if (m_savegame->m_cachedName == name)
     {
         refuse(name, fault);
     }
+    // The ".bak" as a copy of its own unless the cache holds it already.
     const auto backupWhole = [&]
     {
         if (m_savegame->m_cachedName == backup)
         {
-            std::string backupFault;
-            const bool whole = ReadsWhole(*m_savegame, backupFault);
-            if (!whole)
-            {
-                refuse(backup, backupFault);
-            }
-            return whole;
+            return backupReadsWhole(*m_savegame);
         }
         const Savegame copy(backup.c_str(), false);
-        std::string backupFault;
-        const bool whole = copy.m_cachedName == backup && ReadsWhole(copy, backupFault);
-        if (!whole && !backupFault.empty())
-        {
-            refuse(backup, backupFault);
-        }
-        return whole;
+        return backupReadsWhole(copy);
     };
-    const bool fromBackup = DamagedSaves::SetAside(name, backupWhole, OWNER, NOTICE) ==
+    std::string kept;
+    const bool fromBackup = DamagedSaves::SetAside(name, backupWhole, OWNER, kept) ==
                             DamagedSaves::Outcome::FROM_BACKUP;
+    m_notice = fromBackup ? std::string() : NOTICE;
     Recache(name);
     return fromBackup;
+}
+
+void LevelSavegame::TellRefusal()
+{
+    if (!m_notice.empty())
+    {
+        SaveNotices::TellPlayer(m_notice);
+        m_notice.clear();
+    }
 }

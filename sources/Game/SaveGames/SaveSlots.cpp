@@ -198,10 +198,17 @@ bool SaveSlots::CheckSlotToPlay(std::int32_t slot)
     // file; the refused file goes aside, so that the next save keeps the ".bak" and no game
     // reads the damage again.
     const std::string backup = fileName + FileSystemIPhone::BACKUP_SUFFIX;
-    return DamagedSaves::SetAside(
-               fileName, [&] { return PlayerSavegame::SG_IsWholeFile(number, backup); },
-               "save slots", "This hero's save is damaged and cannot be played.") ==
-           DamagedSaves::Outcome::FROM_BACKUP;
+    std::string kept;
+    if (DamagedSaves::SetAside(
+            fileName, [&] { return PlayerSavegame::SG_IsWholeFile(number, backup); }, "save slots",
+            kept) == DamagedSaves::Outcome::FROM_BACKUP)
+    {
+        return true;
+    }
+    SaveNotices::TellPlayer(
+        "This hero's save is damaged and cannot be played. " +
+        (kept.empty() ? std::string("It was left as it is.") : "It was kept as " + kept + "."));
+    return false;
 }
 
 bool SaveSlots::PrepareStart(std::optional<std::int32_t> requestedDifficulty, GameStart& start)

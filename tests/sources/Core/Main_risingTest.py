@@ -64,16 +64,20 @@ GOBLIN_SPAWN = (-300.0, 200.0)
 BESIDE_GOBLIN = (-300.0, 0.0)
 BRUTE = (300.0, 1200.0)
 ENTRY_REACH = 120.0
-# The box of the picture (pixels of the 960 x 640 picture) above a spawn point where a figure
-# standing there would show, and the pixels of the figure's colour it may hold when none does.
-FIGURE_BOX_PX = 60
+# The box of the picture (pixels of the 960 x 640 picture) around a spawn point where a figure
+# standing there is drawn, up from below its feet, and the pixels of the figure's colour it may
+# hold when none stands there.
+FIGURE_ABOVE_PX = 120
+FIGURE_BELOW_PX = 40
+FIGURE_HALF_WIDTH_PX = 40
 FIGURE_PIXELS_AT_MOST = 40
 
 
 def is_bone(pixel):
-    """The skeletons' bone white as the crypt's lights draw it."""
+    """The skeletons' bone as the crypt's torch draws it: warmer than the knight's steel, paler
+    than the crates' wood and far lighter than the floor."""
     r, g, b = pixel
-    return r > 120 and g > 110 and b > 80 and 12 < r - b < 70 and abs(r - g) < 20
+    return r > 140 and 10 < r - g < 35 and 10 < g - b < 40
 
 
 def is_goblin(pixel):
@@ -152,13 +156,13 @@ def level_save(saves, row):
 
 def figure_pixels(path, now, spot, colour):
     """The pixels of the picture at path that colour(pixel) takes for the monster's, in the box
-    above spot (floor units) where a figure standing there is drawn, the hero now in the
-    picture's middle."""
+    where a figure standing at spot (floor units) is drawn, the hero now in the picture's
+    middle."""
     width, height, rows = read_tga(path)
     x, y = screen_point(now, spot)
     cx, cy = x * width // 480, y * height // 320
-    return sum(1 for row in rows[max(0, cy - FIGURE_BOX_PX):cy + FIGURE_BOX_PX // 2]
-               for pixel in row[max(0, cx - FIGURE_BOX_PX // 2):cx + FIGURE_BOX_PX // 2]
+    return sum(1 for row in rows[max(0, cy - FIGURE_ABOVE_PX):cy + FIGURE_BELOW_PX]
+               for pixel in row[max(0, cx - FIGURE_HALF_WIDTH_PX):cx + FIGURE_HALF_WIDTH_PX]
                if colour(pixel))
 
 
@@ -197,7 +201,7 @@ def crypt_load(args, saves, folder):
         for name, spot in WATCH_SPAWNS.items():
             seen = figure_pixels(picture, now, spot, is_bone)
             expect(seen <= FIGURE_PIXELS_AT_MOST, "no skeleton is drawn at %s's spawn point (%d "
-                   "bone white pixels)" % (name, seen))
+                   "bone pixels)" % (name, seen))
         expect(not any(name in standing(game) for name in WATCH_NAMES),
                "the watch is not among the monsters standing (%s)" % standing(game))
     finally:

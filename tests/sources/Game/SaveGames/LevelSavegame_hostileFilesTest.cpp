@@ -159,6 +159,8 @@ TEST_F(LevelSavegame_hostileFilesTest, ALyingLevelSaveIsRefusedOnceAndItsWholeBa
                     m_skeleton->Revive(nullptr, true);
                     LevelSavegame save(0, 2, 5, 0);
                     save.Load();
+                    save.TellRefusal();
+                    save.TellRefusal();
                     std::string seen = m_skeleton->IsDead() ? "dead" : "standing";
                     save.Save();
                     Flush();
@@ -175,7 +177,7 @@ TEST_F(LevelSavegame_hostileFilesTest, ALyingLevelSaveIsRefusedOnceAndItsWholeBa
                     };
                     return seen + ", refusals " +
                            lines(std::string("save file \"") + LEVEL_SAVE_NAME + "\" refused: ") +
-                           ", told " + lines("as it was first found") + "\n" + text;
+                           ", told " + lines("Level save damaged: level reset.") + "\n" + text;
                 });
             ASSERT_TRUE(outcome.returned) << what << ": " << outcome.ending;
             const std::string expected =

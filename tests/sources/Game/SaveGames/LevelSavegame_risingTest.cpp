@@ -86,7 +86,9 @@ TEST_F(LevelSavegame_risingTest, TheKilledStayDeadAndTheSavedDeadHaveNoHealth)
 TEST_F(LevelSavegame_risingTest, TheRisenHeroHasThePotionsTheRulesGiveAndNothingHeWasUnder)
 {
     ASSERT_NE(m_hero, nullptr);
-    PassCheckpoint();
+    // A level without a save: no checkpoint record of the hero stands in for the rising.
+    m_level.m_levelSavegame.reset();
+    m_level.m_hasLevelSave = false;
     const std::int32_t speed = m_hero->PROPS_Get(PROP_WALK_SPEED);
     struct Case
     {

@@ -11,6 +11,10 @@
 - section_*: a slot whose gear, skills, quests, class or difficulty are damaged (cut, a count
   that lies, a bit flipped, a value out of range) beside a whole ".bak": the run plays the ".bak"'s hero, saves the session over it,
   and keeps the damaged file aside; with no ".bak" the slot is refused as damaged_* are.
+- level_save_with_bak, level_save_no_bak: the crypt's level save, its object count a lie, beside
+  its whole ".bak" (a skeleton killed) or none: "Load" plays the ".bak" (the skeleton dead) and
+  keeps it, or the crypt as its file made it and the HUD's status line tells the player; one log
+  line refuses the file, which is kept aside byte for byte.
 - bak_only: a slot whose file is gone but whose ".bak" is whole (a write stopped between its
   two renames, beside its unfinished ".tmp") is listed and continued from the ".bak".
 - kill_*: the game killed at each step of writing a slot file (strace stops it at that system
@@ -382,6 +386,81 @@ def case_section_with_bak(args, work, check, tag, edit):
           "the slot holds the whole %s section the hero played with" % tag)
 
 
+# ---- Damaged level saves ----
+
+STANDING = re.compile(r", monsters standing ([\w ]+?)(?:, |$)")
+# The HUD's status line filled this far: the notice of a level save refused whole.
+TOLD_REACH = 0.5
+TOLD_LOOKS = 20
+TOLD_LOOK_FRAMES = 10
+
+
+def lying_count(data):
+    """The level save's object count far past its records."""
+    found = dict(sections(data))
+    found["OBJS"] = struct.pack("<I", 0xFFFFFF00) + found["OBJS"][4:]
+    return pack(sorted(found.items()))
+
+
+def case_level_save(args, work, check, with_backup):
+    """A level save whose object count lies, with its whole ".bak" (the skeleton killed) or
+    none: "Load" plays the ".bak" and keeps it, or the crypt as its file made it and tells the
+    player on the HUD's status line; one line refuses the file, which is kept aside."""
+    from Main_sessionTest import status_text_reach  # noqa: E402 (the HUD's status line)
+    saves = work / "saves"
+    if make_slot(args, saves, check) is None:
+        return
+    edit_slot(saves / SLOT, date=1000)
+    level_saves = sorted(saves.glob("tr2_000_0_*_level.savegame"))
+    if not check(len(level_saves) == 1, "the crypt has its level save (%s)" % level_saves):
+        return
+    level_save = level_saves[0]
+    monster_dead(level_save, dead=True)
+    whole = level_save.read_bytes()
+    damaged = lying_count(whole)
+    level_save.write_bytes(damaged)
+    backup = level_save.with_name(level_save.name + ".bak")
+    if with_backup:
+        backup.write_bytes(whole)
+    elif backup.exists():
+        backup.unlink()
+    picture = str(work / "status.tga")
+    game = driven(args, saves, work / "level_save.txt",
+                  ["--screenshot", str(work / "frame.tga")])
+    try:
+        failure = load_failure(game)
+        found = STANDING.search(game.state())
+        standing = found.group(1).split() if found else []
+        reach = 0.0
+        for _ in range(TOLD_LOOKS):
+            if with_backup or reach >= TOLD_REACH or not game.step(TOLD_LOOK_FRAMES) or \
+                    not game.shot(picture):
+                break
+            reach = status_text_reach(picture)
+        refusals = [line for line in game.lines
+                    if 'save file "%s" refused: OBJS count' % level_save.name in line]
+        told = [line for line in game.lines if "save notice" in line]
+    finally:
+        code, _ = game.finish()
+    check(failure is None, failure or "\"Load\" continues the hero in the crypt")
+    check(code == 0, "the run ends well (%d)" % code)
+    check(len(refusals) == 1, "one log line refuses the level save, naming its count (%s)"
+          % refusals)
+    check((MONSTER in standing) != with_backup,
+          "%s is %s (standing: %s)" % (MONSTER, "dead, as the .bak has it" if with_backup else
+                                       "standing, as the crypt's file made it", standing))
+    kept = level_save.with_name(level_save.name + ".damaged")
+    check(kept.exists() and kept.read_bytes() == damaged,
+          "the damaged file is kept aside byte for byte")
+    if with_backup:
+        check(backup.exists() and backup.read_bytes() == whole, "the whole .bak is kept")
+        check(not told, "the player is not troubled (%s)" % told)
+    else:
+        check(len(told) == 1 and reach >= TOLD_REACH,
+              "the player is told, on the HUD's status line (%s, its text reaches %.2f)"
+              % (told, reach))
+
+
 # ---- Stopped writes ----
 
 def case_bak_only(args, work, check):
@@ -456,7 +535,8 @@ def case_kill(args, work, check, calls, which, occurrence):
 # ---- Running ----
 
 def cases():
-    names = (["continue", "bak_only"] + list(DAMAGED) +
+    names = (["continue", "bak_only", "level_save_with_bak", "level_save_no_bak"] +
+             list(DAMAGED) +
              ["section_%s_with_bak" % name for name in SECTION_DAMAGES] + list(KILL_POINTS))
     return names
 
@@ -482,6 +562,8 @@ def main(argv=None):
             case_continue(args, work, check)
         elif args.case == "bak_only":
             case_bak_only(args, work, check)
+        elif args.case.startswith("level_save_"):
+            case_level_save(args, work, check, args.case == "level_save_with_bak")
         elif args.case in DAMAGED:
             case_damaged(args, work, check, *DAMAGED[args.case])
         elif args.case.endswith("_with_bak"):
