@@ -4,8 +4,9 @@ outskirts, with a music folder the test writes. One run goes through a table of 
 elements, each tapped where the movie draws it and checked by what the screen and the state line
 show:
 
-- no walk: a tap on each of the HUD's buttons (an empty skill slot, the spell, the fairy, the
-  music player, and in the cases below the skill and the potion) never walks the hero;
+- no walk: a tap on each of the HUD's buttons (an empty skill slot, the fairy, the music player,
+  and in the cases below the skill, the spell and the potion) never walks the hero, while the
+  floor still takes the next tap;
 - skill: the left skill button uses the skill of slot 0 (the keypad's 7) and then shows its
   cool-down, and the left button names that skill while the middle one (slot 1, empty) names
   none;
@@ -40,8 +41,6 @@ LIST = CONTROLS + ("list",)
 MUSIC = ELEMENTS + ("itunes_controls",)
 BAR = MUSIC + ("itunes_bar",)
 SEED = 3
-# The new game's start: its opening messages, before the hero takes orders.
-SETTLE_FRAMES = 60
 
 
 def face(*names):
@@ -53,8 +52,10 @@ def face_box(*names):
     return box(MOVIE, *names, 1)
 
 
-# Frames a tap is given to show what it does, and a hero's walk would show in.
+# Frames a tap is given to show what it does, and a hero's walk would show in; a floor point
+# (view points) clear of the HUD.
 TAP_FRAMES = 20
+FLOOR = (300, 120)
 # The cool-down bar of a skill button: its left end below the button's face, in twips of the
 # button (tools' box ignores the bar's scale), and the bar's colour (blue).
 COOL_DOWN_LEFT = (-380, -300, 220, 380)
@@ -146,7 +147,6 @@ class Run:
 
 def no_walk(run):
     buttons = [("the empty skill slot", face(*LIST, "btn_0")),
-               ("the spell", face(*CONTROLS, "btn_spell")),
                ("the fairy", face(*CONTROLS, "btn_faery")),
                ("the music player", tap_point(MOVIE, *MUSIC, "btn_itunes")),
                ("the music player", tap_point(MOVIE, *MUSIC, "btn_itunes"))]
@@ -154,6 +154,12 @@ def no_walk(run):
         failure = run.stays(point, what)
         if failure:
             return failure
+    # The floor still takes the next finger.
+    before = hero(run.game)
+    if not run.tap(FLOOR):
+        return "the game ended after the tap on the floor"
+    if hero(run.game).distance((before.x, before.y)) == 0.0:
+        return "after the HUD's buttons a tap on the floor does not walk the hero"
     return None
 
 
@@ -179,7 +185,7 @@ def skill(run):
     if names[0] == 0 or names[1] != 0:
         return "the left button's label has %d text pixels, the middle one's %d: slot 0's " \
                "skill is not on the left" % tuple(names)
-    return None
+    return run.stays(face(*CONTROLS, "btn_spell"), "the spell")
 
 
 def fairy(run):
@@ -323,7 +329,7 @@ def music(run):
     return None
 
 
-CASES = [("skill", skill), ("no walk", no_walk), ("fairy", fairy), ("attack", attack),
+CASES = [("no walk", no_walk), ("skill", skill), ("fairy", fairy), ("attack", attack),
          ("potion", potion), ("foe", foe), ("drop", drop), ("music", music)]
 
 
@@ -331,8 +337,6 @@ def drive(game, folder, _shot):
     failure = new_hero_failure(game, "KnightPlayerBase", "Tess")
     if failure:
         return failure
-    if not game.step(SETTLE_FRAMES):
-        return "the game ended"
     run = Run(game, folder)
     for name, case in CASES:
         failure = case(run)
