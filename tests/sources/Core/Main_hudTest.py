@@ -81,8 +81,10 @@ PANEL = (16, 20, 40)
 DROPS_AREA = (40, 40, 360, 300)
 CLIP = re.compile(r", clip (\w+)")
 SONG = re.compile(r'device music: state (\d+), song "(\w*)"')
-# The music folder: one playlist of two songs (tones).
+# The music folder: one playlist of two songs (tones); every song shuffled, the player's order of
+# two songs starts at the second.
 SONGS = {"a": 660, "b": 880}
+SHUFFLED_FIRST = "b"
 
 
 def shot(game, folder, name):
@@ -290,7 +292,7 @@ def drop(run):
         return "the game ended before the drop's pictures"
     counts = panel_pixels(landed), panel_pixels(later)
     if counts[0] == 0 or counts[1] != 0:
-        return "the drops' name shows %d pixels once landed and %d seconds later" % counts
+        return "the drops' names show %d pixels once landed and %d some seconds later" % counts
     return None
 
 
@@ -305,7 +307,7 @@ def music(run):
         return found[-1] if len(found) > step else None
 
     steps = [("btn_play", ("0", "a")), ("btn_next", ("0", "b")), ("btn_pause", ("1", "b")),
-             ("btn_playlist", None), ("btn_play", ("0", None))]
+             ("btn_playlist", None), ("btn_play", ("0", SHUFFLED_FIRST))]
     answers = 0
     for button, expected in steps:
         if not run.tap(face(*BAR, button)):
@@ -316,7 +318,7 @@ def music(run):
             return "the player does not answer %s" % button
         state, song = answer(answers)
         answers += 1
-        if state != expected[0] or (expected[1] is not None and song != expected[1]):
+        if (state, song) != expected:
             return "after %s the player is in state %s with song %r, not %s %r" % (
                 button, state, song, expected[0], expected[1])
     picture = shot(game, run.folder, "music")
