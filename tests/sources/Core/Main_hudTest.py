@@ -18,9 +18,9 @@ show:
 - foe: the attack button held fights the goblin; the HUD shows its health in percent beside its
   bar, and it dies;
 - drop: an item the goblin drops shows its name over it, gone again a few seconds later;
-- music: the music button opens the player's bar; its buttons play, skip and pause the folder's
-  songs (the player's answers tell the state and the song), its playlist button chooses every
-  song shuffled, and the song's title shows.
+- music: the music button opens the player's bar; its buttons play, skip on and back and pause
+  the folder's songs (the player's answers tell the state and the song), its playlist button
+  chooses every song shuffled, and the song's title shows.
 
   Main_hudTest.py --program CRAGFALL --data BUNDLE
 """
@@ -306,8 +306,9 @@ def music(run):
         found = [m.groups() for m in map(SONG.search, game.lines) if m][played:]
         return found[-1] if len(found) > step else None
 
-    steps = [("btn_play", ("0", "a")), ("btn_next", ("0", "b")), ("btn_pause", ("1", "b")),
-             ("btn_playlist", None), ("btn_play", ("0", SHUFFLED_FIRST))]
+    steps = [("btn_play", ("0", "a")), ("btn_next", ("0", "b")), ("btn_previous", ("0", "a")),
+             ("btn_pause", ("1", "a")), ("btn_playlist", None),
+             ("btn_play", ("0", SHUFFLED_FIRST))]
     answers = 0
     for button, expected in steps:
         if not run.tap(face(*BAR, button)):
