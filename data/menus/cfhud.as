@@ -1103,8 +1103,8 @@ noEnemy:
   getvariable
   setmember
 }
-; The fairy's button shows the active fairy's number (with a "+" once it is upgraded); a tap
-; makes the next fairy the hero has freed the active one.
+; The fairy's button shows the active fairy's number (with a "+" once it is upgraded; nothing
+; without a fairy); a tap makes the next fairy the hero has freed the active one.
 push "_root"
 getvariable
 push "faeryKinds"
@@ -1135,7 +1135,7 @@ function showFaery() {
   call activeFaery()
   definelocal
   push "shown"
-  push "-"
+  push ""
   definelocal
   push "faery"
   getvariable

@@ -53,14 +53,21 @@ bool AwayFromHud()
     return level != nullptr && !level->m_backOnHud;
 }
 
+/// Whether the event is a finger's own touch on its target: put down, slid or lifted. A focus or
+/// roll-over event is not: the focus leaves a button when the next finger goes down elsewhere.
+bool IsFingerOn(const Vellum::Event& event)
+{
+    return event.type == Vellum::EVENT_PRESS || event.type == Vellum::EVENT_DRAG ||
+           event.type == Vellum::EVENT_RELEASE || event.type == Vellum::EVENT_RELEASE_OUTSIDE;
+}
+
 /// A finger put down or slid on one of the HUD's controls is the HUD's alone: the menu manager
 /// hands it to no receiver after it, so nothing below the HUD (the floor, a person) takes it too.
 /// Its lifting still goes on, so that every receiver sees the finger go.
 void KeepTouchOnHud(const Vellum::Event& event)
 {
     MenuManager* menus = MenuManager::GetInstance();
-    if (menus != nullptr && event.type != Vellum::EVENT_RELEASE &&
-        event.type != Vellum::EVENT_RELEASE_OUTSIDE)
+    if (menus != nullptr && (event.type == Vellum::EVENT_PRESS || event.type == Vellum::EVENT_DRAG))
     {
         menus->consumeEvent();
     }
@@ -260,7 +267,7 @@ void HUDControls::OnEvent(Vellum::Event& event)
         event.handled = true;
         KeepTouchOnHud(event);
     }
-    else if (IsOtherButton(event.character))
+    else if (IsFingerOn(event) && IsOtherButton(event.character))
     {
         m_hudButtonTouched = true;
         m_targetX = -1;

@@ -1,10 +1,11 @@
 """The whole program plays the songs of a music folder through the HUD's music player, driven
-through --control in fixed steps: the test writes a folder of generated tones (a folder
-playlist of two WAV songs, an .m3u list of one Ogg Vorbis song, a file that is no song), the
-game finds its two playlists, and the player's buttons play, skip, pause, change the playlist
-and stop, each answered by the state and song the device music controller reports. The tones
-of both playlists are heard in what SDL's disk audio driver captured. A run without a music
-folder has no player; one without --music-dir takes $XDG_MUSIC_DIR.
+through --control in fixed steps by taps where the HUD movie draws the player's buttons: the test
+writes a folder of generated tones (a folder playlist of two WAV songs, an .m3u list of one Ogg
+Vorbis song, a file that is no song), the game finds its two playlists, and in a level the
+player's buttons play, skip, pause and change the playlist, each answered by the state and song
+the device music controller reports. The tones of both playlists are heard in what SDL's disk
+audio driver captured. A run without a music folder has no player; one without --music-dir takes
+$XDG_MUSIC_DIR.
 
   Main_deviceMusicTest.py --program CRAGFALL --data BUNDLE
 """
@@ -18,9 +19,18 @@ import tempfile
 
 from controlled_game import MAIN_MENU
 from MainRunTest import AUDIBLE_PEAK
-from MainTest import FIRST_FLAG, driven_run, run_arguments
+from MainTest import FIRST_FLAG, driven_run, level_runs, run_arguments
+from menu_movie import tap_point
 
 LANGUAGES = "menu_language"
+# The level the player's buttons are tapped in, and the frames it may take to load.
+LEVEL = ["--level", "data/scene/cragfall_outskirts.xml", "--seed", "3"]
+LOAD_FRAMES = 900
+# The HUD's music player: its button, which opens its bar, and the bar's buttons by the command
+# each gives; the playlist button goes through every song shuffled, then each playlist.
+PLAYER = ("cfhud", "menu_HUD_0", "HUDelements", "itunes_controls")
+BUTTONS = {"Play": "btn_play", "Pause": "btn_pause", "Next": "btn_next",
+           "Previous": "btn_previous", "Playlist": "btn_playlist"}
 OUTPUT_RATE = 44100
 # The tones of the songs, in Hz: the folder playlist's two and the list's one.
 ROAD_TONES = {"a": 660, "b": 880}
@@ -86,31 +96,46 @@ def answered(game, line):
     return game.wait(lambda: game.logged(line))
 
 
+def tap(game, button):
+    """Taps a button of the HUD's music player (its bar's face): False when the game ends."""
+    return game.send("tap %d %d" % tap_point(*PLAYER, "itunes_bar", BUTTONS[button], 1)) and \
+        game.step(5)
+
+
 def press(game, button, line):
-    """Presses a button of the HUD's music player: the failure when line never follows."""
-    if not (game.send("music " + button) and answered(game, line)):
+    """Taps a button of the HUD's music player: the failure when line never follows."""
+    if not (tap(game, button) and answered(game, line)):
         return "after %s the game never says %r" % (button, line)
     return None
 
 
+def open_player(game, playlists):
+    """From the first menu the game finds the folder's playlists; once the level runs, its HUD's
+    music button opens the player's bar: the failure, or None."""
+    if not game.wait(lambda: game.logged("device music: %d playlists" % playlists)):
+        return "the folder's %d playlists are not found" % playlists
+    failure = level_runs(game, LOAD_FRAMES)
+    if failure is None and not (game.send("tap %d %d" % tap_point(*PLAYER, "btn_itunes")) and
+                                game.step(5)):
+        failure = "the game ended"
+    return failure
+
+
 def drive_player(game, _work, _shot):
-    failure = game.steps_failure("start", [(None, (LANGUAGES, MAIN_MENU)),
-                                           (FIRST_FLAG, MAIN_MENU)])
-    if failure is None and not answered(game, "device music: 2 playlists"):
-        failure = "the folder's two playlists are not found"
-    # The game's states: 0 playing, 1 paused, 2 stopped.
+    failure = open_player(game, 2)
+    # The game's states: 0 playing, 1 paused. The playlist button's choices: every song
+    # shuffled, the first playlist, the second (the list of one song).
     steps = [("Play", 'device music: state 0, song "a"'),
              ("Next", 'device music: state 0, song "b"'),
              ("Pause", 'device music: state 1, song "b"'),
-             ("Playlist 1", None),
+             ("Playlist", None), ("Playlist", None), ("Playlist", None),
              ("Play", 'device music: state 0, song "c"'),
-             ("Stop", 'device music: state 2, song "c"')]
+             ("Pause", 'device music: state 1, song "c"')]
     for button, line in steps:
         if failure is not None:
             break
         if line is None:
-            game.send("music " + button)
-            game.step(5)
+            failure = None if tap(game, button) else "the game ended"
             continue
         failure = press(game, button, line)
         # Each song plays for a while before the next button.
@@ -134,10 +159,7 @@ def drive_following(capture):
     """Play, then no button: the short first song ends, the player goes on to the next by
     itself, which is heard, and which the player names once paused."""
     def drive(game, _work, _shot):
-        failure = game.steps_failure("start", [(None, (LANGUAGES, MAIN_MENU)),
-                                               (FIRST_FLAG, MAIN_MENU)])
-        if failure is None and not answered(game, "device music: 1 playlists"):
-            failure = "the folder's playlist is not found"
+        failure = open_player(game, 1)
         failure = failure or press(game, "Play", 'device music: state 0, song "a"')
         # The songs play on the wall clock: the frames go by until the next one is heard.
         if failure is None and \
@@ -156,8 +178,10 @@ def drive_found(game, _work, _shot):
 
 
 def drive_without_player(game, _work, _shot):
-    failure = game.steps_failure("start", [(None, (LANGUAGES, MAIN_MENU)),
-                                           (FIRST_FLAG, MAIN_MENU)])
+    failure = level_runs(game, LOAD_FRAMES)
+    if failure is None and not (game.send("tap %d %d" % tap_point(*PLAYER, "btn_itunes")) and
+                                game.step(5)):
+        failure = "the game ended"
     return failure or press(game, "Play", "device music: no player")
 
 
@@ -170,7 +194,8 @@ def main():
         write_folder(music)
         os.environ["SDL_AUDIODRIVER"] = "disk"
         os.environ["SDL_DISKAUDIOFILE"] = capture
-        code = driven_run("Main_deviceMusicTest", args, ["--music-dir", music], drive_player)
+        code = driven_run("Main_deviceMusicTest", args, ["--music-dir", music] + LEVEL,
+                          drive_player)
         if code == 0:
             samples = left_channel(capture)
             for name, tone in list(ROAD_TONES.items()) + [("c", CALM_TONE)]:
@@ -184,10 +209,10 @@ def main():
             write_song(os.path.join(following, "Road", name + ".wav"), tone, seconds)
         following_capture = os.path.join(folder, "following.raw")
         os.environ["SDL_DISKAUDIOFILE"] = following_capture
-        code = code or driven_run("Main_deviceMusicTest", args, ["--music-dir", following],
+        code = code or driven_run("Main_deviceMusicTest", args, ["--music-dir", following] + LEVEL,
                                   drive_following(following_capture))
         os.environ["SDL_DISKAUDIOFILE"] = os.path.join(folder, "silent.raw")
-        code = code or driven_run("Main_deviceMusicTest", args, [], drive_without_player)
+        code = code or driven_run("Main_deviceMusicTest", args, LEVEL, drive_without_player)
         os.environ["XDG_MUSIC_DIR"] = music
         code = code or driven_run("Main_deviceMusicTest", args, [], drive_found)
     return code

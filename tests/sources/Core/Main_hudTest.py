@@ -4,8 +4,9 @@ outskirts, with a music folder the test writes. One run goes through a table of 
 elements, each tapped where the movie draws it and checked by what the screen and the state line
 show:
 
-- no walk: a tap on each of the HUD's buttons (an empty skill slot, the spell, the fairy, the
-  music player, and in the cases below the skill and the potion) never walks the hero;
+- no walk: a tap on each of the HUD's buttons (an empty skill slot, the fairy, the music player,
+  and in the cases below the skill, the spell and the potion) never walks the hero, while the
+  floor still takes the next tap;
 - skill: the left skill button uses the skill of slot 0 (the keypad's 7) and then shows its
   cool-down, and the left button names that skill while the middle one (slot 1, empty) names
   none;
@@ -17,9 +18,9 @@ show:
 - foe: the attack button held fights the goblin; the HUD shows its health in percent beside its
   bar, and it dies;
 - drop: an item the goblin drops shows its name over it, gone again a few seconds later;
-- music: the music button opens the player's bar; its buttons play, skip and pause the folder's
-  songs (the player's answers tell the state and the song), its playlist button chooses every
-  song shuffled, and the song's title shows.
+- music: the music button opens the player's bar; its buttons play, skip on and back and pause
+  the folder's songs (the player's answers tell the state and the song), its playlist button
+  chooses every song shuffled, and the song's title shows.
 
   Main_hudTest.py --program CRAGFALL --data BUNDLE
 """
@@ -40,8 +41,6 @@ LIST = CONTROLS + ("list",)
 MUSIC = ELEMENTS + ("itunes_controls",)
 BAR = MUSIC + ("itunes_bar",)
 SEED = 3
-# The new game's start: its opening messages, before the hero takes orders.
-SETTLE_FRAMES = 60
 
 
 def face(*names):
@@ -53,8 +52,10 @@ def face_box(*names):
     return box(MOVIE, *names, 1)
 
 
-# Frames a tap is given to show what it does, and a hero's walk would show in.
+# Frames a tap is given to show what it does, and a hero's walk would show in; a floor point
+# (view points) clear of the HUD.
 TAP_FRAMES = 20
+FLOOR = (300, 120)
 # The cool-down bar of a skill button: its left end below the button's face, in twips of the
 # button (tools' box ignores the bar's scale), and the bar's colour (blue).
 COOL_DOWN_LEFT = (-380, -300, 220, 380)
@@ -80,8 +81,10 @@ PANEL = (16, 20, 40)
 DROPS_AREA = (40, 40, 360, 300)
 CLIP = re.compile(r", clip (\w+)")
 SONG = re.compile(r'device music: state (\d+), song "(\w*)"')
-# The music folder: one playlist of two songs (tones).
+# The music folder: one playlist of two songs (tones); every song shuffled, the player's order of
+# two songs starts at the second.
 SONGS = {"a": 660, "b": 880}
+SHUFFLED_FIRST = "b"
 
 
 def shot(game, folder, name):
@@ -146,7 +149,6 @@ class Run:
 
 def no_walk(run):
     buttons = [("the empty skill slot", face(*LIST, "btn_0")),
-               ("the spell", face(*CONTROLS, "btn_spell")),
                ("the fairy", face(*CONTROLS, "btn_faery")),
                ("the music player", tap_point(MOVIE, *MUSIC, "btn_itunes")),
                ("the music player", tap_point(MOVIE, *MUSIC, "btn_itunes"))]
@@ -154,6 +156,12 @@ def no_walk(run):
         failure = run.stays(point, what)
         if failure:
             return failure
+    # The floor still takes the next finger.
+    before = hero(run.game)
+    if not run.tap(FLOOR):
+        return "the game ended after the tap on the floor"
+    if hero(run.game).distance((before.x, before.y)) == 0.0:
+        return "after the HUD's buttons a tap on the floor does not walk the hero"
     return None
 
 
@@ -179,7 +187,7 @@ def skill(run):
     if names[0] == 0 or names[1] != 0:
         return "the left button's label has %d text pixels, the middle one's %d: slot 0's " \
                "skill is not on the left" % tuple(names)
-    return None
+    return run.stays(face(*CONTROLS, "btn_spell"), "the spell")
 
 
 def fairy(run):
@@ -284,7 +292,7 @@ def drop(run):
         return "the game ended before the drop's pictures"
     counts = panel_pixels(landed), panel_pixels(later)
     if counts[0] == 0 or counts[1] != 0:
-        return "the drops' name shows %d pixels once landed and %d seconds later" % counts
+        return "the drops' names show %d pixels once landed and %d some seconds later" % counts
     return None
 
 
@@ -298,8 +306,9 @@ def music(run):
         found = [m.groups() for m in map(SONG.search, game.lines) if m][played:]
         return found[-1] if len(found) > step else None
 
-    steps = [("btn_play", ("0", "a")), ("btn_next", ("0", "b")), ("btn_pause", ("1", "b")),
-             ("btn_playlist", None), ("btn_play", ("0", None))]
+    steps = [("btn_play", ("0", "a")), ("btn_next", ("0", "b")), ("btn_previous", ("0", "a")),
+             ("btn_pause", ("1", "a")), ("btn_playlist", None),
+             ("btn_play", ("0", SHUFFLED_FIRST))]
     answers = 0
     for button, expected in steps:
         if not run.tap(face(*BAR, button)):
@@ -310,7 +319,7 @@ def music(run):
             return "the player does not answer %s" % button
         state, song = answer(answers)
         answers += 1
-        if state != expected[0] or (expected[1] is not None and song != expected[1]):
+        if (state, song) != expected:
             return "after %s the player is in state %s with song %r, not %s %r" % (
                 button, state, song, expected[0], expected[1])
     picture = shot(game, run.folder, "music")
@@ -323,7 +332,7 @@ def music(run):
     return None
 
 
-CASES = [("skill", skill), ("no walk", no_walk), ("fairy", fairy), ("attack", attack),
+CASES = [("no walk", no_walk), ("skill", skill), ("fairy", fairy), ("attack", attack),
          ("potion", potion), ("foe", foe), ("drop", drop), ("music", music)]
 
 
@@ -331,8 +340,6 @@ def drive(game, folder, _shot):
     failure = new_hero_failure(game, "KnightPlayerBase", "Tess")
     if failure:
         return failure
-    if not game.step(SETTLE_FRAMES):
-        return "the game ended"
     run = Run(game, folder)
     for name, case in CASES:
         failure = case(run)

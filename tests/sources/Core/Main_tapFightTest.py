@@ -9,8 +9,9 @@ and with no further input the hero fights it.
   it has come closer than the weapon's shortest range (no step back from it), within one bound of
   frames for every class; then the hero stands where it killed.
 - rogue_item: the rogue kills the gate goblin so, walks beside the item it dropped (beyond his
-  reach of it), uses his first skill, and then one tap on the item's box seen in the picture, and
-  no more input: he walks to it and picks it up (his bag holds it, its box is no longer drawn).
+  reach of it), uses his first skill by its HUD button, and then one tap on the item's box seen
+  in the picture, and no more input: he walks to it and picks it up (his bag holds it, its box
+  is no longer drawn).
 
   Main_tapFightTest.py --program CRAGFALL --data BUNDLE --case NAME
 """
@@ -23,6 +24,7 @@ import tempfile
 
 from MainTest import (HERO_PT, PT_PER_UNIT, LevelRun, gate_goblin_items, hero, level_runs,
                       play, read_tga, run_case, tap_toward, tapped_level_run)
+from menu_movie import tap_point
 
 LEVEL = "data/scene/hub_village.mlx"
 SEED = 21
@@ -141,11 +143,13 @@ SETTLE_FRAMES = 30
 PICK_UP_FRAMES = 300
 # The hero first walks this far right of the drop (beyond his reach of it, and where the drop
 # lies clear of the HUD on the screen), within the frames, and stands within NEAR_UNITS of there;
-# after the skill key he walks at least LEAST_ITEM_WALK to the tapped drop.
+# after the skill he walks at least LEAST_ITEM_WALK to the tapped drop.
 BESIDE_UNITS = 340.0
 NEAR_UNITS = 30.0
 WALK_FRAMES = 600
-SKILL_KEY = 95
+# The HUD's left skill button (slot 0), tapped on its face.
+SKILL_BUTTON = tap_point("cfhud", "menu_HUD_0", "HUDelements", "controls", "controls", "list",
+                         "btn_pre0", 1)
 SKILL_FRAMES = 90
 LEAST_ITEM_WALK = 50.0
 # The colours of the drops' box tops in the picture (tools/write_gltf_itemdrops.py), looked for
@@ -210,7 +214,7 @@ def tap_dropped_item(game, folder):
     failure = walk_beside(game, spot)
     if failure:
         return failure
-    game.send("key %d" % SKILL_KEY)
+    game.send("tap %d %d" % SKILL_BUTTON)
     if not game.step(SKILL_FRAMES):
         return "the game ended during the skill"
     start = hero(game)
