@@ -23,6 +23,9 @@ import sys
 from write_gltf_scene import BufferBuilder, write_reporting
 
 ARM = (0.0, -900.0, 1100.0)
+# The level camera's vertical field of view (radians) and its width over its height.
+YFOV = 0.42963001
+ASPECT = 1.5
 MINIMAP_ARM = (0.0, -250.0, 2600.0)
 GAP_SECONDS = 0.5
 
@@ -75,7 +78,7 @@ def camera_document(buffers, arm=ARM, clips=CLIPS):
             {"name": "upvector", "translation": [0.0, 0.0, 100.0]},
         ],
         "cameras": [{"name": "camera", "type": "perspective",
-                     "perspective": {"yfov": 0.42963001, "aspectRatio": 1.5, "znear": 50.0,
+                     "perspective": {"yfov": YFOV, "aspectRatio": ASPECT, "znear": 50.0,
                                      "zfar": 10000.0}}],
         "animations": animations,
     }

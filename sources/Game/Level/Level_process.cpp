@@ -416,6 +416,14 @@ bool Level::_LoadProcess()
             // The HUD movie's loading screen ends the loading through EndLoadingScreen and turns
             // to the game view. A HUD movie that is missing or damaged cannot: the level goes
             // on without its HUD, in the game view.
+            if (const MenuManager* menus = MenuManager::GetInstance(); menus && menus->IsHUDCut())
+            {
+                // Its loading screen would never end the loading: the level is not played.
+                ferrix::os::Printer::logf(ferrix::ELL_ERROR,
+                                          "Level: %s is refused: the HUD movie is cut short",
+                                          m_name.c_str());
+                return RefuseToPlay();
+            }
             if (const MenuManager* menus = MenuManager::GetInstance();
                 menus == nullptr || menus->HasHUD())
             {

@@ -21,6 +21,7 @@
 
 #include "ferrix/IDevice.h"
 #include "folio/Folio.h"
+#include "quire/movie_def_impl.h"
 #include "quire/root.h"
 
 #include <algorithm>
@@ -290,6 +291,16 @@ void MenuManager::UnRegisterListener(MenuBase* menu)
 }
 
 // ---- Movie files ----
+
+bool MenuManager::IsHUDCut() const
+{
+    const Folio* movie = GetHUDRoot();
+    const quire::root* root = movie != nullptr ? movie->GetRoot() : nullptr;
+    const quire::movie_def_impl* definition =
+        root != nullptr ? root->get_movie_definition() : nullptr;
+    return definition != nullptr &&
+           definition->get_load_status() != quire::movie_def_impl::load_status::COMPLETE;
+}
 
 void MenuManager::LoadMovieFile(int slot)
 {

@@ -131,6 +131,9 @@ public:
     virtual void InvokeHUDCallback(const char* function, const quire::as_value* args, int count);
     /// Whether the HUD movie is loaded.
     virtual bool HasHUD() const { return GetHUDRoot() != nullptr; }
+    /// Whether the HUD movie is loaded but its file was cut short (its reader logged where):
+    /// its frames and scripts past the cut are missing, so it cannot run the level's screens.
+    bool IsHUDCut() const;
     /// Calls the ActionScript function on the HUD movie's clip at path with count arguments.
     virtual void InvokeHUDClipCallback(const char* path, const char* function,
                                        const quire::as_value* args, int count);

@@ -21,6 +21,7 @@ TOOLS = ROOT / "tools"
 PYDATA = ROOT / "data" / "pydata"
 sys.path.insert(0, str(TOOLS))
 
+import write_gltf_camera as level_camera  # noqa: E402
 import write_splash_image as splash  # noqa: E402
 from controlled_game import MAIN_MENU, ControlledGame  # noqa: E402
 from menu_movie import box, instances, points, span, tap_point  # noqa: E402
@@ -89,6 +90,7 @@ RUNNING = "GSLevel, step 38,"
 # the right and its y up the screen, about this many points a unit near the hero. Taps toward a
 # spot go at most this far from the hero, clear of the HUD's buttons.
 HERO_PT = (240, 168)
+VIEW_PT = (480, 320)
 PT_PER_UNIT = 0.5
 REACH_PT = 50.0
 # The outskirts' gate goblin's drops as the game announces them; its gold goes straight to the
@@ -432,6 +434,24 @@ def level_runs(game, frames):
     failure, _ = play(game, frames,
                       lambda now: (now.known and game.state().startswith(RUNNING)) or None)
     return failure
+
+
+def drawn_at(now, spot, height=0.0):
+    """Where the level camera settled on the hero now draws the point height units above spot
+    (floor units): view points of the 480 x 320 view. The camera stands at the end of its arm
+    (tools/write_gltf_camera.py) behind and above the hero and looks at his feet."""
+    eye = (now.x + level_camera.ARM[0], now.y + level_camera.ARM[1], level_camera.ARM[2])
+    length = math.sqrt(sum(c * c for c in level_camera.ARM))
+    ahead = [-c / length for c in level_camera.ARM]
+    side = math.hypot(ahead[0], ahead[1])
+    right = (ahead[1] / side, -ahead[0] / side, 0.0)
+    up = (right[1] * ahead[2] - right[2] * ahead[1], right[2] * ahead[0] - right[0] * ahead[2],
+          right[0] * ahead[1] - right[1] * ahead[0])
+    seen = (spot[0] - eye[0], spot[1] - eye[1], height - eye[2])
+    x, y, depth = (sum(a * b for a, b in zip(seen, axis)) for axis in (right, up, ahead))
+    half = math.tan(level_camera.YFOV / 2)
+    return (VIEW_PT[0] / 2 * (1 + x / depth / (half * level_camera.ASPECT)),
+            VIEW_PT[1] / 2 * (1 - y / depth / half))
 
 
 def tap_toward(game, now, spot):

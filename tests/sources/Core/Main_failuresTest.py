@@ -28,6 +28,8 @@ SPLASH = "data/3d/textures/splash_final.tga"
 MENU_SHEET = "text/en/menus.txt"
 LEVEL = "data/scene/dungeon_crypt.mlx"
 GALLERY = "data/scene/character_gallery.xml"
+# The HUD movie, whose loading screen ends a level's loading.
+HUD_MOVIE = "data/menus/cfhud.swf"
 # A script every level runs when it loads.
 DEATH_SCRIPTS = "data/scripts/level/death_scripts.luac"
 SEED = 25
@@ -52,6 +54,11 @@ def truncate(path):
 def randomise(path):
     size = path.stat().st_size
     path.write_bytes(random.Random(SEED).randbytes(max(size, 64)))
+
+
+def cut_short(path):
+    """The file's first 7000 bytes: a whole header and the first tags, the rest missing."""
+    path.write_bytes(path.read_bytes()[:7000])
 
 
 def many_attributes(path):
@@ -128,6 +135,10 @@ BUNDLE_CASES = {
     "level_gallery": bundle_case(GALLERY, unchanged, BAD_COMMAND_LINE,
                                  "%s is refused: it has no player start" % GALLERY,
                                  args=["--level", GALLERY]),
+    # A HUD movie cut short cannot end the level's loading screen: the level is refused.
+    "hud_cut": bundle_case(HUD_MOVIE, cut_short, BAD_COMMAND_LINE, "cfhud.swf' cut at",
+                           "%s is refused: the HUD movie is cut short" % LEVEL,
+                           args=["--level", LEVEL]),
     "level_value_damaged": bundle_case(LEVEL, letters_for_position, 0,
                                        "%s line " % LEVEL,
                                        'element Object "crate_stairs_1": attribute "position" '

@@ -27,7 +27,7 @@ player reaches from the level.
           and the value in the picture show; "Back" returns to the in-game menu and "Resume" to
           the village, the music as low as it was set.
   shop:   the knight walks toward the merchant and uses him (the use key; the merchant in
-          reach wins over the square's chest and barrel): his shop opens over the village with
+          reach): his shop opens over the village with
           his wares and the knight's bag; a tap on the bag's first item sells it (the gold goes
           up, the bag loses it), a tap on the first ware that gold pays for buys it (the gold
           goes down, the bag gains the ware); "Back" closes the shop and, once the goblin scout
@@ -127,7 +127,7 @@ DIALOGUE_LOOK = 5
 DIALOGUE_FRAMES = 900
 # The merchant (data/levels/hub_village.json), how near (view points) the hero uses him, and
 # the use key ("M").
-MERCHANT = (300.0, 200.0)
+MERCHANT = (-450.0, -300.0)
 USE_REACH_PT = 90.0
 TAP_REACH_PT = 70.0
 USE_KEY = 77
@@ -353,7 +353,10 @@ def dialogue(game, shot):
     if lines is None:
         return "the dialogue does not end (%s)" % game.state()
     print("the dialogue's lines: %s" % " | ".join(lines))
-    if not game.wait(lambda: PAID.search(game.state())):
+    # The closing line that pays follows his words, in the same run of lines when the next
+    # look comes before the box has emptied, or after it.
+    paid_after = any(PAID.search(line) for line in lines[1:])
+    if not paid_after and not game.wait(lambda: PAID.search(game.state())):
         return "the elder's quest does not pay once he has spoken (%s)" % game.state()
     if lines_shown(game) is None:
         return "the quest's lines do not end (%s)" % game.state()

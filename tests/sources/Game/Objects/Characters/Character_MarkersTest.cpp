@@ -144,8 +144,10 @@ TEST_F(CharacterMarkersTest, ACharacterInReachWinsOverTheNearerBarrel)
     ASSERT_NE(merchant, nullptr);
     ASSERT_NE(goblin, nullptr);
     ASSERT_NE(barrel, nullptr);
-    // The goblin scout, who comes for the hero, is left out.
+    // The goblin scout, who comes for the hero, is left out, and the merchant stands beside the
+    // square's barrel.
     goblin->m_interactable = false;
+    merchant->SetPosition(barrel->GetPosition() + Point3D<float>(100.0f, 0.0f, 0.0f), true);
     // The hero is put beside the barrel, the merchant farther but in reach; the rooms around
     // him come into view, then he looks around.
     Point3D<float> besideTheBarrel = barrel->GetPosition() - merchant->GetPosition();
@@ -281,7 +283,13 @@ TEST_F(CharacterMarkersTest, TheHubsMerchantWearsItsMarkerUntilAQuestSendsTheHer
     auto* merchant = dynamic_cast<Character*>(Named("merchant"));
     ASSERT_NE(merchant, nullptr);
     ASSERT_TRUE(merchant->IsMerchant());
-    Frame();
+    // The hero stands by him, so that his part of the square is in view and he is updated.
+    ASSERT_NE(Hero(), nullptr);
+    Hero()->SetPosition(merchant->GetPosition() + Point3D<float>(-150.0f, 100.0f, 0.0f), true);
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        Frame();
+    }
     ASSERT_NE(merchant->m_selfFx, nullptr);
     EXPECT_EQ(merchant->m_selfFx->GetEffectId(), EffectFile("marker"));
     EXPECT_EQ(merchant->m_selfFx->GetOwner(), merchant);
