@@ -29,6 +29,8 @@ import zlib
 EXCEPTIONS = {
     "NativeSendReady": "its body does nothing: readiness travels with the lobby's own messages",
     "NativeTouchToMove": "its body does nothing: walking by touch is the game view's own input",
+    "NativeLoadSettings": "the menus save every change as it is made (NativeSaveSettings), so no "
+                          "change is ever left to take back; the game reads the settings at start",
 }
 
 # ---- Natives that movies still being written will call; trimmed as those movies land ----
@@ -45,7 +47,10 @@ OTHER_MOVIES = {
             "NativeHUDGetIsFaeryUnlocked NativeHUDSetActiveFaery NativeHUDSkill NativeHUDSpell "
             "NativeIPodControl NativeIPodSetPlaylist NativeIPodSetShuffle NativeOnHUDOpenEvent "
             "NativeRefreshHudManager NativeReloadSkills NativeSetLevelPause NativeUseIpodPlayer "
-            "NativeUsePotion"),
+            "NativeUsePotion "
+            # The HUD's pause and character buttons push the in-game menus' state; its skip
+            # button skips a cut-scene, which the main menus never show over.
+            "NativePushState NativeSkipScript"),
         "the character menu": (
             "NativeCloseKeyboard NativeGetCharMenuTutorialMessage NativeGetMapIcons "
             "NativeGetMultiplayerQuestInfo NativeInvAutoEquipSlot NativeInvDropItem "

@@ -1228,6 +1228,31 @@ push "btn_multiplayer"
 getmember
 push "on_clicked"
 function () {
+  call NativeHasPushNotification()
+  not
+  if plain
+  fscommand "GetSaveSlot", ""
+  push 0
+  push "_root"
+  getvariable
+  push "retval"
+  getmember
+  push ""
+  strictequals
+  if slotZero
+  pop
+  push "_root"
+  getvariable
+  push "retval"
+  getmember
+slotZero:
+  push 1, "NativeStartFromGCInvite"
+  callfunction
+  not
+  if plain
+  fscommand "PushMenu", "menu_VerificationLoading"
+  return
+plain:
   call startMultiplayer()
   pop
 }
@@ -1239,6 +1264,12 @@ push "btn_wireless"
 getmember
 push "on_clicked"
 function () {
+  call NativeIsBluetoothWifiEnabled()
+  if wireless
+  call mpNotice("MENUS_NO_WIRELESS")
+  pop
+  return
+wireless:
   call NativeConectionType("Wireless")
   pop
   fscommand "PushMenu", "menu_Multiplayer_Game_Type"
@@ -1299,10 +1330,13 @@ function mpNotice(symbol) {
   callfunction
   pop
 }
+; Each show of the connection choice forgets an earlier online login.
 push "menu_Multiplayer"
 getvariable
 push "onPush"
 function () {
+  call NativeOnlineSanityCheck()
+  pop
   push ""
   push "menu_Multiplayer"
   getvariable
@@ -1328,7 +1362,12 @@ function () {
 online:
   call NativeConectionType("Online")
   pop
+  call NativeOrbnetLoggedIn()
+  if signedIn
   fscommand "PushMenu", "menu_MultiLogin"
+  return
+signedIn:
+  fscommand "PushMenu", "menu_Multiplayer_Game_Type"
 }
 setmember
 push "menu_Multiplayer"
@@ -1517,7 +1556,39 @@ function () {
   pop
 }
 setmember
-; Create a room or look for one.
+; Create a room or look for one. The status line says how the session plays: over Bluetooth, in
+; the online lobby or on the local network, or that no session is set up.
+push "menu_Multiplayer_Game_Type"
+getvariable
+push "onPush"
+function () {
+  push "MENUS_NO_SESSION"
+  call NativeIsMultiplayerGame()
+  not
+  if told
+  pop
+  push "MENUS_VIA_LOBBY"
+  call NativeIsTavlinkMultiplayer()
+  if told
+  pop
+  push "MENUS_VIA_BLUETOOTH"
+  call NativeIsBluetooth()
+  if told
+  pop
+  push "MENUS_VIA_NETWORK"
+told:
+  push 1, "NativeGetStringFromSymbol"
+  callfunction
+  push "menu_Multiplayer_Game_Type"
+  getvariable
+  push "status"
+  getmember
+  push 2
+  push "setText"
+  callfunction
+  pop
+}
+setmember
 push "menu_Multiplayer_Game_Type"
 getvariable
 push "btn_create"
@@ -1916,6 +1987,491 @@ function () {
   pop
 }
 setmember
+; The about screen: the edition of the game, whether this device has a Bluetooth radio and the
+; game service's app and can play together, and the credits, which scroll up by the step the game gives each frame and start
+; again at the bottom once gone past the top. "About" on the main menu opens it, "Back" closes it.
+function aboutLine(field, symbol) {
+  push "symbol"
+  getvariable
+  push 1, "NativeGetStringFromSymbol"
+  callfunction
+  push "menu_About"
+  getvariable
+  push "field"
+  getvariable
+  getmember
+  push 2
+  push "setText"
+  callfunction
+  pop
+}
+push "menu_About"
+getvariable
+push "onPush"
+function () {
+  call mpShown("about")
+  pop
+  push "MENUS_EDITION_JAPANESE"
+  call NativeIsJapaneseVersion()
+  if edition
+  pop
+  push "MENUS_EDITION_KOREAN"
+  call NativeIsKorean()
+  if edition
+  pop
+  push "MENUS_EDITION_INTERNATIONAL"
+edition:
+  push "edition"
+  push 2, "aboutLine"
+  callfunction
+  pop
+  push "MENUS_BLUETOOTH_ON_DEVICE"
+  call NativeEnableBluetooth()
+  if bluetooth
+  pop
+  push "MENUS_BLUETOOTH_NOT_ON_DEVICE"
+bluetooth:
+  push "bluetooth_line"
+  push 2, "aboutLine"
+  callfunction
+  pop
+  push "MENUS_GAME_CENTER_ON_DEVICE"
+  call NativeEnableGameCenter()
+  if gameCenter
+  pop
+  push "MENUS_GAME_CENTER_NOT_ON_DEVICE"
+gameCenter:
+  push "gamecenter_line"
+  push 2, "aboutLine"
+  callfunction
+  pop
+  push "MENUS_MULTIPLAYER_ON_DEVICE"
+  call NativeIsMultiplayerEnabled()
+  if together
+  pop
+  push "MENUS_NO_MULTIPLAYER"
+together:
+  push "multiplayer_line"
+  push 2, "aboutLine"
+  callfunction
+  pop
+  push "menu_About"
+  getvariable
+  push "credits"
+  getmember
+  push "_y"
+  push 290
+  setmember
+}
+setmember
+push "menu_About"
+getvariable
+push "OnHide"
+function () {
+  call mpHidden()
+  pop
+}
+setmember
+push "menu_About"
+getvariable
+push "onEnterFrame"
+function () {
+  push "_root"
+  getvariable
+  push "mpScreen"
+  getmember
+  push "about"
+  strictequals
+  not
+  if idle
+  push "credits"
+  push "menu_About"
+  getvariable
+  push "credits"
+  getmember
+  definelocal
+  push "credits"
+  getvariable
+  push "_y"
+  push "credits"
+  getvariable
+  push "_y"
+  getmember
+  call NativeGetCreditMovement()
+  subtract
+  dup
+  push 175
+  less2
+  not
+  if moved
+  pop
+  push 290
+moved:
+  setmember
+idle:
+}
+setmember
+push "menu_MainMenu"
+getvariable
+push "btn_about"
+getmember
+push "on_clicked"
+function () {
+  fscommand "PushMenu", "menu_About"
+}
+setmember
+push "menu_About"
+getvariable
+push "btn_back"
+getmember
+push "on_clicked"
+function () {
+  call NativePopMenu()
+  pop
+}
+setmember
+; The friends of the online lobby: up to three listed, each with whether it is online and
+; whether it has been invited; a tap on one invites it to play. "Add friend" asks for a name
+; and sends that player a friend request once the entry closes. "Achievements" opens the game
+; service's achievements on a device that has the service, else the social portal's (when this
+; machine has a host for it); "Invite" asks the game service for players to invite. Outside the
+; online lobby the status line says that friends live there.
+function showFriend(index, friends) {
+  push "button"
+  push "menu_Friends"
+  getvariable
+  push "btn_friend_"
+  push "index"
+  getvariable
+  add2
+  getmember
+  definelocal
+  push "index"
+  getvariable
+  push "friends"
+  getvariable
+  push "length"
+  getmember
+  less2
+  dup
+  push "button"
+  getvariable
+  push 2
+  push "setVisible"
+  callfunction
+  pop
+  not
+  if done
+  push "friend"
+  push "friends"
+  getvariable
+  push "index"
+  getvariable
+  getmember
+  definelocal
+  push "friend"
+  getvariable
+  push "name"
+  getmember
+  push "  "
+  add2
+  push "MENUS_FRIEND_OFFLINE"
+  push "friend"
+  getvariable
+  push "online"
+  getmember
+  not
+  if presence
+  pop
+  push "MENUS_FRIEND_ONLINE"
+presence:
+  push 1, "NativeGetStringFromSymbol"
+  callfunction
+  add2
+  push ""
+  push "friend"
+  getvariable
+  push "sent"
+  getmember
+  not
+  if invited
+  pop
+  push "  "
+  call NativeGetStringFromSymbol("MENUS_FRIEND_INVITED")
+  add2
+invited:
+  add2
+  push "button"
+  getvariable
+  push "text"
+  getmember
+  push 2
+  push "setText"
+  callfunction
+  pop
+done:
+}
+function friendsStatus(symbol) {
+  push "symbol"
+  getvariable
+  push 1, "NativeGetStringFromSymbol"
+  callfunction
+  push "menu_Friends"
+  getvariable
+  push "status"
+  getmember
+  push 2
+  push "setText"
+  callfunction
+  pop
+}
+function showFriends() {
+  push "friends"
+  push 0, "Array"
+  newobject
+  definelocal
+  push "friends"
+  getvariable
+  push 1, "NativeInvitePlayer"
+  callfunction
+  pop
+  push "_root"
+  getvariable
+  push "mpFriends"
+  push "friends"
+  getvariable
+  setmember
+  push "friends"
+  getvariable
+  push 0
+  push 2
+  push "showFriend"
+  callfunction
+  pop
+  push "friends"
+  getvariable
+  push 1
+  push 2
+  push "showFriend"
+  callfunction
+  pop
+  push "friends"
+  getvariable
+  push 2
+  push 2
+  push "showFriend"
+  callfunction
+  pop
+  push "MENUS_FRIENDS_TAP"
+  push "friends"
+  getvariable
+  push "length"
+  getmember
+  push 0
+  greater
+  if told
+  pop
+  push "MENUS_NO_FRIENDS"
+  call NativeIsTavlinkMultiplayer()
+  if told
+  pop
+  push "MENUS_FRIENDS_NEED_LOBBY"
+told:
+  push 1, "friendsStatus"
+  callfunction
+  pop
+}
+push "menu_Friends"
+getvariable
+push "onPush"
+function () {
+  call mpShown("friends")
+  pop
+  push "_root"
+  getvariable
+  push "addingFriend"
+  push false
+  setmember
+  call showFriends()
+  pop
+}
+setmember
+push "menu_Friends"
+getvariable
+push "OnHide"
+function () {
+  call mpHidden()
+  pop
+}
+setmember
+function inviteFriend(index) {
+  push "_root"
+  getvariable
+  push "mpFriends"
+  getmember
+  push "index"
+  getvariable
+  getmember
+  push "name"
+  getmember
+  push 1, "NativeSendHVInvite"
+  callfunction
+  pop
+  call showFriends()
+  pop
+}
+push "menu_Friends"
+getvariable
+push "btn_friend_0"
+getmember
+push "on_clicked"
+function () {
+  call inviteFriend(0)
+  pop
+}
+setmember
+push "menu_Friends"
+getvariable
+push "btn_friend_1"
+getmember
+push "on_clicked"
+function () {
+  call inviteFriend(1)
+  pop
+}
+setmember
+push "menu_Friends"
+getvariable
+push "btn_friend_2"
+getmember
+push "on_clicked"
+function () {
+  call inviteFriend(2)
+  pop
+}
+setmember
+push "menu_Friends"
+getvariable
+push "btn_add_friend"
+getmember
+push "on_clicked"
+function () {
+  push "_root"
+  getvariable
+  push "addingFriend"
+  push true
+  setmember
+  call NativeOpenKeyboard("FriendName", 16, "")
+  pop
+}
+setmember
+push "menu_Friends"
+getvariable
+push "onEnterFrame"
+function () {
+  push "_root"
+  getvariable
+  push "mpScreen"
+  getmember
+  push "friends"
+  strictequals
+  push "_root"
+  getvariable
+  push "addingFriend"
+  getmember
+  and
+  not
+  if idle
+  push "name"
+  push 0
+  push "readName"
+  callfunction
+  definelocal
+  push "_root"
+  getvariable
+  push "keyboard"
+  getmember
+  push "opened"
+  getmember
+  if idle
+  push "_root"
+  getvariable
+  push "addingFriend"
+  push false
+  setmember
+  push "name"
+  getvariable
+  push ""
+  strictequals
+  if idle
+  push "name"
+  getvariable
+  push 1, "NativeAddFriend"
+  callfunction
+  pop
+  call showFriends()
+  pop
+  call friendsStatus("MENUS_FRIEND_ASKED")
+  pop
+idle:
+}
+setmember
+push "menu_Friends"
+getvariable
+push "btn_achievements"
+getmember
+push "on_clicked"
+function () {
+  call NativeEnableGameCenter()
+  not
+  if portal
+  call NativeGCAchievements("gamecenter")
+  pop
+  return
+portal:
+  push "portal"
+  push 1, "NativeIsPageAvailable"
+  callfunction
+  if shown
+  call friendsStatus("MENUS_NO_PORTAL")
+  pop
+  return
+shown:
+  call NativeGCAchievements("tavlink")
+  pop
+}
+setmember
+push "menu_Friends"
+getvariable
+push "btn_gc_invite"
+getmember
+push "on_clicked"
+function () {
+  call NativeGCInvite()
+  pop
+  call friendsStatus("MENUS_GC_ASKED")
+  pop
+}
+setmember
+push "menu_Friends"
+getvariable
+push "btn_back"
+getmember
+push "on_clicked"
+function () {
+  call NativePopMenu()
+  pop
+}
+setmember
+push "menu_Multiplayer"
+getvariable
+push "btn_friends"
+getmember
+push "on_clicked"
+function () {
+  fscommand "PushMenu", "menu_Friends"
+}
+setmember
 ; The lobby: one line a member, host first, the host's marked "(host)" and this device's own
 ; player's (the one the game reports ready) "(you)"; the host may remove the others and starts
 ; once someone else is listed.
@@ -2124,6 +2680,10 @@ function () {
   push "showMember"
   callfunction
   pop
+  call NativeGetStringFromSymbol("MENUS_LOBBY_STARTED")
+  call NativeIsOnlineMode()
+  if status
+  pop
   call NativeGetStringFromSymbol("MENUS_LOBBY_WAIT_HOST")
   push "_root"
   getvariable
@@ -2131,19 +2691,30 @@ function () {
   getmember
   push true
   strictequals
-  not
+  if hosting
+  call NativeMustWaitForHost()
   if status
   pop
-  call NativeGetStringFromSymbol("MENUS_LOBBY_TAP_START")
+  call NativeGetStringFromSymbol("MENUS_LOBBY_HOST_PLAYING")
+  jump status
+hosting:
+  pop
+  call NativeGetStringFromSymbol("MENUS_LOBBY_WAIT_PLAYERS")
   push "members"
   getvariable
   push "length"
   getmember
   push 1
   greater
+  not
   if status
   pop
-  call NativeGetStringFromSymbol("MENUS_LOBBY_WAIT_PLAYERS")
+  call NativeGetStringFromSymbol("MENUS_LOBBY_PLAYERS_LOADING")
+  call NativeIsMultiplayerLoadCompleted()
+  not
+  if status
+  pop
+  call NativeGetStringFromSymbol("MENUS_LOBBY_TAP_START")
 status:
   push "menu_MultiplayerLobby"
   getvariable

@@ -13,12 +13,99 @@ function onInputEvent(button, value0, value1) {
   getvariable
   setmember
 }
-; The lobby rebuilds its players' list each frame; the count of refreshes is kept.
+; The party of a multiplayer game rebuilds its players' list each frame (the count of refreshes
+; is kept): this device's player first, then the others, each with its name, class, number in
+; the session and experience in the session's ranking; the status line says whether this player
+; waits for the host, or whether everyone is in the level. "Back" goes back to the options.
 push "_root"
 getvariable
 push "playerListUpdates"
 push 0
 setmember
+function partyLine(index, info) {
+  push ""
+  push "info"
+  getvariable
+  push "PlayerName"
+  getmember
+  push undefined
+  equals2
+  if shown
+  pop
+  push "ranking"
+  push 0, "Object"
+  newobject
+  definelocal
+  push "info"
+  getvariable
+  push "PlayerNumber"
+  getmember
+  push "ranking"
+  getvariable
+  push 2, "NativeGetPlayerRanking"
+  callfunction
+  pop
+  push "_root"
+  getvariable
+  push "ParsedStringArgs"
+  push "ranking"
+  getvariable
+  push "xp"
+  getmember
+  push "info"
+  getvariable
+  push "PlayerNumber"
+  getmember
+  push 1
+  add2
+  push "info"
+  getvariable
+  push "PlayerClass"
+  getmember
+  push "info"
+  getvariable
+  push "PlayerName"
+  getmember
+  push 4
+  initarray
+  setmember
+  push "FSCommand:GetParsedString2"
+  push "MENUS_PARTY_LINE"
+  geturl2 0
+  push "_root"
+  getvariable
+  push "retval"
+  getmember
+shown:
+  push "menu_MultiplayerLobbyMulti"
+  getvariable
+  push "player_"
+  push "index"
+  getvariable
+  add2
+  getmember
+  push 2, "setText"
+  callfunction
+  pop
+}
+function partyInfo(index, remote) {
+  push "info"
+  push 0, "Object"
+  newobject
+  definelocal
+  push "remote"
+  getvariable
+  push "index"
+  getvariable
+  push "info"
+  getvariable
+  push 3, "NativeGetPlayerInfos"
+  callfunction
+  pop
+  push "info"
+  getvariable
+  return
+}
 push "menu_MultiplayerLobbyMulti"
 getvariable
 push "updatePlayerList"
@@ -33,6 +120,76 @@ function () {
   push 1
   add2
   setmember
+  push false, 0
+  push 2, "partyInfo"
+  callfunction
+  push 0
+  push 2, "partyLine"
+  callfunction
+  pop
+  push true, 0
+  push 2, "partyInfo"
+  callfunction
+  push 1
+  push 2, "partyLine"
+  callfunction
+  pop
+  push true, 1
+  push 2, "partyInfo"
+  callfunction
+  push 2
+  push 2, "partyLine"
+  callfunction
+  pop
+  push true, 2
+  push 2, "partyInfo"
+  callfunction
+  push 3
+  push 2, "partyLine"
+  callfunction
+  pop
+  push "MENUS_PARTY_WAIT_HOST"
+  call NativeMustWaitForHost()
+  if status
+  pop
+  push "MENUS_PARTY_ALL_IN"
+  call NativeIsMultiplayerLoadCompleted()
+  if status
+  pop
+  push "MENUS_LOBBY_PLAYERS_LOADING"
+status:
+  push 1, "NativeGetStringFromSymbol"
+  callfunction
+  push "menu_MultiplayerLobbyMulti"
+  getvariable
+  push "status"
+  getmember
+  push 2, "setText"
+  callfunction
+  pop
+}
+setmember
+push "menu_MultiplayerLobbyMulti"
+getvariable
+push "btn_back"
+getmember
+push "on_clicked"
+function () {
+  call NativePopMenu()
+  pop
+}
+setmember
+; "Leave" closes every menu and leaves the game for the main menu.
+push "menu_MultiplayerLobbyMulti"
+getvariable
+push "btn_leave"
+getmember
+push "on_clicked"
+function () {
+  call NativePopAllMenus()
+  pop
+  call NativeGoToMainMenu()
+  pop
 }
 setmember
 ; A field's text.
@@ -615,6 +772,23 @@ function () {
 boardsNotice:
   push 1, "showOptionsNotice"
   callfunction
+  pop
+}
+setmember
+; The party of a multiplayer game; outside one the notice says there is none.
+push "menu_options"
+getvariable
+push "btn_party"
+getmember
+push "on_clicked"
+function () {
+  call NativeIsMultiplayerGame()
+  not
+  if alone
+  fscommand "PushMenu", "menu_MultiplayerLobbyMulti"
+  return
+alone:
+  call showOptionsNotice("MENUS_NO_PARTY")
   pop
 }
 setmember

@@ -47,6 +47,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -114,6 +116,14 @@ constexpr int FIXED_POINT_SHIFT = 8;
 /// The hero's stats, from PROP_FIRST_STAT on, and the HUD's skill slots.
 constexpr std::int32_t STAT_COUNT = 4;
 constexpr int SKILL_SLOTS = 3;
+/// The screens of the main menus whose state line tells one line of theirs: (screen, field).
+constexpr std::pair<const char*, const char*> TOLD_LINES[] = {
+    {"menu_Multiplayer", "notice"},
+    {"menu_Multiplayer_Game_Type", "status"},
+    {"menu_Friends", "status"},
+};
+/// Twips of a movie in one point of the view.
+constexpr float TWIPS_PER_POINT = 20.0f;
 
 /// What the equipment's attack queries answer for the weapon in hand: "ranged" with the ranged
 /// weapon's three attack values, else "melee reach" with the main hand's reach (0 when empty).
@@ -426,6 +436,38 @@ std::string OptionsSummary(const MenuBase& options)
            MusicSummary(*sound);
 }
 
+/// The party's part: its players' lines that show something, and its status line.
+std::string PartySummary(const MenuBase& party)
+{
+    std::string players;
+    for (const char* line : {"player_0", "player_1", "player_2", "player_3"})
+    {
+        const std::string text = FieldText(party, line);
+        if (!text.empty())
+        {
+            players += (players.empty() ? "" : " | ") + text;
+        }
+    }
+    return ", party \"" + players + "\", status \"" + FieldText(party, "status") + "\"";
+}
+
+/// The about screen's part: its edition and device lines, and where its credits have scrolled
+/// to (points from the top of the view).
+std::string AboutSummary(const MenuBase& about)
+{
+    Folio* movie = about.GetMovie();
+    const quire::character* credits =
+        movie != nullptr ? movie->Find("credits", about.GetCurrentMenuContext()) : nullptr;
+    const std::string place =
+        credits != nullptr
+            ? ", credits at " +
+                  std::to_string(static_cast<int>(credits->get_matrix().m_[1][2] / TWIPS_PER_POINT))
+            : "";
+    return ", about \"" + FieldText(about, "edition") + " | " + FieldText(about, "bluetooth_line") +
+           " | " + FieldText(about, "gamecenter_line") + " | " +
+           FieldText(about, "multiplayer_line") + "\"" + place;
+}
+
 /// The main menu's part while it shows a hero: the details card's name, class and place lines,
 /// the difficulty its plate names and the music that plays; "" without a hero.
 std::string MainMenuSummary(const MenuBase& mainMenu)
@@ -547,6 +589,24 @@ std::string TopStateName(const Application& application)
         if (shown != nullptr && shown->GetName() == "menu_options")
         {
             name += OptionsSummary(*shown);
+        }
+        // The line of the multiplayer screens that tells what a button could not do, or how
+        // the session plays.
+        for (const auto& [screen, field] : TOLD_LINES)
+        {
+            if (shown != nullptr && shown->GetName() == screen)
+            {
+                const std::string told = FieldText(*shown, field);
+                name += told.empty() ? "" : std::string(", ") + field + " \"" + told + "\"";
+            }
+        }
+        if (shown != nullptr && shown->GetName() == "menu_About")
+        {
+            name += AboutSummary(*shown);
+        }
+        if (shown != nullptr && shown->GetName() == "menu_MultiplayerLobbyMulti")
+        {
+            name += PartySummary(*shown);
         }
         // The quit's question holds the sounds while it waits.
         ZellSoundManager* sound = ZellSoundManager::GetInstance();

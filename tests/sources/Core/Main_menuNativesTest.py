@@ -9,17 +9,25 @@ and its saves.
   "Load" starts the hero in the one chosen, which its save then holds; "New hero" takes a free
   slot without asking and asks only when all four are taken; "Erase hero" deletes the shown
   hero's save; the hidden developer's button opens the console; the quit's question holds the
-  music and its "No" lets it go on.
+  music and its "No" lets it go on; "About" names the edition and what this device has (no
+  Bluetooth radio, no Game Center app, play together) and scrolls the credits.
 --menu options: the music's buttons pause, play, change, stop and bring back the music, the
   options go on with held music, a volume step sets the volume the game plays at within the
-  option's range, and "Follow us" says why it opens nothing without the promotion's host.
+  option's range, "Follow us" says why it opens nothing without the promotion's host, and
+  "Party" that no multiplayer game runs.
+--menu multiplayer (in a network of its own, with a Wi-Fi link): the room menu says the session
+  plays on the local network; the friends screen says that friends live in the online lobby,
+  its "Achievements" why no portal opens, its "Invite" that the game service is asked, and its
+  "Add friend" opens the name entry.
 
-  Main_menuNativesTest.py --program CRAGFALL --data BUNDLE --menu main|options --out-dir DIR
+  Main_menuNativesTest.py --program CRAGFALL --data BUNDLE --menu main|options|multiplayer
+                          --out-dir DIR
                           [--xvfb-run XVFB_RUN]
 """
 
 import argparse
 import collections
+import os
 import pathlib
 import re
 import shutil
@@ -30,8 +38,10 @@ from concurrent.futures import ThreadPoolExecutor
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "tools"))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "online"))
 
 import read_savegame  # noqa: E402
+from own_network import WIFI, in_own_network  # noqa: E402
 from Main_menuUseTest import LEAST_INK, NOTICE, OPTIONS_NOTICE, after, ink, taps  # noqa: E402
 from MainTest import FIXED_STEP, RIGHT_ARROW, program_command, program_environment  # noqa: E402
 from MainTest import read_tga, run_arguments  # noqa: E402
@@ -56,7 +66,20 @@ START = tap_point("cfmenus", "menu_EnterName", "btn_start")
 PREVIOUS, PLAY, NEXT = (options("btn_music_" + name) for name in ("previous", "play", "next"))
 PAUSE, STOP = options("btn_music_pause"), options("btn_music_stop")
 MUSIC_UP, EFFECTS_DOWN = options("btn_music_up"), options("btn_effects_down")
-FOLLOW, OPTIONS_BACK = options("btn_follow"), options("btn_back")
+FOLLOW, OPTIONS_BACK, PARTY = options("btn_follow"), options("btn_back"), options("btn_party")
+ABOUT = main_menu("btn_about")
+MULTIPLAYER, WIRELESS, FRIENDS = main_menu("btn_multiplayer"), tap_point(
+    "cfmenus", "menu_Multiplayer", "btn_wireless"), tap_point("cfmenus", "menu_Multiplayer",
+                                                              "btn_friends")
+ACHIEVEMENTS, INVITE, ADD_FRIEND = (tap_point("cfmenus", "menu_Friends", name) for name in (
+    "btn_achievements", "btn_gc_invite", "btn_add_friend"))
+ABOUT_LINES = [box("cfmenus", "menu_About", name)
+               for name in ("edition", "bluetooth_line", "gamecenter_line", "multiplayer_line")]
+LIGHT = (235, 235, 240)
+# Where the credits start, in points from the top, and the highest they scroll to.
+CREDITS_START, CREDITS_TOP = 290, 175
+# The Wi-Fi link of the run's own network (tests/online/own_network.py).
+OWN_WIFI = ["--wifi-interface", "eth0"]
 # The details card's class and place lines and the difficulty plate's label (twips).
 CARD_LINES = [box("cfmenus", "menu_MainMenu", "details_%d" % line) for line in (1, 2)]
 DIFFICULTY_LABEL = box("cfmenus", "menu_MainMenu", "btn_difficulty", "text")
@@ -68,9 +91,10 @@ MAIN_MENU = "GSFlashMenu, menu menu_MainMenu"
 
 # A run: its name, the save folder it starts from (FIXTURES), taps, the pattern its state must
 # hold (searched), labels as (name, box, ink) that must show, boxes as (name, box, ink) that must
-# not, the frames beyond its taps, and a check of its saves (a folder: a problem or None).
-Case = collections.namedtuple("Case", "name saves taps state labels clear more saved",
-                              defaults=((), (), 0, None))
+# not, the frames beyond its taps, a check of its saves (a folder: a problem or None) and of its
+# state (the state's match: a problem or None), and further options.
+Case = collections.namedtuple("Case", "name saves taps state labels clear more saved seen options",
+                              defaults=((), (), 0, None, None, ()))
 
 
 def played_difficulty(folder):
@@ -88,6 +112,12 @@ def erased(folder):
     """None when slot 0 holds no hero: only its retired copy (".old") is kept."""
     left = sorted(path.name for path in folder.glob("tr2_000*") if ".old" not in path.suffixes)
     return "the erased hero's files are left: %s" % left if left else None
+
+
+def scrolled(found):
+    """None when the credits have scrolled up from their start and stay below their top."""
+    at = int(found.group(1))
+    return None if CREDITS_TOP <= at < CREDITS_START else "the credits stand at %d" % at
 
 
 CARD = r'hero " \| %s level 1 \| Cragfall outskirts", difficulty "%s"'
@@ -119,6 +149,11 @@ MAIN_CASES = [
     Case("the quit's question holds the music", "warrior", (QUIT,),
          "showing menu_confirm, music music_cragfall silent$"),
     Case("and its No lets it go on", "warrior", (QUIT, NO), "music music_cragfall playing$"),
+    Case("About names the edition and what this device has, and scrolls the credits", "none",
+         (ABOUT,), r'showing menu_About, about "International edition \| Bluetooth radio: not '
+         r'on this device \| Game Center app: not on this device \| This device can play '
+         r'together", credits at (-?\d+)$', seen=scrolled,
+         labels=[("about line %d" % n, line, LIGHT) for n, line in enumerate(ABOUT_LINES)]),
 ]
 OPTIONS_CASES = [
     Case("pause holds the music", "none", (OPTIONS, PAUSE), "music music_cragfall silent$"),
@@ -136,8 +171,24 @@ OPTIONS_CASES = [
     Case("Follow us without a promotion host", "none", (OPTIONS, FOLLOW),
          'notice "No promotion service is set up on this machine."',
          labels=[("notice", OPTIONS_NOTICE, NOTICE)]),
+    Case("Party outside a multiplayer game", "none", (OPTIONS, PARTY),
+         'notice "No multiplayer game is running."', labels=[("notice", OPTIONS_NOTICE, NOTICE)]),
 ]
-CASES = {"main": MAIN_CASES, "options": OPTIONS_CASES}
+MULTIPLAYER_CASES = [
+    Case("the room menu tells how the session plays", "none", (MULTIPLAYER, WIRELESS),
+         'showing menu_Multiplayer_Game_Type, status "Playing on the local network"',
+         options=OWN_WIFI),
+    Case("the friends live in the online lobby", "none", (MULTIPLAYER, FRIENDS),
+         'showing menu_Friends, status "Friends live in the online lobby: sign in first."',
+         options=OWN_WIFI),
+    Case("Achievements without a portal host", "none", (MULTIPLAYER, FRIENDS, ACHIEVEMENTS),
+         'status "No social portal is set up on this machine."', options=OWN_WIFI),
+    Case("Invite asks the game service", "none", (MULTIPLAYER, FRIENDS, INVITE),
+         'status "The game service is asked for players to invite."', options=OWN_WIFI),
+    Case("Add friend opens the name entry", "none", (MULTIPLAYER, FRIENDS, ADD_FRIEND),
+         "^GSKeyboard", options=OWN_WIFI),
+]
+CASES = {"main": MAIN_CASES, "options": OPTIONS_CASES, "multiplayer": MULTIPLAYER_CASES}
 
 
 def new_hero_run(args, folder, taps_):
@@ -200,7 +251,7 @@ def run(args, case, folder, out):
     with tempfile.TemporaryDirectory() as work:
         saves = pathlib.Path(work) / "saves"
         shutil.copytree(folder, saves)
-        options_ = FIXED_STEP + ["--screenshot", str(out)]
+        options_ = FIXED_STEP + list(case.options) + ["--screenshot", str(out)]
         if case.taps:
             options_ += ["--taps", taps(*case.taps)]
         result = subprocess.run(program_command(args, str(saves), frames, options_),
@@ -211,9 +262,12 @@ def run(args, case, folder, out):
     if result.returncode != 0 or summary is None:
         return ["%s: the game failed (%d):\n%s" % (case.name, result.returncode, output[-3000:])]
     problems = [] if saved is None else ["%s: %s" % (case.name, saved)]
-    if not re.search(case.state, summary.group(2)):
+    found = re.search(case.state, summary.group(2))
+    if not found:
         problems.append("%s: the game ended in %s, which does not hold %s"
                         % (case.name, summary.group(2), case.state))
+    elif case.seen and case.seen(found):
+        problems.append("%s: %s" % (case.name, case.seen(found)))
     if case.labels or case.clear:
         width, height, rows = read_tga(out)
         for label, where, colour in case.labels:
@@ -228,11 +282,8 @@ def run(args, case, folder, out):
     return problems
 
 
-def main(argv=None):
-    parser = run_arguments(__doc__, window=True)
-    parser.add_argument("--menu", required=True, choices=sorted(CASES))
-    parser.add_argument("--out-dir", required=True, type=pathlib.Path)
-    args = parser.parse_args(argv)
+def run_cases(args):
+    """Runs the cases of args.menu: the exit status."""
     cases = CASES[args.menu]
     with tempfile.TemporaryDirectory() as root:
         folders = prepare(args, pathlib.Path(root), {case.saves for case in cases})
@@ -246,13 +297,27 @@ def main(argv=None):
             out.unlink(missing_ok=True)
             return run(args, case, folders[case.saves], out)
 
-        with ThreadPoolExecutor(max_workers=2) as pool:
+        # The multiplayer runs share their network's ports: one at a time.
+        with ThreadPoolExecutor(max_workers=1 if args.menu == "multiplayer" else 2) as pool:
             problems = [problem for found in pool.map(one, enumerate(cases)) for problem in found]
     for problem in problems:
         print(problem, file=sys.stderr)
     if not problems:
         print("every %s case showed what its natives serve" % args.menu)
     return 1 if problems else 0
+
+
+def main(argv=None):
+    parser = run_arguments(__doc__, window=True)
+    parser.add_argument("--menu", required=True, choices=sorted(CASES))
+    parser.add_argument("--out-dir", required=True, type=pathlib.Path)
+    args = parser.parse_args(argv)
+    if args.menu != "multiplayer":
+        return run_cases(args)
+    args.out_dir, args.program, args.data = (os.path.abspath(path) for path in (
+        args.out_dir, args.program, args.data))
+    args.out_dir = pathlib.Path(args.out_dir)
+    return in_own_network(lambda: run_cases(args), WIFI)
 
 
 if __name__ == "__main__":
