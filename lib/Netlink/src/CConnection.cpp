@@ -110,6 +110,7 @@ int CConnection::Connect(int memberId, CNetworkId& id)
         m_confirmedNetworkId = CNetworkId();
         m_state = CONNECTION_STATE_CONNECTING;
         m_dialled = true;
+        m_challengeCookie = 0;
         const CNetworkId listen = transports->GetListenNetworkId(TRANSPORT_NONE);
         m_initiatorKey = listen.GetKey(listen.m_transportMask);
         m_lastRecvTime = m_lastSendTime = m_prevUpdateTime = now;
@@ -187,10 +188,23 @@ void CConnection::ProcessConnectFinalize(CNetworkId& from)
     MergeInto(m_confirmedNetworkId, from);
 }
 
+bool CConnection::IsHandshakeConfirmed() const
+{
+    return m_networkId.GetKey(m_networkId.m_transportMask) ==
+           m_confirmedNetworkId.GetKey(m_confirmedNetworkId.m_transportMask);
+}
+
+void CConnection::AnswerChallenge(std::uint64_t cookie)
+{
+    m_challengeCookie = cookie;
+    SendHandshake(CONNECTION_MSG_REQUEST);
+}
+
 void CConnection::SendHandshake(std::uint8_t kind)
 {
     tConnectionMsg message;
     message.m_kind = kind;
+    message.m_cookie = kind == CONNECTION_MSG_REQUEST ? m_challengeCookie : 0;
     message.m_memberId = LocalMemberId();
     message.m_peerMemberId = m_memberId;
     message.m_initiatorKey = m_initiatorKey;
@@ -219,8 +233,7 @@ int CConnection::Update()
         return 0;
     }
     if ((m_state == CONNECTION_STATE_CONNECTING || m_state == CONNECTION_STATE_ACCEPTING) &&
-        m_networkId.GetKey(m_networkId.m_transportMask) ==
-            m_confirmedNetworkId.GetKey(m_confirmedNetworkId.m_transportMask))
+        IsHandshakeConfirmed())
     {
         CMemberDirectory* directory = CMemberDirectory::Get();
         if (m_state == CONNECTION_STATE_ACCEPTING && directory != nullptr &&

@@ -6,6 +6,7 @@
 #include "Netlink/CConnectionManager.h"
 
 #include "ConnectionMessages.h"
+#include "KeyedHash.h"
 #include "Netlink/CConnection.h"
 #include "Netlink/CMemberDirectory.h"
 #include "Netlink/CNetLog.h"
@@ -52,6 +53,11 @@ void CConnectionManager::Terminate()
 bool CConnectionManager::IsInitialized()
 {
     return s_connectionManager != nullptr && s_connectionManager->m_initialized != 0;
+}
+
+CConnectionManager::CConnectionManager()
+{
+    static_cast<void>(DrawHashKey(m_cookieKey));
 }
 
 CConnectionManager::~CConnectionManager()

@@ -7,6 +7,7 @@
 // connection, with its secret), and a request only as MayClaimMember allows. A response
 // assigns a member id only to a device that has none, from the server it is joining.
 #include "ConnectionMessages.h"
+#include "KeyedHash.h"
 #include "Netlink/CConnection.h"
 #include "Netlink/CConnectionManager.h"
 #include "Netlink/CMemberDirectory.h"
@@ -50,6 +51,17 @@ void CConnectionManager::PacketReceiverCallback(CNetworkId& from, char* data, in
         case CONNECTION_MSG_DISCONNECT_PEER:
             ProcessDisconnectPeer(from, message);
             break;
+        case CONNECTION_MSG_CHALLENGE:
+        {
+            CConnection* connection = FindByNetworkId(from);
+            if (MaySend(tSent::HANDSHAKE_RESPONSE,
+                        {connection, message.m_memberId, message.m_secret}) &&
+                connection->m_state == CConnection::CONNECTION_STATE_CONNECTING)
+            {
+                connection->AnswerChallenge(message.m_initiatorKey);
+            }
+            break;
+        }
         default:
             break;
     }
@@ -66,7 +78,7 @@ void CConnectionManager::ProcessConnectRequest(CNetworkId& from, const tConnecti
         if (memberId < 0)
         {
             // Joins under way hold no place in the room, but their number is capped.
-            if (!MayOpenJoin(-1, from))
+            if (!MayOpenJoin(-1, from, message))
             {
                 return;
             }
@@ -83,7 +95,7 @@ void CConnectionManager::ProcessConnectRequest(CNetworkId& from, const tConnecti
         {
             return;
         }
-        if (!MayOpenJoin(memberId, from))
+        if (!MayOpenJoin(memberId, from, message))
         {
             return;
         }
@@ -94,18 +106,26 @@ void CConnectionManager::ProcessConnectRequest(CNetworkId& from, const tConnecti
     }
     if (!MayClaimMember(memberId, from, message.m_initiatorKey, message.m_secret))
     {
-        CNetLog::Warning("connection manager: a request for member %d from elsewhere refused",
-                         memberId);
+        if (RefusalLineDue(m_refusedClaims, m_refusedClaimsLogTime))
+        {
+            CNetLog::Warning(
+                "connection manager: %d requests for a member from elsewhere refused (member %d)",
+                m_refusedClaims, memberId);
+            m_refusedClaims = 0;
+        }
         return;
     }
     static_cast<void>(Accept(memberId, from, message.m_initiatorKey, message.m_secret));
 }
 
-bool CConnectionManager::MayOpenJoin(int memberId, const CNetworkId& from)
+bool CConnectionManager::MayOpenJoin(int memberId, const CNetworkId& from,
+                                     const tConnectionMsg& message)
 {
+    const auto now = static_cast<std::uint32_t>(GetOnline()->GetAbsoluteTime());
     int pending = 0;
     int fromHost = 0;
-    for (const CConnection* connection : m_connections)
+    CConnection* unanswered = nullptr;
+    for (CConnection* connection : m_connections)
     {
         if (connection == nullptr || connection->m_state != CConnection::CONNECTION_STATE_ACCEPTING)
         {
@@ -117,24 +137,92 @@ bool CConnectionManager::MayOpenJoin(int memberId, const CNetworkId& from)
         }
         ++pending;
         fromHost += connection->m_networkId.SharesHostWith(from) ? 1 : 0;
+        const auto waited = static_cast<std::int32_t>(now - connection->m_handshakeStartTime);
+        if (!connection->IsHandshakeConfirmed() && waited > UNANSWERED_JOIN_MS &&
+            (unanswered == nullptr ||
+             static_cast<std::int32_t>(connection->m_handshakeStartTime -
+                                       unanswered->m_handshakeStartTime) < 0))
+        {
+            unanswered = connection;
+        }
     }
     if (pending < MAX_PENDING_JOINS && fromHost < MAX_PENDING_JOINS_PER_HOST)
     {
         return true;
     }
-    ++m_refusedJoins;
-    const auto now = static_cast<std::uint32_t>(GetOnline()->GetAbsoluteTime());
-    if (m_refusedJoinsLogTime == 0 ||
-        static_cast<std::int32_t>(now - m_refusedJoinsLogTime) >= 1000)
+    if (fromHost < MAX_PENDING_JOINS_PER_HOST)
+    {
+        // A source address costs a forger nothing, an answer at that address does: a request
+        // that proves its address takes the place of a join nobody answered.
+        const std::uint32_t epoch = now / COOKIE_EPOCH_MS;
+        const bool proven = message.m_cookie != 0 &&
+                            (message.m_cookie == CookieOf(from, message.m_secret, epoch) ||
+                             message.m_cookie == CookieOf(from, message.m_secret, epoch - 1));
+        if (proven && unanswered != nullptr)
+        {
+            unanswered->m_state = CConnection::CONNECTION_STATE_DISCONNECTED;
+            return true;
+        }
+        if (!proven)
+        {
+            CNetworkId to = from;
+            SendChallenge(to, message);
+        }
+    }
+    if (RefusalLineDue(m_refusedJoins, m_refusedJoinsLogTime))
     {
         CNetLog::Warning(
             "connection manager: %d join requests refused, %d joins under way (%d from "
             "one host)",
             m_refusedJoins, pending, fromHost);
         m_refusedJoins = 0;
-        m_refusedJoinsLogTime = now;
     }
     return false;
+}
+
+std::uint64_t CConnectionManager::CookieOf(const CNetworkId& from, std::uint64_t secret,
+                                           std::uint32_t epoch) const
+{
+    // The host the cookie proves: an address's IP, whichever transport the request came over,
+    // or its radio peer.
+    const std::uint32_t host =
+        (from.m_transportMask & TransportMaskBit(TRANSPORT_UDP)) != 0   ? from.m_udpAddress
+        : (from.m_transportMask & TransportMaskBit(TRANSPORT_TCP)) != 0 ? from.m_tcpAddress
+                                                                        : from.m_btReliablePeer;
+    const std::uint64_t cookie =
+        KeyedHash(m_cookieKey, static_cast<std::uint64_t>(epoch) << 32 | host, secret);
+    return cookie != 0 ? cookie : 1;
+}
+
+void CConnectionManager::SendChallenge(CNetworkId& from, const tConnectionMsg& message) const
+{
+    tConnectionMsg challenge;
+    challenge.m_kind = CONNECTION_MSG_CHALLENGE;
+    CMemberDirectory* directory = CMemberDirectory::Get();
+    challenge.m_memberId = directory != nullptr ? directory->GetMemberId() : -1;
+    challenge.m_peerMemberId = message.m_memberId;
+    challenge.m_secret = message.m_secret;
+    challenge.m_initiatorKey =
+        CookieOf(from, message.m_secret,
+                 static_cast<std::uint32_t>(GetOnline()->GetAbsoluteTime()) / COOKIE_EPOCH_MS);
+    char bytes[CONNECTION_MSG_MAX_BYTES];
+    const int length = WriteConnectionMsg(challenge, bytes);
+    if (CTransportManager* transports = GetTransportMgr(); transports != nullptr && length > 0)
+    {
+        transports->SendToAllTransport(PACKET_TYPE_CONNECTION, from, bytes, length);
+    }
+}
+
+bool CConnectionManager::RefusalLineDue(int& count, std::uint32_t& loggedAt)
+{
+    ++count;
+    const auto now = static_cast<std::uint32_t>(GetOnline()->GetAbsoluteTime());
+    if (loggedAt != 0 && static_cast<std::int32_t>(now - loggedAt) < 1000)
+    {
+        return false;
+    }
+    loggedAt = now;
+    return true;
 }
 
 void CConnectionManager::ProcessConnectResponse(CNetworkId& from, const tConnectionMsg& message)

@@ -9,6 +9,7 @@
 // network), never under the room-list lock.
 #include "Netlink/CMatchingLocal.h"
 
+#include "KeyedHash.h"
 #include "Netlink/CConnectionManager.h"
 #include "Netlink/CNetLog.h"
 #include "Netlink/COnline.h"
@@ -19,7 +20,6 @@
 #include "transports/CHostNameCache.h"
 
 #include <algorithm>
-#include <sys/random.h>
 
 namespace
 {
@@ -40,11 +40,7 @@ std::vector<char> IdentityOf(const CRoomAttributes& attributes)
 
 CMatchingLocal::CMatchingLocal() : m_hostNames(std::make_unique<CHostNameCache>())
 {
-    if (getrandom(m_nonceKey, sizeof(m_nonceKey), GRND_NONBLOCK) !=
-        static_cast<ssize_t>(sizeof(m_nonceKey)))
-    {
-        CNetLog::Error("matching: no random key for the rooms' confirmations");
-    }
+    static_cast<void>(DrawHashKey(m_nonceKey));
 }
 
 CMatchingLocal::~CMatchingLocal() = default;

@@ -29,6 +29,16 @@ constexpr int ID_CYCLE = 17 * 16;
 /// The change-server message: kind byte and member id.
 constexpr int CHANGE_SERVER_BYTES = 5;
 
+/// A connection holds the slot, a join under way included: its id is not to be given again.
+bool SlotHoldsConnection(int slot)
+{
+    const CConnectionManager* connections = GetConnectionMgr();
+    const CConnection* connection =
+        connections != nullptr ? connections->GetConnection(slot) : nullptr;
+    return connection != nullptr && connection->m_state != CConnection::CONNECTION_STATE_NONE &&
+           connection->m_state != CConnection::CONNECTION_STATE_DISCONNECTED;
+}
+
 bool Connected(int memberId)
 {
     CConnectionManager* connections = GetConnectionMgr();
@@ -95,7 +105,7 @@ int CMatchingLocal::GenerateNewMemberId()
         const int candidate = n / 17 + 1 + (n * 16) % ID_CYCLE;
         static_cast<void>(m_roomInfo.memberIdCounter.SetValue((n + 1) % ID_CYCLE));
         const std::uint32_t mask = GetMemberMask(candidate);
-        if (mask != 0 && (mask & roomMask) == 0)
+        if (mask != 0 && (mask & roomMask) == 0 && !SlotHoldsConnection(GetMemberIndex(candidate)))
         {
             return candidate;
         }

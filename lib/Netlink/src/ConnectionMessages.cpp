@@ -11,6 +11,7 @@ namespace
 {
 
 constexpr int HANDSHAKE_BYTES = 25;
+constexpr int COOKIE_BYTES = 8;
 constexpr int DISCONNECT_MEMBER_BYTES = 17;
 constexpr int DISCONNECT_PEER_BYTES = 13;
 // Room to spare: the stream writes a byte only with more than a byte free.
@@ -23,6 +24,7 @@ int KindBytes(std::uint8_t kind)
         case CONNECTION_MSG_REQUEST:
         case CONNECTION_MSG_RESPONSE:
         case CONNECTION_MSG_FINALIZE:
+        case CONNECTION_MSG_CHALLENGE:
             return HANDSHAKE_BYTES;
         case CONNECTION_MSG_DISCONNECT_MEMBER:
             return DISCONNECT_MEMBER_BYTES;
@@ -58,6 +60,11 @@ int WriteConnectionMsg(const tConnectionMsg& message, char* out)
     }
     stream.WriteU32(static_cast<std::uint32_t>(message.m_secret), 32);
     stream.WriteU32(static_cast<std::uint32_t>(message.m_secret >> 32), 32);
+    if (message.m_kind == CONNECTION_MSG_REQUEST && message.m_cookie != 0)
+    {
+        stream.WriteU32(static_cast<std::uint32_t>(message.m_cookie), 32);
+        stream.WriteU32(static_cast<std::uint32_t>(message.m_cookie >> 32), 32);
+    }
     return stream.GetErrorFlags() == 0 ? stream.GetBuffer(out, CONNECTION_MSG_MAX_BYTES) : -1;
 }
 
@@ -74,8 +81,10 @@ bool ReadConnectionMsg(const char* data, int length, tConnectionMsg& message)
     {
         return false;
     }
+    // A request may carry a cookie after its secret.
+    const bool cookie = message.m_kind == CONNECTION_MSG_REQUEST && length >= bytes + COOKIE_BYTES;
     NetBitStream stream(STREAM_BYTES);
-    if (!stream.SetBuffer(data, static_cast<std::uint32_t>(bytes)))
+    if (!stream.SetBuffer(data, static_cast<std::uint32_t>(bytes + (cookie ? COOKIE_BYTES : 0))))
     {
         return false;
     }
@@ -94,6 +103,11 @@ bool ReadConnectionMsg(const char* data, int length, tConnectionMsg& message)
     }
     const std::uint64_t secretLow = stream.ReadU32(32);
     message.m_secret = secretLow | std::uint64_t{stream.ReadU32(32)} << 32;
+    if (cookie)
+    {
+        const std::uint64_t cookieLow = stream.ReadU32(32);
+        message.m_cookie = cookieLow | std::uint64_t{stream.ReadU32(32)} << 32;
+    }
     return stream.GetErrorFlags() == 0 && message.m_secret != 0;
 }
 

@@ -15,6 +15,9 @@ enum : std::uint8_t
     CONNECTION_MSG_FINALIZE = 2,
     CONNECTION_MSG_DISCONNECT_MEMBER = 3,
     CONNECTION_MSG_DISCONNECT_PEER = 4,
+    /// The answer to a request that must first prove its address: the request's secret and a
+    /// cookie (in m_initiatorKey) that the dialler's next request carries back.
+    CONNECTION_MSG_CHALLENGE = 5,
 };
 
 /// One control message; the fields a kind does not carry stay 0.
@@ -30,10 +33,12 @@ struct tConnectionMsg
     std::uint8_t m_kicked = 0;
     /// The secret of the connection the message belongs to (CConnection::m_secret).
     std::uint64_t m_secret = 0;
+    /// Request: the cookie of the challenge it answers, written after the secret when not 0.
+    std::uint64_t m_cookie = 0;
 };
 
 /// Largest encoded message.
-inline constexpr int CONNECTION_MSG_MAX_BYTES = 25;
+inline constexpr int CONNECTION_MSG_MAX_BYTES = 33;
 
 /// Encodes message into out (CONNECTION_MSG_MAX_BYTES); its length, -1 for an unknown kind.
 [[nodiscard]] int WriteConnectionMsg(const tConnectionMsg& message, char* out);

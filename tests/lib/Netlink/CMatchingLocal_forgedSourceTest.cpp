@@ -13,9 +13,13 @@
 // signs of life in its name: the server drops the guest after its silence all the same. In a
 // third room the device sends join requests it never finalises, from its own address and from
 // absent hosts': they draw a few responses, run out of time, hold no place a guest needs, and
-// are capped per host and in all. In a fourth the device floods the guest with announcements of
-// rooms of absent hosts while the guest searches: the guest still lists the real room, and only
-// it, within seconds, and joins it.
+// are capped per host and in all; a request beyond the cap is challenged, and one that answers
+// the challenge from its address takes the place of a join left unanswered for a second. In a
+// fourth the device floods the guest with announcements of rooms of absent hosts while the guest
+// searches: the guest still lists the real room, and only it, within seconds, and joins it; so it
+// does under copies of the real room's announcement from absent hosts, under word in the real
+// server's name that the room is full or closed, and under joins from many absent hosts that are
+// never finalised.
 #include "ConnectionMessages.h"
 #include "Netlink/CConnection.h"
 #include "Netlink/CConnectionManager.h"
@@ -375,9 +379,9 @@ struct tRoomEndpoints
 /// What a forger sends in each round.
 using ForgedPlan = std::vector<tForgedSend> (*)(const tRoomEndpoints&);
 
-/// Learns the room's ports, then sends the plan's datagrams in rounds ATTACK_PAUSE_MS apart:
+/// Learns the room's ports, then sends the plan's datagrams in rounds pauseMs apart:
 /// reports 'D' after ATTACK_ROUNDS rounds and goes on until the test ends.
-int RunForger(int toParent, int fromParent, ForgedPlan plan)
+int RunForger(int toParent, int fromParent, ForgedPlan plan, int pauseMs = ATTACK_PAUSE_MS)
 {
     Checks check;
     check(JoinBridge(ATTACKER_HOST), "the forger joins the bridge");
@@ -389,7 +393,8 @@ int RunForger(int toParent, int fromParent, ForgedPlan plan)
     const std::vector<tForgedSend> forged =
         plan({{BridgeAddress(SERVER_HOST), serverPort}, {BridgeAddress(GUEST_HOST), guestPort}});
     bool ended = false;
-    for (int round = 0; round < MAX_ATTACK_ROUNDS && raw >= 0 && !ended; ++round)
+    const int rounds = MAX_ATTACK_ROUNDS * ATTACK_PAUSE_MS / pauseMs;
+    for (int round = 0; round < rounds && raw >= 0 && !ended; ++round)
     {
         for (const tForgedSend& f : forged)
         {
@@ -399,7 +404,7 @@ int RunForger(int toParent, int fromParent, ForgedPlan plan)
         {
             Report(toParent, 'D');
         }
-        ended = Await(fromParent, 'Q', ATTACK_PAUSE_MS);
+        ended = Await(fromParent, 'Q', pauseMs);
     }
     if (raw >= 0)
     {
@@ -794,6 +799,69 @@ std::vector<tForgedSend> ForgedRooms(const tRoomEndpoints& room)
     return forged;
 }
 
+/// Copies of the real room's announcement from absent hosts, seven ports each, each sent
+/// COPY_REPEATS times a round.
+constexpr int COPY_PORTS = 7;
+constexpr int COPY_REPEATS = 8;
+std::vector<tForgedSend> CopiesOfTheRoom(const tRoomEndpoints& room)
+{
+    const tEndpoint discovery{room.m_guest.m_address, CNetworkId::BROADCAST_PORT};
+    const std::vector<char> real = RoomAnnouncement(room.m_server.m_address, room.m_server.m_port,
+                                                    SERVER_MEMBER, 1, false, GAME_MODE);
+    std::vector<tForgedSend> forged;
+    for (int repeat = 0; repeat < COPY_REPEATS; ++repeat)
+    {
+        for (int host = 0; host < FORGED_HOSTS; ++host)
+        {
+            for (int port = 0; port < COPY_PORTS; ++port)
+            {
+                const tEndpoint from{BridgeAddress(20 + host),
+                                     static_cast<std::uint16_t>(6000 + port)};
+                forged.push_back(
+                    {from,
+                     discovery,
+                     {PACKET_TYPE_MATCHING_BROADCAST, std::string(real.begin(), real.end())}});
+            }
+        }
+    }
+    return forged;
+}
+
+/// Word in the real server's name that its room is full, and that it is closed.
+std::vector<tForgedSend> WordOfTheRoom(const tRoomEndpoints& room)
+{
+    const tEndpoint discovery{room.m_guest.m_address, CNetworkId::BROADCAST_PORT};
+    std::vector<tForgedSend> forged;
+    for (const bool closed : {false, true})
+    {
+        const std::vector<char> word =
+            RoomAnnouncement(room.m_server.m_address, room.m_server.m_port, SERVER_MEMBER,
+                             closed ? 1 : MAX_MEMBERS + 1, closed, GAME_MODE);
+        forged.push_back({room.m_server,
+                          discovery,
+                          {PACKET_TYPE_MATCHING_BROADCAST, std::string(word.begin(), word.end())}});
+    }
+    return forged;
+}
+
+/// Join requests from absent hosts, one a round from each, never finalised: a few more hosts
+/// than joins may be under way, each round, so that those under way are taken again at once
+/// whenever some run out of time.
+constexpr int HALF_OPEN_HOSTS = CConnectionManager::MAX_PENDING_JOINS + 4;
+std::vector<tForgedSend> HalfOpenJoins(const tRoomEndpoints& room)
+{
+    std::vector<tForgedSend> forged;
+    for (int host = 0; host < HALF_OPEN_HOSTS; ++host)
+    {
+        forged.push_back(
+            {{BridgeAddress(20 + host), 7000},
+             room.m_server,
+             {PACKET_TYPE_CONNECTION,
+              JoinRequestPayload(0x4A00000000000000u + static_cast<std::uint64_t>(host))}});
+    }
+    return forged;
+}
+
 /// The server of the flooded search: runs its room until the test ends, then checks its guest.
 int RunFloodedServer(int toParent, int fromParent)
 {
@@ -847,12 +915,13 @@ int RunFloodedGuest(int toParent, int fromParent)
     return check.Result();
 }
 
-int RunFloodedSearch()
+int RunFloodedSearch(ForgedPlan plan, int pauseMs)
 {
     std::vector<BridgeHost> hosts;
-    if (!StartBridgeHosts({&RunFloodedServer, &RunFloodedGuest,
-                           [](int up, int down) { return RunForger(up, down, &ForgedRooms); }},
-                          hosts))
+    if (!StartBridgeHosts(
+            {&RunFloodedServer, &RunFloodedGuest,
+             [plan, pauseMs](int up, int down) { return RunForger(up, down, plan, pauseMs); }},
+            hosts))
     {
         return NAMESPACE_UNAVAILABLE;
     }
@@ -870,9 +939,27 @@ int RunFloodedSearch()
     return check.Result();
 }
 
+// Whatever the guest hears while it searches, it lists the real room, and only it, and joins it.
 TEST(MatchingLocalForgedSourceTest, AFloodOfAnnouncedRoomsNeverHidesTheRealOne)
 {
-    ExpectHostsSucceeded(RunInNetworkNamespace(&RunFloodedSearch));
+    const struct
+    {
+        const char* what;
+        ForgedPlan plan;
+        int pauseMs;
+    } attacks[] = {
+        {"rooms of absent hosts", &ForgedRooms, ATTACK_PAUSE_MS},
+        {"copies of the real room from absent hosts", &CopiesOfTheRoom, ATTACK_PAUSE_MS},
+        // Word comes every millisecond, so that a join is under way when it does.
+        {"word in the server's name that its room is full or closed", &WordOfTheRoom, 1},
+        {"joins from absent hosts every millisecond, never finalised", &HalfOpenJoins, 1},
+    };
+    for (const auto& attack : attacks)
+    {
+        SCOPED_TRACE(attack.what);
+        ExpectHostsSucceeded(
+            RunInNetworkNamespace([&] { return RunFloodedSearch(attack.plan, attack.pauseMs); }));
+    }
 }
 
 }  // namespace

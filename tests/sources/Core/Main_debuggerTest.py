@@ -97,6 +97,10 @@ def check_tools(args, work):
     if (fxdbg(args, "sync", "rm", "maps/pushed.txt").returncode != 0
             or os.path.exists(os.path.join(sync_dir, "maps", "pushed.txt"))):
         return "sync rm does not remove the file"
+    for nothing in ("..", "maps/pushed.txt", "maps/never.txt"):
+        result = fxdbg(args, "sync", "rm", nothing)
+        if result.returncode != 1 or "done" in result.stdout:
+            return "sync rm %s says it removed something" % nothing
     return None
 
 
@@ -116,7 +120,7 @@ def check_links(args, work):
                     ("push", local, "linkfile"), ("push", local, "deep/link/new.txt"),
                     ("rm", "linkdir/victim.txt"), ("rm", "deep/link/victim.txt")):
         result = fxdbg(args, "sync", *command)
-        if command[0] != "rm" and result.returncode != 1:
+        if result.returncode != 1:
             return "sync %s is not refused" % " ".join(command)
     if sorted(os.listdir(outside)) != ["victim.txt"]:
         return "something was made or removed outside the folder"

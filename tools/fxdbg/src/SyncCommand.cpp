@@ -1,6 +1,7 @@
 // fxdbg sync: lists the game's synchronisation folder, and pushes, makes or removes entries in
 // it inside a synchronisation session (the game holds its frame until the session ends). Each
-// change is checked against the listing that follows it.
+// change is checked against the listing that follows it, and a removal against the one before it
+// as well: only a listed entry can be removed.
 #include "Commands.h"
 
 #include "fxdbg/Decode.h"
@@ -73,6 +74,14 @@ bool change(Connection& connection, const std::vector<std::string>& arguments, i
     }
     std::string root;
     std::vector<SyncEntry> entries;
+    // An entry the listing does not show ("..", a link's target, a missing file) is not there
+    // to remove: its absence afterwards says nothing.
+    if (verb == "rm" && (!listEntries(connection, root, entries, timeoutMs) ||
+                         findEntry(entries, remote) == nullptr))
+    {
+        std::fprintf(stderr, "fxdbg: %s is not in the synchronisation folder\n", remote.c_str());
+        return false;
+    }
     if (!connection.send(verb == "rm" ? REMOVE_SYNC_FILE : WRITE_SYNC_FILE, payload) ||
         !listEntries(connection, root, entries, timeoutMs))
     {

@@ -77,6 +77,11 @@ public:
     void ProcessConnectResponse(CNetworkId& from);
     /// A finalize came in over from: that transport is confirmed.
     void ProcessConnectFinalize(CNetworkId& from);
+    /// The handshake has confirmed every transport of the peer: the other side answered.
+    [[nodiscard]] bool IsHandshakeConfirmed() const;
+    /// The side dialled asks this dial to prove its address: the request goes again at once,
+    /// carrying cookie, as do the requests after it.
+    void AnswerChallenge(std::uint64_t cookie);
     /// Both devices dialled each other: true when this side's dial stands and the request of
     /// the peer (member peerId, initiator key peerKey) is to be ignored. The dial with the lower
     /// initiator key wins, then the one of the lower member id; the other side accepts it.
@@ -111,6 +116,8 @@ public:
     std::uint32_t m_handshakeStartTime = 0;
     /// The pause before the next response of an accepting side.
     std::int32_t m_responseIntervalMs = 0;
+    /// The cookie of the last challenge this dial was sent; 0 when none.
+    std::uint64_t m_challengeCookie = 0;
 
 private:
     /// The accepting side's frame: paced responses, or the drop of a handshake that ran out of

@@ -41,6 +41,13 @@ public:
     /// is refused until one finalises or runs out of time.
     static constexpr int MAX_PENDING_JOINS = 8;
     static constexpr int MAX_PENDING_JOINS_PER_HOST = 2;
+    /// With the cap of joins under way reached, a request is answered with a challenge that
+    /// costs this side nothing; a request carrying its cookie back (a cookie lasts one to two
+    /// COOKIE_EPOCH_MS) proves it comes from its address and takes the place of a join whose
+    /// response went unanswered for UNANSWERED_JOIN_MS, which a dialler on the same network
+    /// answers in far less.
+    static constexpr int UNANSWERED_JOIN_MS = 1000;
+    static constexpr int COOKIE_EPOCH_MS = 1000;
 
     /// Events of the manager; each carries the member id (4 bytes).
     enum EVENTS
@@ -176,7 +183,7 @@ public:
     std::uint8_t m_initialized = 0;
 
 private:
-    CConnectionManager() = default;
+    CConnectionManager();
     [[nodiscard]] int InitializeInternal();
     void TerminateInternal();
 
@@ -195,9 +202,16 @@ private:
     [[nodiscard]] int MemberOfSecret(std::uint64_t secret) const;
     void ProcessConnectRequest(CNetworkId& from, const tConnectionMsg& message);
     /// A request of memberId from would open one more join under way: false when the joins
-    /// under way are at a cap (logged at most once a second with the count refused). Mutex
-    /// held.
-    [[nodiscard]] bool MayOpenJoin(int memberId, const CNetworkId& from);
+    /// under way are at a cap (logged at most once a second with the count refused), unless,
+    /// at the cap in all only, the request carries its challenge's cookie and a join left
+    /// unanswered makes way; a request without it is challenged. Mutex held.
+    [[nodiscard]] bool MayOpenJoin(int memberId, const CNetworkId& from,
+                                   const tConnectionMsg& message);
+    /// The cookie of a challenge to the dial of secret at from, in epoch.
+    [[nodiscard]] std::uint64_t CookieOf(const CNetworkId& from, std::uint64_t secret,
+                                         std::uint32_t epoch) const;
+    /// Answers message, a request from from, with a challenge.
+    void SendChallenge(CNetworkId& from, const tConnectionMsg& message) const;
     void ProcessConnectResponse(CNetworkId& from, const tConnectionMsg& message);
     void ProcessDisconnectMember(CNetworkId& from, const tConnectionMsg& message);
     void ProcessDisconnectPeer(CNetworkId& from, const tConnectionMsg& message);
@@ -220,6 +234,14 @@ private:
     /// that line was written (library clock, low 32 bits).
     int m_refusedJoins = 0;
     std::uint32_t m_refusedJoinsLogTime = 0;
+    /// Requests for a member refused as from elsewhere, counted the same way.
+    int m_refusedClaims = 0;
+    std::uint32_t m_refusedClaimsLogTime = 0;
+    /// The key of the challenges' cookies, drawn once.
+    std::uint64_t m_cookieKey[2] = {};
+    /// Counts one refusal in count: true (the count to write stays in count until the caller
+    /// has written it and zeroed it) when no line about these was written for a second.
+    [[nodiscard]] static bool RefusalLineDue(int& count, std::uint32_t& loggedAt);
 };
 
 /// The connection manager; null when none exists.

@@ -39,8 +39,9 @@ constexpr core::u32 HOST_NAME_BYTES = 256;
 /// the bytes that arrived rather than with the length a client announces.
 constexpr core::u32 PAYLOAD_PIECE_BYTES = 64u << 10;
 constexpr core::u32 HEADER_BYTES = 8;
-/// Real time one network step spends reading requests before the frame goes on.
-constexpr core::u32 READ_BUDGET_MS = 50;
+/// Real time one network step spends serving requests before the frame goes on: half a frame
+/// of a game drawing 60 a second, however often a client asks.
+constexpr core::u32 READ_BUDGET_MS = 8;
 /// The largest request accepted; a bigger announced length is taken as a broken stream
 /// rather than an allocation the peer dictates.
 constexpr core::u32 MAX_PAYLOAD_BYTES = 64u << 20;

@@ -552,6 +552,71 @@ TEST(CDebugger_networkTest, AMessageSentInPiecesNeverHoldsTheFrame)
     ExpectHostsSucceeded(result);
 }
 
+// A client that asks far more than a frame can answer holds no frame longer than the
+// debugger's budget: what it asked beyond that waits for the next frames.
+TEST(CDebugger_networkTest, AClientAskingOverAndOverHoldsNoFrameBeyondItsBudget)
+{
+    const int result = RunInNetworkNamespace(
+        []
+        {
+            Checks check;
+            const auto device = createDevice(LOOPBACK);
+            CDebugger& debugger = *device->getDebugger();
+            std::unique_ptr<fxdbg::Connection> connection;
+            check(connect(debugger, connection), "connects");
+            if (connection == nullptr)
+            {
+                return check.Result();
+            }
+            Bytes requests;
+            for (int i = 0; i < 100000; ++i)
+            {
+                const Bytes one = frame(0, fxdbg::GET_TIME, {});
+                requests.insert(requests.end(), one.begin(), one.end());
+            }
+            std::atomic<bool> stop = false;
+            std::thread reader(
+                [&]
+                {
+                    fxdbg::Message answer;
+                    while (!stop)
+                    {
+                        static_cast<void>(connection->receiveType(fxdbg::TIME, answer, 50));
+                    }
+                });
+            std::atomic<bool> sent = false;
+            std::thread sender(
+                [&]
+                {
+                    check(connection->sendBytes(requests), "asks a hundred thousand times at once");
+                    sent = true;
+                });
+            // A frame's time is its wall time less the time a loaded machine held it back.
+            using Clock = std::chrono::steady_clock;
+            Clock::duration longest{};
+            for (int index = 0; index < 30; ++index)
+            {
+                // Between frames the client's requests pile up at the socket.
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                const testing_support::UnheldTime frameTime;
+                debugger.update();
+                longest = std::max<Clock::duration>(longest, frameTime.Elapsed());
+            }
+            const Clock::time_point start = Clock::now();
+            while (!sent && Clock::now() - start < std::chrono::seconds(30))
+            {
+                debugger.update();
+            }
+            sender.join();
+            stop = true;
+            reader.join();
+            check(debugger.isConnected(), "the client stays");
+            check(longest < std::chrono::milliseconds(25), "no frame is held past the budget");
+            return check.Result();
+        });
+    ExpectHostsSucceeded(result);
+}
+
 TEST(CDebugger_networkTest, RefusesHostileInputAndKeepsServing)
 {
     const int result = RunInNetworkNamespace(
