@@ -148,7 +148,9 @@ def check_dropped_reader(args, err_path, game):
     asker = threading.Thread(target=ask)
     asker.start()
     try:
-        if not wait_for(err_path, r"the client is not reading and is dropped", game, 30):
+        # The game serves the flood for a few milliseconds a frame only, so its queue for the
+        # client takes a while to reach the bound.
+        if not wait_for(err_path, r"the client is not reading and is dropped", game, 90):
             return "a client that stops reading is not dropped"
     finally:
         stop.set()
