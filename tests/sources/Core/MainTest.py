@@ -76,10 +76,10 @@ def sheet_tab(name):
 CHARACTER_MENU = "GSFlashMenu, menu menu_CharacterMenu"
 MAIN_HAND = re.compile(r", main hand (\w+),")
 
-# Engine key codes of the keyboard's attack key ("N"), first potion key ("1") and Return, which
-# ends a text entry.
+# Engine key codes of the keyboard's attack key ("N") and Return, which ends a text entry.
 ATTACK_KEY = 78
-POTION_KEY = 49
+# The HUD's potion button, tapped on its face (the first thing it places): it drinks a potion.
+POTION_BUTTON = tap_point("cfhud", "menu_HUD_0", "HUDelements", "HealthBars", "btn_potion", 1)
 RETURN_KEY = 13
 # Frames a fixed-step run plays between two looks of play()'s driver.
 STEP_FRAMES = 5
@@ -424,6 +424,11 @@ def play(game, frames, decide):
         if not game.step(STEP_FRAMES):
             return "the game ended (%s)" % game.last_line(), None
     return "%d frames were not enough (%s)" % (frames, game.state()), None
+
+
+def tap_potion(game):
+    """Taps the HUD's potion button, as a player drinks."""
+    game.send("tap %d %d" % POTION_BUTTON)
 
 
 def level_runs(game, frames):
