@@ -157,13 +157,14 @@ def read_tga(path):
 
 
 # The parts of a level's 960 x 640 picture that do not show the ground beneath a walking hero:
-# the HUD (its bars, the potion's button, the enemy bar, the minimap, the buttons on the right,
-# the joystick, the notice of a pick-up) and the middle, where the camera keeps the hero; (left,
-# top, right, bottom) pixels. The ground between the HUD's parts is looked at: what lies there
-# (the fallen goblin, a drop) drifts under the bars as the hero walks away from it.
-NOT_GROUND = ((0, 0, 270, 100), (30, 100, 130, 215), (330, 20, 630, 80), (720, 0, 940, 225),
-              (580, 225, 960, 580), (40, 400, 225, 580), (170, 550, 790, 620),
-              (420, 160, 540, 350))
+# the HUD (its bars, the potion's button with its count and the music player's button below it,
+# the enemy bar, the minimap, the buttons on the right, the fairy's button, the joystick, the
+# notice of a pick-up) and the middle, where the camera keeps the hero; (left, top, right,
+# bottom) pixels. The ground between the HUD's parts is looked at: what lies there (the fallen
+# goblin, a drop) drifts under the bars as the hero walks away from it.
+NOT_GROUND = ((0, 0, 270, 100), (30, 100, 130, 300), (330, 20, 630, 80), (720, 0, 940, 225),
+              (580, 225, 960, 580), (530, 480, 630, 580), (40, 400, 225, 580),
+              (170, 550, 790, 620), (420, 160, 540, 350))
 # The ground's things are looked for on a grid of cells this many pixels wide; a cell holds one
 # when its middle pixel is this far from the ground's own colour (the picture's commonest).
 CELL_PX = 8
