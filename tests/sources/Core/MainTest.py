@@ -77,10 +77,10 @@ def sheet_tab(name):
 CHARACTER_MENU = "GSFlashMenu, menu menu_CharacterMenu"
 MAIN_HAND = re.compile(r", main hand (\w+),")
 
-# Engine key codes of the keyboard's attack key ("N"), first potion key ("1") and Return, which
-# ends a text entry.
+# Engine key codes of the keyboard's attack key ("N") and Return, which ends a text entry.
 ATTACK_KEY = 78
-POTION_KEY = 49
+# The HUD's potion button, tapped on its face (the first thing it places): it drinks a potion.
+POTION_BUTTON = tap_point("cfhud", "menu_HUD_0", "HUDelements", "HealthBars", "btn_potion", 1)
 RETURN_KEY = 13
 # Frames a fixed-step run plays between two looks of play()'s driver.
 STEP_FRAMES = 5
@@ -159,13 +159,14 @@ def read_tga(path):
 
 
 # The parts of a level's 960 x 640 picture that do not show the ground beneath a walking hero:
-# the HUD (its bars, the potion's button, the enemy bar, the minimap, the buttons on the right,
-# the joystick, the notice of a pick-up) and the middle, where the camera keeps the hero; (left,
-# top, right, bottom) pixels. The ground between the HUD's parts is looked at: what lies there
-# (the fallen goblin, a drop) drifts under the bars as the hero walks away from it.
-NOT_GROUND = ((0, 0, 270, 100), (30, 100, 130, 215), (330, 20, 630, 80), (720, 0, 940, 225),
-              (580, 225, 960, 580), (40, 400, 225, 580), (170, 550, 790, 620),
-              (420, 160, 540, 350))
+# the HUD (its bars, the potion's button with its count and the music player's button below it,
+# the enemy bar, the minimap, the buttons on the right, the fairy's button, the joystick, the
+# notice of a pick-up) and the middle, where the camera keeps the hero; (left, top, right,
+# bottom) pixels. The ground between the HUD's parts is looked at: what lies there (the fallen
+# goblin, a drop) drifts under the bars as the hero walks away from it.
+NOT_GROUND = ((0, 0, 270, 100), (30, 100, 130, 300), (330, 20, 630, 80), (720, 0, 940, 225),
+              (580, 225, 960, 580), (530, 480, 630, 580), (40, 400, 225, 580),
+              (170, 550, 790, 620), (420, 160, 540, 350))
 # The ground's things are looked for on a grid of cells this many pixels wide; a cell holds one
 # when its middle pixel is this far from the ground's own colour (the picture's commonest).
 CELL_PX = 8
@@ -426,6 +427,11 @@ def play(game, frames, decide):
         if not game.step(STEP_FRAMES):
             return "the game ended (%s)" % game.last_line(), None
     return "%d frames were not enough (%s)" % (frames, game.state()), None
+
+
+def tap_potion(game):
+    """Taps the HUD's potion button, as a player drinks."""
+    game.send("tap %d %d" % POTION_BUTTON)
 
 
 def level_runs(game, frames):

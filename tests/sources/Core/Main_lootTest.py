@@ -22,8 +22,8 @@ import re
 import sys
 import tempfile
 
-from MainTest import (ATTACK_KEY, POTION_KEY, Hero, LevelRun, hero, play, read_tga,
-                      run_arguments, tap_toward, wield_second_bag_item)
+from MainTest import (ATTACK_KEY, Hero, LevelRun, hero, play, read_tga, run_arguments,
+                      tap_potion, tap_toward, wield_second_bag_item)
 
 LEVEL = "data/scene/hub_village.mlx"
 SEED = 16
@@ -82,7 +82,7 @@ def fight(game):
         if not engaged[0]:
             game.send("tap %d %d" % WEST_TAP)
         elif not drink and now.hurt() and now.potions > 0:
-            game.send("key %d" % POTION_KEY)
+            tap_potion(game)
             drink.append(now)
         else:
             game.send("key %d" % ATTACK_KEY)

@@ -129,10 +129,10 @@ def after(*points):
     return FIRST_TAP + len(points) * TAP_GAP + 20
 
 
-# The HUD's first skill slot's label (the slot of data/menus/cfhud.json, the knight's first
-# skill in it) on the slot's face, and the frames of a level run that shows it.
+# The HUD's first skill slot's label (the left slot button of data/menus/cfhud.json, the
+# knight's first skill in it) on the slot's face, and the frames of a level run that shows it.
 SKILL_LABEL = on_face("cfhud", "menu_HUD_0", "HUDelements", "controls", "controls", "list",
-                      "btn_0", "label")
+                      "btn_pre0", "label")
 SLOT_FACE = (40, 140, 60)
 WHITE = (255, 255, 255)
 LEVEL = ["--level", "hub_village.mlx", "--class", "KnightPlayerBase"]

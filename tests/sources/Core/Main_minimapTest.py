@@ -13,7 +13,7 @@ tell it.
 import re
 import sys
 
-from MainTest import ATTACK_KEY, POTION_KEY, LevelRun, play, run_arguments
+from MainTest import ATTACK_KEY, LevelRun, play, run_arguments, tap_potion
 
 LEVEL = "data/scene/dungeon_crypt.mlx"
 SEED = 7
@@ -77,7 +77,7 @@ def walk_into_the_hall(game):
         seen.append(now)
         hurt = now.health < seen[-min(len(seen), HURT_LOOKS + 1)].health
         if now.health * 2 < now.most_health and not drunk:
-            game.send("key %d" % POTION_KEY)
+            tap_potion(game)
             drunk.append(now)
         elif hurt:
             game.send("key %d" % ATTACK_KEY)

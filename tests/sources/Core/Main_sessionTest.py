@@ -46,11 +46,12 @@ from Main_inGameMenusTest import MERCHANT, SHOP, text_pixels, use_character  # n
 from Main_lootTest import drops, walk_onto  # noqa: E402
 from Main_inGameMenusTest import showing  # noqa: E402
 from MainTest import (ATTACK_KEY, BACK_BUTTON, BAG_SHEET, CHARACTER_MENU_BUTTON,  # noqa: E402
-                      FIXED_STEP, LOAD, MOST_FRAMES, PLACE_BOXES, PYDATA, POTION_KEY, RUNNING,
+                      FIXED_STEP, LOAD, MOST_FRAMES, PLACE_BOXES, PYDATA, RUNNING,
                       SALE_BUTTONS, STATUS_LINE, TOOLS, WARE_BUTTONS, WARES, Hero, design_row,
                       hero,
                       in_level, level_runs, new_hero_failure, play, program_command,
-                      program_environment, read_tga, run_arguments, sheet_tab, tap_toward)
+                      program_environment, read_tga, run_arguments, sheet_tab, tap_potion,
+                      tap_toward)
 from PlayerSave_runTest import pack, read, sections  # noqa: E402
 from SaveSlots_runTest import monster_dead  # noqa: E402
 
@@ -185,7 +186,7 @@ def fight(game, foe):
         if now.kills > start.kills and game.frame - seen["hurt"] >= QUIET_FRAMES:
             return True
         if now.health * 2 < now.most_health and now.potions > 0:
-            game.send("key %d" % POTION_KEY)
+            tap_potion(game)
         elif shoots(now) or now.health < now.most_health or now.distance(foe) <= MELEE_ENGAGE:
             game.send("key %d" % ATTACK_KEY)
         else:
