@@ -131,8 +131,7 @@ HERO_ICON = (255, 220, 0)
 PINCH_HELD, PINCH_SLID = (100, 60), (100, 61)
 PINCH_FROM, PINCH_TO = (120, 80), (200, 130)
 PINCH_FRAMES = 30
-# Pixels that must change for a picture to count as another.
-CHANGED_PIXELS = 100
+# How far a pixel's colour may differ between two pictures of the same thing.
 SAME_TOLERANCE = 12
 
 
