@@ -2,6 +2,7 @@
 
 #include "Core/Application/Application.h"
 #include "Core/Device/Device.h"
+#include "Core/Device/DeviceLanguage.h"
 #include "Core/Device/InterfaceOrientation.h"
 #include "Core/EventManager/EventManager.h"
 #include "Core/EventManager/InputEvents.h"
@@ -209,7 +210,7 @@ void CragfallAppDelegate::LinkStep()
         return;
     }
     std::int32_t language =
-        StringManager::TranslateGameLanguageToTavlink(App().GetSavedOption("Language"));
+        StringManager::TranslateGameLanguageToTavlink(App().GetSettingsLanguage(LANGUAGE_ENGLISH));
     const LinkFailureAlert text = LinkFailureText(language < 0 ? 0 : language);
     ferrix::os::Printer::logf(ferrix::ELL_WARNING, "link request: connection failed: %s",
                               text.message);

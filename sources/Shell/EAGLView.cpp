@@ -206,7 +206,7 @@ void EAGLView::SendInstallReport()
     char version[16] = {};
     App().GetVersionString(version, sizeof(version), false);
     std::int32_t language =
-        StringManager::TranslateGameLangageToZNP(App().GetSavedOption("Language"));
+        StringManager::TranslateGameLangageToZNP(App().GetSettingsLanguage(LANGUAGE_ENGLISH));
     m_config.promotionPage->SendInstallReport(language < 0 ? 0 : language, version);
 }
 

@@ -3,6 +3,7 @@
 // game's own update does not run while the page is drawn over the window; then the touches are
 // reset, the music comes back over 1000 ms and the orientation is applied again.
 #include "Core/Application/Application.h"
+#include "Core/Device/DeviceLanguage.h"
 #include "Core/ZELLSoundManager/ZellSoundManager.h"
 #include "Data/Text/StringManager.h"
 #include "Shell/CragfallAppDelegate.h"
@@ -20,10 +21,10 @@ namespace
 
 constexpr std::int32_t MUSIC_BACK_FADE_MS = 1000;
 
-/// The saved language in a page's numbering (translate), negative values raised to 0.
+/// The language the game speaks in a page's numbering (translate), negative values raised to 0.
 std::int32_t PageLanguage(std::int32_t (*translate)(std::int32_t))
 {
-    const std::int32_t language = translate(App().GetSavedOption("Language"));
+    const std::int32_t language = translate(App().GetSettingsLanguage(LANGUAGE_ENGLISH));
     return language < 0 ? 0 : language;
 }
 

@@ -6,7 +6,8 @@ tap on its "Back to the game" link closes it and brings the music back over 1000
 report goes out once a launch only when enabled, with the first launch's date on every later one;
 with a browser that does not exist, one log line says so and the page closes at once. The link
 request opens the address the service returns with xdg-open (a fake one first on PATH records
-it), and shows the connection-failure alert in the saved language when the service fails.
+it), and shows the connection-failure alert in the language the game speaks when the service
+fails, in a first session on a Japanese desktop too.
 Closing the page ends its browser: no process the browser started is left in the game's session.
 
   Main_promotionPageTest.py --promotion-server promotion.py --xvfb-run XVFB_RUN -- PROGRAM [ARG ...]
@@ -124,6 +125,14 @@ def main():
             expect("link request: connection failed: Cannot connect to server. No network "
                    "found. Please try again later." in output, "no failure alert", output)
             expect(read(opened) == link + "\n", "a failed request opened something", output)
+            # The first session on a Japanese desktop speaks Japanese before any language is
+            # saved: the alert too.
+            output, status = run_game(xvfb_run, command, host[:2] + [
+                "--save-dir", os.path.join(folder, "first_saves"), "--request-link", "10",
+                "--frames", "60"], bin_folder, locale="ja_JP.UTF-8")
+            expect("link request: connection failed: \u30b5\u30fc\u30d0\u30fc\u306b\u63a5"
+                   "\u7d9a\u3067\u304d\u307e\u305b\u3093" in output,
+                   "the first session's failure alert is not in the desktop's Japanese", output)
     print("ok")
     return 0
 

@@ -21,9 +21,12 @@ def test_server(script, *arguments):
         server.wait()
 
 
-def run_game(xvfb_run, command, extra, path=None):
-    """The game's output (stdout and stderr) and exit status; path goes first on PATH."""
+def run_game(xvfb_run, command, extra, path=None, locale=None):
+    """The game's output (stdout and stderr) and exit status; path goes first on PATH, and a
+    locale (such as "ja_JP.UTF-8") is the desktop's language."""
     environment = dict(os.environ)
+    if locale:
+        environment.update(LANG=locale, LC_ALL=locale, LC_MESSAGES=locale)
     if path:
         environment["PATH"] = path + os.pathsep + environment.get("PATH", "")
     run = subprocess.run([xvfb_run, "-a", "-s", "-screen 0 1280x800x24"] + command + extra,
