@@ -322,8 +322,11 @@ def main(argv=None):
     with tempfile.TemporaryDirectory() as temp:
         saves = pathlib.Path(temp) / "saves"
         saves.mkdir()
-        # The pictures go beside the --screenshot file, where they can be looked at.
-        folder = pathlib.Path(args.screenshot).parent if args.screenshot else pathlib.Path(temp)
+        # The pictures go beside the --screenshot file, where they can be looked at; without one,
+        # the first process still keeps its frames, in the temporary folder.
+        if not args.screenshot:
+            args.screenshot = str(pathlib.Path(temp) / "last.tga")
+        folder = pathlib.Path(args.screenshot).parent
         try:
             CASES[args.case](args, saves, folder)
         except Failure as failure:
