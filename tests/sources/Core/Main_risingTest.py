@@ -14,6 +14,9 @@ case a run):
   it dead in the level save. A second process's "Load": the picture shows no goblin at its
   spawn point, he falls to the brute again and rises at the entry, the goblin still dead, and
   after "Save" and "Quit" the level save still holds it dead.
+- village_travel: the knight kills the village's goblin scout, walks into the exit to the crypt
+  and takes the world map back to the village: the picture shows no goblin at the scout's spawn
+  point, and the scout is not among the monsters standing.
 - quit_dead: the mage passes the corridor's checkpoint, walks to the watch and falls; the game
   quits while he lies dead, and "Load" in a second process puts him at the checkpoint, alive.
 
@@ -31,9 +34,12 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "Game" / "S
 from Main_checkpointTest import (CHECKPOINT, CHECKPOINT_REACH, CRYPT, LEVEL_CHECKPOINT,  # noqa
                                  TO_CHECKPOINT, WATCH_NAMES, Failure, expect, fall_and_rise,
                                  loaded, quit_well, rose_at_the_checkpoint, standing, step)
-from Main_sessionTest import NEAR, dead_in, past, walk  # noqa: E402
+from Main_inGameMenusTest import showing  # noqa: E402
+from Main_sessionTest import (CRYPT_EXIT, NEAR, WORLD_MAP, WORLD_TAB, dead_in, past,  # noqa
+                              places, travel, walk)
 from Main_tapFightTest import screen_point  # noqa: E402
-from MainTest import (FIXED_STEP, IN_GAME_MENU, MOST_FRAMES, PAUSE_BUTTON, STEP_FRAMES,  # noqa
+from MainTest import (BAG_SHEET, CHARACTER_MENU_BUTTON, FIXED_STEP, IN_GAME_MENU,  # noqa
+                      MOST_FRAMES, PAUSE_BUTTON, PLACE_BOXES, STEP_FRAMES,
                       design_row, hero, in_game_button, level_runs, play, read_tga, run_arguments,
                       start_level, tap_toward)
 
@@ -64,6 +70,13 @@ GOBLIN_SPAWN = (-300.0, 200.0)
 BESIDE_GOBLIN = (-300.0, 0.0)
 BRUTE = (300.0, 1200.0)
 ENTRY_REACH = 120.0
+# The village (data/levels/hub_village.json): its goblin scout's spawn point, a spot below it,
+# and the world map's place of the village.
+VILLAGE = "data/scene/hub_village.mlx"
+SCOUT = "goblin_scout"
+SCOUT_SPAWN = (-300.0, 0.0)
+BELOW_SCOUT = (-300.0, -200.0)
+VILLAGE_PLACE = "FT_Village_Gate"
 # The box of the picture (pixels of the 960 x 640 picture) around a spawn point where a figure
 # standing there is drawn, up from below its feet, and the pixels of the figure's colour it may
 # hold when none stands there.
@@ -247,6 +260,37 @@ def outskirts_load_then_fall(args, saves, folder):
            "after \"Quit\" the level save still holds it dead")
 
 
+def village_travel(args, saves, folder):
+    village_row = design_row("levels.json", "LevelList", "hub_village")
+    crypt_row = design_row("levels.json", "LevelList", "dungeon_crypt")
+    game = first_process(args, saves, VILLAGE)
+    try:
+        expect(level_runs(game, LOAD_FRAMES) is None, "the village runs (%s)" % game.state())
+        tap_fight(game, [SCOUT], "the knight kills the goblin scout by taps")
+        expect(walk(game, [CRYPT_EXIT]) is None, "the knight walks into the exit to the crypt")
+        expect(travel(game, crypt_row) is None, "its prompt takes him to the crypt")
+        expect(game.tap_until(CHARACTER_MENU_BUTTON, lambda: showing(game, BAG_SHEET)),
+               "the HUD's button opens the character menu (%s)" % game.state())
+        expect(game.tap_until(WORLD_TAB, lambda: showing(game, WORLD_MAP) and places(game)),
+               "its tab shows the world map (%s)" % game.state())
+        rows = [row for row, _ in places(game)]
+        expect(VILLAGE_PLACE in rows, "the world map shows the village (%s)" % rows)
+        place = PLACE_BOXES[rows.index(VILLAGE_PLACE)]
+        button = ((place[0] + place[2]) // 2, (place[1] + place[3]) // 2)
+        expect(travel(game, village_row, button) is None,
+               "a tap on it takes the knight back to the village (%s)" % game.state())
+        expect(walk(game, [BELOW_SCOUT]) is None, "the knight walks below the scout's spawn")
+        picture = str(folder / "rising_village_after_travel.tga")
+        expect(game.shot(picture), "the game takes a picture of the village")
+        seen = figure_pixels(picture, hero(game), SCOUT_SPAWN, is_goblin)
+        expect(seen <= FIGURE_PIXELS_AT_MOST, "no goblin is drawn at the scout's spawn point (%d "
+               "green pixels)" % seen)
+        expect(SCOUT not in standing(game), "the scout is not among the monsters standing (%s)"
+               % standing(game))
+    finally:
+        quit_well(game, "first")
+
+
 def quit_dead(args, saves, _folder):
     crypt_row = design_row("levels.json", "LevelList", "dungeon_crypt")
     game = first_process(args, saves, CRYPT, MAGE)
@@ -268,7 +312,7 @@ def quit_dead(args, saves, _folder):
 
 
 CASES = {"crypt_load": crypt_load, "outskirts_load_then_fall": outskirts_load_then_fall,
-         "quit_dead": quit_dead}
+         "village_travel": village_travel, "quit_dead": quit_dead}
 
 
 def main(argv=None):
@@ -278,8 +322,11 @@ def main(argv=None):
     with tempfile.TemporaryDirectory() as temp:
         saves = pathlib.Path(temp) / "saves"
         saves.mkdir()
-        # The pictures go beside the --screenshot file, where they can be looked at.
-        folder = pathlib.Path(args.screenshot).parent if args.screenshot else pathlib.Path(temp)
+        # The pictures go beside the --screenshot file, where they can be looked at; without one,
+        # the first process still keeps its frames, in the temporary folder.
+        if not args.screenshot:
+            args.screenshot = str(pathlib.Path(temp) / "last.tga")
+        folder = pathlib.Path(args.screenshot).parent
         try:
             CASES[args.case](args, saves, folder)
         except Failure as failure:

@@ -54,14 +54,12 @@ bool TimesRespawns()
     return !InOnlineGame() || (players != nullptr && players->IsLocalPlayerHosting());
 }
 
-/// Shows or hides the character, its figure with it: one out of the world is not drawn, also
-/// when it comes there from a save without a death clip played.
-void ShowFigure(Character* c, bool shown)
+/// Draws the character's figure or not.
+void DrawFigure(Character* c, bool drawn)
 {
-    c->SetVisible(shown);
     if (VisualObject* visual = c->GetVisualObject())
     {
-        visual->SetVisible(c->IsVisible());
+        visual->SetVisible(drawn);
     }
 }
 
@@ -74,11 +72,17 @@ void CSLimbus::OnInit(std::int32_t id, Character*, CharStateMachine* sm)
     Register(sm, id, {{SM::EVENT_RESPAWN_TIMER, SM::STATE_SPAWN, &Character::CSM_Spawn}});
 }
 
-void CSLimbus::OnFocus(std::int32_t, Character* c, CharStateMachine* sm, std::int32_t, std::int32_t,
-                       void*)
+void CSLimbus::OnFocus(std::int32_t, Character* c, CharStateMachine* sm, std::int32_t previous,
+                       std::int32_t, void*)
 {
     sm->m_stateFlags = 0;
-    ShowFigure(c, false);
+    c->SetVisible(false);
+    // One that played its despawn lies as its clip left it; one put out of the world otherwise
+    // (from a save, without a death played) is not drawn, so that it never stands where it fell.
+    if (previous != SM::STATE_DESPAWN)
+    {
+        DrawFigure(c, false);
+    }
     const std::int32_t delayMs = c->GetRespawnDelay();
     if (sm->m_respawnRequested && delayMs > 0 && TimesRespawns())
     {
@@ -91,7 +95,8 @@ void CSLimbus::OnFocus(std::int32_t, Character* c, CharStateMachine* sm, std::in
 void CSLimbus::OnBlur(std::int32_t, Character* c, CharStateMachine*, std::int32_t)
 {
     Block(c, false);
-    ShowFigure(c, true);
+    c->SetVisible(true);
+    DrawFigure(c, c->IsVisible());
     c->SetPosition(c->m_initialPosition, true);
     c->SetRotation(c->m_initialRotation);
     c->Revive(nullptr, false);
