@@ -1995,7 +1995,7 @@ function aboutLine(field, symbol) {
   getvariable
   push 1, "NativeGetStringFromSymbol"
   callfunction
-  push "menu_About"
+  push "menu_Credits"
   getvariable
   push "field"
   getvariable
@@ -2005,7 +2005,7 @@ function aboutLine(field, symbol) {
   callfunction
   pop
 }
-push "menu_About"
+push "menu_Credits"
 getvariable
 push "onPush"
 function () {
@@ -2055,7 +2055,7 @@ together:
   push 2, "aboutLine"
   callfunction
   pop
-  push "menu_About"
+  push "menu_Credits"
   getvariable
   push "credits"
   getmember
@@ -2064,7 +2064,7 @@ together:
   setmember
 }
 setmember
-push "menu_About"
+push "menu_Credits"
 getvariable
 push "OnHide"
 function () {
@@ -2072,7 +2072,7 @@ function () {
   pop
 }
 setmember
-push "menu_About"
+push "menu_Credits"
 getvariable
 push "onEnterFrame"
 function () {
@@ -2085,7 +2085,7 @@ function () {
   not
   if idle
   push "credits"
-  push "menu_About"
+  push "menu_Credits"
   getvariable
   push "credits"
   getmember
@@ -2117,10 +2117,10 @@ push "btn_about"
 getmember
 push "on_clicked"
 function () {
-  fscommand "PushMenu", "menu_About"
+  fscommand "PushMenu", "menu_Credits"
 }
 setmember
-push "menu_About"
+push "menu_Credits"
 getvariable
 push "btn_back"
 getmember

@@ -600,7 +600,7 @@ std::string TopStateName(const Application& application)
                 name += told.empty() ? "" : std::string(", ") + field + " \"" + told + "\"";
             }
         }
-        if (shown != nullptr && shown->GetName() == "menu_About")
+        if (shown != nullptr && shown->GetName() == "menu_Credits")
         {
             name += AboutSummary(*shown);
         }

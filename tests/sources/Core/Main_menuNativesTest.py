@@ -73,7 +73,7 @@ MULTIPLAYER, WIRELESS, FRIENDS = main_menu("btn_multiplayer"), tap_point(
                                                               "btn_friends")
 ACHIEVEMENTS, INVITE, ADD_FRIEND = (tap_point("cfmenus", "menu_Friends", name) for name in (
     "btn_achievements", "btn_gc_invite", "btn_add_friend"))
-ABOUT_LINES = [box("cfmenus", "menu_About", name)
+ABOUT_LINES = [box("cfmenus", "menu_Credits", name)
                for name in ("edition", "bluetooth_line", "gamecenter_line", "multiplayer_line")]
 LIGHT = (235, 235, 240)
 # Where the credits start, in points from the top, and the highest they scroll to.
@@ -150,7 +150,7 @@ MAIN_CASES = [
          "showing menu_confirm, music music_cragfall silent$"),
     Case("and its No lets it go on", "warrior", (QUIT, NO), "music music_cragfall playing$"),
     Case("About names the edition and what this device has, and scrolls the credits", "none",
-         (ABOUT,), r'showing menu_About, about "International edition \| Bluetooth radio: not '
+         (ABOUT,), r'showing menu_Credits, about "International edition \| Bluetooth radio: not '
          r'on this device \| Game Center app: not on this device \| This device can play '
          r'together", credits at (-?\d+)$', seen=scrolled,
          labels=[("about line %d" % n, line, LIGHT) for n, line in enumerate(ABOUT_LINES)]),

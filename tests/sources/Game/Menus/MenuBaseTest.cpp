@@ -705,7 +705,8 @@ TEST_F(MenuBaseTest, NewHeroAndEraseAskAboutTheShownHeroAndKeepItsRetiredCopy)
     ASSERT_TRUE(click("menu_SelectClass.btn_back"));
     ASSERT_EQ(Top(), mainMenu);
 
-    // A hero saved twice in slot 1: both buttons ask about it, and "no" changes nothing.
+    // A hero saved twice in slot 1, and with the four slots taken both buttons ask about it, and
+    // "no" changes nothing.
     ASSERT_EQ(SaveSlots::CreateSlot("Old", "MagePlayerBase", 1), 1);
     testing_support::SaveFolder::RunQueue();
     {
@@ -713,6 +714,19 @@ TEST_F(MenuBaseTest, NewHeroAndEraseAskAboutTheShownHeroAndKeepItsRetiredCopy)
         again.SG_Save();
     }
     testing_support::SaveFolder::RunQueue();
+    // While one of the four slots is free, "New hero" takes it without a question.
+    m_settings.m_saveSlot = 1;
+    ASSERT_TRUE(click("menu_MainMenu.btn_SAVE_4"));
+    EXPECT_EQ(Top(), classes);
+    EXPECT_EQ(m_settings.m_saveSlot, 0);
+    ASSERT_TRUE(click("menu_SelectClass.btn_back"));
+    ASSERT_EQ(Top(), mainMenu);
+    for (const std::int32_t slot : {0, 2, 3})
+    {
+        ASSERT_EQ(SaveSlots::CreateSlot("Other", "KnightPlayerBase", slot), slot);
+    }
+    testing_support::SaveFolder::RunQueue();
+    m_settings.m_saveSlot = 1;
     const auto oldFiles = SaveFiles(saves);
     ASSERT_TRUE(oldFiles.count("tr2_001.savegame.bak"));
     for (const auto& [button, question] : {std::pair{"btn_SAVE_4", "Replace the hero Old?"},

@@ -13,7 +13,8 @@ reads: in the lobby both players (both called "Hero") have lines of their own, t
 "(host)" and each device's own player's "(you)"; in the level each game shows the other player
 under a green ally's bar over its head, and its enemy bar (as the state line tells) never shows
 the other player; once the guest has left, the host, walked off the spawn point, shows its own
-hero's figure alone. With --scenario kill the guest's game is killed instead of ending; with
+hero's figure alone. Before it leaves, the guest opens the party from the in-game menu's options:
+it lists both players, all in the level. With --scenario kill the guest's game is killed instead of ending; with
 --scenario leave the guest goes back to the main menu through the in-game menu. The host learns
 of a leave from the guest's announcement (or the peer session's report of a Bluetooth peer
 gone), never from the guest's silence timing out, unless a killed game on the local network
@@ -67,8 +68,19 @@ MAX_FRAMES = 20000
 LOCAL_NETWORK = tap_point("cfmenus", GAME_TYPE_SCREEN, "btn_wireless")
 BLUETOOTH = tap_point("cfmenus", GAME_TYPE_SCREEN, "btn_bluetooth")
 KICK = tap_point("cfmenus", LOBBY_SCREEN, "btn_kick_1")
-# The in-game menu's "Main menu".
+# The in-game menu's "Main menu", "Options" and "Resume", the options' "Party" and "Back" and the
+# party's "Back".
 PAUSE_MAIN_MENU = in_game_button("btn_mainmenu")
+PAUSE_OPTIONS, PAUSE_RESUME = in_game_button("btn_options"), in_game_button("btn_resume")
+OPTIONS_SCREEN, PARTY_SCREEN = "menu_options", "menu_MultiplayerLobbyMulti"
+PARTY = tap_point("cfshared", OPTIONS_SCREEN, "btn_party")
+OPTIONS_BACK = tap_point("cfshared", OPTIONS_SCREEN, "btn_back")
+PARTY_BACK = tap_point("cfshared", PARTY_SCREEN, "btn_back")
+# Seconds the party is given to list the players.
+PARTY_SECONDS = 60.0
+# The party of two knights named "Hero", each with its number and experience, all in the level.
+PARTY_LINES = re.compile(r'party "Hero   Warrior   player \d   \d+ XP \| Hero   Warrior   '
+                         r'player \d   \d+ XP", status "Everyone is in the level"')
 # The line the host's HUD shows once the guest's game has ended.
 DEPARTURE = "Online status: Hero has left."
 # The line of a connection closed because its member fell silent.
@@ -359,6 +371,25 @@ def leave(guest, how):
     return exit_failures(guest, "guest")
 
 
+def party_failures(game):
+    """The party, opened from the in-game menu's options, lists both players, all in the level;
+    its "Back", the options' and the in-game menu's "Resume" lead back to the level. The
+    failures."""
+    failure = game.steps_failure("party", [(PAUSE_BUTTON, IN_GAME_MENU),
+                                           (PAUSE_OPTIONS, OPTIONS_SCREEN), (PARTY, PARTY_SCREEN)])
+    if failure:
+        return [failure]
+    # The party rebuilds its lines each frame, so they show as soon as it does.
+    if not game.wait(lambda: PARTY_LINES.search(game.state()), PARTY_SECONDS):
+        return ["the party does not list both players in the level (%s)" % game.state()]
+    failure = game.steps_failure("party", [(PARTY_BACK, OPTIONS_SCREEN),
+                                           (OPTIONS_BACK, IN_GAME_MENU)])
+    if failure or not game.tap_until(PAUSE_RESUME, lambda: in_game(game) is not None and
+                                     not in_game(game).group(2)):
+        return [failure or "the in-game menu does not resume the level (%s)" % game.state()]
+    return []
+
+
 def playing_failures(host, guest, connection, how="quit"):
     """Both games in the same running level with both players in the session; the guest leaves
     first (see leave) and the host tells on its HUD that the guest left, and no longer shows the
@@ -373,6 +404,8 @@ def playing_failures(host, guest, connection, how="quit"):
     if not (in_game(host) and in_game(guest)):
         return failures
     failures += allies_failures(host, guest)
+    if how == "quit":
+        failures += party_failures(guest)
     shown = picture(host, "before_leaving")
     together = figure_pixels(shown) if shown else 0
     failures += leave(guest, how)
