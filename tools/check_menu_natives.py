@@ -9,9 +9,8 @@ actions and init actions of the root and of every sprite, the clip actions of pl
 the actions of buttons; a function's body lies among the actions that define it.
 
 A registered native that no movie calls fails the check, unless it stands in EXCEPTIONS with
-the reason no menu calls it, or in OTHER_MOVIES while the movie that is to call it is written.
-An exception that a movie calls, or that the game does not register, fails the check too; an
-entry of OTHER_MOVIES that a movie calls is named, so that it is taken out of the list.
+the reason no menu calls it. An exception that a movie calls, or that the game does not
+register, fails the check too.
 
   check_menu_natives.py --registry NativeCommands.cpp MOVIE.swf...
 
@@ -31,38 +30,31 @@ EXCEPTIONS = {
     "NativeTouchToMove": "its body does nothing: walking by touch is the game view's own input",
     "NativeLoadSettings": "the menus save every change as it is made (NativeSaveSettings), so no "
                           "change is ever left to take back; the game reads the settings at start",
+    "NativeRefreshHudManager": "re-applies the stick's visibility from the \"DPad\" option, which "
+                               "the sample's options do not offer; the character menu's way back "
+                               "to the HUD (NativeBackToHud) resets the HUD's controls instead",
+    "NativeSetLevelPause": "the sample HUD opens no screen of its own over the running level; "
+                           "the in-game menus pause it through their state",
+    "NativeReloadSkills": "reloads the hero's skill scripts, which no sample menu changes: the "
+                          "skill sheet equips and trains through NativeEquipSkill and "
+                          "NativeSkillsTrainSkill",
+    "NativePushState": "the sample HUD's pause and character buttons open their menus through "
+                       "the menus' push command (the same push, MenuBase::FS_PushState)",
+    "NativeSkipScript": "no sample movie offers to skip a level's cut scene (the hub's intro "
+                        "plays out); a movie that does may use it or the menus' SkipScript "
+                        "command, the same skip",
+    "NativeGetNextTutorialMessage": "the sample HUD shows its hints through the status line "
+                                    "(NativeGetNextStatusMessage); the character menu reads its "
+                                    "own queue (NativeGetCharMenuTutorialMessage)",
+    "NativeCloseKeyboard": "the game closes text entry itself when it returns its text "
+                           "(NativeGetKeyboardLastString); no sample menu leaves it open",
+    "NativePinchZoom": "zooms the level camera by a pinch the movie measures; the sample's pinch "
+                       "reaches the zoom handler from the touches themselves",
+    "NativeResetZoom": "resets the level camera's zoom, which no sample menu changes; the map "
+                       "sheet resets its own (NativeResetMapZoom)",
+    "getCursorState": "the sample movies keep no cursors of their own: touches reach them as "
+                      "presses and moves",
 }
-
-# ---- Natives that movies still being written will call; trimmed as those movies land ----
-# The HUD movie (cfhud): skills, spells, potions, fairies, buffs, device music, the monster's
-# bar, the HUD's own open and pause events; and the character menu movie (cfcharmenu): the
-# inventory and equipment, the map, quests, tutorial messages and the character's lock.
-OTHER_MOVIES = {
-    name: movie
-    for movie, names in {
-        "the HUD": (
-            "NativeGetBuffs NativeGetIPodPlaylistCount NativeGetIPodPlaylistName "
-            "NativeGetMonsterHUDHP NativeGetNextQuestMessage NativeGetNextTutorialMessage "
-            "NativeGetNumPotions NativeGetStringNumPotions NativeHUDGetActiveFaery "
-            "NativeHUDGetIsFaeryUnlocked NativeHUDSetActiveFaery NativeHUDSkill NativeHUDSpell "
-            "NativeIPodControl NativeIPodSetPlaylist NativeIPodSetShuffle NativeOnHUDOpenEvent "
-            "NativeRefreshHudManager NativeReloadSkills NativeSetLevelPause NativeUseIpodPlayer "
-            "NativeUsePotion "
-            # The HUD's pause and character buttons push the in-game menus' state; its skip
-            # button skips a cut-scene, which the main menus never show over.
-            "NativePushState NativeSkipScript"),
-        "the character menu": (
-            "NativeCloseKeyboard NativeGetCharMenuTutorialMessage NativeGetMapIcons "
-            "NativeGetMultiplayerQuestInfo NativeInvAutoEquipSlot NativeInvDropItem "
-            "NativeInvGetHasOffHandWeapon NativeInvGetHasTwoHandedWeapon NativeInvTransmuteItem "
-            "NativeInvUnequipItem NativeLockCharacter NativeLockZoom NativePinchZoom "
-            "NativeResetMapZoom NativeResetZoom NativeSetCurrentQuest NativeShowMinimapLegend "
-            "NativeSkipCharMenuTutorialMessage NativeSwapEquipment NativeUnlockCharacter "
-            "NativeUnlockZoom getCursorState"),
-    }.items()
-    for name in names.split()
-}
-# ---- End of the natives of movies still being written ----
 
 REGISTRY_ROW = re.compile(r'\{\s*"([A-Za-z_][A-Za-z0-9_]*)"\s*,')
 REGISTRY_TABLE = re.compile(r"\bREGISTRY\b[^=;]*=\s*\{(.*?)\n\};", re.S)
@@ -323,7 +315,7 @@ def problems(natives, calls):
     found = set().union(*calls.values()) if calls else set()
     natives = set(natives)
     failures = ["%s is registered but no menu movie calls it" % name
-                for name in sorted(natives - found - set(EXCEPTIONS) - set(OTHER_MOVIES))]
+                for name in sorted(natives - found - set(EXCEPTIONS))]
     failures += ["%s stands among the exceptions but %s calls it"
                  % (name, ", ".join(sorted(m for m, names in calls.items() if name in names)))
                  for name in sorted(set(EXCEPTIONS) & found)]
@@ -349,10 +341,6 @@ def main(argv=None):
         except (OSError, MovieError) as error:
             print("%s: %s" % (path, error), file=sys.stderr)
             return 1
-    found = set().union(*calls.values())
-    for name in sorted(set(OTHER_MOVIES) & found):
-        print("%s is called now: take it out of the list of natives %s will call"
-              % (name, OTHER_MOVIES[name]))
     failures = problems(natives, calls)
     for failure in failures:
         print(failure, file=sys.stderr)

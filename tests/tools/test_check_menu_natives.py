@@ -88,9 +88,9 @@ class CalledTest(unittest.TestCase):
                     check_menu_natives.called(data)
 
 
-# A registry of two natives, every exception and one native another movie is still to call.
+# A registry of two natives and every exception.
 EXCUSED = sorted(check_menu_natives.EXCEPTIONS)[0]
-REGISTERED = ["NativeA", "NativeB"] + sorted(check_menu_natives.EXCEPTIONS) + ["NativeHUDSkill"]
+REGISTERED = ["NativeA", "NativeB"] + sorted(check_menu_natives.EXCEPTIONS)
 REGISTRY = ("constexpr Entry REGISTRY[NativeCommands::COUNT] = {\n"
             + "".join('    {"%s", %s},\n' % (name, name) for name in REGISTERED)
             + '};\nconst char* other = {"NotANative", 0};\n')
