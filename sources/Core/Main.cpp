@@ -369,8 +369,9 @@ int RunGame(platform::GLView& glView, platform::FrameClock& frameClock, RunClock
     delegate.SetPlatformPages(&around.promotionPage, &around.socialPortal);
     if (!options.PeerHub.empty() && platform::UsePeerHub(options.PeerHub))
     {
-        // Bluetooth play and the game service's matches run through the hub.
-        delegate.SetBluetoothStandIn([] { return true; });
+        // Bluetooth play and the game service's matches run through the hub, while it runs.
+        delegate.SetBluetoothStandIn([hub = options.PeerHub]
+                                     { return platform::PeerHubAnswers(hub); });
         delegate.SetGameKit(
             std::make_unique<platform::HubGameKit>(options.PeerHub, GAME_SERVICE_ALIAS));
     }

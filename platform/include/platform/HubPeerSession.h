@@ -11,4 +11,8 @@ namespace platform
 /// Game thread, before the first session starts.
 [[nodiscard]] bool UsePeerHub(const std::string& path);
 
+/// Whether a peer hub listens at path now (a connection is made and closed); false (logged)
+/// when none does, as when the hub was never started or has ended.
+[[nodiscard]] bool PeerHubAnswers(const std::string& path);
+
 }  // namespace platform

@@ -143,6 +143,8 @@ LEVEL_FRAMES = 450
 # range, which no run reaches): neither is offered, as if none were named.
 OFF_MACHINE_PORTAL = ["--portal-host", "http://192.0.2.1:8080"]
 OFF_MACHINE_PROMOTION = ["--promotion-host", "http://192.0.2.1:8080"]
+# A peer hub named where none listens.
+NO_HUB = ["--peer-hub", "/nonexistent/cragfall-hub"]
 MAIN_MENU = re.escape("GSFlashMenu, menu menu_MainMenu")
 
 
@@ -240,6 +242,9 @@ RUNS = [
         labels=[("notice", MULTIPLAYER_NOTICE, NOTICE, None)]),
     Run("Game Center without a game service", taps=(MULTIPLAYER, GAME_CENTER),
         state=showing("menu_Multiplayer"),
+        labels=[("notice", MULTIPLAYER_NOTICE, NOTICE, None)]),
+    Run("Bluetooth with a peer hub that does not run", options=NO_HUB,
+        taps=(MULTIPLAYER, BLUETOOTH), state=showing("menu_Multiplayer"),
         labels=[("notice", MULTIPLAYER_NOTICE, NOTICE, None)]),
 ]
 
