@@ -260,7 +260,8 @@ TEST_F(LuaManagerTest, RunawayAndEmptyChunksAreRefusedWithOneLine)
         const testing_support::ChildOutcome outcome = testing_support::RunWithMemoryLimit(
             CHILD_MEMORY_BYTES, [] { return LoadLogged("data/scripts/ai/", "hostile"); },
             CHILD_SECONDS);
-        ASSERT_TRUE(outcome.returned) << outcome.ending;
+        // Every case is tried: one that runs away does not hide the others.
+        EXPECT_TRUE(outcome.returned) << outcome.ending;
         EXPECT_EQ(outcome.text.rfind("refused\nLua file data/scripts/ai/hostile.luac: ", 0), 0u)
             << outcome.text;
         EXPECT_NE(outcome.text.find(c.problem), std::string::npos) << outcome.text;
