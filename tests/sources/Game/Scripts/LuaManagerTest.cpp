@@ -221,6 +221,9 @@ TEST_F(LuaManagerTest, RunawayAndEmptyChunksAreRefusedWithOneLine)
         // The work inside one library call counts as well as the instructions that call it.
         {"a backtracking find", "string.find(string.rep('a', 3000), string.rep('a*', 20) .. 'b')",
          "instruction budget of 20000000 spent"},
+        {"a loadstring of a long chunk of blanks again and again",
+         "local s = string.rep(' ', 1000000) while true do loadstring(s) end",
+         "instruction budget of 20000000 spent"},
         {"a loadstring of a growing chunk",
          "local s = '' while true do s = s .. 'x = 1 ' loadstring(s) end",
          "instruction budget of 20000000 spent"},
