@@ -1,6 +1,8 @@
 """The game opens the social portal from its menu native and gives the screen back: with the
 portal test server and Chromium, the portal makes the social state, records the achievements
-unlocked so far (by their service indexes) in its trophy file, and its home page is fetched, the
+unlocked so far (by their service indexes) in its trophy file (a damaged one, one header bit
+flipped, is set aside under one log line naming it and its earned trophies are kept), and its
+home page is fetched, the
 game's own update waits while the portal is open and the music comes back over 1000 ms once
 Escape closes it; the portal's screen is drawn over the game's window (a screenshot of the window
 shows the page in its chrome, centred, with the game at its sides) and a tap on the window follows
@@ -87,6 +89,10 @@ MADE_STATE = "social portal: making the social state"
 UNLOCKED_ROWS = bytes([0b101]) + bytes(15)
 TROPHY_OFFSET = 15 + 4
 TROPHY_NUMBERS = {0: 1, 1: 0, 2: 1}
+# A trophy file whose header has one bit flipped, with service index 7 earned on this device.
+DAMAGED_TROPHIES = (b"_Tr" + bytes([ord("o") ^ 0x04]) + b"phy_Header_" + b"\xff" * 4 + bytes(7) +
+                    b"\x01" + bytes(1024 - 27))
+TROPHY_REFUSED = "trophy.sav refused: its header is damaged; kept as "
 HOME_PAGE = "/tavlink/?from=TEST&ver=1.0.0&lg="
 
 
@@ -153,6 +159,8 @@ def main():
             os.makedirs(saves)
             with open(os.path.join(saves, "achievements.savegame"), "wb") as achievements:
                 achievements.write(UNLOCKED_ROWS)
+            with open(os.path.join(saves, "trophy.sav"), "wb") as trophies:
+                trophies.write(DAMAGED_TROPHIES)
             # Fixed-step frames: the start-up goes at the machine's pace, the frames with the
             # portal open at the wall's, which the page loads by.
             portal = ["--portal-host", f"http://127.0.0.1:{port}", "--open-portal",
@@ -174,6 +182,14 @@ def main():
             expect(all(recorded[TROPHY_OFFSET + number] == earned
                        for number, earned in TROPHY_NUMBERS.items()),
                    "the unlocked achievements were not recorded for the portal", output)
+            expect(recorded[TROPHY_OFFSET + 7] == 1 and recorded[:15] == b"_Trophy_Header_",
+                   "the damaged trophy file's earned trophy was not kept", output)
+            with open(os.path.join(saves, "trophy.sav.damaged"), "rb") as kept:
+                expect(kept.read() == DAMAGED_TROPHIES, "the damaged trophy file was not kept",
+                       output)
+            expect(output.count(TROPHY_REFUSED) == 1 and
+                   os.path.join(saves, "trophy.sav") in output,
+                   "not one line naming the damaged trophy file", output)
             with open(request_log, encoding="utf-8") as log:
                 requests = log.read()
             expect(HOME_PAGE in requests,

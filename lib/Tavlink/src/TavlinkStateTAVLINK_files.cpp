@@ -1,18 +1,28 @@
-// The social state's files. Each is replaced whole through a temporary file and a rename; a file
-// of the wrong size or header is treated as absent (with one log line naming it), never read
-// past its end. The login file is the online-services client's, shared with the lobby.
+// The social state's files. Each is replaced whole through a temporary file and a rename, and
+// never read past its end. A trophy file of the wrong size or header is read as absent, and the
+// first write after finds it, sets it aside and carries its earned trophies over (one log line
+// naming it): the record of what was earned here is never wiped. The login file is the
+// online-services client's, shared with the lobby.
 #include "Orbnet/OrbnetPort.h"
 #include "Tavlink/TavlinkPaths.h"
 #include "Tavlink/TavlinkStateTAVLINK.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <unistd.h>
 
 namespace
 {
 
 constexpr char TROPHY_FILE[] = "trophy.sav";
+/// The suffix of a damaged trophy file kept aside, numbered from the second copy on.
+constexpr char DAMAGED_SUFFIX[] = ".damaged";
+constexpr int MAX_DAMAGED_COPIES = 9;
+/// The most of a trophy file read: a longer one is damaged and only set aside.
+constexpr std::size_t MAX_TROPHY_FILE_READ_BYTES = 64 * 1024;
 constexpr std::size_t TROPHY_ACCOUNT_OFFSET = TavlinkStateTAVLINK::TROPHY_HEADER_BYTES;
 constexpr std::size_t TROPHY_BYTES_OFFSET = TROPHY_ACCOUNT_OFFSET + 4;
 /// The longest trophy-list item and record field, in characters.
@@ -80,22 +90,108 @@ void PutHeaderAndAccount(TrophyFile& bytes, std::int32_t account)
     }
 }
 
-/// The trophy file, or nothing when it is missing or not exactly its size (logged).
-std::optional<TrophyFile> ReadTrophyFile()
+/// What the trophy file holds: nothing (missing), a whole file, or a damaged one.
+struct TrophyRead
 {
+    std::optional<TrophyFile> whole;
+    /// The field at fault in a file that is there but damaged; null otherwise.
+    const char* damage = nullptr;
+    /// The bytes of a damaged file, as many as it has (at most its size).
+    std::string damagedBytes;
+};
+
+/// Reads the trophy file; a file of the wrong size or without its header is damaged.
+TrophyRead ReadTrophyFile()
+{
+    TrophyRead read;
     std::string bytes;
-    if (!OB_API_FILE_READ_ALL(TavlinkGetSaveFilePath(TROPHY_FILE), 64 * 1024, bytes))
+    // Far more than the size, so that a longer file is read and its trophies kept.
+    if (!OB_API_FILE_READ_ALL(TavlinkGetSaveFilePath(TROPHY_FILE), MAX_TROPHY_FILE_READ_BYTES,
+                              bytes))
     {
-        return std::nullopt;
-    }
-    if (bytes.size() != TavlinkStateTAVLINK::TROPHY_FILE_BYTES)
-    {
-        OB_DEBUG_OUT("[TavlinkState] %s refused: size %d, not 1024 \n", TROPHY_FILE,
-                     static_cast<int>(bytes.size()));
-        return std::nullopt;
+        // Missing, or unreadable or far too long: only a file that is there is damaged.
+        const std::string path = TavlinkGetSaveFilePath(TROPHY_FILE);
+        if (access(path.c_str(), F_OK) == 0)
+        {
+            read.damage = "size";
+        }
+        return read;
     }
     TrophyFile file = {};
-    std::memcpy(file.data(), bytes.data(), file.size());
+    std::memcpy(file.data(), bytes.data(), std::min(bytes.size(), file.size()));
+    if (bytes.size() != TavlinkStateTAVLINK::TROPHY_FILE_BYTES)
+    {
+        read.damage = "size";
+    }
+    else if (!HasTrophyHeader(file))
+    {
+        read.damage = "header";
+    }
+    if (read.damage != nullptr)
+    {
+        read.damagedBytes = std::move(bytes);
+        return read;
+    }
+    read.whole = file;
+    return read;
+}
+
+/// Moves the damaged trophy file aside, under the first of "trophy.sav.damaged" to
+/// "trophy.sav.damaged9" that is free: the name it now has, or "" when it stays.
+std::string KeepDamagedTrophyFile()
+{
+    const std::string path = TavlinkGetSaveFilePath(TROPHY_FILE);
+    for (int copy = 1; copy <= MAX_DAMAGED_COPIES; ++copy)
+    {
+        const std::string kept =
+            path + DAMAGED_SUFFIX + (copy == 1 ? std::string() : std::to_string(copy));
+        if (access(kept.c_str(), F_OK) != 0 && std::rename(path.c_str(), kept.c_str()) == 0)
+        {
+            return kept;
+        }
+    }
+    return std::string();
+}
+
+/// The trophy file to change and write again: the whole file; a fresh one when there is none;
+/// for a damaged one (set aside, named in one line) a fresh header, no account and every trophy
+/// the damaged file shows as earned, so that no earned trophy is lost with it.
+TrophyFile TrophyFileToWrite()
+{
+    TrophyRead read = ReadTrophyFile();
+    if (read.whole.has_value())
+    {
+        return *read.whole;
+    }
+    TrophyFile file = {};
+    PutHeaderAndAccount(file, -1);
+    if (read.damage == nullptr)
+    {
+        return file;
+    }
+    std::size_t carried = 0;
+    for (std::size_t index = 0; index < static_cast<std::size_t>(TavlinkStateTAVLINK::TROPHY_COUNT);
+         ++index)
+    {
+        const std::size_t at = TROPHY_BYTES_OFFSET + index;
+        const auto value =
+            at < read.damagedBytes.size() ? static_cast<std::uint8_t>(read.damagedBytes[at]) : 0;
+        // A value the game never writes is taken as earned and not yet confirmed: it is sent
+        // again rather than lost.
+        if (value != 0)
+        {
+            file[at] = value == TavlinkStateTAVLINK::TROPHY_SENT
+                           ? TavlinkStateTAVLINK::TROPHY_SENT
+                           : TavlinkStateTAVLINK::TROPHY_EARNED;
+            ++carried;
+        }
+    }
+    const std::string kept = KeepDamagedTrophyFile();
+    OB_DEBUG_OUT(
+        "[TavlinkState] %s refused: its %s is damaged; kept as %s, %d earned trophies "
+        "carried over \n",
+        TavlinkGetSaveFilePath(TROPHY_FILE).c_str(), read.damage,
+        kept.empty() ? "(left in place)" : kept.c_str(), static_cast<int>(carried));
     return file;
 }
 
@@ -161,27 +257,16 @@ bool TavlinkStateTAVLINK::NotifyTrophy(int index)
         return false;
     }
     const std::lock_guard<std::mutex> guard(m_fileLock);
-    std::optional<TrophyFile> file = ReadTrophyFile();
-    if (!file.has_value())
-    {
-        OB_DEBUG_OUT("[NotifyTrophy] No trophy profile, Create a new profile!\n");
-        file = TrophyFile{};
-    }
-    if (!HasTrophyHeader(*file))
-    {
-        OB_DEBUG_OUT("[NotifyTrophy] Header check failed! Clear ALL RECORD!\n");
-        file = TrophyFile{};
-        PutHeaderAndAccount(*file, -1);
-    }
-    std::uint8_t& earned = (*file)[TROPHY_BYTES_OFFSET + static_cast<std::size_t>(index)];
+    TrophyFile file = TrophyFileToWrite();
+    std::uint8_t& earned = file[TROPHY_BYTES_OFFSET + static_cast<std::size_t>(index)];
     earned = earned == 0 ? TROPHY_EARNED : earned;
-    return WriteTrophyFile(*file);
+    return WriteTrophyFile(file);
 }
 
 bool TavlinkStateTAVLINK::BindTrophyAccount(int userNumber)
 {
     const std::lock_guard<std::mutex> guard(m_fileLock);
-    TrophyFile file = ReadTrophyFile().value_or(TrophyFile{});
+    TrophyFile file = TrophyFileToWrite();
     PutHeaderAndAccount(file, userNumber);
     return WriteTrophyFile(file);
 }
@@ -190,8 +275,8 @@ std::unique_ptr<TavlinkStateTAVLINK::TrophyBytes> TavlinkStateTAVLINK::LoadTroph
     int userNumber)
 {
     const std::lock_guard<std::mutex> guard(m_fileLock);
-    const std::optional<TrophyFile> file = ReadTrophyFile();
-    if (!file.has_value() || !HasTrophyHeader(*file) || ReadAccount(*file) != userNumber)
+    const std::optional<TrophyFile> file = ReadTrophyFile().whole;
+    if (!file.has_value() || ReadAccount(*file) != userNumber)
     {
         return nullptr;
     }
@@ -203,8 +288,8 @@ std::unique_ptr<TavlinkStateTAVLINK::TrophyBytes> TavlinkStateTAVLINK::LoadTroph
 void TavlinkStateTAVLINK::ConfirmAwards()
 {
     const std::lock_guard<std::mutex> guard(m_fileLock);
-    std::optional<TrophyFile> file = ReadTrophyFile();
-    if (!file.has_value() || !HasTrophyHeader(*file))
+    std::optional<TrophyFile> file = ReadTrophyFile().whole;
+    if (!file.has_value())
     {
         return;
     }

@@ -215,10 +215,14 @@ bool StringManager::LoadSheet(std::uint32_t pack, std::uint32_t sheet)
         }
         strings[index] = text;
     }
+    // Bytes after the last string are not read: the sheet holds what its count says.
     if (stream->tell() != stream->size())
     {
-        FreeStrings(strings, count);
-        return RefuseSheet(pack, sheet, path, "bytes after the last string");
+        ferrix::os::Printer::logf(ferrix::ELL_WARNING,
+                                  "[StringManager] : text sheet \"%s\": %u bytes after the last "
+                                  "string not read",
+                                  path.c_str(),
+                                  static_cast<unsigned>(stream->size() - stream->tell()));
     }
     strings[count] = nullptr;
     m_lists[pack][sheet] = strings;

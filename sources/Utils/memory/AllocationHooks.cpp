@@ -145,8 +145,10 @@ void* LuaAllocator(void* ud, void* ptr, std::size_t osize, std::size_t nsize)
         return ptr;
     }
     if (budget != nullptr &&
-        nsize - held > budget->limitBytes - std::min(budget->usedBytes, budget->limitBytes))
+        (budget->refused ||
+         nsize - held > budget->limitBytes - std::min(budget->usedBytes, budget->limitBytes)))
     {
+        budget->refused = true;
         return nullptr;
     }
     void* grown = LuaAlloc(nsize);
@@ -157,6 +159,7 @@ void* LuaAllocator(void* ud, void* ptr, std::size_t osize, std::size_t nsize)
     if (budget != nullptr)
     {
         budget->usedBytes += nsize - held;
+        budget->takenBytes += nsize;
     }
     if (ptr != nullptr)
     {

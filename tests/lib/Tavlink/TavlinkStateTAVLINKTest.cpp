@@ -1,11 +1,14 @@
 // The social state's files, compared byte for byte with xxd fixtures, and its trophy steps.
 #include "Tavlink/TavlinkStateTAVLINK.h"
 
+#include "support/MemoryLimitedChild.h"
 #include "support/TavlinkTestRig.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
@@ -127,19 +130,66 @@ TEST_F(TavlinkStateTAVLINKTest, ATrophyIsRecordedOnAFreshDeviceAndLoadsOnlyForIt
     EXPECT_EQ(state.LoadTrophyData(-1), nullptr);
 }
 
-TEST_F(TavlinkStateTAVLINKTest, ADamagedTrophyFileStartsOver)
+TEST_F(TavlinkStateTAVLINKTest, ADamagedTrophyFileIsSetAsideAndItsEarnedTrophiesKept)
 {
-    TavlinkStateTAVLINK state(Environment());
-    std::string foreign = ReadXxdFixture("trophy_bound_77.xxd");
-    foreign[0] = 'x';
-    const std::string cases[] = {foreign, ReadXxdFixture("trophy_bound_77.xxd").substr(0, 1000)};
-    for (const std::string& bytes : cases)
+    // The bound file of account 77 with trophy 3 earned, damaged; trophy 5 is earned after.
+    const std::string whole = ReadXxdFixture("trophy_bound_77.xxd");
+    std::string flipped = whole;
+    flipped[3] = static_cast<char>(flipped[3] ^ 0x04);
+    std::string sent = whole;
+    sent[0] = 'x';
+    sent[15 + 4 + 4] = static_cast<char>(TavlinkStateTAVLINK::TROPHY_SENT);
+    struct Case
     {
-        std::ofstream(rig.SavePath("trophy.sav"), std::ios::binary) << bytes;
-        EXPECT_EQ(state.LoadTrophyData(77), nullptr);
-        ASSERT_TRUE(state.NotifyTrophy(3));
-        EXPECT_EQ(rig.SavedFile("trophy.sav"), ReadXxdFixture("trophy_fresh_3.xxd"));
+        const char* what;
+        std::string bytes;
+        const char* field;
+        /// Trophy bytes 3 and 4 of the file written after.
+        std::uint8_t three;
+        std::uint8_t four;
+    };
+    const Case cases[] = {
+        {"one header bit flipped", flipped, "header", 1, 0},
+        {"a header of another program, trophy 4 confirmed", sent, "header", 1, 2},
+        {"cut to 1000 bytes", whole.substr(0, 1000), "size", 1, 0},
+        {"a byte appended", whole + "x", "size", 1, 0},
+        {"a megabyte appended", whole + std::string(1 << 20, '\1'), "size", 0, 0},
+        {"empty", "", "size", 0, 0},
+    };
+    const std::string path = rig.SavePath("trophy.sav");
+    for (const Case& c : cases)
+    {
+        const std::string seen = testing_support::RunCaseInChild(
+            64u << 20,
+            [&]
+            {
+                std::filesystem::remove(path + ".damaged");
+                std::ofstream(path, std::ios::binary) << c.bytes;
+                TavlinkStateTAVLINK state(Environment());
+                testing::internal::CaptureStderr();
+                const bool noted = state.NotifyTrophy(5) && state.NotifyTrophy(6);
+                const std::string logged = testing::internal::GetCapturedStderr();
+                const std::string written = rig.SavedFile("trophy.sav");
+                const auto at = [&written](std::size_t trophy)
+                { return std::to_string(static_cast<unsigned char>(written[15 + 4 + trophy])); };
+                return std::string(noted ? "noted" : "not noted") + " " + at(3) + at(4) + at(5) +
+                       at(6) + (rig.SavedFile("trophy.sav.damaged") == c.bytes ? " kept" : "") +
+                       (state.LoadTrophyData(77) == nullptr ? " unbound\n" : " bound\n") + logged;
+            },
+            30);
+        const std::string expected =
+            "noted " + std::to_string(c.three) + std::to_string(c.four) + "11 kept unbound\n";
+        EXPECT_EQ(seen.substr(0, seen.find('\n') + 1), expected) << c.what << "\n" << seen;
+        const std::string line = "[TavlinkState] " + path + " refused: its " + c.field +
+                                 " is damaged; kept as " + path + ".damaged";
+        EXPECT_NE(seen.find(line), std::string::npos) << c.what << "\n" << seen;
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), '\n'), 2) << c.what << ": one line\n"
+                                                                 << seen;
     }
+    // A file that is whole again is bound and read as before.
+    std::ofstream(path, std::ios::binary) << whole;
+    TavlinkStateTAVLINK state(Environment());
+    ASSERT_NE(state.LoadTrophyData(77), nullptr);
 }
 
 TEST_F(TavlinkStateTAVLINKTest, TrophyListsAreReadWithinTheirBounds)

@@ -184,6 +184,14 @@ bool instancesFit(const res::File& file, const SNode& node)
         {
             return false;
         }
+        const auto* emitter = kind == EIK_EMITTER || kind == EIK_FNPS_EMITTER
+                                  ? file.get(pointer<SInstanceEmitter>{instances[i].Record.Word})
+                                  : nullptr;
+        if (emitter != nullptr && (!instanceMaterialsFit(file, emitter->Prefix.Materials) ||
+                                   !fits(file, emitter->Forces, "emitter force")))
+        {
+            return false;
+        }
     }
     return true;
 }

@@ -219,7 +219,6 @@ TEST_F(StringManagerTest, DamagedSheetsAreRefusedWithTheFileAndFieldNamedInLittl
         {"one byte short", whole.substr(0, whole.size() - 1), "string length"},
         {"a count one too high", lyingCount, "string length"},
         {"a length past the end", lyingLength, "string length"},
-        {"a byte after the last string", whole + "x", "bytes after the last string"},
         {"an overlong slash", SheetBytes({"ok", "\xc0\xaf"}), "string 1 is not UTF-8"},
         {"an overlong three-byte form", SheetBytes({"\xe0\x80\xaf"}), "string 0 is not UTF-8"},
         {"a surrogate", SheetBytes({"ok", "a\xed\xa0\x80"}), "string 1 is not UTF-8"},
@@ -266,6 +265,27 @@ TEST_F(StringManagerTest, DamagedSheetsAreRefusedWithTheFileAndFieldNamedInLittl
             << "one line only\n"
             << outcome.text;
     }
+}
+
+TEST_F(StringManagerTest, BytesAfterTheLastStringAreNotRead)
+{
+    testing_support::CapturingLogger log;
+    const std::string bytes = SheetBytes({"ok", "abc", "last"}) + "x";
+    FixtureSheetList sheets;
+    StringManager strings(&sheets);
+    strings.SetResourceOpener(
+        [&bytes](const char*) -> std::unique_ptr<IStreamBase>
+        {
+            auto stream = std::make_unique<StreamBuffer>();
+            (void)stream->write(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+            stream->seek(0);
+            return stream;
+        });
+    ASSERT_TRUE(strings.preloadPackSheet(0, 4, false));
+    EXPECT_EQ(strings.getNumberOfStrings(4, 0), 3);
+    EXPECT_EQ(log.text(),
+              "[StringManager] : text sheet \"text/en/sheet4.bin\": 1 bytes after the "
+              "last string not read\n");
 }
 
 TEST_F(StringManagerTest, ASheetOfMoreThan32767StringsIsReadWhole)

@@ -218,6 +218,43 @@ TEST_F(LuaManagerTest, RunawayAndEmptyChunksAreRefusedWithOneLine)
          "memory budget of 67108864 bytes spent"},
         {"one string of 100 MB", "local s = string.rep('x', 100000000)",
          "memory budget of 67108864 bytes spent"},
+        // The work inside one library call counts as well as the instructions that call it.
+        {"a backtracking find", "string.find(string.rep('a', 3000), string.rep('a*', 20) .. 'b')",
+         "instruction budget of 20000000 spent"},
+        {"a loadstring of a long chunk of blanks again and again",
+         "local s = string.rep(' ', 1000000) while true do loadstring(s) end",
+         "instruction budget of 20000000 spent"},
+        {"a loadstring of a growing chunk",
+         "local s = '' while true do s = s .. 'x = 1 ' loadstring(s) end",
+         "instruction budget of 20000000 spent"},
+        {"a long string built again and again", "while true do string.rep('x', 1000000) end",
+         "instruction budget of 20000000 spent"},
+        {"a long string joined again and again",
+         "local s = string.rep('x', 1000000) while true do table.concat({s, 'y'}) end",
+         "instruction budget of 20000000 spent"},
+        {"a long string formatted again and again",
+         "local s = string.rep('x', 1000000) while true do string.format('%s.', s) end",
+         "instruction budget of 20000000 spent"},
+        {"an empty text repeated 10^9 times", "local s = string.rep('', 1e9)",
+         "instruction budget of 20000000 spent"},
+        {"a full collection over a large heap again and again",
+         "local t = {} for i = 1, 50000 do t[i] = {} end while true do collectgarbage() end",
+         "instruction budget of 20000000 spent"},
+        {"inserting at the front of a long table",
+         "local t = {} for i = 1, 1000000 do t[i] = i end while true do table.insert(t, 1, 0) end",
+         "instruction budget of 20000000 spent"},
+        {"a table walked for its largest key again and again",
+         "local t = {} for i = 1, 100000 do t['k' .. i] = i end while true do table.maxn(t) end",
+         "instruction budget of 20000000 spent"},
+        // A caught budget error is not a way round the budget.
+        {"a pcall that retries after the memory budget",
+         "while true do pcall(string.rep, 'x', 100000000) end",
+         "memory budget of 67108864 bytes spent"},
+        {"a pcall that retries a table growing past the memory budget",
+         "while true do pcall(function() local t = {} for i = 1, 1e8 do t[i] = i end end) end",
+         "memory budget of 67108864 bytes spent"},
+        {"a pcall that retries after the instruction budget",
+         "while true do pcall(string.rep, '', 1e9) end", "instruction budget of 20000000 spent"},
     };
     for (const auto& c : cases)
     {
@@ -226,7 +263,8 @@ TEST_F(LuaManagerTest, RunawayAndEmptyChunksAreRefusedWithOneLine)
         const testing_support::ChildOutcome outcome = testing_support::RunWithMemoryLimit(
             CHILD_MEMORY_BYTES, [] { return LoadLogged("data/scripts/ai/", "hostile"); },
             CHILD_SECONDS);
-        ASSERT_TRUE(outcome.returned) << outcome.ending;
+        // Every case is tried: one that runs away does not hide the others.
+        EXPECT_TRUE(outcome.returned) << outcome.ending;
         EXPECT_EQ(outcome.text.rfind("refused\nLua file data/scripts/ai/hostile.luac: ", 0), 0u)
             << outcome.text;
         EXPECT_NE(outcome.text.find(c.problem), std::string::npos) << outcome.text;

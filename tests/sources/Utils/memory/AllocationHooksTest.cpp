@@ -121,6 +121,55 @@ TEST(AllocationHooksTest, EveryHookGivesUsableBlocks)
     ShowMemoryStats("test");
 }
 
+TEST(LuaAllocatorTest, ABudgetCountsWhatTheStateHoldsAndRefusesPastItsLimit)
+{
+    // One call on a budget of 1000 bytes, blocks by number (old size 0 takes a new one, new size
+    // 0 frees it): whether a block comes back, and the bytes held and refused flag after it.
+    struct Step
+    {
+        const char* what;
+        int block;
+        std::size_t oldSize;
+        std::size_t newSize;
+        bool givesBlock;
+        std::size_t usedAfter;
+        bool refusedAfter;
+    };
+    const Step steps[] = {
+        {"a new block", 0, 0, 600, true, 600, false},
+        {"freed, it is credited back", 0, 600, 0, false, 0, false},
+        {"taken again after the free", 0, 0, 600, true, 600, false},
+        {"grown, it counts only its growth", 0, 600, 1000, true, 1000, false},
+        {"shrunk, the tail is credited", 0, 1000, 400, true, 400, false},
+        {"a second block up to the limit", 1, 0, 600, true, 1000, false},
+        {"one byte past the limit", 2, 0, 1, false, 1000, true},
+        {"a free while refused", 1, 600, 0, false, 400, true},
+        {"once refused, even a byte that fits", 2, 0, 1, false, 400, true},
+    };
+    LuaMemoryBudget budget{1000, 0};
+    void* blocks[3] = {};
+    for (const Step& step : steps)
+    {
+        void*& block = blocks[step.block];
+        void* result =
+            LuaAllocator(&budget, step.oldSize != 0 ? block : nullptr, step.oldSize, step.newSize);
+        EXPECT_EQ(result != nullptr, step.givesBlock) << step.what;
+        if (step.newSize == 0 || result != nullptr)
+        {
+            block = result;
+        }
+        EXPECT_EQ(budget.usedBytes, step.usedAfter) << step.what;
+        EXPECT_EQ(budget.refused, step.refusedAfter) << step.what;
+    }
+    budget.refused = false;
+    blocks[2] = LuaAllocator(&budget, nullptr, 0, 100);
+    EXPECT_NE(blocks[2], nullptr) << "granted again once the owner clears the flag";
+    for (void* block : blocks)
+    {
+        LuaAllocator(&budget, block, 1, 0);
+    }
+}
+
 TEST(AllocationHooksTest, TheMonitorCountsEachLibraryWhileTheSwitchIsOn)
 {
     using ferrix::debugger::CMemoryMonitor;

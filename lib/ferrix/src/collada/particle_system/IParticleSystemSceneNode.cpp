@@ -94,6 +94,13 @@ void IParticleSystemSceneNode::attach(scene::ISceneNode* root)
     {
         return;
     }
+    // The count bounds the loop only once its references lie in the file.
+    if (!file->fits(*m_forceReferences))
+    {
+        os::Printer::logf(ELL_WARNING, "particle system %s: %u force references run past %s", m_uid,
+                          m_forceReferences->Count, file->getName().c_str());
+        return;
+    }
     for (core::u32 i = 0; i < m_forceReferences->Count; ++i)
     {
         const pointer<char>* reference = file->at(*m_forceReferences, i);

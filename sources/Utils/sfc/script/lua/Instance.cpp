@@ -4,6 +4,8 @@
 #include "Utils/StreamBuffer.h"
 #include "Utils/memory/AllocationHooks.h"
 #include "Utils/sfc/script/lua/ChunkCheck.h"
+#include "Utils/sfc/script/lua/LibraryWork.h"
+#include "Utils/sfc/script/lua/RunBudget.h"
 
 extern "C"
 {
@@ -27,52 +29,10 @@ constexpr int STATUS_MEMORY = 4;
 /// Lua's status for a chunk that does not load, reported for a refused precompiled chunk.
 constexpr int STATUS_SYNTAX = 3;
 constexpr const char* NO_STATE = "no Lua state";
-/// The Lua instructions one run (a chunk, or a call from the game) may take: far more than any
-/// script of the bundle needs, about a second at most.
-constexpr int INSTRUCTION_BUDGET = 20000000;
 
 int panic(lua_State*)
 {
     return 0;
-}
-
-/// The count hook: the run has spent its budget. Every later instruction fails too, so a
-/// script's own pcall cannot catch the error and go on.
-void BudgetSpent(lua_State* state, lua_Debug*)
-{
-    lua_sethook(state, &BudgetSpent, LUA_MASKCOUNT, 1);
-    // Lua's own formatter writes integers as numbers ("2e+07").
-    char message[64];
-    std::snprintf(message, sizeof message, "instruction budget of %d spent", INSTRUCTION_BUDGET);
-    lua_pushstring(state, message);
-    lua_error(state);
-}
-
-/// Runs the function and argumentCount arguments on the stack under the instruction budget
-/// (a call made from inside a run stays under that run's budget) and sets error from Lua's
-/// status; a run stopped by the memory budget says so, and its garbage is collected.
-int BudgetedCall(lua_State* state, int argumentCount, int resultCount, Error& error)
-{
-    const bool outermost = lua_gethook(state) == nullptr;
-    if (outermost)
-    {
-        lua_sethook(state, &BudgetSpent, LUA_MASKCOUNT, INSTRUCTION_BUDGET);
-    }
-    const int status = lua_pcall(state, argumentCount, resultCount, 0);
-    if (outermost)
-    {
-        lua_sethook(state, nullptr, 0, 0);
-    }
-    error.setError(state, status);
-    if (status == LUA_ERRMEM)
-    {
-        char message[64];
-        std::snprintf(message, sizeof message, "memory budget of %zu bytes spent",
-                      Instance::MEMORY_BUDGET_BYTES);
-        error.set(STATUS_MEMORY, message);
-        lua_gc(state, LUA_GCCOLLECT, 0);
-    }
-    return status;
 }
 
 /// Hands the chunk to Lua in pieces from the buffer's read position.
@@ -100,8 +60,9 @@ const char* _chunkReader(lua_State*, void* data, std::size_t* size)
 }
 
 /// The base library's functions that reach files or load chunks through a reader, which scripts
-/// never need: they load files only through the game's file manager.
-constexpr const char* REMOVED_BASE_FUNCTIONS[] = {"dofile", "loadfile", "load"};
+/// never need: they load files only through the game's file manager. "newproxy" goes too: its
+/// finalizers run where no budget counts their instructions.
+constexpr const char* REMOVED_BASE_FUNCTIONS[] = {"dofile", "loadfile", "load", "newproxy"};
 
 /// "loadstring" for source text only: a precompiled chunk made inside a script would reach Lua's
 /// loader without the walk that the bundle's chunks get. Calls the library's own function (the
@@ -116,6 +77,8 @@ int SourceOnlyLoadString(lua_State* state)
         lua_pushstring(state, "precompiled chunks load only from the bundle");
         return 2;
     }
+    // Compiling costs about a step a byte, however few instructions ask for it.
+    RunBudget::Charge(state, size);
     lua_pushvalue(state, lua_upvalueindex(1));
     lua_insert(state, 1);
     lua_call(state, lua_gettop(state) - 1, LUA_MULTRET);
@@ -124,7 +87,10 @@ int SourceOnlyLoadString(lua_State* state)
 
 }  // namespace
 
-Instance::Instance() : m_state(lua_newstate(&LuaAllocator, &m_memory)), m_ownsState(true)
+Instance::Instance()
+    : m_state(lua_newstate(&LuaAllocator, &m_memory)),
+      m_ownsState(true),
+      m_budget(m_state, m_memory)
 {
     if (m_state != nullptr)
     {
@@ -166,6 +132,7 @@ void Instance::includeBase()
     lua_getfield(m_state, LUA_GLOBALSINDEX, "loadstring");
     lua_pushcclosure(m_state, &SourceOnlyLoadString, 1);
     lua_setfield(m_state, LUA_GLOBALSINDEX, "loadstring");
+    ChargeBaseWork(m_state);
 }
 
 void Instance::includeMath()
@@ -176,11 +143,24 @@ void Instance::includeMath()
 void Instance::includeTable()
 {
     open(&luaopen_table, LUA_TABLIBNAME);
+    chargeLibrary(LUA_TABLIBNAME, &ChargeTableWork);
 }
 
 void Instance::includeString()
 {
     open(&luaopen_string, LUA_STRLIBNAME);
+    chargeLibrary(LUA_STRLIBNAME, &ChargeStringWork);
+}
+
+void Instance::chargeLibrary(const char* name, void (*charge)(lua_State*))
+{
+    if (m_state == nullptr)
+    {
+        return;
+    }
+    lua_getfield(m_state, LUA_GLOBALSINDEX, name);
+    charge(m_state);
+    lua_pop(m_state, 1);
 }
 
 Error Instance::loadFile(StreamBuffer& buffer)
@@ -212,7 +192,7 @@ Error Instance::loadFile(StreamBuffer& buffer)
     error.setError(m_state, lua_load(m_state, &_chunkReader, &reader, "loadFile()"));
     if (error.m_code == 0)
     {
-        static_cast<void>(BudgetedCall(m_state, 0, 0, error));
+        static_cast<void>(m_budget.call(0, 0, error));
     }
     return error;
 }
@@ -234,7 +214,7 @@ void Instance::registerFunction(const char* name, CFunction function, const Argu
 void Instance::pCall_(int argumentCount, ReturnValues& results)
 {
     const int before = lua_gettop(m_state);
-    const int status = BudgetedCall(m_state, argumentCount, LUA_MULTRET, results.m_error);
+    const int status = m_budget.call(argumentCount, LUA_MULTRET, results.m_error);
     if (status != 0)
     {
         return;

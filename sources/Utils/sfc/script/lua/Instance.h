@@ -2,6 +2,7 @@
 
 #include "Utils/memory/AllocationHooks.h"
 #include "Utils/sfc/script/lua/Calls.h"
+#include "Utils/sfc/script/lua/RunBudget.h"
 
 struct lua_State;
 class StreamBuffer;
@@ -13,7 +14,8 @@ namespace sfc::script::lua
 using CFunction = int (*)(lua_State*);
 
 /// One Lua state, opened with the game's allocator under a memory budget of its own
-/// (MEMORY_BUDGET_BYTES) and closed with the instance. Only the base
+/// (MEMORY_BUDGET_BYTES) and a budget of work per run (RunBudget, which also counts the work
+/// inside library calls), and closed with the instance. Only the base
 /// (with coroutines), math, table and string libraries are ever opened: scripts reach no files,
 /// processes or packages. When the state cannot be made every operation reports a memory error.
 /// Main thread only.
@@ -37,12 +39,12 @@ public:
     void includeString();
 
     /// Loads one chunk (compiled or source) from the read position of buffer and runs it under
-    /// the instruction and memory budgets; an empty chunk is refused.
+    /// the run and memory budgets; an empty chunk is refused.
     [[nodiscard]] Error loadFile(StreamBuffer& buffer);
     /// Stores a closure of function with the upvalues as the global name.
     void registerFunction(const char* name, CFunction function, const Arguments& upvalues);
     /// Protected call of the function and argumentCount arguments on the stack under the
-    /// instruction budget; appends the results to results, or sets its error.
+    /// run budget; appends the results to results, or sets its error.
     void pCall_(int argumentCount, ReturnValues& results);
     /// Calls the global name without arguments.
     void pCall(const char* name, ReturnValues& results);
@@ -56,11 +58,15 @@ public:
 
 private:
     void open(CFunction library, const char* name);
+    /// Lets charge replace the functions of the library table name whose work it charges.
+    void chargeLibrary(const char* name, void (*charge)(lua_State*));
 
     /// Before m_state: the state's allocator counts in it until the state is closed.
     LuaMemoryBudget m_memory{MEMORY_BUDGET_BYTES, 0};
     lua_State* m_state = nullptr;
     bool m_ownsState = false;
+    /// After m_state: attached to it.
+    RunBudget m_budget;
 };
 
 }  // namespace sfc::script::lua

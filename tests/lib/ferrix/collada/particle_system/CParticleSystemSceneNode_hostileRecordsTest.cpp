@@ -167,6 +167,7 @@ const SHostileCase CASES[] = {
      [](std::string& b, const SRecords& r)
      { put<core::u32>(b, r.rise + offsetof(collada::SForce, Parameters), OUTSIDE); },
      POINTER_REFUSED, true},
+    // The scene check refuses the file before any emitter is made.
     {"an emitter's material count of 0x7FFFFFFF",
      [](std::string& b, const SRecords&)
      {
@@ -175,7 +176,14 @@ const SHostileCase CASES[] = {
                             offsetof(collada::SInstanceRecord, Materials),
                         0x7FFFFFFFu);
      },
-     "hostile.bdae: emitter sparks: 2147483647 material bindings run past the file"},
+     "scene file refused: instance material count 2147483647 runs past the file", true},
+    {"an emitter's force count of 0x7FFFFFFF",
+     [](std::string& b, const SRecords&)
+     {
+         put<core::u32>(b, firstEmitterInstance(b) + offsetof(collada::SInstanceEmitter, Forces),
+                        0x7FFFFFFFu);
+     },
+     "scene file refused: emitter force count 2147483647 runs past the file", true},
     {"mesh copies past the index budget", [](std::string&, const SRecords&) {},
      "hostile.bdae: particle system embers: 30000 particles, 300000 indices each, the index "
      "budget holds 1",

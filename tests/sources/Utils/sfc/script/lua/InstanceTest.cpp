@@ -1,8 +1,14 @@
 // A Lua state's base library as scripts get it: no function that reaches files, and a
-// "loadstring" that loads source text but refuses a precompiled chunk built inside the script.
+// "loadstring" that loads source text but refuses a precompiled chunk built inside the script;
+// and its memory budget, which credits what a script frees and collects a run that spent it.
 #include "Utils/sfc/script/lua/Instance.h"
 
 #include "Utils/StreamBuffer.h"
+
+extern "C"
+{
+#include <lua.h>
+}
 
 #include <gtest/gtest.h>
 
@@ -35,4 +41,31 @@ TEST(LuaInstanceTest, ScriptsLoadSourceTextOnlyAndReachNoFiles)
     EXPECT_STREQ(results.at(3)->getString(), "5");
     EXPECT_NE(std::strstr(results.at(4)->getString(), "unexpected symbol"), nullptr)
         << results.at(4)->getString();
+}
+
+TEST(LuaInstanceTest, FreedMemoryIsCreditedAndARunThatSpendsTheBudgetIsCollected)
+{
+    lua::Instance instance;
+    instance.includeBase();
+    instance.includeString();
+    const auto run = [&instance](const char* source)
+    {
+        StreamBuffer chunk;
+        static_cast<void>(chunk.write(source, static_cast<std::uint32_t>(std::strlen(source))));
+        return instance.loadFile(chunk);
+    };
+    // Three times the budget taken over the run, never more than a few MiB held at once.
+    const lua::Error churn =
+        run("local s = string.rep('x', 1048576) "
+            "for i = 1, 200 do local t = s .. i end");
+    EXPECT_EQ(churn.m_code, 0) << churn.m_message;
+    const lua::Error spent =
+        run("local t = {} while true do t[#t + 1] = {1, 2, 3, 4, 5, 6, 7, 8} end");
+    EXPECT_EQ(spent.m_message, "memory budget of 67108864 bytes spent");
+    // What the spent run built is garbage, and is collected before the next run starts.
+    ASSERT_EQ(run("heldKiB = collectgarbage('count')").m_code, 0);
+    lua_getfield(instance.getState(), LUA_GLOBALSINDEX, "heldKiB");
+    const double kib = lua_tonumber(instance.getState(), -1);
+    lua_pop(instance.getState(), 1);
+    EXPECT_LT(kib, 4 * 1024.0) << "KiB held after the spent run";
 }
