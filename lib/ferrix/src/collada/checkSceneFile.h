@@ -22,9 +22,10 @@ constexpr core::u32 MAX_ADDITIONAL_SLOTS = 256;
 
 /// True when the node trees under nodes can be walked: every child and instance list, every
 /// geometry, controller or emitter instance's material list with its vertex bindings, every
-/// emitter's force list, and every modular skin's category and module lists lie inside file (and its additional slots stay few), no
-/// node is its own ancestor, no tree is deeper than MAX_NODE_DEPTH and the walk visits no more
-/// nodes than the file has room for. Otherwise logs the defect, naming the file, and returns false.
+/// emitter's force list, and every modular skin's category and module lists lie inside file (and
+/// its additional slots stay few), no node is its own ancestor, no tree is deeper than
+/// MAX_NODE_DEPTH and the walk visits no more nodes than the file has room for. Otherwise logs the
+/// defect, naming the file, and returns false.
 [[nodiscard]] bool checkNodeTree(const res::File& file, const vector<SNode>& nodes);
 
 }  // namespace ferrix::collada
