@@ -2694,6 +2694,9 @@ function () {
   if hosting
   call NativeMustWaitForHost()
   if status
+  call NativeIsMultiplayerGame()
+  not
+  if status
   pop
   call NativeGetStringFromSymbol("MENUS_LOBBY_HOST_PLAYING")
   jump status

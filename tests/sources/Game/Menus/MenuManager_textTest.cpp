@@ -106,8 +106,9 @@ TEST_F(MenuManagerTextTest, TheMainMenuShowsItsTitleAndButtonLabelsInTheirBoxes)
     EXPECT_GT(InkIn(*shot, title, titleInk), 200);
     EXPECT_GT(InkIn(*shot, newHero, labelInk), 60);
     EXPECT_GT(InkIn(*shot, load, labelInk), 25);
-    // The label of one button stays inside that button.
-    EXPECT_EQ(InkIn(*shot, Box{3360, 6240, 3160, 3320}, labelInk), 0);
+    // The label of one button stays inside that button (the strip right of it, short of the
+    // hero's card).
+    EXPECT_EQ(InkIn(*shot, Box{3360, 5900, 3160, 3320}, labelInk), 0);
 
     // The ink is the field's: emptied, the plate shows none.
     auto* field = quire::cast_to<quire::edit_text_character>(
