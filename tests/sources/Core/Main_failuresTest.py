@@ -261,7 +261,7 @@ def case_runs(program, bundle, work):
                                                  "--screenshot", str(work / "s.shot")],
                                  None, 1, [str(work / "s.shot"), "names no image format"], None),
         "scene_missing": (headless + ["--data", str(bundle), "--scene", "data/3d/none.bdae"],
-                          None, 1, ["data/3d/none.bdae", "the scene cannot be built"], None),
+                          None, 1, ["data/3d/none.bdae", "no such scene file in the bundle"], None),
         "window_without_display": (["--frames", "5", "--data", str(bundle), "--save-dir", saves],
                                    no_display, 1, ["no display", "--headless", "xvfb-run"],
                                    None),
