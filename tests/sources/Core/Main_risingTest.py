@@ -75,7 +75,8 @@ ENTRY_REACH = 120.0
 VILLAGE = "data/scene/hub_village.mlx"
 SCOUT = "goblin_scout"
 SCOUT_SPAWN = (-300.0, 0.0)
-BELOW_SCOUT = (-300.0, -200.0)
+# Below the scout's spawn and clear of the merchant's pick (he stands at -450, -300).
+BELOW_SCOUT = (-250.0, -150.0)
 VILLAGE_PLACE = "FT_Village_Gate"
 # The box of the picture (pixels of the 960 x 640 picture) around a spawn point where a figure
 # standing there is drawn, up from below its feet, and the pixels of the figure's colour it may
