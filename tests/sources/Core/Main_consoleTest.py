@@ -4,7 +4,9 @@ in the screenshot: every level file of the bundle a line of its own, in light le
 enough to read on the list's dark pane, the lines apart from one another. Return on the crypt
 starts it with a new hero; there Tab opens the console again, and the command "End Game
 Character" shows on the state line: the hero climbs to its last level, spends its points, is
-given every item and the gold.
+given every item and the gold. With the console closed again, its keys act on the level: the quest
+progress is saved to the save folder and loaded back, F flies a free camera that shows another
+view and gives the level camera back, and R reloads the level.
 
   Main_consoleTest.py --program CRAGFALL --data BUNDLE
 """
@@ -20,6 +22,12 @@ from controlled_game import MAIN_MENU
 # Engine key codes: Tab toggles the console, Right and Down move through its menus and entries,
 # Return runs the entry.
 TAB, RIGHT, DOWN, RETURN = 0x09, 0x27, 0x28, 0x0D
+# While the console is closed in a running level: F toggles the free-flying camera, R reloads the
+# level, 93 and 94 save and load the quest progress.
+FREE_CAMERA, RELOAD, SAVE_QUESTS, LOAD_QUESTS = 70, 82, 93, 94
+QUEST_FILE = "current.qsf"
+QUESTS_REFUSED = "does not match the quest table"
+FREE_ON, FREE_OFF = "free-flying camera on", "free-flying camera off"
 LEVEL = "dungeon_crypt.mlx"
 COMMANDS_MENU = 4
 END_GAME_CHARACTER = 13
@@ -125,7 +133,44 @@ def drive(game, work, bundle):
     if gold != GIVEN_GOLD or spent <= 0 or given <= 0:
         return "the hero is not the end-game hero: before %r, after %r" % (before.group(0),
                                                                         after.group(0))
-    return key(game, TAB, lambda: game.state().startswith(RUNNING))
+    return (key(game, TAB, lambda: game.state().startswith(RUNNING)) or
+            closed_console_keys(game, work))
+
+
+def changed_pixels(first, second):
+    _, _, a = read_tga(first)
+    _, _, b = read_tga(second)
+    return sum(1 for row_a, row_b in zip(a, b) for p, q in zip(row_a, row_b) if p != q)
+
+
+def closed_console_keys(game, work):
+    """The keys the closed console reads in the running level: the quest progress saved and
+    loaded back, the free-flying camera on (the view changes) and off again, the level reloaded."""
+    saved = os.path.join(work, "saves", QUEST_FILE)
+    failure = key(game, SAVE_QUESTS, lambda: os.path.isfile(saved) and os.path.getsize(saved) > 0)
+    failure = failure or key(game, LOAD_QUESTS, lambda: True)
+    if failure or game.logged(QUESTS_REFUSED):
+        return "the quest progress does not go through %s: %s" % (QUEST_FILE, failure or
+                                                                   QUESTS_REFUSED)
+    level_view, free_view = os.path.join(work, "level.tga"), os.path.join(work, "free.tga")
+    failure = None if game.shot(level_view) else "no shot of the level"
+    failure = failure or key(game, FREE_CAMERA, lambda: game.logged(FREE_ON))
+    failure = failure or (None if game.shot(free_view) else "no shot of the free camera")
+    if failure:
+        return "the free-flying camera does not come: %s" % failure
+    changed = changed_pixels(level_view, free_view)
+    print("Main_consoleTest: the free-flying camera changes %d pixels" % changed)
+    _, height, rows = read_tga(level_view)
+    if changed < len(rows[0]) * height // 100:
+        return "the free-flying camera shows the level's view (%d of %d x %d pixels changed)" % (
+            changed, len(rows[0]), height)
+    failure = key(game, FREE_CAMERA, lambda: game.logged(FREE_OFF))
+    if failure:
+        return "the free-flying camera does not go: %s" % failure
+    failure = key(game, RELOAD, lambda: not game.state().startswith(RUNNING))
+    failure = failure or (None if game.wait(lambda: game.state().startswith(RUNNING)) else
+                          "the level does not run again: %s" % game.state())
+    return failure and "R does not reload the level: %s" % failure
 
 
 def main():
