@@ -58,11 +58,12 @@ constexpr float FAR_PLANE = 50000.0f;
 /// One degree of field of view, and the plane steps.
 constexpr float FOV_STEP = 0.017453292f;
 constexpr float PLANE_STEP = 100.0f;
-/// The free-flying camera's turning and moving speeds, and how many times the level camera's
-/// distance from its target it starts away.
+/// The free-flying camera's turning speed, its moving speed in units a second, and how many times
+/// the level camera's distance from its target it starts away.
 constexpr float FREE_ROTATE_SPEED = 100.0f;
 constexpr float FREE_MOVE_SPEED = 5000.0f;
 constexpr float FREE_DISTANCE_FACTOR = 5.0f;
+constexpr float MS_PER_SECOND = 1000.0f;
 /// The quest-progress file the save key writes and the load key reads back.
 constexpr const char* QUEST_SAVE_NAME = "current.qsf";
 
@@ -236,7 +237,7 @@ void Console::_toggleFreeCamera()
         if (auto* fps = dynamic_cast<ferrix::scene::ISceneNodeAnimatorCameraFPS*>(animator.get()))
         {
             fps->setRotateSpeed(FREE_ROTATE_SPEED);
-            fps->setMoveSpeed(FREE_MOVE_SPEED);
+            fps->setMoveSpeed(FREE_MOVE_SPEED / MS_PER_SECOND);
         }
     }
     const ferrix::core::vector3df target = levelNode->getTarget();
@@ -250,7 +251,9 @@ void Console::_toggleFreeCamera()
     camera->setInputReceiverEnabled(true);
     Singleton<Application>::s_inst.RegisterForVerizudeEvents(camera);
     scene->setActiveCamera(camera);
-    ferrix::os::Printer::log("Console: free-flying camera on", ferrix::ELL_INFORMATION);
+    const ferrix::core::vector3df at = camera->getPosition();
+    ferrix::os::Printer::logf(ferrix::ELL_INFORMATION,
+                              "Console: free-flying camera on at %.0f %.0f %.0f", at.x, at.y, at.z);
 }
 
 void Console::_removeFreeCamera()
@@ -259,6 +262,10 @@ void Console::_removeFreeCamera()
     {
         return;
     }
+    const ferrix::core::vector3df at = m_freeCamera->getAbsolutePosition();
+    ferrix::os::Printer::logf(ferrix::ELL_INFORMATION,
+                              "Console: free-flying camera off at %.0f %.0f %.0f", at.x, at.y,
+                              at.z);
     Singleton<Application>::s_inst.UnRegisterForVerizudeEvents(m_freeCamera.get());
     m_freeCamera->remove();
     m_freeCamera = nullptr;
@@ -268,7 +275,6 @@ void Console::_removeFreeCamera()
     {
         scene->setActiveCamera(level->m_camera->GetCameraNode());
     }
-    ferrix::os::Printer::log("Console: free-flying camera off", ferrix::ELL_INFORMATION);
 }
 
 void Console::_saveQuests()

@@ -5,12 +5,14 @@ enough to read on the list's dark pane, the lines apart from one another. Return
 starts it with a new hero; there Tab opens the console again, and the command "End Game
 Character" shows on the state line: the hero climbs to its last level, spends its points, is
 given every item and the gold. With the console closed again, its keys act on the level: the quest
-progress is saved to the save folder and loaded back, F flies a free camera that shows another
-view and gives the level camera back, and R reloads the level.
+progress is saved to the save folder and loaded back, F starts a free camera far behind the level
+camera (another view) that Up flies at its speed, and F gives the level camera back, and R reloads the
+level.
 
   Main_consoleTest.py --program CRAGFALL --data BUNDLE
 """
 
+import math
 import os
 import re
 import sys
@@ -26,6 +28,9 @@ TAB, RIGHT, DOWN, RETURN = 0x09, 0x27, 0x28, 0x0D
 # level, 93 and 94 save and load the quest progress.
 FREE_CAMERA, RELOAD, SAVE_QUESTS, LOAD_QUESTS = 70, 82, 93, 94
 QUEST_FILE = "current.qsf"
+# The free-flying camera's own key for forward, a second of frames at the fixed step, and the
+# units it flies in that time.
+FORWARD, FLIGHT_FRAMES, FLIGHT = 0x26, 30, (4000, 6000)
 QUESTS_REFUSED = "does not match the quest table"
 FREE_ON, FREE_OFF = "free-flying camera on", "free-flying camera off"
 LEVEL = "dungeon_crypt.mlx"
@@ -137,6 +142,12 @@ def drive(game, work, bundle):
             closed_console_keys(game, work))
 
 
+def camera_place(game, line):
+    """The place the console's log line gives the free-flying camera."""
+    found = re.search(line + r" at (-?\d+) (-?\d+) (-?\d+)", "\n".join(game.lines))
+    return tuple(int(found.group(i)) for i in range(1, 4)) if found else (0, 0, 0)
+
+
 def changed_pixels(first, second):
     _, _, a = read_tga(first)
     _, _, b = read_tga(second)
@@ -145,7 +156,8 @@ def changed_pixels(first, second):
 
 def closed_console_keys(game, work):
     """The keys the closed console reads in the running level: the quest progress saved and
-    loaded back, the free-flying camera on (the view changes) and off again, the level reloaded."""
+    loaded back, the free-flying camera on (the view changes), flown and off again, the level
+    reloaded."""
     saved = os.path.join(work, "saves", QUEST_FILE)
     failure = key(game, SAVE_QUESTS, lambda: os.path.isfile(saved) and os.path.getsize(saved) > 0)
     failure = failure or key(game, LOAD_QUESTS, lambda: True)
@@ -160,13 +172,23 @@ def closed_console_keys(game, work):
         return "the free-flying camera does not come: %s" % failure
     changed = changed_pixels(level_view, free_view)
     print("Main_consoleTest: the free-flying camera changes %d pixels" % changed)
+    # The level's own animations change a few hundredths of the screen between two shots.
     _, height, rows = read_tga(level_view)
-    if changed < len(rows[0]) * height // 100:
+    if changed < len(rows[0]) * height // 10:
         return "the free-flying camera shows the level's view (%d of %d x %d pixels changed)" % (
             changed, len(rows[0]), height)
-    failure = key(game, FREE_CAMERA, lambda: game.logged(FREE_OFF))
+    # Held forward for a second it flies its speed's 5000 units.
+    game.send("press %d" % FORWARD)
+    failure = None if game.step(FLIGHT_FRAMES) else "the game ends in flight"
+    game.send("release %d" % FORWARD)
+    failure = failure or key(game, FREE_CAMERA, lambda: game.logged(FREE_OFF))
     if failure:
         return "the free-flying camera does not go: %s" % failure
+    start, end = (camera_place(game, FREE_ON), camera_place(game, FREE_OFF))
+    flown = math.dist(start, end)
+    print("Main_consoleTest: the free-flying camera flies from %s to %s" % (start, end))
+    if not FLIGHT[0] <= flown <= FLIGHT[1]:
+        return "the free-flying camera flies %.0f units in a second" % flown
     failure = key(game, RELOAD, lambda: not game.state().startswith(RUNNING))
     failure = failure or (None if game.wait(lambda: game.state().startswith(RUNNING)) else
                           "the level does not run again: %s" % game.state())
