@@ -6,8 +6,8 @@ starts it with a new hero; there Tab opens the console again, and the command "E
 Character" shows on the state line: the hero climbs to its last level, spends its points, is
 given every item and the gold. With the console closed again, its keys act on the level: the quest
 progress is saved to the save folder and loaded back, F starts a free camera far behind the level
-camera (another view) that Up flies at its speed, and F gives the level camera back, and R reloads the
-level.
+camera (another view) that Up flies at its speed, and F gives the level camera back, 9 narrows
+its view, and R reloads the level.
 
   Main_consoleTest.py --program CRAGFALL --data BUNDLE
 """
@@ -28,6 +28,8 @@ TAB, RIGHT, DOWN, RETURN = 0x09, 0x27, 0x28, 0x0D
 # level, 93 and 94 save and load the quest progress.
 FREE_CAMERA, RELOAD, SAVE_QUESTS, LOAD_QUESTS = 70, 82, 93, 94
 QUEST_FILE = "current.qsf"
+# 0 and 9 widen and narrow the level camera's field of view by a degree.
+WIDER, NARROWER, ZOOM_DEGREES = 48, 57, 6
 # The free-flying camera's own key for forward, a second of frames at the fixed step, and the
 # units it flies in that time.
 FORWARD, FLIGHT_FRAMES, FLIGHT = 0x26, 30, (4000, 6000)
@@ -154,6 +156,25 @@ def changed_pixels(first, second):
     return sum(1 for row_a, row_b in zip(a, b) for p, q in zip(row_a, row_b) if p != q)
 
 
+def zoom_failure(game, work, rows):
+    """9 narrows the level camera's view a degree a press (the level grows on the screen), 0
+    widens it back."""
+    wide, narrow = os.path.join(work, "wide.tga"), os.path.join(work, "narrow.tga")
+    failure = None if game.shot(wide) else "no shot of the level"
+    for _ in range(ZOOM_DEGREES):
+        failure = failure or key(game, NARROWER, lambda: True)
+    failure = failure or (None if game.shot(narrow) else "no shot of the narrower view")
+    for _ in range(ZOOM_DEGREES):
+        failure = failure or key(game, WIDER, lambda: True)
+    if failure:
+        return "the field of view keys do not answer: %s" % failure
+    changed = changed_pixels(wide, narrow)
+    print("Main_consoleTest: %d degrees narrower change %d pixels" % (ZOOM_DEGREES, changed))
+    if changed < len(rows[0]) * len(rows) // 10:
+        return "9 does not narrow the view (%d pixels changed)" % changed
+    return None
+
+
 def closed_console_keys(game, work):
     """The keys the closed console reads in the running level: the quest progress saved and
     loaded back, the free-flying camera on (the view changes), flown and off again, the level
@@ -189,6 +210,9 @@ def closed_console_keys(game, work):
     print("Main_consoleTest: the free-flying camera flies from %s to %s" % (start, end))
     if not FLIGHT[0] <= flown <= FLIGHT[1]:
         return "the free-flying camera flies %.0f units in a second" % flown
+    failure = zoom_failure(game, work, rows)
+    if failure:
+        return failure
     failure = key(game, RELOAD, lambda: not game.state().startswith(RUNNING))
     failure = failure or (None if game.wait(lambda: game.state().startswith(RUNNING)) else
                           "the level does not run again: %s" % game.state())
