@@ -84,6 +84,7 @@ Console::~Console()
         (void)events->Detach(EV_TOUCH_SCREEN_MOVE, this);
         (void)events->Detach(EV_KEYBOARD, this);
     }
+    _removeFreeCamera();
     _removeElements();
 }
 
@@ -256,11 +257,6 @@ bool Console::onEvent(const IEvent* event, const EventManager* manager)
         default:
             return false;
     }
-}
-
-bool Console::onEventNotOpened(const IEvent*, const EventManager*)
-{
-    return false;
 }
 
 bool Console::_onTouchPress(const IEvent* event)

@@ -2,9 +2,16 @@
 
 #include "Core/EventManager/IEventReceiver.h"
 
+#include <boost/intrusive_ptr.hpp>
+
 #include <cstdint>
 #include <string>
 #include <vector>
+
+namespace ferrix::scene
+{
+class ICameraSceneNode;
+}  // namespace ferrix::scene
 
 namespace ferrix::gui
 {
@@ -40,8 +47,13 @@ public:
     void Update(double dtMs);
     /// The touch and key handling; true when the console used the event.
     bool onEvent(const IEvent* event, const EventManager* manager) override;
-    /// Keys that act open or not; false for everything else.
+    /// The keys that act open or not while the current level has finished loading: the level
+    /// camera's keys, R reloads the level, F toggles the free-flying camera, 93 and 94 save and
+    /// load the quest progress, K and U drop an online object. True when the console used the
+    /// key alone; the camera movement keys and the digits go on to the other receivers.
     bool onEventNotOpened(const IEvent* event, const EventManager* manager);
+    /// The free-flying camera the F key made, or null; owned by the scene and the console.
+    ferrix::scene::ICameraSceneNode* GetFreeCamera() const { return m_freeCamera.get(); }
 
     bool IsOpen() const { return m_isOpen; }
     std::int32_t GetMenu() const { return m_menu; }
@@ -54,8 +66,9 @@ public:
     /// true when the load started, false when the player has no slot and no save file exists,
     /// or when that slot is damaged (refused by SaveSlots::CheckSlotToPlay, which tells why).
     [[nodiscard]] static bool DBG_TryStartingLevel(const char* levelFile);
-    /// Loads the quests of every player with a character from the bundle's quest-progress file
-    /// "/data/questsavefile/" + fileName (a plain file name); nothing when it does not open.
+    /// Loads the quests of every player with a character from the quest-progress file fileName
+    /// (a plain file name) of the save folder, the one the console's save key writes, else from
+    /// the bundle's "/data/questsavefile/" + fileName; nothing when neither opens.
     /// A file that does not match the quest table stops the load with a log line.
     void LoadQuestSaveFile(const char* fileName);
 
@@ -87,6 +100,12 @@ private:
     bool _onTouchPress(const IEvent* event);
     bool _onTouchMove(const IEvent* event);
     bool _onKey(const IEvent* event);
+    /// Creates the free-flying camera at the level camera's place, or removes the one there is.
+    void _toggleFreeCamera();
+    /// Removes the free-flying camera and gives the view back to the level camera.
+    void _removeFreeCamera();
+    /// Writes the quests of player 0 to the save folder's "current.qsf".
+    static void _saveQuests();
     /// Moves to menu (clamped) with the first entry selected.
     void _goToMenu(std::int32_t menu);
     /// Moves the selection by steps, clamped to the menu's entries.
@@ -111,6 +130,7 @@ private:
     bool m_tapPending = false;
     std::int32_t m_touchId = -1;
     std::string m_modulePath;
+    boost::intrusive_ptr<ferrix::scene::ICameraSceneNode> m_freeCamera;
     /// The skin's colour 3 gets its alpha raised once per run.
     static bool s_skinAdjusted;
 };

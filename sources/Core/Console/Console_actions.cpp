@@ -9,6 +9,7 @@
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Core/TrophyManager/TrophyManager.h"
 #include "Core/Verizude/FileSystemIPhone.h"
+#include "Core/Verizude/SaveFileStream.h"
 #include "Data/PyData/PyDataTables.h"
 #include "Data/PyData/TableRow.h"
 #include "Game/Helpers/VisualFXManager.h"
@@ -446,9 +447,15 @@ void Console::LoadQuestSaveFile(const char* fileName)
                                  ferrix::ELL_WARNING);
         return;
     }
-    const std::string path = std::string(QUEST_FILE_FOLDER) + fileName;
-    std::unique_ptr<IStreamBase> stream =
-        FileSystemIPhone::OfApplication()->openFile(path.c_str(), false, false);
+    // The progress the console saved under that name comes before the bundle's file.
+    const boost::intrusive_ptr<FileSystemIPhone> files = FileSystemIPhone::OfApplication();
+    std::string path = fileName;
+    std::unique_ptr<IStreamBase> stream = files->openSavefile(fileName, false);
+    if (stream == nullptr)
+    {
+        path = std::string(QUEST_FILE_FOLDER) + fileName;
+        stream = files->openFile(path.c_str(), false, false);
+    }
     const PlayerManager* players = Singleton<Application>::s_inst.m_playerManager;
     if (stream == nullptr || players == nullptr)
     {

@@ -67,6 +67,9 @@ public:
     float m_zoom = 0.0f;
     float m_zoomLimit = 1.0f;
     Point3D<float> m_mapOffset;
+    /// Moved by the developer console's W, S, A and D keys and cleared by X; no camera code
+    /// reads it.
+    Point3D<float> m_consoleOffset;
 
 private:
     /// The end-of-clip callback: the animation has finished.

@@ -1,6 +1,7 @@
 #include "Game/Menus/HUDMinimap.h"
 
 #include "Core/Application/Application.h"
+#include "Core/Console/Console.h"
 #include "Core/ObjectManager/ObjectManager.h"
 #include "Core/PlayerManager/PlayerManager.h"
 #include "Core/Verizude/SceneManager.h"
@@ -123,10 +124,19 @@ void HUDMinimap::EnableMapCamera()
 
 void HUDMinimap::EnableGameCamera()
 {
-    const Level* level = Singleton<Application>::s_inst.GetCurrentLevel();
+    const Application& app = Singleton<Application>::s_inst;
+    const Level* level = app.GetCurrentLevel();
     if (level != nullptr && level->m_camera != nullptr)
     {
         level->m_camera->SetActive();
+    }
+    // The console's free-flying camera keeps the view while it flies.
+    ferrix::scene::ICameraSceneNode* free =
+        app.m_console != nullptr ? app.m_console->GetFreeCamera() : nullptr;
+    SceneManager* scene = Scene();
+    if (free != nullptr && scene != nullptr)
+    {
+        scene->setActiveCamera(free);
     }
 }
 

@@ -70,7 +70,8 @@ private:
     void RegisterDisplayCallback();
     void CreateMapCamera();
     void EnableMapCamera();
-    /// The running level's camera becomes active again.
+    /// The running level's camera becomes active again, or the console's free-flying camera
+    /// while there is one.
     static void EnableGameCamera();
     /// The map camera follows the local hero again.
     void FollowHero();

@@ -341,7 +341,7 @@ TEST_F(Console_actionsTest, AnimsPlayTheChosenClipAndListenersCloseOrChoose)
     Level::s_curListener = listener;
 }
 
-TEST_F(Console_actionsTest, AQuestProgressFileOfTheBundleGivesTheQuestsBack)
+TEST_F(Console_actionsTest, AQuestProgressFileOfTheSavesOrTheBundleGivesTheQuestsBack)
 {
     ASSERT_NE(m_hero, nullptr);
     QuestSavegame* quests = m_hero->SG_GetQuests();
@@ -369,6 +369,14 @@ TEST_F(Console_actionsTest, AQuestProgressFileOfTheBundleGivesTheQuestsBack)
         .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     const std::string keptBundle = App().m_bundleFolder;
     App().m_bundleFolder = bundle.string();
+    const std::string keptSaves = App().m_saveFolder;
+    App().m_saveFolder = (bundle / "saves").string();
+    // The progress the console saved comes before the bundle's damaged file of that name.
+    std::ofstream(bundle / "data" / "questsavefile" / "saved.qsf", std::ios::binary)
+        .write(bytes.data(), 7);
+    std::filesystem::create_directories(bundle / "saves");
+    std::ofstream(bundle / "saves" / "saved.qsf", std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 
     struct Case
     {
@@ -381,6 +389,7 @@ TEST_F(Console_actionsTest, AQuestProgressFileOfTheBundleGivesTheQuestsBack)
         {"short.qsf", false, "does not match the quest table"},
         {"../../outside.qsf", false, "no quest-progress file name"},
         {"progress.qsf", true, ""},
+        {"saved.qsf", true, ""},
     };
     for (const Case& c : cases)
     {
@@ -392,6 +401,7 @@ TEST_F(Console_actionsTest, AQuestProgressFileOfTheBundleGivesTheQuestsBack)
         EXPECT_NE(log.text().find(c.logged), std::string::npos) << log.text();
     }
     App().m_bundleFolder = keptBundle;
+    App().m_saveFolder = keptSaves;
     std::filesystem::remove_all(bundle);
 }
 
