@@ -97,6 +97,8 @@ PICTURE_W, PICTURE_H = 960, 640
 LOBBY_LINES = [scaled(box("cfmenus", LOBBY_SCREEN, "player_%d" % n), PICTURE_W, PICTURE_H)
                for n in range(2)]
 LOBBY_INK = (235, 235, 240)
+# The pixels of a player's line that may differ between two screens showing the same text.
+EDGE_PIXELS_UNLIKE = 40
 ROOM_ROW = scaled(on_face("cfmenus", ROOM_LIST_SCREEN, "btn_room_0", "text"), PICTURE_W,
                   PICTURE_H)
 ROOM_FACE = (214, 190, 140)
@@ -241,12 +243,16 @@ def lobby_lines_failures(host, guest, listed=both_listed):
     rows = shown["guest"][2]
     if all(rows[first + y][x0:x1] == rows[second + y][x0:x1] for y in range(height)):
         failures.append("the guest's two lobby lines look the same")
-    # The host's line is marked least on the guest's screen, the guest's on the host's.
+    # The host's line is marked least on the guest's screen, the guest's on the host's. A glyph
+    # the two devices' caches hold at another place may blend a column of its edge differently;
+    # a different text differs in hundreds of pixels.
     for line, (player, end) in enumerate((("host", ends["guest"][0]), ("guest", plain))):
         x0, _, y0, y1 = LOBBY_LINES[line]
-        if any(not near(shown["host"][2][y][x], shown["guest"][2][y][x])
-               for y in range(y0, y1) for x in range(x0, end + 1)):
-            failures.append("the %s's lobby line reads differently on the two screens" % player)
+        unlike = sum(1 for y in range(y0, y1) for x in range(x0, end + 1)
+                     if not near(shown["host"][2][y][x], shown["guest"][2][y][x]))
+        if unlike > EDGE_PIXELS_UNLIKE:
+            failures.append("the %s's lobby line reads differently on the two screens (%d "
+                            "pixels)" % (player, unlike))
     return failures
 
 
