@@ -21,6 +21,7 @@
 #include "ferrix/gui/IGUIStaticText.h"
 #include "ferrix/io/IFileList.h"
 #include "ferrix/io/IFileSystem.h"
+#include "ferrix/scene/ICameraSceneNode.h"
 #include "ferrix/video/IRenderTarget.h"
 #include "ferrix/video/IVideoDriver.h"
 
