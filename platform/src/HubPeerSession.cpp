@@ -9,13 +9,10 @@
 #include "base/CPeerSession.h"
 
 #include <atomic>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <mutex>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 
@@ -239,26 +236,13 @@ private:
 
 bool PeerHubAnswers(const std::string& path)
 {
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    if (path.empty() || path.size() >= sizeof(address.sun_path))
+    const int hub = wire::ConnectToHub(path);
+    if (hub < 0)
     {
         return false;
     }
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    const int hub = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
-    const bool answers =
-        hub >= 0 && connect(hub, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
-    if (!answers)
-    {
-        CNetLog::Error("peer hub: no hub answers at \"%s\": %s", path.c_str(),
-                       std::strerror(errno));
-    }
-    if (hub >= 0)
-    {
-        close(hub);
-    }
-    return answers;
+    close(hub);
+    return true;
 }
 
 bool UsePeerHub(const std::string& path)

@@ -90,8 +90,7 @@ bool PeerIsSameUser(int socket)
     return true;
 }
 
-int Join(const std::string& path, const Writer& greeting, const std::string& who,
-         std::uint32_t& peerId)
+int ConnectToHub(const std::string& path)
 {
     sockaddr_un address = {};
     address.sun_family = AF_UNIX;
@@ -109,6 +108,17 @@ int Join(const std::string& path, const Writer& greeting, const std::string& who
         {
             close(hub);
         }
+        return -1;
+    }
+    return hub;
+}
+
+int Join(const std::string& path, const Writer& greeting, const std::string& who,
+         std::uint32_t& peerId)
+{
+    const int hub = ConnectToHub(path);
+    if (hub < 0)
+    {
         return -1;
     }
     std::uint8_t welcome[MAX_MESSAGE_BYTES];

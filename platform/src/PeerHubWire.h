@@ -170,6 +170,9 @@ private:
 /// The process at the other end of the socket runs as this process's user; false (logged)
 /// otherwise or when the system cannot tell.
 [[nodiscard]] bool PeerIsSameUser(int socket);
+/// A socket connected to the hub at path, or -1 (logged, naming the path) when the path cannot
+/// name a socket or no hub listens there.
+[[nodiscard]] int ConnectToHub(const std::string& path);
 /// Connects to the hub at path, sends greeting and waits a few seconds for the welcome: the
 /// socket, with peerId the id the hub gave, or -1 (logged, naming who) when the hub cannot be
 /// reached or did not take the greeting.
